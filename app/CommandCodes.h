@@ -27,4 +27,4 @@ enum : uint32 {
 };
 
 // The application's signature, also its replicants' "add_on".
-#define VELMO_SIGNATURE "application/x-vnd.Velmo"
+inline constexpr char kVelmoSignature[] = "application/x-vnd.Velmo";

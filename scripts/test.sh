@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds and runs every test: the fuzz targets for
+# a bounded time, the whole suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the looper tests under ThreadSanitizer, and
+# last the whole suite in the ordinary build, so that the final line is
+# CTest's summary of it.
+#   FUZZ_SECONDS=N  seconds for each fuzz target (default 60)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+jobs=$(nproc)
+
+scripts/setup-deps.sh
+
+step() { printf '\n=== %s\n' "$*"; }
+
+step "fuzz targets, ${FUZZ_SECONDS:-60} s each"
+scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+
+step "address and undefined-behaviour sanitizers"
+scripts/build.sh build-asan -DVELMO_SANITIZE=address,undefined -DVELMO_BENCH=OFF
+(cd build-asan && LSAN_OPTIONS="suppressions=$top/tests/sanitizer/lsan.supp" \
+   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+   ctest --output-on-failure -j "$jobs")
+
+step "thread sanitizer, looper tests"
+scripts/build.sh build-tsan -DVELMO_SANITIZE=thread -DVELMO_BENCH=OFF
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+   ctest --output-on-failure -j "$jobs" -L looper)
+
+step "the whole suite"
+scripts/build.sh build
+cd build && ctest --output-on-failure -j "$jobs"

@@ -1,0 +1,92 @@
+#include "platform/storage/BDirectory.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/storage/ErrnoStatus.h"
+
+namespace {
+
+bool IsDotOrDotDot(const char* name) {
+  return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
+}
+
+// The next entry other than "." and "..", or null with errno 0 at the end.
+dirent* NextEntry(DIR* dir) {
+  dirent* entry;
+  do {
+    errno = 0;
+    entry = readdir(dir);
+  } while (entry && IsDotOrDotDot(entry->d_name));
+  return entry;
+}
+
+}  // namespace
+
+BDirectory::BDirectory(const char* path) {
+  SetTo(path);
+}
+
+BDirectory::~BDirectory() {
+  Unset();
+}
+
+status_t BDirectory::SetTo(const char* path) {
+  Unset();
+  status_t status = fPath.SetTo(path);
+  if (status != B_OK) return fStatus = status;
+  int fd = open(fPath.Path(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fStatus = status_from_errno(errno);
+  fDir = fdopendir(fd);
+  if (!fDir) {
+    status = status_from_errno(errno);
+    close(fd);
+    return fStatus = status;
+  }
+  return fStatus = B_OK;
+}
+
+void BDirectory::Unset() {
+  if (fDir) closedir(fDir);
+  fDir = nullptr;
+  fPath.Unset();
+  fStatus = B_NO_INIT;
+}
+
+status_t BDirectory::GetNextEntry(BEntry* entry, bool traverse) {
+  if (!entry) return B_BAD_VALUE;
+  if (fStatus != B_OK) return fStatus;
+  dirent* next = NextEntry(fDir);
+  if (!next) return errno == 0 ? B_ENTRY_NOT_FOUND : status_from_errno(errno);
+  std::string path = fPath.Path();
+  if (path != "/") path += '/';
+  return entry->SetTo((path + next->d_name).c_str(), traverse);
+}
+
+status_t BDirectory::Rewind() {
+  if (fStatus != B_OK) return fStatus;
+  rewinddir(fDir);
+  return B_OK;
+}
+
+int32 BDirectory::CountEntries() const {
+  if (fStatus != B_OK) return fStatus;
+  // A listing of its own, so that the caller's position stays.
+  int fd = openat(dirfd(fDir), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return status_from_errno(errno);
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    status_t status = status_from_errno(errno);
+    close(fd);
+    return status;
+  }
+  int32 count = 0;
+  while (NextEntry(dir)) count++;
+  status_t status = errno == 0 ? B_OK : status_from_errno(errno);
+  closedir(dir);
+  return status == B_OK ? count : status;
+}

@@ -64,7 +64,10 @@ status_t BDirectory::GetNextEntry(BEntry* entry, bool traverse) {
   if (!next) return errno == 0 ? B_ENTRY_NOT_FOUND : status_from_errno(errno);
   std::string path = fPath.Path();
   if (path != "/") path += '/';
-  return entry->SetTo((path + next->d_name).c_str(), traverse);
+  path += next->d_name;
+  // An unresolvable link must not end the listing (B_ENTRY_NOT_FOUND).
+  if (entry->SetTo(path.c_str(), traverse) != B_OK) return entry->SetTo(path.c_str(), false);
+  return B_OK;
 }
 
 status_t BDirectory::Rewind() {

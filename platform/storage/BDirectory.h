@@ -23,8 +23,8 @@ class BDirectory {
   // Sets *entry to the next entry of the folder ("." and ".." are left
   // out), in the order the file system lists them. Without traverse the
   // entry is the name itself and a link is never followed; with traverse
-  // a link is resolved, and a dangling one gives SetTo's error for that
-  // entry. B_ENTRY_NOT_FOUND after the last entry.
+  // a link is resolved, and one that cannot be (dangling, or a loop) is
+  // given as the link itself. B_ENTRY_NOT_FOUND after the last entry only.
   status_t GetNextEntry(BEntry* entry, bool traverse = false);
   // Starts the listing again from the first entry.
   status_t Rewind();

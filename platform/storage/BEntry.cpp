@@ -33,16 +33,17 @@ status_t BEntry::SetTo(const char* path, bool traverse) {
   Unset();
   status_t status = fPath.SetTo(path);
   if (status != B_OK) return fStatus = status;
+  fStatus = B_OK;
   if (traverse && IsSymLink()) {
     std::string target;
     int error = Resolve(fPath.Path(), &target);
     if (error != 0) {
-      fPath.Unset();
+      Unset();
       return fStatus = status_from_errno(error);
     }
     fPath.SetTo(target.c_str());
   }
-  return fStatus = B_OK;
+  return B_OK;
 }
 
 void BEntry::Unset() {

@@ -1,0 +1,25 @@
+// Checks that the temporary home's file system keeps user extended
+// attributes, so that attribute tests fail with a clear reason rather
+// than a puzzling status where it does not (some tmpfs set-ups).
+#pragma once
+
+#include <sys/xattr.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+inline ::testing::AssertionResult FolderKeepsUserXattrs(const std::string& folder) {
+  std::string probe = folder + "/.xattr-probe";
+  std::ofstream(probe) << "";
+  int result = setxattr(probe.c_str(), "user.probe", "1", 1, 0);
+  int error = errno;
+  std::remove(probe.c_str());
+  if (result == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << folder << " keeps no user extended attributes (" << strerror(error)
+         << "); point TMPDIR at a file system that does, such as ext4";
+}

@@ -1,9 +1,10 @@
 // Objects that can store themselves in a BMessage and be rebuilt from it.
 //
-// An archive carries the object's class name in "class" (one value per
-// class of its chain, the most derived first is not required: the first
-// value names the class to build) and may carry "add_on", the signature of
-// the application whose library defines the class.
+// An archive carries in "class" the names of the classes that archived into
+// it, one value each, base classes first (each Archive lets its base
+// archive first, then adds its own name), so the last value names the most
+// derived class: the one instantiate_object builds. It may carry "add_on",
+// the signature of the application whose library defines the class.
 #pragma once
 
 #include "platform/app/BMessage.h"
@@ -13,17 +14,19 @@ class BArchivable {
   BArchivable() = default;
   explicit BArchivable(BMessage* archive);
   virtual ~BArchivable();
-  // Fills `archive`; deep asks children to archive themselves too.
+  // Fills `archive`; deep asks children to archive themselves too. The base
+  // adds nothing; B_BAD_VALUE for a null archive.
   virtual status_t Archive(BMessage* archive, bool deep = true) const;
 };
 
 // Builds an object from an archive, or returns null.
 typedef BArchivable* (*instantiation_func)(BMessage* archive);
 
-// Makes `className` known to instantiate_object. Each library registers
-// its archivable classes when it is loaded.
+// Makes `className` known to instantiate_object (a later registration of
+// the same name replaces the earlier). Each library registers its
+// archivable classes when it is loaded. Thread-safe.
 void register_instantiation_func(const char* className, instantiation_func func);
-// The function registered for the archive's "class", or null.
+// The function registered for the archive's last "class" value, or null.
 instantiation_func find_instantiation_func(BMessage* archive);
 // Builds the object that the archive describes; null when its class is
 // unknown (after trying the library of the application that "add_on"

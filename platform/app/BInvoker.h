@@ -19,7 +19,8 @@ class BInvoker {
   uint32 Command() const { return fMessage ? fMessage->what : 0; }
 
   // Null handler and looper mean "the window that holds me" (resolved by
-  // the control when it is attached; see Messenger()).
+  // the control when it is attached; see Messenger()). Returns the result
+  // of the BMessenger constructor; on failure there is no target.
   virtual status_t SetTarget(const BHandler* handler, const BLooper* looper = nullptr);
   BHandler* Target(BLooper** looper = nullptr) const;
   bool HasExplicitTarget() const { return fExplicitTarget; }

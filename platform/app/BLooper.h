@@ -9,13 +9,21 @@
 //
 // Lifetime: Run() starts the thread. Quit() called on the looper's own
 // thread ends the loop after the current message, and the thread then
-// deletes the looper. Quit() called from another thread must be made with
-// the looper locked; it posts the quit, releases the lock, and waits until
-// the thread has ended and the looper is deleted. A looper that was never
-// run is deleted by Quit() at once. The platform counts running loopers so
-// that the application can wait for every one to end.
+// deletes the looper (messages still queued are dropped). Quit() called
+// from another thread must be made with the looper locked; it queues the
+// quit behind the messages already posted, releases the lock (every level
+// the caller holds), and waits until the thread has ended and the looper
+// is deleted. A looper that was never run is deleted by Quit() at once.
+// Deleting a looper directly is only for one that never ran. The platform
+// counts running loopers so that the application can wait for every one
+// to end.
+//
+// Threads: PostMessage takes only a short queue mutex, never the looper's
+// lock, so the GUI thread may post to any looper. Handlers are added,
+// removed and looked up with the looper locked (or before it runs).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -41,20 +49,32 @@ class BLooper : public BHandler {
   // Asked before the looper quits on B_QUIT_REQUESTED; true lets it quit.
   virtual bool QuitRequested();
 
-  // Queue a copy for `handler` (null: the looper's preferred handler, or the
-  // looper itself). `replyTo` is carried for the handler to answer; it may
-  // be null. Never blocks; B_BAD_VALUE for a handler of another looper.
+  // Queue a copy for `handler` (null: the looper's preferred handler at
+  // dispatch time, or the looper itself). `replyTo` is accepted for the
+  // callers' sake; this platform sends no replies. Never blocks; B_BAD_VALUE
+  // for a null message or a handler of another looper (or of none),
+  // B_BAD_PORT_ID once the loop has ended. A message for a handler that is
+  // removed before its turn is dropped.
   status_t PostMessage(uint32 command);
   status_t PostMessage(const BMessage* message, BHandler* handler = nullptr,
                        BHandler* replyTo = nullptr);
 
+  // Default: B_QUIT_REQUESTED for the looper itself runs QuitRequested()
+  // and, when it agrees, Quit(); anything else goes to handler's
+  // MessageReceived.
   virtual void DispatchMessage(BMessage* message, BHandler* handler);
+  // Default: B_QUIT_REQUESTED that climbed the handler chain to the looper
+  // is treated as above; anything else goes on to the next handler.
   void MessageReceived(BMessage* message) override;
   // The message being dispatched, or null outside dispatch; owned by the looper.
   BMessage* CurrentMessage() const { return fCurrentMessage; }
 
+  // Adds a handler that belongs to no looper (another looper's is a bug);
+  // one without a next handler gets the looper as its next.
   void AddHandler(BHandler* handler);
+  // False when the handler is not one of this looper's.
   bool RemoveHandler(BHandler* handler);
+  // The handlers added with AddHandler (the looper itself not counted).
   int32 CountHandlers() const;
   BHandler* HandlerAt(int32 index) const;
   void SetPreferredHandler(BHandler* handler) { fPreferred = handler; }
@@ -70,8 +90,10 @@ class BLooper : public BHandler {
   bool IsLoopThread() const;
   bool IsRunning() const;
 
-  // The looper registered under `id`, locked, or null if it has gone.
-  // The caller unlocks it. Used by BMessenger to reach loopers safely.
+  // The looper registered under `id`, locked, or null if it has gone (or
+  // ends while this waits for its lock). The caller unlocks it. Safe from
+  // any looper thread; the GUI thread must not use it (it waits for the
+  // looper's lock).
   static BLooper* LockLooperById(int64 id);
   int64 Id() const { return fId; }
   // Waits until every looper that ran has ended (the application's exit).
@@ -84,19 +106,51 @@ class BLooper : public BHandler {
   virtual void LoopEnded();
 
  private:
+  friend class BApplication;
+  friend class BMessenger;
   struct Envelope;
+  struct Exit;
+
+  // Queues a copy without checking `handler` (it may have gone; dispatch
+  // checks it). null handler: the preferred handler.
+  status_t Enqueue(const BMessage* message, BHandler* handler, bool quit);
+  std::unique_ptr<Envelope> NextEnvelope();
+  void Dispatch(Envelope& envelope);
+  bool HasHandler(const BHandler* handler) const;
+  // Runs the loop on the calling thread; returns with the looper locked
+  // once, after LoopEnded.
   void Loop();
+  void ThreadMain(std::shared_ptr<Exit> exit);
+  // Releases every level of the lock the calling thread holds.
+  void UnlockFully();
+  // Takes the looper out of the registry, so LockLooperById and
+  // BMessenger no longer find it; called locked.
+  void Unregister();
+  // Waits until no thread is about to lock the looper through its id;
+  // called unlocked, before the looper is deleted.
+  void WaitUnpinned();
+  static status_t PostById(int64 id, const BMessage* message, BHandler* handler);
+  static bool IsRegistered(int64 id);
+  // The ids of every looper alive, in no particular order.
+  static std::vector<int64> LooperIds();
+  static void CountLoopStart();
+  static void CountLoopEnd();
 
   BLocker fLock;
   int64 fId;
   std::mutex fQueueMutex;
   std::condition_variable fQueueCondition;
   std::deque<std::unique_ptr<Envelope>> fQueue;
+  bool fLoopEnded = false;  // guarded by fQueueMutex
   std::vector<BHandler*> fHandlers;
   BHandler* fPreferred = nullptr;
   BMessage* fCurrentMessage = nullptr;
-  std::thread::id fThreadId;
-  bool fRunning = false;
-  bool fQuitting = false;
-  std::shared_ptr<struct LooperExit> fExit;
+  std::atomic<std::thread::id> fThreadId{};
+  std::atomic<bool> fStarted{false};
+  std::atomic<bool> fRunning{false};
+  bool fQuitting = false;  // only touched on the loop thread
+  std::shared_ptr<Exit> fExit;
+  // Guarded by the registry's mutex.
+  bool fRegistered = false;
+  int32 fPinned = 0;
 };

@@ -8,9 +8,12 @@
 //     name length (uint32) and name bytes (no NUL), type (uint32),
 //     value count (uint32), then per value: size (uint32) and bytes.
 //   Strings are stored without their NUL, rects as four floats, points as
-//   two floats, bools as one byte, messages as their own flattened form.
+//   two floats, bools as one byte (0 or 1), int32 and float as 4 bytes,
+//   int64 as 8, messages as their own flattened form.
 // Unflatten checks every length against the bytes that remain, limits
-// nesting depth and the total size, and fails cleanly on anything else.
+// nesting depth and the total size, and fails cleanly on anything else:
+// a wrong version, a value of the wrong size for its type, a string with a
+// NUL inside, a field without values or a name used twice, trailing bytes.
 #pragma once
 
 #include <memory>
@@ -50,7 +53,13 @@ class BMessage {
   status_t AddFloat(const char* name, float value);
   status_t AddRect(const char* name, BRect value);
   status_t AddPoint(const char* name, BPoint value);
+  // B_BAD_VALUE when the result would nest deeper than kMaxNesting.
   status_t AddMessage(const char* name, const BMessage* value);
+  // Adds raw bytes of `type`. Values of the fixed-size types above must
+  // have their size; B_MESSAGE_TYPE bytes must be a flattened message;
+  // B_STRING_TYPE bytes are text (one trailing NUL is dropped, a NUL
+  // inside is B_BAD_VALUE). B_ANY_TYPE is B_BAD_TYPE. A single value
+  // larger than kMaxFlattenedSize is B_BAD_VALUE.
   status_t AddData(const char* name, type_code type, const void* data, ssize_t numBytes);
 
   // Finding reads value `index` of the field: B_NAME_NOT_FOUND when there
@@ -73,7 +82,9 @@ class BMessage {
   status_t FindPoint(const char* name, BPoint* value) const;
   status_t FindMessage(const char* name, int32 index, BMessage* value) const;
   status_t FindMessage(const char* name, BMessage* value) const;
-  // The bytes stay owned by the message and valid until it changes.
+  // The bytes stay owned by the message and valid until it changes. A
+  // string's size excludes its NUL (which follows the bytes). B_ANY_TYPE
+  // matches a field of any type.
   status_t FindData(const char* name, type_code type, int32 index, const void** data,
                     ssize_t* numBytes) const;
 
@@ -101,7 +112,8 @@ class BMessage {
   // Either output may be null.
   status_t GetInfo(const char* name, type_code* type, int32* count = nullptr) const;
   // The name, type and count of the index-th field of `type` (B_ANY_TYPE for
-  // all), in the order fields were first added. The name stays valid until
+  // all), in the order fields were first added: B_BAD_TYPE when no field
+  // has that type, B_BAD_INDEX past the last. The name stays valid until
   // the message changes.
   status_t GetInfo(type_code type, int32 index, const char** name, type_code* typeFound,
                    int32* count = nullptr) const;
@@ -113,7 +125,8 @@ class BMessage {
   // Flattening. FlattenedSize is exact; Flatten(buffer, size) fails with
   // B_BUFFER_OVERFLOW when size is too small. Unflatten replaces `what`
   // and every field; on any error (B_BAD_DATA for malformed input) the
-  // message is left empty with what 0.
+  // message is left empty with what 0. A message larger than
+  // kMaxFlattenedSize flattens but will not unflatten.
   ssize_t FlattenedSize() const;
   status_t Flatten(char* buffer, ssize_t size) const;
   status_t Flatten(BDataIO* stream, ssize_t* size = nullptr) const;
@@ -135,12 +148,13 @@ class BMessage {
   struct Field;
   struct Data;
 
-  Field* FindField(const char* name, type_code type, status_t* status) const;
-  Field* AddField(const char* name, type_code type, status_t* status);
+  const Field* FindField(const char* name, type_code type, status_t* status) const;
   status_t AddValue(const char* name, type_code type, const void* data, size_t size);
   status_t ValueAt(const char* name, type_code type, int32 index, const std::string** value) const;
   status_t ReplaceValue(const char* name, type_code type, int32 index, const void* data, size_t size);
+  Data& Mutable();
 
+  // Null after a move: then the message is empty.
   std::unique_ptr<Data> fData;
   bool fDropped = false;
   BPoint fDropPoint;

@@ -1,0 +1,26 @@
+// The character sets offered for outgoing text, and the conversion of UTF-8
+// text into one of them.
+#pragma once
+
+#include "platform/support/BString.h"
+#include "platform/support/SupportDefs.h"
+
+// Rows of the two tables. The stored "encoding" setting is a row number,
+// so the order never changes.
+constexpr int32 kEncodingCount = 14;
+// The row that means "send the UTF-8 text unchanged"; its EncodingTab
+// entry is never used.
+constexpr int32 kNoConversionIndex = 10;
+
+// The conversion constant of each row, as convert_from_utf8 takes it.
+extern const uint32 EncodingTab[kEncodingCount];
+// The label of each row, shown to the user.
+extern const char* const EncodingLabel[kEncodingCount];
+
+// Appends source (NUL-terminated UTF-8; the caller keeps it) converted by
+// conversion (an EncodingTab value) to target, which it does not clear.
+// Works through a 32-byte buffer, one chunk at a time, so no buffer grows
+// with the text. A character the set lacks, and each malformed byte,
+// becomes the byte 0x1A (ASCII SUB). An unknown conversion appends
+// nothing. Knows nothing of kNoConversionIndex: the caller tests for it.
+void TextConvert(unsigned long conversion, const char* source, BString* target);

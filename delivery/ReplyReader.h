@@ -1,0 +1,41 @@
+// Finds the end of one SMTP reply in bytes that arrive in pieces.
+//
+// A reply is one or more lines; every line but the last has a hyphen right
+// after its three-character code, and the last has a space there or ends
+// with the code (RFC 5321 4.2.1). A line ends at LF (a CR before it stays
+// part of the bytes kept). Any line whose fourth byte is not a hyphen ends
+// the reply, so garbage cannot keep a reply open by accident.
+//
+// The reader keeps the first kMaxKept bytes of the reply and discards the
+// rest while it goes on looking for the end, so a server cannot make the
+// client hold an unbounded reply.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class ReplyReader {
+ public:
+  static constexpr size_t kMaxKept = 64 * 1024;
+
+  // Takes bytes of the reply from data (size bytes; the caller keeps
+  // them): all of them while the reply goes on, and those up to and
+  // including the LF of its last line once that arrives. Returns how many
+  // it took; after the end it takes none.
+  size_t Take(const char* data, size_t size);
+
+  bool IsComplete() const { return fComplete; }
+  // The first kMaxKept bytes taken.
+  const std::string& Kept() const { return fKept; }
+  // Every byte taken, kept or not.
+  size_t Taken() const { return fTaken; }
+
+ private:
+  void TakeByte(char byte);
+
+  std::string fKept;
+  size_t fTaken = 0;
+  size_t fLinePosition = 0;  // bytes of the current line taken so far
+  bool fLineContinues = false;
+  bool fComplete = false;
+};

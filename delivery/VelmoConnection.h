@@ -1,0 +1,95 @@
+// One SMTP conversation with one mail server over one TCP connection: the
+// client side of HELO, MAIL FROM, RCPT TO, DATA and QUIT (RFC 5321), one
+// command at a time, each reply judged by its three-character code.
+//
+// The caller drives the order: constructor; Exists and Worked; Create;
+// Connect; ReceiveData for the greeting; Identify; SendExpd; SendDest;
+// SendData; Quit; destruction. It abandons the conversation at the first
+// false step (no QUIT then). The class neither enforces the order nor
+// consults Worked before a step, except that every operation after Create
+// needs the endpoint Create made (asserted).
+//
+// Nothing here throws, and every wait is bounded by the endpoint's
+// timeouts (BNetEndpoint). One thread uses a connection at a time.
+#pragma once
+
+#include <memory>
+
+#include "platform/net/BNetAddress.h"
+#include "platform/net/BNetEndpoint.h"
+#include "platform/support/BString.h"
+#include "platform/support/SupportDefs.h"
+
+class VelmoConnection {
+ public:
+  // host: the server's name or numeric address (the caller keeps it);
+  // port: its TCP port. Resolves the name, blocking until that ends;
+  // Worked() then tells whether it resolved.
+  VelmoConnection(const char* host, uint16 port);
+  ~VelmoConnection();  // closes the connection, without QUIT
+  VelmoConnection(const VelmoConnection&) = delete;
+  VelmoConnection& operator=(const VelmoConnection&) = delete;
+
+  // The outcome of the latest of: construction, Create, Connect,
+  // ReceiveData (also inside the command operations).
+  bool Worked() const { return fWorked; }
+  // True when the address is usable. Changes nothing.
+  bool Exists() const;
+  // Makes the TCP endpoint; false when the system refused a socket.
+  bool Create();
+  // Connects to the server; false when it refused, was unreachable or did
+  // not answer within the connect timeout.
+  bool Connect();
+
+  // Reads one whole reply, however many receives it takes, up to the LF of
+  // its last line; what follows stays in the connection for the next call.
+  // The first 64 KiB of it (up to a NUL byte, if any) become LastReply().
+  // Returns the reply's byte count (saturated at INT32_MAX), 0 when the
+  // server closed the connection before sending any of it, or a negative
+  // status when a receive failed or timed out; in those two cases
+  // LastReply() is unchanged unless part of the reply had come, and then
+  // it holds that part. A reply cut short by the server closing is taken
+  // as the whole reply.
+  int32 ReceiveData();
+
+  // "HELO" and this program's fixed host name; true on a "250" reply.
+  bool Identify();
+  // "MAIL FROM: " and sender; true on "250". sender is sent unchanged but
+  // for its CR and LF (see SendLine): no angle brackets are added.
+  bool SendExpd(const char* sender);
+  // "RCPT TO: " and recipient, as SendExpd; true on "250".
+  bool SendDest(const char* recipient);
+  // DATA, then the message: "Subject: " and subject (any CR or LF in it
+  // made a space, so it stays one header line), an empty line, and body,
+  // every line end of which (LF, CR LF or a bare CR) goes out as CR LF and
+  // every line that begins with "." gains one more (RFC 5321 4.5.2). True
+  // when the server answered "354" to DATA and "250" to the message.
+  bool SendData(const char* subject, const char* body);
+  // "QUIT"; true on a "221" reply.
+  bool Quit();
+
+  // Sends command with every CR and LF removed (a bare CR ends a command
+  // on some servers), then CR LF. Returns the endpoint's Send result:
+  // bytes sent, negative on failure.
+  int32 SendLine(const char* command);
+  // Sends text with every line end (LF, CR LF or a bare CR) as CR LF, in
+  // pieces of bounded size, so a large message needs no second copy.
+  // Returns the bytes sent, or the first negative Send result.
+  int32 SendBlock(const char* text);
+  // SendLine, then ReceiveData; true when neither returned a negative
+  // value. A server that closed (nothing received) still gives true: the
+  // reply test that follows judges the previous reply.
+  bool Transaction(const char* command);
+  // True when the first three bytes of LastReply() equal the first three
+  // of code; a reply shorter than three never matches.
+  bool IsRecvSuccess(const char* code) const;
+
+  // The last reply received (see ReceiveData); empty before the first.
+  const BString& LastReply() const { return fLastReply; }
+
+ private:
+  BNetAddress fAddress;
+  std::unique_ptr<BNetEndpoint> fEndpoint;
+  bool fWorked;
+  BString fLastReply;
+};

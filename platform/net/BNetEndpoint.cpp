@@ -1,0 +1,129 @@
+#include "platform/net/BNetEndpoint.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+
+namespace {
+
+std::atomic<int64_t> gConnectTimeoutMs{BNetEndpoint::kConnectTimeout.count()};
+std::atomic<int64_t> gReceiveTimeoutMs{BNetEndpoint::kReceiveTimeout.count()};
+
+status_t StatusFromErrno(int error) {
+  switch (error) {
+    case ETIMEDOUT: return B_TIMED_OUT;
+    case ENOMEM:
+    case ENOBUFS: return B_NO_MEMORY;
+    case EINVAL: return B_BAD_VALUE;
+    case ENOTCONN:
+    case EBADF: return B_NO_INIT;
+    default: return B_ERROR;
+  }
+}
+
+void CloseSocket(int fd) {
+  if (fd >= 0) close(fd);
+}
+
+}  // namespace
+
+BNetEndpoint::BNetEndpoint(int type)
+    : fSocket(-1),
+      fStatus(B_BAD_VALUE),
+      fConnectTimeout(DefaultConnectTimeout()),
+      fReceiveTimeout(DefaultReceiveTimeout()) {
+  if (type != SOCK_STREAM) return;
+  // A socket of either family; Connect makes one per address it tries.
+  fSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  fStatus = fSocket >= 0 ? B_OK : B_ERROR;
+}
+
+BNetEndpoint::~BNetEndpoint() { CloseSocket(fSocket); }
+
+void BNetEndpoint::SetDefaultTimeouts(Milliseconds connect, Milliseconds receive) {
+  gConnectTimeoutMs = connect.count();
+  gReceiveTimeoutMs = receive.count();
+}
+
+BNetEndpoint::Milliseconds BNetEndpoint::DefaultConnectTimeout() {
+  return Milliseconds(gConnectTimeoutMs.load());
+}
+
+BNetEndpoint::Milliseconds BNetEndpoint::DefaultReceiveTimeout() {
+  return Milliseconds(gReceiveTimeoutMs.load());
+}
+
+status_t BNetEndpoint::Connect(const BNetAddress& address) {
+  if (fStatus != B_OK || address.InitCheck() != B_OK) return B_NO_INIT;
+  status_t result = B_ERROR;
+  for (const BNetAddress::Resolved& each : address.Addresses()) {
+    result = ConnectTo(each);
+    if (result == B_OK) break;
+  }
+  return result;
+}
+
+// A fresh socket per address: after a failed connect a socket's state is
+// unspecified (POSIX connect(2)). The connect runs non-blocking so that
+// its wait is bounded, then the socket goes back to blocking.
+status_t BNetEndpoint::ConnectTo(const BNetAddress::Resolved& address) {
+  const sockaddr* target = reinterpret_cast<const sockaddr*>(&address.address);
+  int fd = socket(target->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return StatusFromErrno(errno);
+  std::swap(fd, fSocket);
+  CloseSocket(fd);
+  status_t result = B_OK;
+  if (connect(fSocket, target, address.length) != 0) {
+    result = errno == EINPROGRESS ? Wait(POLLOUT, fConnectTimeout) : B_ERROR;
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (result == B_OK && (getsockopt(fSocket, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0))
+      result = B_ERROR;
+  }
+  if (result == B_OK) fcntl(fSocket, F_SETFL, fcntl(fSocket, F_GETFL) & ~O_NONBLOCK);
+  return result;
+}
+
+status_t BNetEndpoint::Wait(short events, Milliseconds timeout) const {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + timeout;
+  for (;;) {
+    auto left = std::chrono::ceil<Milliseconds>(deadline - Clock::now());
+    if (left.count() < 0) left = Milliseconds(0);
+    pollfd watch{fSocket, events, 0};
+    int ready = poll(&watch, 1, int(std::min<int64_t>(left.count(), INT32_MAX)));
+    if (ready > 0) return B_OK;
+    if (ready == 0) return B_TIMED_OUT;
+    if (errno != EINTR) return StatusFromErrno(errno);
+  }
+}
+
+int32 BNetEndpoint::Send(const void* buffer, size_t size, int flags) {
+  if (size > size_t(INT32_MAX)) return B_BAD_VALUE;
+  const char* bytes = static_cast<const char*>(buffer);
+  size_t sent = 0;
+  while (sent < size) {
+    ssize_t written = send(fSocket, bytes + sent, size - sent, flags | MSG_NOSIGNAL);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return StatusFromErrno(errno);
+    sent += size_t(written);
+  }
+  return int32(size);
+}
+
+int32 BNetEndpoint::Receive(void* buffer, size_t size, int flags) {
+  if (fSocket < 0) return B_NO_INIT;  // poll would ignore the fd and wait out the timeout
+  status_t ready = Wait(POLLIN, fReceiveTimeout);
+  if (ready != B_OK) return ready;
+  for (;;) {
+    ssize_t received = recv(fSocket, buffer, std::min(size, size_t(INT32_MAX)), flags);
+    if (received >= 0) return int32(received);
+    if (errno != EINTR) return StatusFromErrno(errno);
+  }
+}

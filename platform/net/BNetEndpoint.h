@@ -1,0 +1,80 @@
+// A blocking TCP client endpoint.
+//
+// Connect tries each address of a BNetAddress in turn; Send writes every
+// byte; Receive returns what has arrived. Every connect and every receive
+// waits a bounded time, so a silent peer ends in a failure instead of
+// holding the calling thread for ever. The defaults follow the order of
+// RFC 5321 4.5.3.2: about a minute to connect, five minutes for a reply
+// (the wait it gives for the greeting, MAIL and RCPT). Failures are
+// negative results; nothing raises SIGPIPE or throws.
+//
+// One endpoint is used by one thread at a time. It owns its socket and
+// closes it when destroyed.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+
+#include "platform/net/BNetAddress.h"
+#include "platform/support/SupportDefs.h"
+
+class BNetEndpoint {
+ public:
+  using Milliseconds = std::chrono::milliseconds;
+
+  // type: SOCK_STREAM, the only kind offered. InitCheck tells whether the
+  // system could make a socket.
+  explicit BNetEndpoint(int type = SOCK_STREAM);
+  ~BNetEndpoint();
+  BNetEndpoint(const BNetEndpoint&) = delete;
+  BNetEndpoint& operator=(const BNetEndpoint&) = delete;
+
+  // B_OK when the socket exists; B_BAD_VALUE for a type other than
+  // SOCK_STREAM; B_ERROR when the system refused a socket.
+  status_t InitCheck() const { return fStatus; }
+
+  // Connects to the first of address's resolved addresses that accepts,
+  // waiting up to the connect timeout for each. B_OK when connected;
+  // B_NO_INIT for an unresolved address or an endpoint without a socket;
+  // B_TIMED_OUT when the last address tried did not answer in time;
+  // B_ERROR when every address refused or was unreachable.
+  status_t Connect(const BNetAddress& address);
+
+  // Writes all size bytes of buffer, over as many writes as it takes; flags
+  // go to send(2), which never raises SIGPIPE here. Returns size, or a
+  // negative status when the connection failed or closed (some bytes may
+  // have gone out) or size does not fit an int32 (B_BAD_VALUE).
+  int32 Send(const void* buffer, size_t size, int flags = 0);
+
+  // Waits up to the receive timeout for data, then reads what has arrived,
+  // at most size bytes, into buffer (flags go to recv(2), so MSG_PEEK
+  // looks without taking). Returns the bytes read, 0 when the peer closed
+  // the connection, B_TIMED_OUT when nothing came in time, another
+  // negative status on failure.
+  int32 Receive(void* buffer, size_t size, int flags = 0);
+
+  // The waits of this endpoint; a new endpoint takes the defaults.
+  void SetConnectTimeout(Milliseconds timeout) { fConnectTimeout = timeout; }
+  void SetReceiveTimeout(Milliseconds timeout) { fReceiveTimeout = timeout; }
+
+  // The waits that endpoints made from now on take, for the whole process
+  // (tests shorten them where they cannot reach the endpoint). Safe to call
+  // from any thread.
+  static void SetDefaultTimeouts(Milliseconds connect, Milliseconds receive);
+  static Milliseconds DefaultConnectTimeout();
+  static Milliseconds DefaultReceiveTimeout();
+  static constexpr Milliseconds kConnectTimeout = std::chrono::seconds(60);
+  static constexpr Milliseconds kReceiveTimeout = std::chrono::minutes(5);
+
+ private:
+  status_t ConnectTo(const BNetAddress::Resolved& address);
+  // Waits until the socket is ready for events; B_OK, B_TIMED_OUT or
+  // B_ERROR.
+  status_t Wait(short events, Milliseconds timeout) const;
+
+  int fSocket;
+  status_t fStatus;
+  Milliseconds fConnectTimeout;
+  Milliseconds fReceiveTimeout;
+};

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "delivery/ReplyReader.h"
+
+namespace {
+
+struct Outcome {
+  size_t taken;
+  bool complete;
+  std::string kept;
+};
+
+// Feeds bytes in pieces of at most piece bytes, as receives would.
+Outcome Read(const std::string& bytes, size_t piece) {
+  ReplyReader reader;
+  size_t taken = 0;
+  for (size_t at = 0; at < bytes.size(); at += piece)
+    taken += reader.Take(bytes.data() + at, std::min(piece, bytes.size() - at));
+  EXPECT_EQ(taken, reader.Taken());
+  return {taken, reader.IsComplete(), reader.Kept()};
+}
+
+}  // namespace
+
+TEST(ReplyReader, EndsAtTheFirstLineWithoutAHyphenAfterItsCode) {
+  struct Case { const char* bytes; size_t taken; bool complete; };
+  const Case cases[] = {
+      {"250 ok\r\n", 8, true},
+      {"250\r\n", 5, true},                              // a code alone ends a reply
+      {"250-a\r\n250-b\r\n250 c\r\n", 21, true},
+      {"250-a\r\n250 b\r\n354 next\r\n", 14, true},      // the next reply is left
+      {"250-a\n250 b\n", 12, true},                      // bare LF line ends
+      {"hello\r\n", 7, true},                            // garbage does not hold the reply open
+      {"25\r\n", 4, true},
+      {"250-a\r\n250-b\r\n", 14, false},
+      {"250 no line end", 15, false},
+      {"250-", 4, false},
+      {"", 0, false},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = c.bytes;
+    for (size_t piece : {size_t(1), size_t(2), size_t(5), size_t(512)}) {
+      Outcome o = Read(bytes, piece);
+      EXPECT_EQ(o.taken, c.taken) << c.bytes << " in pieces of " << piece;
+      EXPECT_EQ(o.complete, c.complete) << c.bytes << " in pieces of " << piece;
+      EXPECT_EQ(o.kept, bytes.substr(0, c.taken));
+    }
+  }
+}
+
+TEST(ReplyReader, KeepsOnlyTheFirst64KiBOfALongReply) {
+  std::string bytes;
+  while (bytes.size() < 3 * ReplyReader::kMaxKept) bytes += "250-" + std::string(70, 'x') + "\r\n";
+  bytes += "250 end\r\n";
+  Outcome o = Read(bytes + "221 next\r\n", 512);
+  EXPECT_TRUE(o.complete);
+  EXPECT_EQ(o.taken, bytes.size());
+  EXPECT_EQ(o.kept, bytes.substr(0, ReplyReader::kMaxKept));
+}

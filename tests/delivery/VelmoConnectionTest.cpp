@@ -1,0 +1,312 @@
+// SMTP transcripts: each test scripts the server's replies and checks the
+// exact bytes the client sent.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "delivery/VelmoConnection.h"
+#include "fixtures/ScriptedSmtpServer.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const char kGreeting[] = "220 test.example ESMTP ready\r\n";
+const char kHelo[] = "HELO velmo.localdomain\r\n";
+
+// A connection to server, through the steps before the greeting.
+std::unique_ptr<VelmoConnection> Open(ScriptedSmtpServer& server) {
+  auto connection = std::make_unique<VelmoConnection>("127.0.0.1", server.Port());
+  EXPECT_TRUE(connection->Exists() && connection->Worked());
+  EXPECT_TRUE(connection->Create());
+  EXPECT_TRUE(connection->Connect());
+  return connection;
+}
+
+struct Mail {
+  const char* sender = "me@example.org";
+  const char* recipient = "<you@example.net>";
+  const char* subject = "Hello";
+  const char* body = "Hi!";
+};
+
+// Plays a whole send in the caller's order, as far as it goes, and closes
+// the connection. Returns how many of greeting, HELO, MAIL FROM, RCPT TO,
+// DATA and QUIT succeeded before the first failure.
+int Send(ScriptedSmtpServer& server, const Mail& mail, BString* lastReply = nullptr) {
+  auto c = Open(server);
+  int passed = 0;
+  if (c->ReceiveData() >= 0 && ++passed && c->Identify() && ++passed && c->SendExpd(mail.sender) &&
+      ++passed && c->SendDest(mail.recipient) && ++passed && c->SendData(mail.subject, mail.body) &&
+      ++passed && c->Quit())
+    ++passed;
+  if (lastReply) *lastReply = c->LastReply();
+  return passed;
+}
+
+// What the client sends for mail up to the end of its DATA command.
+std::string Envelope(const Mail& mail = {}) {
+  return std::string(kHelo) + "MAIL FROM: " + mail.sender + "\r\nRCPT TO: " + mail.recipient +
+         "\r\nDATA\r\n";
+}
+
+// A server that accepts everything up to DATA and then the message.
+SmtpScript AcceptingUpToQuit() { return SmtpScript::Successful(); }
+
+// The message bytes the client sent between DATA and QUIT.
+std::string MessageOnWire(const std::string& received) {
+  const size_t start = received.find("DATA\r\n") + 6;
+  const size_t end = received.rfind("QUIT\r\n");
+  return received.substr(start, end - start);
+}
+
+class ShortWaits : public ::testing::Test {
+ protected:
+  void SetUp() override { BNetEndpoint::SetDefaultTimeouts(2s, 300ms); }
+  void TearDown() override {
+    BNetEndpoint::SetDefaultTimeouts(BNetEndpoint::kConnectTimeout, BNetEndpoint::kReceiveTimeout);
+  }
+};
+
+}  // namespace
+
+TEST(VelmoConnection, WholeExchangeByteForByte) {
+  ScriptedSmtpServer server(AcceptingUpToQuit());
+  Mail mail;
+  mail.body = "line one\n.dot";
+  BString last;
+  EXPECT_EQ(Send(server, mail, &last), 6);
+  EXPECT_STREQ(last.String(), "221 2.0.0 Bye\r\n");
+  EXPECT_EQ(server.Received(),
+            "HELO velmo.localdomain\r\n"
+            "MAIL FROM: me@example.org\r\n"
+            "RCPT TO: <you@example.net>\r\n"
+            "DATA\r\n"
+            "Subject: Hello\r\n"
+            "\r\n"
+            "line one\r\n"
+            "..dot\r\n"
+            ".\r\n"
+            "QUIT\r\n");
+}
+
+TEST(VelmoConnection, ReplyTestsCompareTheFirstThreeBytes) {
+  struct Case { const char* reply; const char* code; bool passes; };
+  const Case cases[] = {
+      {"250 ok\r\n", "250", true},
+      {"250-first\r\n250 last\r\n", "250", true},
+      {"250\r\n", "250", true},
+      {"251 forwarded\r\n", "250", false},
+      {"354 go ahead\r\n", "354", true},
+      {"221 bye\r\n", "221", true},
+      {"25\r\n", "25", false},  // too short for any code of three
+      {"2", "250", false},
+      {"550 no\r\n", "250", false},
+  };
+  for (const Case& c : cases) {
+    ScriptedSmtpServer server(SmtpScript().Send(c.reply).Close());
+    auto connection = Open(server);
+    EXPECT_GT(connection->ReceiveData(), 0) << c.reply;
+    EXPECT_STREQ(connection->LastReply().String(), c.reply);
+    EXPECT_EQ(connection->IsRecvSuccess(c.code), c.passes) << c.reply << " against " << c.code;
+  }
+}
+
+TEST(VelmoConnection, UnresolvedHostRefusedConnectionAndNoSocket) {
+  VelmoConnection unresolved("no-such-host.invalid", 25);
+  EXPECT_FALSE(unresolved.Worked());
+  EXPECT_FALSE(unresolved.Exists());
+
+  uint16 closedPort;
+  {
+    ScriptedSmtpServer gone{SmtpScript()};
+    closedPort = gone.Port();
+  }
+  VelmoConnection refused("127.0.0.1", closedPort);
+  EXPECT_TRUE(refused.Exists() && refused.Worked());
+  EXPECT_TRUE(refused.Create());
+  EXPECT_FALSE(refused.Connect());
+  EXPECT_FALSE(refused.Worked());
+
+  // No descriptor left to make a socket with.
+  rlimit saved;
+  getrlimit(RLIMIT_NOFILE, &saved);
+  rlimit none = saved;
+  none.rlim_cur = 0;
+  setrlimit(RLIMIT_NOFILE, &none);
+  VelmoConnection noSocket("127.0.0.1", 25);
+  const bool created = noSocket.Create();
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_FALSE(created);
+  EXPECT_FALSE(noSocket.Worked());
+}
+
+TEST(VelmoConnection, RefusalKeepsTheServersReplyAndSendsNoQuit) {
+  ScriptedSmtpServer server(SmtpScript()
+                                .Send(kGreeting)
+                                .AwaitLine().Send("250 hi\r\n")
+                                .AwaitLine().Send("250 ok\r\n")
+                                .AwaitLine().Send("550 5.1.1 No such user\r\n"));
+  BString last;
+  EXPECT_EQ(Send(server, Mail(), &last), 3);
+  EXPECT_STREQ(last.String(), "550 5.1.1 No such user\r\n");
+  EXPECT_EQ(server.Received(), std::string(kHelo) + "MAIL FROM: me@example.org\r\nRCPT TO: <you@example.net>\r\n");
+}
+
+TEST(VelmoConnection, RefusedDataOrMessage) {
+  struct Case { const char* dataReply; const char* messageReply; int passed; };
+  const Case cases[] = {
+      {"554 no data\r\n", nullptr, 4},
+      {"354 go\r\n", "552 too big\r\n", 4},
+  };
+  for (const Case& c : cases) {
+    SmtpScript script = SmtpScript().Send(kGreeting).AwaitLine().Send("250 a\r\n").AwaitLine()
+                            .Send("250 b\r\n").AwaitLine().Send("250 c\r\n").AwaitLine().Send(c.dataReply);
+    if (c.messageReply) script.AwaitDataEnd().Send(c.messageReply);
+    ScriptedSmtpServer server(script);
+    BString last;
+    EXPECT_EQ(Send(server, Mail(), &last), c.passed);
+    EXPECT_STREQ(last.String(), c.messageReply ? c.messageReply : c.dataReply);
+    const std::string message = c.messageReply ? "Subject: Hello\r\n\r\nHi!\r\n.\r\n" : "";
+    EXPECT_EQ(server.Received(), Envelope() + message);
+  }
+}
+
+TEST(VelmoConnection, ServerThatClosesAfterTheGreeting) {
+  ScriptedSmtpServer server(SmtpScript().Send(kGreeting).Close());
+  BString last;
+  EXPECT_EQ(Send(server, Mail(), &last), 1);  // HELO fails: reset, or the greeting is not "250"
+  EXPECT_STREQ(last.String(), kGreeting);
+}
+
+TEST(VelmoConnection, ServerThatClosesAtOnceGivesAnEmptyGreeting) {
+  ScriptedSmtpServer server(SmtpScript().EndOutput());
+  auto c = Open(server);
+  EXPECT_EQ(c->ReceiveData(), 0);
+  EXPECT_FALSE(c->Worked());
+  EXPECT_FALSE(c->Identify());  // nothing ever stored to pass the test
+  EXPECT_STREQ(c->LastReply().String(), "");
+}
+
+TEST(VelmoConnection, ServerThatEndsItsStreamAfterHelo) {
+  // MAIL FROM and RCPT TO receive nothing, so the HELO reply is judged
+  // again and passes; the DATA test then fails on it.
+  ScriptedSmtpServer server(SmtpScript().Send(kGreeting).AwaitLine().Send("250 hi\r\n").EndOutput());
+  BString last;
+  EXPECT_EQ(Send(server, Mail(), &last), 4);
+  EXPECT_STREQ(last.String(), "250 hi\r\n");
+  EXPECT_EQ(server.Received(), Envelope());
+}
+
+TEST(VelmoConnection, ServerThatClosesAfterHeloFailsNoLaterThanData) {
+  ScriptedSmtpServer server(SmtpScript().Send(kGreeting).AwaitLine().Send("250 hi\r\n").Close());
+  BString last;
+  const int passed = Send(server, Mail(), &last);
+  EXPECT_GE(passed, 2);
+  EXPECT_LE(passed, 4);
+  EXPECT_STREQ(last.String(), "250 hi\r\n");
+}
+
+TEST_F(ShortWaits, SilentServerFailsTheWaitingStep) {
+  {
+    ScriptedSmtpServer mute{SmtpScript()};
+    auto c = Open(mute);
+    EXPECT_EQ(c->ReceiveData(), B_TIMED_OUT);
+    EXPECT_FALSE(c->Worked());
+  }
+  ScriptedSmtpServer server(SmtpScript().Send(kGreeting));
+  BString last;
+  EXPECT_EQ(Send(server, Mail(), &last), 1);
+  EXPECT_STREQ(last.String(), kGreeting);
+  EXPECT_EQ(server.Received(), kHelo);
+}
+
+TEST_F(ShortWaits, ReplyCutShortByASilentServerIsAFailure) {
+  ScriptedSmtpServer server(SmtpScript().Send("220-first line\r\n220-second"));
+  auto c = Open(server);
+  EXPECT_EQ(c->ReceiveData(), B_TIMED_OUT);
+  EXPECT_FALSE(c->Worked());
+  EXPECT_STREQ(c->LastReply().String(), "220-first line\r\n220-second");  // shown to the user
+}
+
+TEST(VelmoConnection, RepliesAreReadWholeHoweverTheyArrive) {
+  const std::string longLine = "250-" + std::string(600, 'x') + "\r\n";
+  std::string huge;
+  while (huge.size() < 100 * 1024) huge += longLine;
+  struct Case { const char* what; SmtpScript heloReply; std::string kept; };
+  const Case cases[] = {
+      {"split across segments",
+       SmtpScript().Send("25").Pause(30ms).Send("0-velmo").Pause(30ms).Send(" hi\r\n250").Pause(30ms).Send(" ok\r\n"),
+       "250-velmo hi\r\n250 ok\r\n"},
+      {"multi-line", SmtpScript().Send("250-a\r\n250-SIZE 100\r\n250 HELP\r\n"),
+       "250-a\r\n250-SIZE 100\r\n250 HELP\r\n"},
+      {"longer than 512 bytes", SmtpScript().Send(longLine + "250 end\r\n"), longLine + "250 end\r\n"},
+      {"longer than 64 KiB", SmtpScript().Send(huge + "250 end\r\n"), huge.substr(0, 64 * 1024)},
+  };
+  for (const Case& c : cases) {
+    ScriptedSmtpServer server(SmtpScript().Send(kGreeting).AwaitLine().Append(c.heloReply)
+                                  .AwaitLine().Send("250 sender ok\r\n"));
+    auto connection = Open(server);
+    EXPECT_GT(connection->ReceiveData(), 0);
+    EXPECT_TRUE(connection->Identify()) << c.what;
+    EXPECT_EQ(connection->LastReply().Std(), c.kept) << c.what;
+    // Nothing of it is left to pass for the next command's reply.
+    EXPECT_TRUE(connection->SendExpd("me@example.org")) << c.what;
+    EXPECT_STREQ(connection->LastReply().String(), "250 sender ok\r\n") << c.what;
+  }
+}
+
+TEST(VelmoConnection, ReplyThatArrivesEarlyIsKeptForItsCommand) {
+  ScriptedSmtpServer server(SmtpScript().Send(std::string(kGreeting) + "250 hello\r\n")
+                                .AwaitLine().AwaitLine().Send("250 sender ok\r\n"));
+  auto c = Open(server);
+  EXPECT_EQ(c->ReceiveData(), int32(strlen(kGreeting)));
+  EXPECT_STREQ(c->LastReply().String(), kGreeting);
+  EXPECT_TRUE(c->Identify());
+  EXPECT_STREQ(c->LastReply().String(), "250 hello\r\n");
+  EXPECT_TRUE(c->SendExpd("me@example.org"));
+  EXPECT_STREQ(c->LastReply().String(), "250 sender ok\r\n");
+}
+
+TEST(VelmoConnection, MessageLineEndsAndDotStuffing) {
+  struct Case { const char* body; const char* wire; };
+  const Case cases[] = {
+      {"a", "a\r\n.\r\n"},                               // no final line end
+      {"a\n", "a\r\n\r\n.\r\n"},                         // a final one: an empty line before the end
+      {"", "\r\n.\r\n"},
+      {".start", "..start\r\n.\r\n"},                   // the first body line too
+      {"a\n.b\n..c\n.", "a\r\n..b\r\n...c\r\n..\r\n.\r\n"},  // one dot more, and a lone "."
+      {"x\r\ny\r\n", "x\r\ny\r\n\r\n.\r\n"},             // CR LF stays CR LF
+      {"x\ry\r.\r", "x\r\ny\r\n..\r\n\r\n.\r\n"},        // a bare CR is a line end, then stuffed
+      {"a\n\nb", "a\r\n\r\nb\r\n.\r\n"},
+      {"no dot.\n in . middle", "no dot.\r\n in . middle\r\n.\r\n"},
+  };
+  for (const Case& c : cases) {
+    ScriptedSmtpServer server(AcceptingUpToQuit());
+    Mail mail;
+    mail.body = c.body;
+    EXPECT_EQ(Send(server, mail), 6) << c.body;
+    EXPECT_EQ(MessageOnWire(server.Received()), std::string("Subject: Hello\r\n\r\n") + c.wire) << c.body;
+  }
+}
+
+TEST(VelmoConnection, SubjectIsOneHeaderLineAndCommandsLoseCrAndLf) {
+  struct Case { Mail mail; std::string commands; std::string message; };
+  const Case cases[] = {
+      {{"me@example.org", "<you@example.net>", "", "Hi!"}, Envelope(), "Subject: \r\n\r\nHi!\r\n.\r\n"},
+      {{"a@b\r\nRCPT TO: <evil@x>", "<y@z>\n", "one\r\nBcc: evil@x\ntwo\r", "Hi!"},
+       std::string(kHelo) + "MAIL FROM: a@bRCPT TO: <evil@x>\r\nRCPT TO: <y@z>\r\nDATA\r\n",
+       "Subject: one  Bcc: evil@x two \r\n\r\nHi!\r\n.\r\n"},
+      {{"a\rb", "c\rd", "s", "Hi!"}, std::string(kHelo) + "MAIL FROM: ab\r\nRCPT TO: cd\r\nDATA\r\n",
+       "Subject: s\r\n\r\nHi!\r\n.\r\n"},
+  };
+  for (const Case& c : cases) {
+    ScriptedSmtpServer server(AcceptingUpToQuit());
+    EXPECT_EQ(Send(server, c.mail), 6);
+    EXPECT_EQ(server.Received(), c.commands + c.message + "QUIT\r\n");
+  }
+}

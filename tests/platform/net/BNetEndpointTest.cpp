@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "fixtures/ScriptedSmtpServer.h"
+#include "platform/net/BNetEndpoint.h"
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// A loopback port on which nothing listens.
+uint16 ClosedPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), length);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+std::string ReceiveString(BNetEndpoint& endpoint, size_t size, int flags = 0) {
+  std::string buffer(size, '\0');
+  int32 got = endpoint.Receive(buffer.data(), size, flags);
+  buffer.resize(got > 0 ? size_t(got) : 0);
+  return buffer;
+}
+
+}  // namespace
+
+TEST(BNetEndpoint, ConnectsSendsAndReceives) {
+  ScriptedSmtpServer server(
+      SmtpScript().Send("220 hello\r\n").AwaitLine().Send("250 ok\r\n").Close());
+  BNetEndpoint endpoint;
+  ASSERT_EQ(endpoint.InitCheck(), B_OK);
+  ASSERT_EQ(endpoint.Connect(BNetAddress("127.0.0.1", server.Port())), B_OK);
+  EXPECT_EQ(ReceiveString(endpoint, 4, MSG_PEEK), "220 ");  // a peek takes nothing
+  EXPECT_EQ(ReceiveString(endpoint, 512), "220 hello\r\n");
+  EXPECT_EQ(endpoint.Send("HELO x\r\n", 8), 8);
+  EXPECT_EQ(ReceiveString(endpoint, 512), "250 ok\r\n");
+  char end[16];
+  EXPECT_EQ(endpoint.Receive(end, sizeof end), 0);  // the server closed
+  EXPECT_EQ(server.Received(), "HELO x\r\n");
+}
+
+TEST(BNetEndpoint, ConnectsOverIpv6) {
+  // The fixture listens on IPv4 only, so listen here on ::1 by hand.
+  int listener = socket(AF_INET6, SOCK_STREAM, 0);
+  sockaddr_in6 address{};
+  address.sin6_family = AF_INET6;
+  address.sin6_addr = in6addr_loopback;
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  BNetEndpoint endpoint;
+  EXPECT_EQ(endpoint.Connect(BNetAddress("::1", ntohs(address.sin6_port))), B_OK);
+  close(listener);
+}
+
+TEST(BNetEndpoint, TriesEachResolvedAddressInTurn) {
+  // Needs a name with addresses of both families; listen on the family of
+  // the last one only, so the first must be refused and the next tried.
+  BNetAddress probe("localhost", 0);
+  const auto& all = probe.Addresses();
+  if (all.size() < 2 || all.front().address.ss_family == all.back().address.ss_family)
+    GTEST_SKIP() << "localhost does not resolve to both IPv6 and IPv4 here";
+  ASSERT_EQ(all.back().address.ss_family, AF_INET);
+  ScriptedSmtpServer server(SmtpScript().Send("220 x\r\n"));
+  BNetEndpoint endpoint;
+  EXPECT_EQ(endpoint.Connect(BNetAddress("localhost", server.Port())), B_OK);
+}
+
+TEST(BNetEndpoint, ConnectFailures) {
+  BNetEndpoint endpoint;
+  EXPECT_EQ(endpoint.Connect(BNetAddress("127.0.0.1", ClosedPort())), B_ERROR);
+  EXPECT_EQ(endpoint.Connect(BNetAddress("", 25)), B_NO_INIT);
+  BNetEndpoint datagram(SOCK_DGRAM);
+  EXPECT_EQ(datagram.InitCheck(), B_BAD_VALUE);
+  EXPECT_EQ(datagram.Connect(BNetAddress("127.0.0.1", 25)), B_NO_INIT);
+  char byte;
+  EXPECT_EQ(datagram.Receive(&byte, 1), B_NO_INIT);
+  EXPECT_LT(datagram.Send("x", 1), 0);
+}
+
+TEST(BNetEndpoint, ConnectWaitIsBounded) {
+  // A listener whose accept queue is full drops further handshakes, so a
+  // connect to it never completes by itself.
+  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(listen(listener, 0), 0);
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  std::vector<int> fillers;
+  for (int k = 0; k < 4; k++) {
+    fillers.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+    connect(fillers.back(), reinterpret_cast<sockaddr*>(&address), length);
+  }
+  BNetEndpoint endpoint;
+  endpoint.SetConnectTimeout(300ms);
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(endpoint.Connect(BNetAddress("127.0.0.1", ntohs(address.sin_port))), B_TIMED_OUT);
+  EXPECT_GE(Clock::now() - start, 250ms);
+  for (int fd : fillers) close(fd);
+  close(listener);
+}
+
+TEST(BNetEndpoint, ReceiveFromASilentPeerTimesOut) {
+  ScriptedSmtpServer server{SmtpScript()};
+  BNetEndpoint endpoint;
+  endpoint.SetReceiveTimeout(200ms);
+  ASSERT_EQ(endpoint.Connect(BNetAddress("127.0.0.1", server.Port())), B_OK);
+  const Clock::time_point start = Clock::now();
+  char buffer[16];
+  EXPECT_EQ(endpoint.Receive(buffer, sizeof buffer), B_TIMED_OUT);
+  EXPECT_GE(Clock::now() - start, 150ms);
+}
+
+TEST(BNetEndpoint, NewEndpointsTakeTheDefaultTimeouts) {
+  EXPECT_EQ(BNetEndpoint::DefaultConnectTimeout(), BNetEndpoint::kConnectTimeout);
+  EXPECT_EQ(BNetEndpoint::DefaultReceiveTimeout(), BNetEndpoint::kReceiveTimeout);
+  BNetEndpoint::SetDefaultTimeouts(1s, 150ms);
+  ScriptedSmtpServer server{SmtpScript()};
+  BNetEndpoint endpoint;  // made after the change: takes 150 ms
+  BNetEndpoint::SetDefaultTimeouts(BNetEndpoint::kConnectTimeout, BNetEndpoint::kReceiveTimeout);
+  ASSERT_EQ(endpoint.Connect(BNetAddress("127.0.0.1", server.Port())), B_OK);
+  char byte;
+  EXPECT_EQ(endpoint.Receive(&byte, 1), B_TIMED_OUT);
+}
+
+TEST(BNetEndpoint, SendWritesEveryByteOfALargeBuffer) {
+  // Far more than the socket buffers hold, so it takes many partial writes.
+  const std::string payload = std::string(8 << 20, 'x') + "\r\n.\r\n";
+  ScriptedSmtpServer server(SmtpScript().AwaitDataEnd().Close());
+  BNetEndpoint endpoint;
+  ASSERT_EQ(endpoint.Connect(BNetAddress("127.0.0.1", server.Port())), B_OK);
+  EXPECT_EQ(endpoint.Send(payload.data(), payload.size()), int32(payload.size()));
+  EXPECT_EQ(server.Received().size(), payload.size());
+}
+
+TEST(BNetEndpoint, SendToAClosedPeerFailsWithoutSigpipe) {
+  // SIGPIPE's default action would kill this test: the failure must come
+  // back as a result instead.
+  ScriptedSmtpServer server(SmtpScript().Close());
+  BNetEndpoint endpoint;
+  ASSERT_EQ(endpoint.Connect(BNetAddress("127.0.0.1", server.Port())), B_OK);
+  server.Received();
+  const std::string chunk(64 * 1024, 'x');
+  int32 result = 0;
+  for (int k = 0; k < 100 && result >= 0; k++) result = endpoint.Send(chunk.data(), chunk.size());
+  EXPECT_LT(result, 0);
+}

@@ -1,0 +1,63 @@
+#include "app/Velmo.h"
+
+#include <string>
+
+#include "app/CommandCodes.h"
+#include "platform/storage/AtomicWrite.h"
+#include "platform/storage/BFile.h"
+
+namespace {
+
+constexpr char kSettingsPath[] = "/boot/home/config/settings/Velmo.cf";
+constexpr BRect kDefaultFrame(30, 40, 495, 538);
+
+// True when `name` holds at least one value of `type`. A field of the name
+// with another type (only a file written outside the program has one) is
+// removed, so that the default can take its place and later code can
+// replace it in place.
+bool HasTyped(BMessage* message, const char* name, type_code type) {
+  type_code found;
+  if (message->GetInfo(name, &found) == B_NAME_NOT_FOUND) return false;
+  if (found == type) return true;
+  message->RemoveName(name);
+  return false;
+}
+
+}  // namespace
+
+Velmo::Velmo() : BApplication(kVelmoSignature), fConfig(new BMessage(MSG_SETTINGS)) {
+  LoadConfig();
+  // The main window is made here, once the compose window exists: take
+  // the frame (starting from BRect(), then FindRect "WindowFrame"), build
+  // VelmoWindow(frame, "Velmo", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
+  // 0, B_CURRENT_WORKSPACE) with a copy of *fConfig into fMainWindow, Show
+  // it, and clear fConfigOpen.
+}
+
+Velmo::~Velmo() {
+  SaveConfig();
+  delete fConfig;
+}
+
+void Velmo::LoadConfig() {
+  BFile file(kSettingsPath, B_READ_ONLY);
+  if (file.InitCheck() == B_OK) {
+    // A file that does not decode leaves the message empty; the defaults
+    // below then fill it.
+    fConfig->Unflatten(&file);
+    file.Unset();
+  }
+  // Whatever the file held, the configuration window's Save must be
+  // recognised by this code.
+  fConfig->what = MSG_SETTINGS;
+  if (!HasTyped(fConfig, "WindowFrame", B_RECT_TYPE)) fConfig->AddRect("WindowFrame", kDefaultFrame);
+  if (!HasTyped(fConfig, "encoding", B_INT32_TYPE)) fConfig->AddInt32("encoding", 0);
+}
+
+void Velmo::SaveConfig() {
+  // Written whole to a temporary file and renamed over the old one, so a
+  // failure or a crash never leaves half a settings file. A failure is
+  // silent: the settings stay in memory and the next save tries again.
+  std::string flattened = fConfig->Flatten();
+  write_file_atomically(kSettingsPath, flattened.data(), flattened.size());
+}

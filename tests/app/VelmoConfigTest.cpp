@@ -1,0 +1,216 @@
+#include "app/Velmo.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "UnwritableFolder.h"
+#include "app/CommandCodes.h"
+#include "fixtures/TempHome.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kSettings[] = ".config/Velmo.cf";
+constexpr BRect kDefaultFrame(30, 40, 495, 538);
+
+BMessage WithServers(int count) {
+  BMessage message(MSG_SETTINGS);
+  for (int i = 0; i < count; i++) {
+    std::string n = std::to_string(i);
+    message.AddString("ServerNick", ("nick" + n).c_str());
+    message.AddString("ServerHost", ("smtp" + n + ".example.org").c_str());
+    message.AddInt32("ServerPort", 25 + i);
+  }
+  return message;
+}
+
+BMessage Stored(const TempHome& temp) {
+  std::string bytes = temp.ReadFile(kSettings);
+  BMessage message;
+  EXPECT_EQ(message.Unflatten(bytes.data(), ssize_t(bytes.size())), B_OK) << "settings file of " << bytes.size() << " bytes";
+  return message;
+}
+
+BRect Frame(const BMessage& message) {
+  BRect frame;
+  EXPECT_EQ(message.FindRect("WindowFrame", &frame), B_OK);
+  return frame;
+}
+
+void ExpectDefaults(const BMessage& config) {
+  EXPECT_EQ(config.what, MSG_SETTINGS);
+  EXPECT_EQ(Frame(config), kDefaultFrame);
+  int32 encoding = -1;
+  EXPECT_EQ(config.FindInt32("encoding", &encoding), B_OK);
+  EXPECT_EQ(encoding, 0);
+  EXPECT_FALSE(config.HasField("ServerNick"));
+  EXPECT_EQ(config.CountNames(B_ANY_TYPE), 2);
+}
+
+TEST(VelmoSettings, FirstStartGivesTheDefaultsAndCreatesTheFileAtExit) {
+  TempHome temp;
+  {
+    Velmo velmo;
+    ExpectDefaults(velmo.Config());
+    EXPECT_FALSE(fs::exists(temp.Home() + "/" + kSettings));
+  }
+  ExpectDefaults(Stored(temp));
+}
+
+// A file that lacks one of the two fields, or holds it with another type,
+// gets just that default; everything else stays as stored.
+TEST(VelmoSettings, AMissingFieldGetsJustItsDefault) {
+  struct MissingCase {
+    const char* what;
+    std::function<void(BMessage*)> change;
+    BRect frame;
+    int32 encoding;
+  };
+  const BRect stored(100, 120, 600, 700);
+  const MissingCase cases[] = {
+      {"no frame", [](BMessage* m) { m->AddInt32("encoding", 5); }, kDefaultFrame, 5},
+      {"no encoding", [&](BMessage* m) { m->AddRect("WindowFrame", stored); }, stored, 0},
+      {"neither", [](BMessage*) {}, kDefaultFrame, 0},
+      {"frame of another type",
+       [](BMessage* m) {
+         m->AddInt32("WindowFrame", 7);
+         m->AddInt32("encoding", 2);
+       },
+       kDefaultFrame, 2},
+      {"encoding of another type",
+       [&](BMessage* m) {
+         m->AddRect("WindowFrame", stored);
+         m->AddString("encoding", "ISO-8859-2");
+       },
+       stored, 0},
+  };
+  for (const MissingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempHome temp;
+    BMessage file = WithServers(2);
+    c.change(&file);
+    temp.WriteFile(kSettings, file.Flatten());
+    Velmo velmo;
+    const BMessage& config = velmo.Config();
+    EXPECT_EQ(Frame(config), c.frame);
+    EXPECT_EQ(config.FindInt32("encoding"), c.encoding);
+    type_code type;
+    int32 count = 0;
+    ASSERT_EQ(config.GetInfo("ServerNick", &type, &count), B_OK);
+    EXPECT_EQ(count, 2);
+    EXPECT_STREQ(config.GetString("ServerHost"), "smtp0.example.org");
+    EXPECT_EQ(config.FindInt32("ServerPort", 1), 26);
+  }
+}
+
+// Whatever else a file holds (fields of other names, an encoding out of
+// range, server lists of unequal length) is loaded and written back as
+// it was, byte for byte.
+TEST(VelmoSettings, FieldsFromOutsideSurviveALoadAndSave) {
+  std::vector<std::pair<const char*, BMessage>> cases;
+  BMessage unknown = WithServers(1);
+  BMessage nested(four_char_code("NEST"));
+  nested.AddString("inner", "kept");
+  unknown.AddString("Signature", "-- \nsent with Velmo");
+  unknown.AddMessage("Nested", &nested);
+  unknown.AddData("Blob", B_RAW_TYPE, "\0\1\2", 3);
+  cases.emplace_back("unknown fields", unknown);
+  BMessage range = WithServers(0);
+  range.AddInt32("encoding", 99);
+  cases.emplace_back("encoding out of range", range);
+  BMessage negative = WithServers(0);
+  negative.AddInt32("encoding", -1);
+  cases.emplace_back("negative encoding", negative);
+  BMessage unequal = WithServers(2);
+  unequal.RemoveData("ServerHost", 1);
+  unequal.AddInt32("ServerPort", 2525);
+  cases.emplace_back("unequal server lists", unequal);
+
+  for (auto& [what, message] : cases) {
+    SCOPED_TRACE(what);
+    if (!message.HasField("WindowFrame")) message.AddRect("WindowFrame", BRect(1, 2, 300, 400));
+    if (!message.HasField("encoding")) message.AddInt32("encoding", 4);
+    TempHome temp;
+    temp.WriteFile(kSettings, message.Flatten());
+    { Velmo velmo; }
+    EXPECT_EQ(temp.ReadFile(kSettings), message.Flatten());
+  }
+}
+
+// Bytes that do not decode, or decode with another command code: the
+// defaults fill in, and the command code is MSG_SETTINGS.
+TEST(VelmoSettings, ADamagedFileGivesTheDefaultsAndCode110) {
+  std::mt19937 random(20240601);
+  std::string noise(4096, '\0');
+  for (char& c : noise) c = char(random());
+  std::string valid = WithServers(1).Flatten();
+  BMessage otherCode = WithServers(1);
+  otherCode.what = four_char_code("JUNK");
+  struct DamagedCase {
+    const char* what;
+    std::string bytes;
+    bool keepsServers;
+  };
+  const DamagedCase cases[] = {
+      {"empty file", "", false},
+      {"random bytes", noise, false},
+      {"truncated message", valid.substr(0, valid.size() - 3), false},
+      {"another command code", otherCode.Flatten(), true},
+  };
+  for (const DamagedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempHome temp;
+    temp.WriteFile(kSettings, c.bytes);
+    {
+      Velmo velmo;
+      const BMessage& config = velmo.Config();
+      EXPECT_EQ(config.what, MSG_SETTINGS);
+      EXPECT_EQ(Frame(config), kDefaultFrame);
+      EXPECT_EQ(config.FindInt32("encoding"), 0);
+      EXPECT_EQ(config.HasField("ServerNick"), c.keepsServers);
+      if (!c.keepsServers) ExpectDefaults(config);
+    }
+    EXPECT_EQ(Stored(temp).what, MSG_SETTINGS);
+  }
+}
+
+TEST(VelmoSettings, AnUnwritableFolderSkipsTheSaveAndKeepsTheOldFile) {
+  TempHome temp;
+  // No "encoding": the save would write a different file.
+  std::string old = WithServers(1).Flatten();
+  temp.WriteFile(kSettings, old);
+  {
+    UnwritableFolder locked(temp.ConfigDir());
+    if (!locked.Effective()) GTEST_SKIP() << "cannot make " << temp.ConfigDir() << " unwritable here";
+    Velmo velmo;
+    EXPECT_EQ(velmo.Config().FindInt32("encoding"), 0);
+    velmo.SaveConfig();
+  }
+  EXPECT_EQ(temp.ReadFile(kSettings), old);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(temp.ConfigDir())) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"Velmo.cf"});
+}
+
+TEST(VelmoSettings, SaveThenLoadRoundTrips) {
+  TempHome temp;
+  BMessage file = WithServers(3);
+  file.AddRect("WindowFrame", BRect(10.5f, 20.25f, 400, 500));
+  file.AddInt32("encoding", 13);
+  temp.WriteFile(kSettings, file.Flatten());
+  Velmo velmo;
+  std::string loaded = velmo.Config().Flatten();
+  velmo.SaveConfig();
+  EXPECT_EQ(temp.ReadFile(kSettings), loaded);
+  velmo.LoadConfig();
+  EXPECT_EQ(velmo.Config().Flatten(), loaded);
+  EXPECT_EQ(loaded, file.Flatten());
+}
+
+}  // namespace

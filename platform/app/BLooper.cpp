@@ -143,11 +143,11 @@ status_t BLooper::PostMessage(const BMessage* message, BHandler* handler, BHandl
 status_t BLooper::Enqueue(const BMessage* message, BHandler* handler, bool quit) {
   auto envelope = std::make_unique<Envelope>(Envelope{
       message ? std::make_unique<BMessage>(*message) : nullptr, handler, quit});
-  {
-    std::lock_guard lock(fQueueMutex);
-    if (fLoopEnded) return B_BAD_PORT_ID;
-    fQueue.push_back(std::move(envelope));
-  }
+  // Notified under the mutex: the message may make the looper delete
+  // itself (a quit), so releasing the mutex is the poster's last touch.
+  std::lock_guard lock(fQueueMutex);
+  if (fLoopEnded) return B_BAD_PORT_ID;
+  fQueue.push_back(std::move(envelope));
   fQueueCondition.notify_one();
   return B_OK;
 }
@@ -226,7 +226,10 @@ void BLooper::Unlock() { fLock.Unlock(); }
 bool BLooper::IsLocked() const { return fLock.IsLocked(); }
 
 void BLooper::UnlockFully() {
-  while (fLock.IsLocked()) fLock.Unlock();
+  // Counted first: once the last level is released the looper's thread may
+  // delete it, so nothing of it is read afterwards.
+  int32 levels = fLock.IsLocked() ? fLock.CountLocks() : 0;
+  while (levels-- > 0) fLock.Unlock();
 }
 
 bool BLooper::IsLoopThread() const { return fThreadId == std::this_thread::get_id(); }

@@ -1,0 +1,15 @@
+// Reading a small text file whole, with a bound on its size, for the
+// configuration files of other programs that the platform reads.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/support/SupportDefs.h"
+
+// Replaces `*content` with the bytes of the regular file at `path`
+// (mapped, see PathMapping.h). Fails with BFile's errors
+// (B_ENTRY_NOT_FOUND, B_PERMISSION_DENIED, B_NOT_ALLOWED for a FIFO or
+// device...), or B_BUFFER_OVERFLOW when the file holds more than
+// `maxBytes`; `*content` is then empty.
+status_t read_file_bounded(const char* path, size_t maxBytes, std::string* content);

@@ -1,0 +1,115 @@
+#include "platform/mail/MsmtpConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fixtures/DesktopHome.h"
+#include "platform/mail/MailSettings.h"
+
+namespace {
+
+constexpr const char* kSecret = "s3cret-Passw0rd";
+
+TEST(MsmtpConfig, PicksTheDefaultAccountsFromAndHost) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* from;
+    const char* host;
+  };
+  const std::vector<Case> cases = {
+      {"account named default", "account work\nfrom w@example.com\nhost smtp.work\n\naccount default\nfrom d@example.com\n"
+                                "host smtp.default\n",
+       "d@example.com", "smtp.default"},
+      {"default as an alias", "account work\nfrom w@example.com\nhost smtp.work\naccount private\nfrom p@x\nhost smtp.p\n"
+                              "account default : private\n",
+       "p@x", "smtp.p"},
+      {"alias that overrides", "account work\nfrom w@x\nhost smtp.work\naccount default : work\nhost smtp.other\n", "w@x",
+       "smtp.other"},
+      {"several parents, later wins", "account a\nfrom a@x\nhost smtp.a\naccount b\nhost smtp.b\naccount default : a, b\n",
+       "a@x", "smtp.b"},
+      {"first account when no default", "# comment\naccount first\nfrom f@x\nhost smtp.f\naccount second\nfrom s@x\n", "f@x",
+       "smtp.f"},
+      {"defaults section inherited", "defaults\nhost smtp.shared\nfrom shared@x\naccount one\nfrom one@x\n", "one@x",
+       "smtp.shared"},
+      {"defaults after an account do not reach it", "account one\nfrom one@x\ndefaults\nhost late\n", "one@x", ""},
+      {"quoted values", "account default\nfrom \"Quoted \\\"Name\\\" <q@x>\"\nhost \"smtp.q\"\n", "Quoted \"Name\" <q@x>",
+       "smtp.q"},
+      {"tabs, CRLF and indentation", "account\tdefault\r\n\tfrom\tt@x\r\n   host   smtp.t   \r\n", "t@x", "smtp.t"},
+      {"no account at all", "defaults\nfrom lonely@x\nhost smtp.lonely\n", "", ""},
+      {"empty file", "", "", ""},
+      {"malformed lines skipped", "account default\nfrom\nhost \"unclosed\nfrom ok@x\nhost ok.host\nthis is junk\n"
+                                  "host \"a\"b\n",
+       "ok@x", "ok.host"},
+      {"account without name ignored", "account\nfrom nameless@x\naccount real\nfrom real@x\n", "real@x", ""},
+      {"unknown parent ignored", "account default : nowhere\nhost smtp.d\n", "", "smtp.d"},
+      {"binary junk", std::string("\x00\xff\xfe account\n\x01" "from x\n", 20), "", ""},
+  };
+  for (const Case& c : cases) {
+    MsmtpConfig config = MsmtpConfig::FromText(c.text);
+    EXPECT_EQ(config.From(), c.from) << c.what;
+    EXPECT_EQ(config.Host(), c.host) << c.what;
+  }
+}
+
+TEST(MsmtpConfig, PasswordsNeverSurface) {
+  const std::vector<std::string> texts = {
+      std::string("account default\npassword ") + kSecret + "\nfrom f@x\nhost h\n",
+      std::string("account default\nfrom\npassword ") + kSecret + "\nhost\n",
+      std::string("account default\npasswordeval echo ") + kSecret + "\n",
+      std::string("account ") + kSecret + "\npassword " + kSecret + "\n",
+  };
+  for (const std::string& text : texts) {
+    MsmtpConfig config = MsmtpConfig::FromText(text);
+    EXPECT_EQ(config.From().find(kSecret), std::string::npos) << text;
+    EXPECT_EQ(config.Host().find(kSecret), std::string::npos) << text;
+  }
+}
+
+TEST(MailSettings, ReadsTheXdgFileBeforeTheHomeFile) {
+  DesktopHome home;
+  char host[B_MAIL_TEXT_LENGTH];
+  mail_pop_account account;
+  EXPECT_EQ(get_smtp_host(host), B_NAME_NOT_FOUND) << "no file at all";
+  EXPECT_STREQ(host, "");
+  EXPECT_EQ(get_pop_account(&account, 0), B_NAME_NOT_FOUND);
+  EXPECT_STREQ(account.reply_to, "");
+
+  home.WriteFile(".msmtprc", "account default\nfrom home@example.com\nhost smtp.home\n");
+  ASSERT_EQ(get_smtp_host(host), B_OK);
+  EXPECT_STREQ(host, "smtp.home");
+  ASSERT_EQ(get_pop_account(&account, 0), B_OK);
+  EXPECT_STREQ(account.reply_to, "home@example.com");
+
+  home.WriteFile(".config/msmtp/config", "account default\nfrom xdg@example.com\nhost smtp.xdg\n");
+  ASSERT_EQ(get_smtp_host(host), B_OK);
+  EXPECT_STREQ(host, "smtp.xdg");
+  ASSERT_EQ(get_pop_account(&account), B_OK);
+  EXPECT_STREQ(account.reply_to, "xdg@example.com");
+  EXPECT_EQ(get_pop_account(&account, 1), B_BAD_INDEX);
+  EXPECT_STREQ(account.reply_to, "");
+}
+
+TEST(MailSettings, NeverWritesPastTheCallersBuffer) {
+  DesktopHome home;
+  std::string longHost(B_MAIL_TEXT_LENGTH, 'h');
+  home.WriteFile(".msmtprc", "account default\nhost " + longHost + "\nfrom " + longHost + "@x\n");
+  char buffer[B_MAIL_TEXT_LENGTH + 16];
+  memset(buffer, '#', sizeof(buffer));
+  EXPECT_EQ(get_smtp_host(buffer), B_BUFFER_OVERFLOW);
+  EXPECT_STREQ(buffer, "");
+  for (size_t i = 1; i < sizeof(buffer); i++) ASSERT_EQ(buffer[i], '#') << i;
+  mail_pop_account account;
+  EXPECT_EQ(get_pop_account(&account), B_BUFFER_OVERFLOW);
+  EXPECT_STREQ(account.reply_to, "");
+
+  std::string fits(B_MAIL_TEXT_LENGTH - 1, 'f');
+  home.WriteFile(".msmtprc", "account default\nhost " + fits + "\n");
+  EXPECT_EQ(get_smtp_host(buffer), B_OK);
+  EXPECT_EQ(std::string(buffer), fits);
+  EXPECT_EQ(get_smtp_host(nullptr), B_BAD_VALUE);
+  EXPECT_EQ(get_pop_account(nullptr), B_BAD_VALUE);
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+#include "platform/interface/BButton.h"
+
+#include "platform/interface/qt/ButtonPeer.h"
+
+BButton::BButton(BRect frame, const char* name, const char* label, BMessage* message, uint32 resizingMode,
+                 uint32 flags)
+    : BControl(frame, name, label, message, resizingMode, flags) {}
+
+void BButton::SetLabel(const char* label) {
+  BControl::SetLabel(label);
+  if (Peer()) Peer()->SetLabel(label);
+}
+
+std::unique_ptr<ViewPeer> BButton::MakePeer(ViewPeer* parent) {
+  return std::make_unique<ButtonPeer>(parent, Identity(), Label());
+}
+
+ButtonPeer* BButton::Peer() const { return static_cast<ButtonPeer*>(BView::Peer()); }

@@ -1,0 +1,21 @@
+// A push button: a press sends its message to its target.
+#pragma once
+
+#include "platform/interface/BControl.h"
+
+class ButtonPeer;
+
+class BButton : public BControl {
+ public:
+  // Takes ownership of `message` (may be null: the press sends nothing).
+  BButton(BRect frame, const char* name, const char* label, BMessage* message,
+          uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
+
+  void SetLabel(const char* label) override;
+
+ protected:
+  std::unique_ptr<ViewPeer> MakePeer(ViewPeer* parent) override;
+
+ private:
+  ButtonPeer* Peer() const;
+};

@@ -1,0 +1,71 @@
+// A list of menu items, shown by a menu bar (as one of its menus) or by a
+// menu field. It owns its items. In radio mode one item at most is marked,
+// and picking an item marks it.
+#pragma once
+
+#include <vector>
+
+#include "platform/interface/BMenuItem.h"
+#include "platform/interface/BView.h"
+
+class BMenuField;
+struct MenuSnapshot;
+
+class BMenu : public BView {
+ public:
+  explicit BMenu(const char* name, menu_layout layout = B_ITEMS_IN_COLUMN);
+  // Deletes the items.
+  ~BMenu() override;
+
+  // Takes ownership of `item`; false (the item not taken) when it is null
+  // or already in a menu. With an index, inserts there (clamped).
+  bool AddItem(BMenuItem* item);
+  bool AddItem(BMenuItem* item, int32 index);
+  // Adds an item that opens `submenu`, labelled with its name.
+  bool AddItem(BMenu* submenu);
+  bool AddSeparatorItem();
+  // Takes the item at `index` out of the menu; the caller owns it (and
+  // deletes it). Null when there is no such item.
+  BMenuItem* RemoveItem(int32 index);
+  // Takes `item` out (the caller owns it); false when it is not here.
+  bool RemoveItem(BMenuItem* item);
+
+  int32 CountItems() const { return int32(fItems.size()); }
+  BMenuItem* ItemAt(int32 index) const;
+  int32 IndexOf(const BMenuItem* item) const;
+  // The first item with that label here or in a submenu, or null.
+  BMenuItem* FindItem(const char* label) const;
+  BMenuItem* FindMarked() const;
+
+  void SetRadioMode(bool on);
+  bool IsRadioMode() const { return fRadioMode; }
+  menu_layout Layout() const { return fLayout; }
+  // Sets every item's target (submenus' too); B_OK or the first failure.
+  status_t SetTargetForItems(BHandler* target);
+
+  BMenu* Supermenu() const;
+  BMenuItem* Superitem() const { return fSuperitem; }
+
+ protected:
+  // What the menu shows changed; the menu bar or field showing it redraws.
+  virtual void ItemsChanged();
+  // What the peer needs to show the menu and its submenus.
+  MenuSnapshot Snapshot() const;
+  // Gives every item without a target of its own `window`.
+  void ResolveTargets(BWindow* window);
+  // The user picked the item with `token`: mark it in radio mode, send it.
+  void PickItem(int64 token);
+
+ private:
+  friend class BMenuItem;
+  friend class BMenuField;
+
+  BWindow* RootWindow() const;
+  BMenuItem* FindToken(int64 token) const;
+
+  std::vector<BMenuItem*> fItems;
+  menu_layout fLayout;
+  bool fRadioMode = false;
+  BMenuItem* fSuperitem = nullptr;
+  BMenuField* fField = nullptr;
+};

@@ -1,0 +1,43 @@
+// A labelled one-line text field. The label sits left of the divider, the
+// edit box right of it; a divider of 0 leaves no room for the label. The
+// message, when there is one, is sent when the user ends an edit (Return
+// or leaving the field after a change). The text is UTF-8.
+#pragma once
+
+#include "platform/interface/BControl.h"
+
+class TextControlPeer;
+
+class BTextControl : public BControl {
+ public:
+  // `label` and `text` may be null (empty); takes ownership of `message`
+  // (may be null).
+  BTextControl(BRect frame, const char* name, const char* label, const char* text, BMessage* message,
+               uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
+
+  void SetText(const char* text);
+  // The text as the user sees it now (read from the widget while the
+  // control is in a window). The pointer stays valid until the next call
+  // of Text or SetText.
+  const char* Text() const;
+
+  void SetLabel(const char* label) override;
+  // In the control's own coordinates.
+  void SetDivider(float position);
+  float Divider() const { return fDivider; }
+  void SetAlignment(alignment label, alignment text);
+  void GetAlignment(alignment* label, alignment* text) const;
+
+ protected:
+  std::unique_ptr<ViewPeer> MakePeer(ViewPeer* parent) override;
+  // Sends the message only when there is one.
+  void PeerInvoked(BMessage* report) override;
+
+ private:
+  TextControlPeer* Peer() const;
+
+  mutable BString fText;
+  float fDivider;
+  alignment fLabelAlignment = B_ALIGN_LEFT;
+  alignment fTextAlignment = B_ALIGN_LEFT;
+};

@@ -1,0 +1,38 @@
+// A multi-line plain-text editor. Its text wraps at the width of its text
+// rectangle. The text is UTF-8.
+#pragma once
+
+#include "platform/interface/BView.h"
+
+class TextViewPeer;
+struct text_run_array;
+
+class BTextView : public BView {
+ public:
+  // `textRect` in the view's own coordinates: where the text goes.
+  BTextView(BRect frame, const char* name, BRect textRect, uint32 resizingMode, uint32 flags);
+
+  // `runs` are style runs; this plain-text view takes none (pass null).
+  void SetText(const char* text, const text_run_array* runs = nullptr);
+  // The text as the user sees it now (read from the widget while the view
+  // is in a window). The pointer stays valid until the next call of Text
+  // or SetText.
+  const char* Text() const;
+  int32 TextLength() const;
+
+  // The text wraps anew at the new rectangle's width.
+  void SetTextRect(BRect textRect);
+  BRect TextRect() const { return fTextRect; }
+  void MakeEditable(bool editable = true);
+  bool IsEditable() const { return fEditable; }
+
+ protected:
+  std::unique_ptr<ViewPeer> MakePeer(ViewPeer* parent) override;
+
+ private:
+  TextViewPeer* Peer() const;
+
+  mutable BString fText;
+  BRect fTextRect;
+  bool fEditable = true;
+};

@@ -1,0 +1,97 @@
+// A window: a looper with its own thread and a Qt top-level as its peer.
+//
+// The frame is the content area in screen coordinates (edges inclusive).
+// Show() shows the window and, the first time, runs its looper. The close
+// box posts B_QUIT_REQUESTED to the window, which asks QuitRequested() and
+// quits when it agrees. When the user moves or resizes the window, its
+// thread updates the frame, lays the views out by their resizing modes and
+// calls FrameMoved / FrameResized. Programmatic MoveTo / ResizeTo change
+// the frame at once and call neither hook.
+//
+// Quit() follows BLooper: from the window's own thread the window is
+// deleted when the current message is done; from another thread it must
+// be locked, and Quit waits until the window is gone. The widgets are
+// destroyed on the GUI thread.
+//
+// The first window made creates the display (see QtDisplay): make it on
+// the thread that will run BApplication::Run (the main thread).
+#pragma once
+
+#include <memory>
+
+#include "platform/app/BLooper.h"
+#include "platform/interface/BView.h"
+#include "platform/interface/InterfaceDefs.h"
+
+class WindowPeer;
+
+class BWindow : public BLooper {
+ public:
+  // `flags` are window flags (B_NOT_RESIZABLE, B_NOT_CLOSABLE, ...);
+  // `workspace` is accepted and ignored.
+  BWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
+          uint32 workspace = B_CURRENT_WORKSPACE);
+  ~BWindow() override;
+
+  void DispatchMessage(BMessage* message, BHandler* handler) override;
+
+  // Hooks, on the window's thread, after a user's move or resize: the new
+  // left-top of the frame on the screen, or the new Width() and Height().
+  virtual void FrameMoved(BPoint newPosition);
+  virtual void FrameResized(float newWidth, float newHeight);
+
+  void Show();
+  void Hide();
+  bool IsHidden() const { return fHidden; }
+
+  // The views added to the window itself (see BView for the tree).
+  void AddChild(BView* child, BView* before = nullptr) { fTopView->AddChild(child, before); }
+  bool RemoveChild(BView* child) { return fTopView->RemoveChild(child); }
+  int32 CountChildren() const { return fTopView->CountChildren(); }
+  BView* ChildAt(int32 index) const { return fTopView->ChildAt(index); }
+  // Any view of the window named `name`, or null.
+  BView* FindView(const char* name) const;
+
+  BRect Frame() const { return fFrame; }
+  BRect Bounds() const { return BRect(0, 0, fFrame.Width(), fFrame.Height()); }
+  void MoveTo(BPoint where);
+  void MoveTo(float x, float y) { MoveTo(BPoint(x, y)); }
+  void MoveBy(float dx, float dy) { MoveTo(fFrame.left + dx, fFrame.top + dy); }
+  // Clamped to the size limits.
+  void ResizeTo(float width, float height);
+  void ResizeBy(float dw, float dh) { ResizeTo(fFrame.Width() + dw, fFrame.Height() + dh); }
+
+  // Bounds of Width() and Height() for the user and for ResizeTo; the
+  // frame is clamped into them at once.
+  void SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight);
+  void GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, float* maxHeight) const;
+
+  void SetTitle(const char* title);
+  const char* Title() const { return fTitle.String(); }
+  window_look Look() const { return fLook; }
+  window_feel Feel() const { return fFeel; }
+  uint32 Flags() const { return fFlags; }
+
+ private:
+  friend class BView;
+
+  void UpdateTabOrder();
+  void PushSizeLimits();
+  void ApplySize(float width, float height);
+  void WindowMoved(const BMessage* message);
+  void WindowResized(const BMessage* message);
+  BView* ReportingView(const BMessage* message);
+
+  BRect fFrame;
+  BString fTitle;
+  window_look fLook;
+  window_feel fFeel;
+  uint32 fFlags;
+  float fMinWidth = 0;
+  float fMaxWidth = 32767;
+  float fMinHeight = 0;
+  float fMaxHeight = 32767;
+  bool fHidden = true;
+  std::unique_ptr<WindowPeer> fPeer;
+  BView* fTopView;
+};

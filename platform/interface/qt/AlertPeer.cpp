@@ -1,0 +1,81 @@
+#include "platform/interface/qt/AlertPeer.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPushButton>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "platform/interface/qt/PeerSlot.h"
+#include "platform/interface/qt/QtDisplay.h"
+
+namespace {
+// The press, handed from the GUI thread to the waiting one.
+struct Answer {
+  std::mutex mutex;
+  std::condition_variable given;
+  bool done = false;
+  int32 index = -1;
+
+  void Give(int32 pressed) {
+    std::lock_guard lock(mutex);
+    if (done) return;
+    done = true;
+    index = pressed;
+    given.notify_all();
+  }
+};
+
+QMessageBox::Icon Icon(alert_type type) {
+  switch (type) {
+    case B_STOP_ALERT:
+      return QMessageBox::Critical;
+    case B_WARNING_ALERT:
+      return QMessageBox::Warning;
+    case B_INFO_ALERT:
+    case B_IDEA_ALERT:
+      return QMessageBox::Information;
+    case B_EMPTY_ALERT:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+void Show(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
+          alert_type type, const std::shared_ptr<Answer>& answer) {
+  auto* box = new QMessageBox(Icon(type), QString::fromStdString(title), QString::fromStdString(text));
+  box->setObjectName(QStringLiteral("alert"));
+  box->setTextFormat(Qt::PlainText);
+  box->setWindowModality(Qt::ApplicationModal);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setAccessibleName(QString::fromStdString(title));
+  box->setAccessibleDescription(QString::fromStdString(text));
+  QPushButton* last = nullptr;
+  for (size_t i = 0; i < buttons.size(); i++) {
+    last = box->addButton(FromLabel(buttons[i].c_str()), QMessageBox::AcceptRole);
+    last->setAccessibleName(QString::fromStdString(buttons[i]));
+    QObject::connect(last, &QPushButton::clicked, [answer, i] { answer->Give(int32(i)); });
+  }
+  if (last) box->setDefaultButton(last);
+  QObject::connect(box, &QMessageBox::finished, [answer] { answer->Give(-1); });
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, box, [answer] { answer->Give(-1); });
+  box->show();
+}
+}  // namespace
+
+int32 AlertPeer::Run(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
+                     alert_type type) {
+  auto answer = std::make_shared<Answer>();
+  QtDisplay& display = QtDisplay::Get();
+  display.Post([=] { Show(title, text, buttons, type, answer); });
+  if (display.IsGuiThread()) {
+    QEventLoop loop;
+    while (!answer->done) loop.processEvents(QEventLoop::WaitForMoreEvents);
+    return answer->index;
+  }
+  std::unique_lock lock(answer->mutex);
+  answer->given.wait(lock, [&] { return answer->done; });
+  return answer->index;
+}

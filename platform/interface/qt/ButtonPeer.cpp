@@ -1,0 +1,18 @@
+#include "platform/interface/qt/ButtonPeer.h"
+
+#include <QPushButton>
+
+#include "platform/interface/qt/PeerSlot.h"
+
+ButtonPeer::ButtonPeer(ViewPeer* parent, const PeerIdentity& identity, const char* label)
+    : ViewPeer(parent, identity, [text = FromLabel(label)](PeerSlot& slot, PeerSlot* up) {
+        auto* button = new QPushButton(text, up->content);
+        QObject::connect(button, &QPushButton::clicked,
+                         [address = slot.address] { address.Report(BMessage(kPeerInvoked)); });
+        slot.widget = button;
+        slot.focus = button;
+      }) {}
+
+void ButtonPeer::SetLabel(const char* label) {
+  Post([text = FromLabel(label)](PeerSlot& slot) { static_cast<QPushButton*>(slot.widget.data())->setText(text); });
+}

@@ -1,0 +1,49 @@
+#include "platform/interface/qt/MenuBuilder.h"
+
+#include <QActionGroup>
+#include <QMenu>
+
+#include "platform/interface/InterfaceDefs.h"
+
+namespace {
+QKeySequence Shortcut(const MenuSnapshot& item) {
+  if (!item.shortcut) return {};
+  int key = QChar(QLatin1Char(item.shortcut)).toUpper().unicode();
+  if (item.modifiers & B_COMMAND_KEY) key |= Qt::CTRL;
+  if (item.modifiers & B_SHIFT_KEY) key |= Qt::SHIFT;
+  if (item.modifiers & B_OPTION_KEY) key |= Qt::ALT;
+  if (item.modifiers & B_CONTROL_KEY) key |= Qt::META;
+  return QKeySequence(key);
+}
+
+QAction* MakeAction(QWidget* menu, const MenuSnapshot& item, const PeerAddress& address) {
+  if (item.submenu) {
+    auto* submenu = new QMenu(FromLabel(item.label.c_str()), menu);
+    MenuBuilder::Fill(submenu, item.items, address);
+    return submenu->menuAction();
+  }
+  auto* action = new QAction(FromLabel(item.label.c_str()), menu);
+  action->setSeparator(item.separator);
+  action->setShortcut(Shortcut(item));
+  QObject::connect(action, &QAction::triggered, [address, token = item.token] {
+    BMessage picked(kPeerInvoked);
+    picked.AddInt64(kPeerItem, token);
+    address.Report(picked);
+  });
+  return action;
+}
+}  // namespace
+
+void MenuBuilder::Fill(QWidget* menu, const std::vector<MenuSnapshot>& items, const PeerAddress& address) {
+  for (QAction* old : menu->actions()) {
+    menu->removeAction(old);
+    if (old->parent() == menu) old->deleteLater();
+  }
+  for (const MenuSnapshot& item : items) {
+    QAction* action = MakeAction(menu, item, address);
+    action->setEnabled(item.enabled);
+    action->setCheckable(item.marked);
+    action->setChecked(item.marked);
+    menu->addAction(action);
+  }
+}

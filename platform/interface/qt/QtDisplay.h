@@ -1,0 +1,44 @@
+// The display server over Qt: owns the QApplication and runs widget
+// operations on the GUI thread for the looper threads.
+//
+// THE THREAD RULE: the GUI thread never waits for a looper nor takes a
+// looper's lock. Loopers hand it operations: Post queues one and returns,
+// Call queues one and waits for it. On the GUI thread both run the
+// operation at once.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "platform/app/DisplayServer.h"
+
+class QtDisplay final : public DisplayServer {
+ public:
+  // The display, made and installed (set_display_server) on first use. The
+  // first use makes the QApplication on the calling thread, which becomes
+  // the GUI thread: it must be the thread that later runs the event loop
+  // (BApplication::Run) or, in tests, pumps events.
+  static QtDisplay& Get();
+
+  void RunEventLoop() override;
+  void StopEventLoop() override;
+
+  bool IsGuiThread() const { return std::this_thread::get_id() == fGuiThread; }
+  // Queues `op` for the GUI thread (runs it now on the GUI thread).
+  void Post(std::function<void()> op);
+  // Runs `op` on the GUI thread and waits until it has run. Returns false,
+  // without running it, when the event loop has ended and nothing would
+  // ever run it.
+  bool Call(const std::function<void()>& op);
+
+ private:
+  struct Pending;
+  QtDisplay();
+
+  std::thread::id fGuiThread;
+  std::mutex fMutex;
+  std::condition_variable fDone;
+  bool fEnded = false;
+};

@@ -1,0 +1,58 @@
+#include "platform/interface/qt/TextControlPeer.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "platform/interface/qt/LabelledBox.h"
+
+namespace {
+Qt::Alignment ToQt(alignment value) {
+  switch (value) {
+    case B_ALIGN_RIGHT:
+      return Qt::AlignRight | Qt::AlignVCenter;
+    case B_ALIGN_CENTER:
+      return Qt::AlignHCenter | Qt::AlignVCenter;
+    case B_ALIGN_LEFT:
+      break;
+  }
+  return Qt::AlignLeft | Qt::AlignVCenter;
+}
+}  // namespace
+
+TextControlPeer::TextControlPeer(ViewPeer* parent, const PeerIdentity& identity, const char* label,
+                                 const char* text)
+    : ViewPeer(parent, identity, [label = FromUtf8(label), text = FromUtf8(text)](PeerSlot& slot, PeerSlot* up) {
+        QHBoxLayout* row = LabelledBox::Make(slot, up->content, label);
+        auto* edit = new QLineEdit(text, slot.widget);
+        edit->setObjectName(QStringLiteral("edit"));
+        slot.Part<QLabel>("label")->setBuddy(edit);
+        row->addWidget(edit, 1);
+        QObject::connect(edit, &QLineEdit::editingFinished,
+                         [address = slot.address] { address.Report(BMessage(kPeerInvoked)); });
+        slot.focus = edit;
+      }) {}
+
+void TextControlPeer::SetLabel(const char* label) {
+  Post([text = FromUtf8(label)](PeerSlot& slot) { LabelledBox::SetLabel(slot, text); });
+}
+
+void TextControlPeer::SetText(const char* text) {
+  Post([value = FromUtf8(text)](PeerSlot& slot) { slot.Part<QLineEdit>("edit")->setText(value); });
+}
+
+std::string TextControlPeer::Text() const {
+  std::string text;
+  Call([&text](PeerSlot& slot) { text = slot.Part<QLineEdit>("edit")->text().toStdString(); });
+  return text;
+}
+
+void TextControlPeer::SetDivider(float position) {
+  Post([position](PeerSlot& slot) { LabelledBox::SetDivider(slot, position); });
+}
+
+void TextControlPeer::SetAlignment(alignment label, alignment text) {
+  Post([label, text](PeerSlot& slot) {
+    slot.Part<QLabel>("label")->setAlignment(ToQt(label));
+    slot.Part<QLineEdit>("edit")->setAlignment(ToQt(text));
+  });
+}

@@ -1,0 +1,21 @@
+// The peer of a text control: a label part ("label") left of the divider
+// and a QLineEdit ("edit") right of it.
+#pragma once
+
+#include <string>
+
+#include "platform/interface/InterfaceDefs.h"
+#include "platform/interface/qt/ViewPeer.h"
+
+class TextControlPeer final : public ViewPeer {
+ public:
+  TextControlPeer(ViewPeer* parent, const PeerIdentity& identity, const char* label, const char* text);
+
+  void SetLabel(const char* label);
+  void SetText(const char* text);
+  // The edit box's text as UTF-8; waits for the GUI thread. Empty when
+  // the widgets are gone.
+  std::string Text() const;
+  void SetDivider(float position);
+  void SetAlignment(alignment label, alignment text);
+};

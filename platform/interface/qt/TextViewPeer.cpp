@@ -1,0 +1,41 @@
+#include "platform/interface/qt/TextViewPeer.h"
+
+#include <QTextEdit>
+#include <cmath>
+
+#include "platform/interface/qt/PeerSlot.h"
+
+namespace {
+QTextEdit* Edit(PeerSlot& slot) { return static_cast<QTextEdit*>(slot.widget.data()); }
+}  // namespace
+
+TextViewPeer::TextViewPeer(ViewPeer* parent, const PeerIdentity& identity, const char* text)
+    : ViewPeer(parent, identity, [text = FromUtf8(text)](PeerSlot& slot, PeerSlot* up) {
+        auto* edit = new QTextEdit(up->content);
+        edit->setAcceptRichText(false);
+        edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
+        edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        edit->document()->setDocumentMargin(2);
+        edit->setPlainText(text);
+        slot.widget = edit;
+        slot.focus = edit;
+      }) {}
+
+void TextViewPeer::SetText(const char* text) {
+  Post([value = FromUtf8(text)](PeerSlot& slot) { Edit(slot)->setPlainText(value); });
+}
+
+std::string TextViewPeer::Text() const {
+  std::string text;
+  Call([&text](PeerSlot& slot) { text = Edit(slot)->toPlainText().toStdString(); });
+  return text;
+}
+
+void TextViewPeer::SetWrapWidth(float width) {
+  const int pixels = std::max(1, int(std::lround(width)));
+  Post([pixels](PeerSlot& slot) { Edit(slot)->setLineWrapColumnOrWidth(pixels); });
+}
+
+void TextViewPeer::SetEditable(bool editable) {
+  Post([editable](PeerSlot& slot) { Edit(slot)->setReadOnly(!editable); });
+}

@@ -1,0 +1,19 @@
+// The peer of a text view: a plain-text QTextEdit that wraps lines at a
+// fixed pixel width (the text rectangle's).
+#pragma once
+
+#include <string>
+
+#include "platform/interface/qt/ViewPeer.h"
+
+class TextViewPeer final : public ViewPeer {
+ public:
+  TextViewPeer(ViewPeer* parent, const PeerIdentity& identity, const char* text);
+
+  void SetText(const char* text);
+  // The text as UTF-8; waits for the GUI thread. Empty when the widgets are gone.
+  std::string Text() const;
+  // Pixels from the text's left edge at which lines wrap.
+  void SetWrapWidth(float width);
+  void SetEditable(bool editable);
+};

@@ -1,0 +1,99 @@
+#include "platform/interface/qt/ViewPeer.h"
+
+#include <QAbstractScrollArea>
+#include <QFrame>
+#include <cmath>
+
+#include "platform/interface/qt/PeerSlot.h"
+#include "platform/interface/qt/QtDisplay.h"
+#include "platform/interface/qt/ViewWidget.h"
+
+std::unique_ptr<ViewPeer> ViewPeer::MakePlain(ViewPeer* parent, const PeerIdentity& identity) {
+  return std::unique_ptr<ViewPeer>(new ViewPeer(parent, identity, [](PeerSlot& slot, PeerSlot* up) {
+    slot.widget = new ViewWidget(up ? up->content.data() : nullptr, slot.address);
+  }));
+}
+
+ViewPeer::ViewPeer(ViewPeer* parent, const PeerIdentity& identity, Builder build)
+    : fSlot(std::make_shared<PeerSlot>()) {
+  fSlot->address = PeerAddress{identity.window, identity.token};
+  std::shared_ptr<PeerSlot> parentSlot = parent ? parent->fSlot : nullptr;
+  QtDisplay::Get().Post([slot = fSlot, parentSlot, identity, build = std::move(build)] {
+    if (parentSlot && !parentSlot->content) return;  // the parent went first
+    build(*slot, parentSlot.get());
+    if (!slot->content) slot->content = slot->widget;
+    slot->widget->setObjectName(QString::fromStdString(identity.name));
+    const QString spoken = QString::fromStdString(identity.accessibleName);
+    slot->widget->setAccessibleName(spoken);
+    if (slot->focus) slot->focus->setAccessibleName(spoken);
+  });
+}
+
+ViewPeer::~ViewPeer() {
+  if (!fOwnsWidgets) return;
+  Post([](PeerSlot& slot) { slot.widget->deleteLater(); });
+}
+
+void ViewPeer::Post(std::function<void(PeerSlot&)> op) const {
+  QtDisplay::Get().Post([slot = fSlot, op = std::move(op)] {
+    if (slot->widget) op(*slot);
+  });
+}
+
+bool ViewPeer::Call(const std::function<void(PeerSlot&)>& op) const {
+  bool ran = false;
+  QtDisplay::Get().Call([&] {
+    if (!fSlot->widget) return;
+    op(*fSlot);
+    ran = true;
+  });
+  return ran;
+}
+
+void ViewPeer::SetFrame(BRect frame) {
+  const QRect geometry(int(std::lround(frame.left)), int(std::lround(frame.top)),
+                       int(std::lround(frame.Width())) + 1, int(std::lround(frame.Height())) + 1);
+  Post([geometry](PeerSlot& slot) { slot.widget->setGeometry(geometry); });
+}
+
+void ViewPeer::SetViewColor(rgb_color color) {
+  Post([color](PeerSlot& slot) {
+    QPalette palette = slot.widget->palette();
+    palette.setColor(QPalette::Window, ToQColor(color));
+    slot.widget->setPalette(palette);
+    slot.widget->setAutoFillBackground(true);
+  });
+}
+
+void ViewPeer::SetFontSize(float size) {
+  Post([size](PeerSlot& slot) {
+    QFont font = slot.widget->font();
+    font.setPixelSize(std::max(1, int(std::lround(size))));
+    slot.widget->setFont(font);
+  });
+}
+
+void ViewPeer::SetHidden(bool hidden) {
+  Post([hidden](PeerSlot& slot) { slot.widget->setVisible(!hidden); });
+}
+
+void ViewPeer::MakeFocus(bool focus) {
+  Post([focus](PeerSlot& slot) {
+    if (!slot.focus) return;
+    if (focus) {
+      slot.focus->setFocus(Qt::OtherFocusReason);
+    } else {
+      slot.focus->clearFocus();
+    }
+  });
+}
+
+void ViewPeer::SetScrollBars(bool horizontal, bool vertical) {
+  Post([horizontal, vertical](PeerSlot& slot) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(slot.widget.data());
+    if (!area) return;
+    area->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    area->setFrameShape(QFrame::NoFrame);  // the scroll view draws the border
+  });
+}

@@ -1,0 +1,72 @@
+#include "platform/interface/qt/WindowPeer.h"
+
+#include "platform/interface/qt/PeerSlot.h"
+#include "platform/interface/qt/WindowWidget.h"
+
+namespace {
+Qt::WindowFlags KindFlags(window_look look, window_feel feel) {
+  if (look == B_FLOATING_WINDOW_LOOK || feel == B_FLOATING_APP_WINDOW_FEEL ||
+      feel == B_FLOATING_ALL_WINDOW_FEEL) {
+    return Qt::Tool;
+  }
+  if (look == B_MODAL_WINDOW_LOOK) return Qt::Dialog;
+  if (look == B_BORDERED_WINDOW_LOOK || look == B_NO_BORDER_WINDOW_LOOK) {
+    return Qt::Window | Qt::FramelessWindowHint;
+  }
+  return Qt::Window;
+}
+
+Qt::WindowFlags ButtonFlags(uint32 flags) {
+  Qt::WindowFlags buttons = Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+  if (!(flags & B_NOT_CLOSABLE)) buttons |= Qt::WindowCloseButtonHint;
+  if (!(flags & B_NOT_ZOOMABLE) && !(flags & B_NOT_RESIZABLE)) buttons |= Qt::WindowMaximizeButtonHint;
+  if (!(flags & B_NOT_MINIMIZABLE)) buttons |= Qt::WindowMinimizeButtonHint;
+  return buttons;
+}
+
+Qt::WindowModality Modality(window_feel feel) {
+  if (feel == B_MODAL_APP_WINDOW_FEEL || feel == B_MODAL_ALL_WINDOW_FEEL) return Qt::ApplicationModal;
+  return Qt::NonModal;
+}
+}  // namespace
+
+WindowPeer::WindowPeer(const PeerIdentity& identity, const char* title, window_look look,
+                       window_feel feel, uint32 flags)
+    : ViewPeer(nullptr, identity,
+               [messenger = identity.window, text = FromUtf8(title), look, feel, flags](PeerSlot& slot, PeerSlot*) {
+                 auto* window = new WindowWidget(messenger, KindFlags(look, feel) | ButtonFlags(flags));
+                 window->setWindowTitle(text);
+                 window->setWindowModality(Modality(feel));
+                 window->setAttribute(Qt::WA_DeleteOnClose, false);
+                 slot.widget = window;
+               }) {}
+
+void WindowPeer::SetTitle(const char* title) {
+  Post([text = FromUtf8(title)](PeerSlot& slot) { slot.widget->setWindowTitle(text); });
+}
+
+void WindowPeer::SetSizeLimits(int minWidth, int maxWidth, int minHeight, int maxHeight) {
+  Post([=](PeerSlot& slot) {
+    slot.widget->setMinimumSize(minWidth, minHeight);
+    slot.widget->setMaximumSize(maxWidth, maxHeight);
+  });
+}
+
+void WindowPeer::SetShown(bool shown) {
+  Post([shown](PeerSlot& slot) {
+    slot.widget->setVisible(shown);
+    if (shown) slot.widget->raise();
+  });
+}
+
+void WindowPeer::SetTabOrder(std::vector<std::shared_ptr<PeerSlot>> order) {
+  Post([order = std::move(order)](PeerSlot&) {
+    QWidget* previous = nullptr;
+    for (const auto& peer : order) {
+      QWidget* focus = peer->focus;
+      if (!focus) continue;
+      if (previous) QWidget::setTabOrder(previous, focus);
+      previous = focus;
+    }
+  });
+}

@@ -1,0 +1,26 @@
+// The peer of a window: a Qt top-level whose client area is the window's
+// frame. Look, feel and flags map to what Linux window managers show:
+// floating looks and feels make a tool window, a modal look a dialog,
+// bordered looks a frameless window; the "not closable/zoomable/
+// minimizable" flags drop those buttons. Size limits (and B_NOT_RESIZABLE,
+// which the window turns into equal limits) bound what the user can do.
+#pragma once
+
+#include <vector>
+
+#include "platform/interface/InterfaceDefs.h"
+#include "platform/interface/qt/ViewPeer.h"
+
+class WindowPeer final : public ViewPeer {
+ public:
+  WindowPeer(const PeerIdentity& identity, const char* title, window_look look, window_feel feel,
+             uint32 flags);
+
+  void SetTitle(const char* title);
+  // Pixel sizes of the client area (not the platform's inclusive widths).
+  void SetSizeLimits(int minWidth, int maxWidth, int minHeight, int maxHeight);
+  // Shows (raising the window) or hides it.
+  void SetShown(bool shown);
+  // The keyboard navigation order: the focus parts of these peers, in order.
+  void SetTabOrder(std::vector<std::shared_ptr<PeerSlot>> order);
+};

@@ -1,0 +1,33 @@
+#include "platform/interface/qt/WindowWidget.h"
+
+#include <QCloseEvent>
+
+
+WindowWidget::WindowWidget(BMessenger window, Qt::WindowFlags flags)
+    : QWidget(nullptr, flags), fWindow(window) {}
+
+void WindowWidget::SetContent(QWidget* content) {
+  fContent = content;
+  content->setGeometry(rect());
+}
+
+void WindowWidget::moveEvent(QMoveEvent*) {
+  BMessage moved(B_WINDOW_MOVED);
+  const QPoint where = geometry().topLeft();  // the client area, as frames are
+  moved.AddPoint("where", BPoint(float(where.x()), float(where.y())));
+  fWindow.SendMessage(&moved);
+}
+
+void WindowWidget::resizeEvent(QResizeEvent*) {
+  if (fContent) fContent->setGeometry(rect());
+  BMessage resized(B_WINDOW_RESIZED);
+  resized.AddFloat("width", float(width() - 1));
+  resized.AddFloat("height", float(height() - 1));
+  fWindow.SendMessage(&resized);
+}
+
+void WindowWidget::closeEvent(QCloseEvent* event) {
+  // The window's looper decides (QuitRequested); the widget stays until then.
+  event->ignore();
+  fWindow.SendMessage(B_QUIT_REQUESTED);
+}

@@ -1,0 +1,26 @@
+// The top-level widget of a window. It reports what the user does to the
+// window as a whole (moves, resizes, the close box) as posted messages and
+// keeps its content widget the size of its client area.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/app/BMessenger.h"
+
+class WindowWidget : public QWidget {
+ public:
+  WindowWidget(BMessenger window, Qt::WindowFlags flags);
+
+  // The widget that fills the client area (the window's top view).
+  void SetContent(QWidget* content);
+
+ protected:
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  BMessenger fWindow;
+  QPointer<QWidget> fContent;
+};

@@ -11,6 +11,7 @@ packages=(
   attr libattr1-dev
   python3 python3-aiosmtpd
   xvfb xdotool x11-apps xdg-utils imagemagick
+  desktop-file-utils librsvg2-bin
 )
 
 missing=()

@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 using Arguments = std::vector<std::string>;
 using Outcome = SingleLaunch::Outcome;
 
-constexpr const char* kSignature = "application/x-vnd.Velmo-test";
+constexpr const char* kSignature = "application/x-vnd.Velmo-launch-test";
 
 // Collects what a first instance receives, for the test thread to wait on.
 class Inbox {

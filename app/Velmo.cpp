@@ -3,6 +3,9 @@
 #include <string>
 
 #include "app/CommandCodes.h"
+#include "compose/VelmoView.h"
+#include "compose/VelmoWindow.h"
+#include "platform/interface/InterfaceDefs.h"
 #include "platform/storage/AtomicWrite.h"
 #include "platform/storage/BFile.h"
 
@@ -10,6 +13,7 @@ namespace {
 
 constexpr char kSettingsPath[] = "/boot/home/config/settings/Velmo.cf";
 constexpr BRect kDefaultFrame(30, 40, 495, 538);
+constexpr char kLinkScheme[] = "mailto:";
 
 // True when `name` holds at least one value of `type`. A field of the name
 // with another type (only a file written outside the program has one) is
@@ -27,11 +31,14 @@ bool HasTyped(BMessage* message, const char* name, type_code type) {
 
 Velmo::Velmo() : BApplication(kVelmoSignature), fConfig(new BMessage(MSG_SETTINGS)) {
   LoadConfig();
-  // The main window is made here, once the compose window exists: take
-  // the frame (starting from BRect(), then FindRect "WindowFrame"), build
-  // VelmoWindow(frame, "Velmo", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
-  // 0, B_CURRENT_WORKSPACE) with a copy of *fConfig into fMainWindow, Show
-  // it, and clear fConfigOpen.
+  BRect frame;
+  fConfig->FindRect("WindowFrame", &frame);
+  fMainWindow = new VelmoWindow(frame, "Velmo", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0,
+                                B_CURRENT_WORKSPACE, *fConfig);
+  fMainWindowId = fMainWindow->Id();
+  fMainWindowMessenger = BMessenger(fMainWindow);
+  fMainWindow->Show();
+  fConfigOpen = false;
 }
 
 Velmo::~Velmo() {
@@ -60,4 +67,64 @@ void Velmo::SaveConfig() {
   // silent: the settings stay in memory and the next save tries again.
   std::string flattened = fConfig->Flatten();
   write_file_atomically(kSettingsPath, flattened.data(), flattened.size());
+}
+
+void Velmo::MessageReceived(BMessage* message) {
+  switch (message->what) {
+    case MSG_FRAME_CHANGED:
+      StoreWindowFrame();
+      break;
+    case MSG_OPEN_CONFIG:
+      OpenConfigWindow();
+      break;
+    case MSG_SETTINGS:
+      ApplySettings(message);
+      break;
+    case MSG_CONFIG_CLOSED:
+      fConfigOpen = false;
+      break;
+    case B_SIMPLE_DATA:
+      break;
+    default:
+      BApplication::MessageReceived(message);
+  }
+}
+
+void Velmo::ArgvReceived(int32 argc, char** argv) {
+  for (int32 i = 0; i < argc; i++) {
+    if (!BString(argv[i]).IStartsWith(kLinkScheme)) continue;
+    BMessage link(MSG_ARGUMENT);
+    link.AddString("Argument", argv[i]);
+    fMainWindowMessenger.SendMessage(&link);
+    return;
+  }
+}
+
+bool Velmo::LockMainWindow() {
+  if (BLooper::LockLooperById(fMainWindowId) != nullptr) return true;
+  fMainWindow = nullptr;
+  return false;
+}
+
+void Velmo::StoreWindowFrame() {
+  if (!LockMainWindow()) return;
+  fConfig->ReplaceRect("WindowFrame", fMainWindow->Frame());
+  fMainWindow->Unlock();
+}
+
+void Velmo::OpenConfigWindow() {
+  if (fConfigOpen) return;
+  // The configuration window comes with its own change; until then the
+  // menu item opens nothing.
+}
+
+void Velmo::ApplySettings(const BMessage* settings) {
+  *fConfig = *settings;
+  if (LockMainWindow()) {
+    fConfig->ReplaceRect("WindowFrame", fMainWindow->Frame());
+    *fMainWindow->fComposeView->fConfig = *fConfig;
+    fMainWindow->fComposeView->RebuildServerMenu();
+    fMainWindow->Unlock();
+  }
+  SaveConfig();
 }

@@ -5,14 +5,26 @@
 
 #include "platform/app/BApplication.h"
 #include "platform/app/BMessage.h"
+#include "platform/app/BMessenger.h"
+
+class ConfigWindow;
+class VelmoWindow;
 
 class Velmo : public BApplication {
  public:
-  // Builds the application with the signature kVelmoSignature and loads
-  // the settings (LoadConfig).
+  // Builds the application with the signature kVelmoSignature, loads the
+  // settings (LoadConfig), and makes and shows the main window at the
+  // stored frame.
   Velmo();
   // Saves the settings (SaveConfig).
   ~Velmo() override;
+
+  // Keeps the window frame, opens the configuration window, applies new
+  // settings; drops B_SIMPLE_DATA.
+  void MessageReceived(BMessage* message) override;
+  // Posts the first argument that begins with "mailto:", in any letter
+  // case, to the main window as MSG_ARGUMENT.
+  void ArgvReceived(int32 argc, char** argv) override;
 
   // Fills the configuration message from the settings file, or with the
   // defaults where the file is missing, damaged or lacks a field:
@@ -27,7 +39,21 @@ class Velmo : public BApplication {
 
   // The configuration message; touched only on the application's thread.
   const BMessage& Config() const { return *fConfig; }
+  // The main window, or null once it has closed. Tests use it.
+  VelmoWindow* MainWindow() const { return fMainWindow; }
 
  private:
+  // Locks the main window if it still exists; its thread may have ended
+  // it (the close box) while a message for us was queued.
+  bool LockMainWindow();
+  void StoreWindowFrame();
+  void OpenConfigWindow();
+  void ApplySettings(const BMessage* settings);
+
   BMessage* fConfig;  // owned
+  VelmoWindow* fMainWindow;  // owned by its own thread once shown
+  int64 fMainWindowId;
+  BMessenger fMainWindowMessenger;  // safe to use after the window closed
+  ConfigWindow* fConfigWindow = nullptr;  // not owned; never used after it closed
+  bool fConfigOpen = false;
 };

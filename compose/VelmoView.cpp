@@ -1,0 +1,317 @@
+#include "compose/VelmoView.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "app/CommandCodes.h"
+#include "compose/PeopleFolder.h"
+#include "delivery/Encodings.h"
+#include "delivery/VelmoConnection.h"
+#include "platform/interface/BAlert.h"
+#include "platform/interface/BButton.h"
+#include "platform/interface/BDragger.h"
+#include "platform/interface/BMenu.h"
+#include "platform/interface/BMenuField.h"
+#include "platform/interface/BMenuItem.h"
+#include "platform/interface/BScrollView.h"
+#include "platform/interface/BStatusBar.h"
+#include "platform/interface/BTextControl.h"
+#include "platform/interface/BTextView.h"
+#include "platform/mail/MailSettings.h"
+
+namespace {
+
+constexpr uint32 kFieldFlags = B_WILL_DRAW | B_NAVIGABLE | B_FULL_UPDATE_ON_RESIZE;
+constexpr float kFontSize = 12;
+
+constexpr rgb_color kWorkingColor = {50, 255, 150, 0};
+constexpr rgb_color kSuccessColor = {50, 150, 255, 0};
+constexpr rgb_color kFailureColor = {255, 100, 100, 0};
+constexpr float kStep = 12.5;
+
+const char kAboutTitle[] = "Velmo V0.9.0";
+const char kAboutText[] =
+    "Velmo V0.9.0\nA very simple mail sender.\n\n"
+    "Free software: you may copy, change and share it.\n"
+    "Made with care by the Velmo developers.";
+
+// The text of a field converted to the chosen character set, or as typed.
+// An index outside the table (only a settings file written elsewhere can
+// hold one) sends the text unconverted rather than reading past the table.
+BString Outgoing(const char* text, int32 encoding) {
+  if (encoding == kNoConversionIndex || encoding < 0 || encoding >= kEncodingCount) return BString(text);
+  BString converted;
+  TextConvert(EncodingTab[encoding], text, &converted);
+  return converted;
+}
+
+}  // namespace
+
+// The inner rectangle of the view's bounds, from which every frame is made.
+struct VelmoView::Layout {
+  BRect b;
+  float L, T, R, B, W, H;
+
+  explicit Layout(BRect bounds)
+      : b(bounds), L(b.left + 3), T(b.top + 3), R(b.right - 3), B(b.bottom - 3), W(R - L), H(B - T) {}
+};
+
+VelmoView::VelmoView(BRect frame, const char* name, BMessage configuration)
+    : BView(frame, name, B_FOLLOW_ALL_SIDES, B_WILL_DRAW),
+      fConfig(new BMessage(configuration)),
+      fRestored(false) {}
+
+VelmoView::~VelmoView() { delete fConfig; }
+
+BTextControl* VelmoView::AddField(BRect frame, const char* name, const char* label, int32 divider,
+                                  uint32 resizingMode) {
+  BTextControl* field = new BTextControl(frame, name, label, "", nullptr, resizingMode, kFieldFlags);
+  field->SetFontSize(kFontSize);
+  field->SetDivider(float(divider));
+  field->SetAlignment(B_ALIGN_RIGHT, B_ALIGN_LEFT);
+  AddChild(field);
+  return field;
+}
+
+void VelmoView::AttachedToWindow() {
+  const Layout l(Bounds());
+  AddTextFields(l);
+  AddRecipientMenu(l);
+  AddServerMenu(l);
+  AddMessageText(l);
+  AddStatusBar(l);
+  AddButtons(l);
+  AddDragger();
+  SetFirstTexts();
+}
+
+void VelmoView::AddTextFields(const Layout& l) {
+  const uint32 stretch = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP;
+  fFromField = AddField(BRect(l.L, l.T, l.R, l.T + 22), "T_from", "From :", 57, stretch);
+  fToField = AddField(BRect(l.L + 57, l.T + 22, l.R, l.T + 44), "T_to", "To :", 0, stretch);
+  fSubjectField = AddField(BRect(l.L, l.T + 44, l.R, l.T + 66), "T_subject", "Subject :", 57, stretch);
+  fServerField = AddField(BRect(l.L + 57, l.T + 66, l.R - 80, l.T + 88), "T_server", "", 0, stretch);
+  fPortField = AddField(BRect(l.R - 75, l.T + 66, l.R, l.T + 88), "T_port", "Port :", 37,
+                        B_FOLLOW_RIGHT | B_FOLLOW_TOP);
+}
+
+void VelmoView::AddRecipientMenu(const Layout& l) {
+  BMenu* menu = new BMenu("Send To", B_ITEMS_IN_COLUMN);
+  BMessage choice(MSG_RECIPIENT_SELECTED);
+  choice.AddString("email", " ");
+  for (const Person& person : PeopleFolder::Read()) {
+    choice.ReplaceString("email", person.email.String());
+    BMenuItem* item = new BMenuItem(person.nickname.String(), new BMessage(choice), 0, 0);
+    item->SetTarget(this);
+    menu->AddItem(item);
+  }
+  BMenuField* field = new BMenuField(BRect(l.L, l.T + 20, l.L + 65, l.T + 39), "M_To", "", menu,
+                                     B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
+  field->SetDivider(0);
+  AddChild(field);
+}
+
+void VelmoView::AddServerMenu(const Layout& l) {
+  BMenu* menu = new BMenu("Server", B_ITEMS_IN_COLUMN);
+  fServerMenuField = new BMenuField(BRect(l.L, l.T + 64, l.L + 58, l.T + 83), "M_To", "", menu, true,
+                                    B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
+  fServerMenuField->SetDivider(0);
+  AddChild(fServerMenuField);
+  AddMenu(fServerMenuField);
+}
+
+void VelmoView::AddMessageText(const Layout& l) {
+  fMsgView = new BTextView(BRect(l.L, l.T + 90, l.R - 16, l.B - 60), "T_msg",
+                           BRect(0, 0, l.W - 16, l.H - 150), B_FOLLOW_ALL_SIDES, kFieldFlags);
+  AddChild(new BScrollView("SV_Message", fMsgView, B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS, false, true,
+                           B_FANCY_BORDER));
+}
+
+void VelmoView::AddStatusBar(const Layout& l) {
+  fStatusBar = new BStatusBar(BRect(l.L, l.B - 57, l.R, l.B - 26), "SB_status_sent", "Sending indicator",
+                              nullptr);
+  fStatusBar->SetResizingMode(B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
+  fStatusBar->SetFlags(fStatusBar->Flags() | B_FULL_UPDATE_ON_RESIZE);
+  AddChild(fStatusBar);
+}
+
+void VelmoView::AddButtons(const Layout& l) {
+  BRect sendFrame(l.L, l.B - 23, l.R, l.B);
+  if (!fRestored) {
+    BButton* sendAndQuit = new BButton(BRect(l.R - 120, l.B - 23, l.R, l.B), "B_send_quit",
+                                       "S E N D  &  Q U I T", new BMessage(MSG_SEND_AND_QUIT),
+                                       B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM, kFieldFlags);
+    sendAndQuit->SetFontSize(kFontSize);
+    sendAndQuit->SetTarget(this);
+    AddChild(sendAndQuit);
+    sendFrame.right = l.R - 125;
+  }
+  BButton* send = new BButton(sendFrame, "B_send", "S E N D", new BMessage(MSG_SEND),
+                              B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM, kFieldFlags);
+  send->SetFontSize(kFontSize);
+  send->SetTarget(this);
+  AddChild(send);
+}
+
+void VelmoView::AddDragger() {
+  const BRect b = Bounds();
+  fDragger = new BDragger(BRect(b.left, b.top, b.left + 7, b.top + 7), this, B_FOLLOW_NONE, B_WILL_DRAW);
+  AddChild(fDragger);
+}
+
+void VelmoView::SetFirstTexts() {
+  if (fRestored) {
+    fFromField->SetText(fSavedFrom.String());
+    fToField->SetText(fSavedTo.String());
+    fSubjectField->SetText(fSavedSubject.String());
+    fServerField->SetText(fSavedServer.String());
+    fPortField->SetText(fSavedPort.String());
+    fMsgView->SetText(fSavedMsg.String(), nullptr);
+    return;
+  }
+  mail_pop_account account;
+  if (get_pop_account(&account, 0) == B_OK) fFromField->SetText(account.reply_to);
+  char host[B_MAIL_TEXT_LENGTH];
+  if (get_smtp_host(host) == B_OK) fServerField->SetText(host);
+  fPortField->SetText("25");
+}
+
+void VelmoView::AddMenu(BMenuField* field) {
+  BMenu* menu = field->Menu();
+  BMessage choice(MSG_SERVER_SELECTED);
+  choice.AddString("server", " ");
+  choice.AddString("port", "25");
+
+  char host[B_MAIL_TEXT_LENGTH];
+  get_smtp_host(host);  // "" when the system has no SMTP host
+  choice.ReplaceString("server", host);
+  choice.ReplaceString("port", "25");
+  BMenuItem* item = new BMenuItem("Default", new BMessage(choice), 0, 0);
+  item->SetTarget(this);
+  menu->AddItem(item);
+  menu->AddSeparatorItem();
+
+  // The lists are parallel; a server without all three values (a file
+  // written elsewhere) is left out rather than shown with another's data.
+  type_code type;
+  int32 count = 0;
+  if (fConfig->GetInfo("ServerNick", &type, &count) != B_OK) count = 0;
+  for (int32 i = 0; i < count; i++) {
+    const char* nick = nullptr;
+    const char* serverHost = nullptr;
+    int32 port = 0;
+    if (fConfig->FindString("ServerNick", i, &nick) != B_OK ||
+        fConfig->FindString("ServerHost", i, &serverHost) != B_OK ||
+        fConfig->FindInt32("ServerPort", i, &port) != B_OK)
+      continue;
+    BString portText;
+    portText << port;
+    choice.ReplaceString("server", serverHost);
+    choice.ReplaceString("port", portText.String());
+    BMenuItem* server = new BMenuItem(nick, new BMessage(choice), 0, 0);
+    server->SetTarget(this);
+    menu->AddItem(server);
+  }
+}
+
+void VelmoView::RebuildServerMenu() {
+  BMenu* menu = fServerMenuField->Menu();
+  for (int32 n = menu->CountItems(); n > 0; n--) delete menu->RemoveItem(int32(0));
+  AddMenu(fServerMenuField);
+}
+
+void VelmoView::MessageReceived(BMessage* message) {
+  switch (message->what) {
+    case MSG_SERVER_SELECTED:
+      fServerField->SetText(message->GetString("server", ""));
+      fPortField->SetText(message->GetString("port", ""));
+      break;
+    case MSG_SEND:
+      SendRequested();
+      break;
+    case MSG_SEND_AND_QUIT:
+      SendAndQuit();
+      break;
+    case MSG_RECIPIENT_SELECTED:
+      fToField->SetText(message->GetString("email", ""));
+      break;
+    case B_SIMPLE_DATA:
+      break;
+    case B_ABOUT_REQUESTED:
+      ShowAbout();
+      break;
+    default:
+      BView::MessageReceived(message);
+  }
+}
+
+void VelmoView::SendAndQuit() {
+  if (!SendRequested()) return;
+  BMessage quit(B_QUIT_REQUESTED);
+  BView::MessageReceived(&quit);
+}
+
+void VelmoView::ShowAbout() {
+  BAlert* about = new BAlert(kAboutTitle, kAboutText, "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
+  about->Go();
+}
+
+bool VelmoView::SendRequested() {
+  int32 encoding = fConfig->FindInt32("encoding", 0);
+  const BString sender = Outgoing(fFromField->Text(), encoding);
+  const BString recipient = Outgoing(fToField->Text(), encoding);
+  const BString body = Outgoing(fMsgView->Text(), encoding);
+  const BString subject = Outgoing(fSubjectField->Text(), encoding);
+  // strtol's value reduced to its low 16 bits: "65561" is port 25.
+  const uint16 port = uint16(strtol(fPortField->Text(), nullptr, 10));
+
+  auto connection = std::make_unique<VelmoConnection>(fServerField->Text(), port);
+  fStatusBar->SetBarColor(kWorkingColor);
+  fStatusBar->Reset("Sending message", "");
+
+  auto fail = [this](const char* text) {
+    StatusError(text);
+    return false;
+  };
+  auto serverFailure = [this, &connection]() {
+    StatusError("Message error from server");
+    MsgErreur(connection->LastReply().String());
+    return false;
+  };
+
+  fStatusBar->Update(kStep, "", "Resolving host");
+  if (!connection->Exists() || !connection->Worked()) return fail("Unable to resolve host");
+  if (!connection->Create()) return fail("Can't create socket");
+  fStatusBar->Update(kStep, "", "Connecting host");
+  if (!connection->Connect()) return fail("Connection to host failed");
+  if (connection->ReceiveData() < 0) return fail("The server is mute");
+
+  fStatusBar->Update(kStep, "", "HELO");
+  if (!connection->Identify()) return serverFailure();
+  fStatusBar->Update(kStep, "", "MAIL FROM");
+  if (!connection->SendExpd(sender.String())) return serverFailure();
+  fStatusBar->Update(kStep, "", "RCPT TO");
+  if (!connection->SendDest(recipient.String())) return serverFailure();
+  fStatusBar->Update(kStep, "", "DATA");
+  if (!connection->SendData(subject.String(), body.String())) return serverFailure();
+  fStatusBar->Update(kStep, "", "QUIT");
+  connection->Quit();
+
+  fStatusBar->SetBarColor(kSuccessColor);
+  fStatusBar->Update(kStep, "", "Your Email has been sent");
+  return true;
+}
+
+void VelmoView::StatusError(const char* text) {
+  fStatusBar->SetBarColor(kFailureColor);
+  fStatusBar->Update(0, "", text);
+}
+
+void VelmoView::MsgErreur(const char* reply) {
+  BString text("Server error !\n\n");
+  text << reply;
+  text.RemoveAll('\r');
+  BAlert* alert = new BAlert("Server error !", text.String(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
+                             B_STOP_ALERT);
+  alert->Go();
+}

@@ -1,0 +1,85 @@
+// The compose form: From, To, Subject, Server and Port fields, the message
+// text, the progress bar of a send, the send buttons, the recipient and
+// server menus and the replicant handle.
+//
+// It lives as the main window's content view ("MainView"), or restored
+// from an archive as a replicant in another program's shelf, where it keeps
+// sending mail by itself on that window's thread. The children are made in
+// AttachedToWindow, so a restored view builds the same form as a fresh one.
+#pragma once
+
+#include "platform/app/BMessage.h"
+#include "platform/interface/BView.h"
+#include "platform/support/BString.h"
+
+class BDragger;
+class BMenuField;
+class BStatusBar;
+class BTextControl;
+class BTextView;
+
+class VelmoView : public BView {
+ public:
+  // A fresh view; `configuration` is copied into the view's own fConfig.
+  VelmoView(BRect frame, const char* name, BMessage configuration);
+  ~VelmoView() override;
+
+  void MessageReceived(BMessage* message) override;
+  void AttachedToWindow() override;
+
+  // Runs one whole SMTP exchange with the form's content, showing progress
+  // in the status bar; blocks the window's thread until it ends. True when
+  // the server accepted the message.
+  bool SendRequested();
+  // Shows a failure in the status bar, in the failure colour.
+  void StatusError(const char* text);
+  // Shows the server's reply in a stop alert; returns when it is closed.
+  void MsgErreur(const char* reply);
+
+  // Makes one labelled text field and adds it as the last child.
+  BTextControl* AddField(BRect frame, const char* name, const char* label, int32 divider,
+                         uint32 resizingMode);
+  // Appends "Default", a separator and one item per stored server to the
+  // menu of `field`.
+  void AddMenu(BMenuField* field);
+  // Empties the server menu and fills it again from fConfig.
+  void RebuildServerMenu();
+
+  // The texts restored from an archive; empty in a fresh view.
+  BString fSavedServer;
+  BString fSavedPort;
+  BString fSavedFrom;
+  BString fSavedTo;
+  BString fSavedSubject;
+  BString fSavedMsg;
+  // The view's own configuration, owned; the application overwrites it,
+  // under the window's lock, when new settings arrive.
+  BMessage* fConfig;
+  // True in a view made from an archive; never changes.
+  bool fRestored;
+
+  // Valid once AttachedToWindow has run; owned by the view tree.
+  BDragger* fDragger = nullptr;
+  BTextView* fMsgView = nullptr;
+  BTextControl* fFromField = nullptr;
+  BTextControl* fToField = nullptr;
+  BTextControl* fSubjectField = nullptr;
+  BTextControl* fServerField = nullptr;
+  BTextControl* fPortField = nullptr;
+  BStatusBar* fStatusBar = nullptr;
+  BMenuField* fServerMenuField = nullptr;
+
+ private:
+  struct Layout;
+
+  void AddTextFields(const Layout& l);
+  void AddRecipientMenu(const Layout& l);
+  void AddServerMenu(const Layout& l);
+  void AddMessageText(const Layout& l);
+  void AddStatusBar(const Layout& l);
+  void AddButtons(const Layout& l);
+  void AddDragger();
+  void SetFirstTexts();
+  void ShowAbout();
+  void SendAndQuit();
+};

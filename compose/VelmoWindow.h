@@ -1,0 +1,34 @@
+// The main window: a menu bar and, below it, the compose view. It passes
+// mail links to the form, tells the application when its frame changes,
+// keeps the message text wrapped to its width, and turns every quit
+// request into a request to end the whole program.
+#pragma once
+
+#include "platform/app/BMessage.h"
+#include "platform/interface/BWindow.h"
+
+class VelmoView;
+
+class VelmoWindow : public BWindow {
+ public:
+  // `configuration` is copied on to the compose view; the window keeps none.
+  VelmoWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
+              uint32 workspace, BMessage configuration);
+  ~VelmoWindow() override;
+
+  void MessageReceived(BMessage* message) override;
+  // Asks the application to quit; always true.
+  bool QuitRequested() override;
+  void FrameMoved(BPoint newPosition) override;
+  void FrameResized(float newWidth, float newHeight) override;
+
+  // Fills To, Subject and the message text from a mail link.
+  void FieldsUpdate(const char* link);
+
+  // The compose view "MainView"; owned by the window's view tree.
+  VelmoView* fComposeView;
+
+ private:
+  void AddMenuBar();
+  void AddComposeView(BMessage configuration);
+};

@@ -1,11 +1,15 @@
 #include "platform/app/BApplication.h"
 
 #include <cassert>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <strings.h>
 
 #include "platform/app/DisplayServer.h"
+#include "platform/app/LaunchAttributes.h"
 #include "platform/app/SignalWatcher.h"
+#include "platform/app/SingleLaunch.h"
 
 BApplication* be_app = nullptr;
 BMessenger be_app_messenger;
@@ -35,9 +39,12 @@ BApplication::BApplication(const char* signature)
   SignalWatcher::BlockSignals();
   be_app = this;
   be_app_messenger = BMessenger(this);
+  JoinRunningInstance();
 }
 
 BApplication::~BApplication() {
+  // The listener's thread posts to this looper: end it first.
+  fSingleLaunch.reset();
   be_app_messenger = BMessenger();
   be_app = nullptr;
 }
@@ -118,6 +125,23 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
   for (int32 i = 0; message->FindString("argv", i, &argument) == B_OK; i++)
     arguments.emplace_back(argument);
   DeliverArguments(arguments);
+}
+
+void BApplication::JoinRunningInstance() {
+  const BLaunchAttributes* attributes = BLaunchAttributes::OfProgram();
+  if (!attributes || attributes->LaunchMode() != B_SINGLE_LAUNCH ||
+      strcasecmp(attributes->Signature(), fSignature.String()) != 0)
+    return;
+  fSingleLaunch = std::make_unique<SingleLaunch>(fSignature.String());
+  const SingleLaunch::Outcome outcome =
+      fSingleLaunch->Start(fArguments, [this](std::vector<std::string> arguments) {
+        BMessage handOver(B_ARGV_RECEIVED);
+        for (const std::string& argument : arguments) handOver.AddString("argv", argument.c_str());
+        PostMessage(&handOver);
+      });
+  // The running instance has the arguments; this launch ends here, before
+  // the program has made a window or touched its settings.
+  if (outcome == SingleLaunch::Outcome::kHandedOver) std::exit(0);
 }
 
 void BApplication::ArgvReceived(int32, char**) {}

@@ -21,13 +21,22 @@
 // the display is stopped; Run() returns once every looper thread has
 // ended. The object is not deleted: main does that. A second application
 // object while one exists is a bug.
+//
+// A program whose launch attributes (LaunchAttributes.h) name this
+// signature with B_SINGLE_LAUNCH runs once per user: the constructor of a
+// later launch hands its arguments to the running instance, whose
+// ArgvReceived gets them, and ends the process with status 0 before the
+// program has made any window.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/app/BLooper.h"
 #include "platform/app/BMessenger.h"
+
+class SingleLaunch;
 
 class BApplication : public BLooper {
  public:
@@ -66,12 +75,16 @@ class BApplication : public BLooper {
   // Calls ArgvReceived when there is more than the program name; on the
   // application's thread, locked.
   void DeliverArguments(const std::vector<std::string>& arguments);
+  // For a single-launch program: hands the arguments to the instance that
+  // runs and ends the process, or becomes that instance and listens.
+  void JoinRunningInstance();
   // Quits every other running looper; with `ask`, only after its
   // QuitRequested agreed, stopping at the first refusal (then false).
   bool QuitLoopers(bool ask);
 
   BString fSignature;
   std::vector<std::string> fArguments;
+  std::unique_ptr<SingleLaunch> fSingleLaunch;
 };
 
 extern BApplication* be_app;

@@ -1,0 +1,10 @@
+// Velmo's launch attributes: one instance per user, so that a mail link
+// followed while Velmo runs fills the open window.
+#include "app/CommandCodes.h"
+#include "platform/app/LaunchAttributes.h"
+
+namespace {
+
+const BLaunchAttributes kVelmoAttributes(kVelmoSignature, B_SINGLE_LAUNCH);
+
+}  // namespace

@@ -52,14 +52,15 @@ void Show(const std::string& title, const std::string& text, const std::vector<s
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setAccessibleName(QString::fromStdString(title));
   box->setAccessibleDescription(QString::fromStdString(text));
-  QPushButton* last = nullptr;
-  for (size_t i = 0; i < buttons.size(); i++) {
-    last = box->addButton(FromLabel(buttons[i].c_str()), QMessageBox::AcceptRole);
-    last->setAccessibleName(QString::fromStdString(buttons[i]));
-    QObject::connect(last, &QPushButton::clicked, [answer, i] { answer->Give(int32(i)); });
+  QList<QAbstractButton*> pressable;
+  for (const std::string& label : buttons) {
+    QPushButton* button = box->addButton(FromLabel(label.c_str()), QMessageBox::AcceptRole);
+    button->setAccessibleName(QString::fromStdString(label));
+    pressable.append(button);
+    box->setDefaultButton(button);  // the last one stays the default
   }
-  if (last) box->setDefaultButton(last);
-  QObject::connect(box, &QMessageBox::finished, [answer] { answer->Give(-1); });
+  QObject::connect(box, &QMessageBox::finished,
+                   [box, pressable, answer] { answer->Give(int32(pressable.indexOf(box->clickedButton()))); });
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, box, [answer] { answer->Give(-1); });
   box->show();
 }

@@ -26,6 +26,9 @@ struct PeerAddress {
   }
 };
 
+// Marks a view's own widget (not one of its parts).
+constexpr const char* kViewProperty = "velmoView";
+
 struct PeerSlot {
   QPointer<QWidget> widget;   // the view's own widget; null until built or once gone
   QPointer<QWidget> content;  // where the children's widgets go (the widget by default)
@@ -35,7 +38,7 @@ struct PeerSlot {
   // A part of the widget by its object name ("label", "edit", ...).
   template <class T>
   T* Part(const char* name) const {
-    return widget ? widget->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    return widget ? widget->findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly) : nullptr;
   }
 };
 

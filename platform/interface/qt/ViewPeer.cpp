@@ -23,6 +23,7 @@ ViewPeer::ViewPeer(ViewPeer* parent, const PeerIdentity& identity, Builder build
     build(*slot, parentSlot.get());
     if (!slot->content) slot->content = slot->widget;
     slot->widget->setObjectName(QString::fromStdString(identity.name));
+    slot->widget->setProperty(kViewProperty, true);
     const QString spoken = QString::fromStdString(identity.accessibleName);
     slot->widget->setAccessibleName(spoken);
     if (slot->focus) slot->focus->setAccessibleName(spoken);

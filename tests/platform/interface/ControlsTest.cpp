@@ -1,0 +1,246 @@
+// The controls on Qt's offscreen platform, driven through their widgets.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "Recorders.h"
+#include "platform/interface/BAlert.h"
+#include "platform/interface/BButton.h"
+#include "platform/interface/BDragger.h"
+#include "platform/interface/BMenuBar.h"
+#include "platform/interface/BMenuField.h"
+#include "platform/interface/BScrollView.h"
+#include "platform/interface/BSeparatorItem.h"
+#include "platform/interface/BStatusBar.h"
+#include "platform/interface/BTextControl.h"
+#include "platform/interface/BTextView.h"
+#include "platform/interface/qt/TestDriver.h"
+
+namespace {
+using TD = TestDriver;
+
+constexpr uint32 kPressed = four_char_code("prsd");
+constexpr uint32 kWork = four_char_code("work");
+
+// A shown window with one recording view, quit at the end of each test.
+class Controls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = new RecordingWindow(BRect(50, 50, 465, 548), title, &inbox);
+    view = new RecordingView(window->Bounds(), "MainView", B_FOLLOW_ALL_SIDES);
+    window->AddChild(view);
+  }
+  void TearDown() override { EXPECT_TRUE(TD::QuitWindow(window)); }
+
+  // Runs `work` on the window's thread (without waiting for it).
+  void OnWindowThread(std::function<void()> work) {
+    window->onMessage = [work = std::move(work)](BMessage* message) {
+      if (message->what == kWork) work();
+    };
+    window->PostMessage(kWork);
+  }
+
+  const char* title = "Controls";
+  Inbox inbox;
+  RecordingWindow* window = nullptr;
+  RecordingView* view = nullptr;
+};
+
+TEST_F(Controls, APressReachesTheTargetOnTheWindowThread) {
+  auto* aimed = new BButton(BRect(3, 3, 100, 26), "B_aimed", "S E N D  &  Q U I T", new BMessage(kPressed));
+  auto* plain = new BButton(BRect(3, 30, 100, 53), "B_plain", "Plain", new BMessage(kPressed));
+  view->AddChild(aimed);
+  view->AddChild(plain);
+  aimed->SetTarget(view);
+  window->Show();
+
+  EXPECT_EQ(TD::Text("B_aimed"), "S E N D  &  Q U I T") << "an ampersand is no mnemonic";
+  ASSERT_TRUE(TD::Press("B_aimed"));
+  ASSERT_TRUE(TD::WaitFor([&] { return view->inbox.Has(kPressed); }));
+  bool onLoopThread = false;
+  view->inbox.Last(kPressed, nullptr, &onLoopThread);
+  EXPECT_TRUE(onLoopThread);
+  EXPECT_FALSE(inbox.Has(kPressed));
+
+  ASSERT_TRUE(TD::Press("B_plain"));
+  EXPECT_TRUE(TD::WaitFor([&] { return inbox.Has(kPressed); })) << "no target: the window";
+}
+
+TEST_F(Controls, MenuItemsSendTheirMessages) {
+  auto* bar = new BMenuBar(BRect(0, 0, 415, 19), "M_bar");
+  auto* file = new BMenu("File");
+  file->AddItem(new BMenuItem("About", new BMessage(B_ABOUT_REQUESTED)));
+  file->AddSeparatorItem();
+  file->AddItem(new BMenuItem("Other", new BMessage(kPressed), 'O', B_COMMAND_KEY));
+  bar->AddItem(file);
+  view->AddChild(bar);
+
+  auto* choices = new BMenu("Text encoding");
+  choices->SetRadioMode(true);
+  for (const char* label : {"One", "Two", "Three"}) choices->AddItem(new BMenuItem(label, new BMessage(kPressed)));
+  auto* field = new BMenuField(BRect(10, 40, 200, 60), "MF_choice", "", choices, true);
+  field->SetDivider(0);
+  view->AddChild(field);
+  choices->SetTargetForItems(view);
+  window->Show();
+
+  EXPECT_EQ(TD::MenuLabels("M_bar", {"File"}), (std::vector<std::string>{"About", "-", "Other"}));
+  ASSERT_TRUE(TD::PickMenuItem("M_bar", {"File", "About"}));
+  EXPECT_TRUE(TD::WaitFor([&] { return inbox.Has(B_ABOUT_REQUESTED); }));
+
+  EXPECT_EQ(TD::Text("MF_choice"), "Text encoding");
+  ASSERT_TRUE(TD::PickMenuItem("MF_choice", {"Two"}));
+  ASSERT_TRUE(TD::WaitFor([&] { return view->inbox.Has(kPressed); }));
+  EXPECT_TRUE(TD::WaitFor([] { return TD::Text("MF_choice") == "Two"; })) << "radio mode shows the mark";
+  ASSERT_TRUE(TD::LockLooper(window));
+  EXPECT_EQ(choices->FindMarked(), choices->ItemAt(1));
+  // A menu rebuilt while shown shows the new items.
+  delete choices->RemoveItem(int32(0));
+  choices->AddItem(new BMenuItem("Four", nullptr));
+  window->Unlock();
+  EXPECT_TRUE(TD::WaitFor([] { return TD::MenuLabels("MF_choice", {}) == std::vector<std::string>{"Two", "Three", "Four"}; }));
+}
+
+TEST_F(Controls, TypedTextIsWhatTextReturnsOnTheWindowThread) {
+  auto* from = new BTextControl(BRect(3, 3, 400, 25), "T_from", "From :", "", nullptr);
+  from->SetDivider(57);
+  from->SetAlignment(B_ALIGN_RIGHT, B_ALIGN_LEFT);
+  auto* to = new BTextControl(BRect(60, 25, 400, 47), "T_to", "To :", "", nullptr);
+  to->SetDivider(0);
+  view->AddChild(from);
+  view->AddChild(to);
+  window->Show();
+
+  ASSERT_TRUE(TD::Type("T_from", "me@example.org \xc3\xa9"));
+  std::string seen;
+  std::atomic<bool> read{false};
+  OnWindowThread([&] {
+    seen = from->Text();  // waits for the GUI thread, which the test pumps
+    to->SetText("you@example.org");
+    read = true;
+  });
+  ASSERT_TRUE(TD::WaitFor([&] { return read.load(); }));
+  EXPECT_EQ(seen, "me@example.org \xc3\xa9");
+  EXPECT_TRUE(TD::WaitFor([] { return TD::Text("T_to") == "you@example.org"; }));
+  EXPECT_EQ(TD::AccessibleName("T_to"), "To") << "a hidden label still names the field";
+  BRect frame;
+  ASSERT_TRUE(TD::WidgetFrame("T_from", &frame));
+  EXPECT_EQ(frame, BRect(3, 3, 400, 25));
+}
+
+TEST_F(Controls, StatusBarShowsTextsValueAndColour) {
+  auto* bar = new BStatusBar(BRect(3, 400, 412, 431), "SB_status_sent", "Sending indicator", nullptr);
+  view->AddChild(bar);
+  window->Show();
+  StatusBarReading reading;
+  ASSERT_TRUE(TD::WaitFor([&] { return TD::ReadStatusBar("SB_status_sent", &reading); }));
+  EXPECT_EQ(reading.label, "Sending indicator");
+  EXPECT_EQ(reading.max, 100);
+
+  OnWindowThread([bar] {
+    bar->SetBarColor(make_color(50, 255, 150, 0));
+    bar->Reset("Sending message", "");
+    bar->Update(12.5, "", "Resolving host");
+    bar->Update(12.5, "", "Connecting host");
+  });
+  ASSERT_TRUE(TD::WaitFor([&] {
+    return TD::ReadStatusBar("SB_status_sent", &reading) && reading.trailingText == "Connecting host";
+  }));
+  EXPECT_EQ(reading.label, "Sending message");
+  EXPECT_EQ(reading.text, "");
+  EXPECT_EQ(reading.trailingLabel, "");
+  EXPECT_EQ(reading.value, 25);
+  EXPECT_EQ(reading.color, make_color(50, 255, 150));
+
+  OnWindowThread([bar] { bar->Update(500, "", "full"); });
+  ASSERT_TRUE(TD::WaitFor([&] { return TD::ReadStatusBar("SB_status_sent", &reading) && reading.trailingText == "full"; }));
+  EXPECT_EQ(reading.value, 100) << "the value stops at the maximum";
+}
+
+TEST_F(Controls, ABlockedWindowThreadLeavesTheDisplayLive) {
+  auto* bar = new BStatusBar(BRect(3, 400, 412, 431), "SB_busy", "Busy", nullptr);
+  view->AddChild(bar);
+  window->Show();
+  std::atomic<bool> done{false};
+  OnWindowThread([bar, &done] {
+    for (int step = 0; step < 5; step++) {
+      bar->Update(20, "", "step");
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    done = true;
+  });
+  StatusBarReading reading;
+  EXPECT_TRUE(TD::WaitFor([&] {
+    return TD::ReadStatusBar("SB_busy", &reading) && reading.value >= 20 && reading.value < 100 && !done;
+  })) << "the bar moves while the window's thread is still busy";
+  EXPECT_TRUE(TD::WaitFor([&] { return done.load(); }));
+}
+
+TEST_F(Controls, AlertsWaitForTheirAnswer) {
+  struct Case {
+    alert_type type;
+    std::vector<const char*> buttons;
+    bool byReturn;
+    int32 press;  // when not by Return
+    int32 answer;
+  };
+  const Case cases[] = {
+      {B_STOP_ALERT, {"OK"}, false, 0, 0},
+      {B_INFO_ALERT, {"Cancel", "Maybe", "Go <on>"}, false, 1, 1},
+      {B_INFO_ALERT, {"Cancel", "Maybe", "Go <on>"}, true, -1, 2},
+  };
+  window->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    std::atomic<int32> answer{-5};
+    OnWindowThread([&] {
+      const char* b1 = c.buttons.size() > 1 ? c.buttons[1] : nullptr;
+      const char* b2 = c.buttons.size() > 2 ? c.buttons[2] : nullptr;
+      answer = (new BAlert("Server error !", "Server error !\n\n550 <no@such>", c.buttons[0], b1, b2,
+                           B_WIDTH_AS_USUAL, c.type))
+                   ->Go();
+    });
+    AlertReading alert;
+    ASSERT_TRUE(TD::WaitFor([&] { return TD::FindAlert(&alert); }));
+    EXPECT_EQ(alert.title, "Server error !");
+    EXPECT_EQ(alert.text, "Server error !\n\n550 <no@such>") << "plain text, not markup";
+    EXPECT_EQ(alert.type, c.type);
+    EXPECT_EQ(alert.buttons, std::vector<std::string>(c.buttons.begin(), c.buttons.end()));
+    EXPECT_EQ(alert.defaultButton, int32(c.buttons.size()) - 1);
+    EXPECT_EQ(answer, -5) << "Go waits for the press";
+    ASSERT_TRUE(c.byReturn ? TD::AnswerAlertWithReturn() : TD::AnswerAlert(c.press));
+    EXPECT_TRUE(TD::WaitFor([&] { return answer == c.answer; }));
+    EXPECT_TRUE(TD::WaitFor([&] { return !TD::FindAlert(&alert); }));
+  }
+}
+
+TEST_F(Controls, ScrollViewWrapsItsTextViewAndTheTextRewraps) {
+  auto* text = new BTextView(BRect(3, 93, 396, 435), "T_msg", BRect(0, 0, 393, 342), B_FOLLOW_ALL_SIDES,
+                             B_WILL_DRAW | B_NAVIGABLE);
+  auto* scroll = new BScrollView("SV_Message", text, B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS, false, true, B_FANCY_BORDER);
+  EXPECT_EQ(scroll->Frame(), BRect(1, 91, 412, 437));
+  EXPECT_EQ(text->Frame(), BRect(2, 2, 395, 344));
+  view->AddChild(scroll);
+  view->AddChild(new BDragger(BRect(0, 0, 7, 7), view));
+  window->Show();
+
+  BRect frame;
+  ASSERT_TRUE(TD::WaitFor([&] { return TD::WidgetFrame("T_msg", &frame); }));
+  EXPECT_EQ(frame, BRect(2, 2, 409, 344)) << "the text view's widget also covers the scroll bar";
+  EXPECT_EQ(TD::WrapWidth("T_msg"), 394);
+  ASSERT_TRUE(TD::Type("T_msg", "line one\nline two"));
+  std::string seen;
+  std::atomic<bool> read{false};
+  OnWindowThread([&] {
+    seen = text->Text();
+    text->SetTextRect(BRect(0, 0, 199, 342));
+    read = true;
+  });
+  ASSERT_TRUE(TD::WaitFor([&] { return read.load(); }));
+  EXPECT_EQ(seen, "line one\nline two");
+  EXPECT_TRUE(TD::WaitFor([] { return TD::WrapWidth("T_msg") == 200; }));
+  EXPECT_EQ(TD::TabOrder(title), (std::vector<std::string>{"T_msg"}));
+}
+}  // namespace

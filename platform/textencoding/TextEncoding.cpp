@@ -1,10 +1,10 @@
 #include "platform/textencoding/TextEncoding.h"
 
-#include <iconv.h>
-
-#include <algorithm>
 #include <array>
-#include <cerrno>
+#include <memory>
+#include <mutex>
+
+#include "platform/textencoding/CharsetTable.h"
 
 namespace {
 
@@ -15,45 +15,32 @@ constexpr std::array<const char*, 13> kCharsetNames = {
     "MACINTOSH",  "SHIFT_JIS",  "EUC-JP",
 };
 
-const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
-
-// The converters of one thread, opened on first use: an iconv descriptor
-// keeps state, so threads must not share one, and opening costs far more
-// than a conversion of a few bytes.
-class Converters {
- public:
-  Converters() { fOpen.fill(kNoConverter); }
-  ~Converters() {
-    for (iconv_t cd : fOpen)
-      if (cd != kNoConverter) iconv_close(cd);
-  }
-  Converters(const Converters&) = delete;
-  Converters& operator=(const Converters&) = delete;
-
-  iconv_t For(uint32 conversion) {
-    iconv_t& cd = fOpen[conversion];
-    if (cd == kNoConverter) cd = iconv_open(kCharsetNames[conversion], "UTF-8");
-    return cd;
-  }
-
- private:
-  std::array<iconv_t, kCharsetNames.size()> fOpen;
-};
-
-thread_local Converters tConverters;
+// The table of a set, read from iconv on first use; shared by every
+// thread, since it never changes afterwards.
+const CharsetTable& TableFor(uint32 conversion) {
+  static std::array<std::once_flag, kCharsetNames.size()> once;
+  static std::array<std::unique_ptr<CharsetTable>, kCharsetNames.size()> tables;
+  std::call_once(once[conversion], [conversion] {
+    tables[conversion] = std::make_unique<CharsetTable>(kCharsetNames[conversion]);
+  });
+  return *tables[conversion];
+}
 
 bool InRange(unsigned char byte, unsigned char low, unsigned char high) {
   return byte >= low && byte <= high;
 }
 
-// Length of the well-formed UTF-8 character at text (RFC 3629 4: no
-// overlong forms, no surrogates, nothing above U+10FFFF), or 0 when the
-// bytes there do not form one within available.
-size_t WellFormedLength(const unsigned char* text, size_t available) {
+// Decodes the well-formed UTF-8 character at text (RFC 3629 4: no overlong
+// forms, no surrogates, nothing above U+10FFFF) into codePoint. Returns its
+// length, or 0 when the bytes there do not form one within available.
+size_t Decode(const unsigned char* text, size_t available, uint32_t* codePoint) {
   const unsigned char lead = text[0];
+  if (lead < 0x80) {
+    *codePoint = lead;
+    return 1;
+  }
   size_t length = 0;
   unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-  if (lead < 0x80) return 1;
   if (InRange(lead, 0xC2, 0xDF)) length = 2;
   else if (InRange(lead, 0xE0, 0xEF)) length = 3;
   else if (InRange(lead, 0xF0, 0xF4)) length = 4;
@@ -63,48 +50,47 @@ size_t WellFormedLength(const unsigned char* text, size_t available) {
   if (lead == 0xF0) low = 0x90;
   if (lead == 0xF4) high = 0x8F;
   if (available < length || !InRange(text[1], low, high)) return 0;
-  for (size_t k = 2; k < length; k++)
+  uint32_t value = lead & (0x7F >> length);
+  for (size_t k = 1; k < length; k++) {
     if (!InRange(text[k], 0x80, 0xBF)) return 0;
+    value = (value << 6) | (text[k] & 0x3F);
+  }
+  *codePoint = value;
   return length;
 }
 
-// The input given to one iconv call: a converted character takes at least
-// one byte and its UTF-8 form at most four, so this much fills the output.
-// Bounding it keeps a small output from making iconv decode far ahead.
-size_t Window(size_t sourceLeft, size_t room) { return std::min(sourceLeft, room * 4); }
-
 struct Cursor {
-  const char* in;
-  const char* inEnd;
+  const unsigned char* in;
+  const unsigned char* inEnd;
   char* out;
   char* outEnd;
 };
 
-// Skips the character at the cursor that iconv could not take, writing the
-// substitute in its place; false when there is no room for it.
-bool Substitute(Cursor& at, char substitute) {
-  if (at.out == at.outEnd) return false;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(at.in);
-  size_t length = WellFormedLength(bytes, size_t(at.inEnd - at.in));
-  at.in += length ? length : 1;
-  *at.out++ = substitute;
-  return true;
-}
-
-void Convert(iconv_t cd, Cursor& at, char substitute) {
-  while (at.in < at.inEnd && at.out < at.outEnd) {
-    size_t window = Window(size_t(at.inEnd - at.in), size_t(at.outEnd - at.out));
-    const char* windowEnd = at.in + window;
-    size_t room = size_t(at.outEnd - at.out);
-    if (iconv(cd, const_cast<char**>(&at.in), &window, &at.out, &room) != size_t(-1)) continue;
-    const int error = errno;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-    if (error == E2BIG) return;                     // the next character does not fit
-    // EINVAL: a character cut by the window goes into the next one; one cut
-    // by the end of the source is malformed, as is EILSEQ's bad input.
-    if (error == EINVAL && windowEnd < at.inEnd) continue;
-    if (!Substitute(at, substitute)) return;
+// Converts character by character until the source ends or the next
+// character does not fit; a character the set lacks, and each byte of
+// malformed input, becomes substitute.
+//
+// Works on local copies of the cursor: the stores through a char pointer
+// could alias it and would otherwise force a reload per character.
+void Convert(const CharsetTable& table, Cursor& at, char substitute) {
+  const uint32_t substituteEntry = CharsetTable::kPresent | uint32_t(1) << 24 | uint8_t(substitute);
+  const unsigned char* in = at.in;
+  const unsigned char* const inEnd = at.inEnd;
+  char* out = at.out;
+  char* const outEnd = at.outEnd;
+  while (in < inEnd) {
+    uint32_t codePoint = *in;
+    const size_t length = codePoint < 0x80 ? 1 : Decode(in, size_t(inEnd - in), &codePoint);
+    uint32_t entry = length ? table.Entry(codePoint) : 0;
+    if (entry == 0) entry = substituteEntry;
+    const size_t count = CharsetTable::Count(entry);
+    if (size_t(outEnd - out) < count) break;
+    for (size_t k = 0; k < count; k++) out[k] = char(entry >> (8 * k));
+    out += count;
+    in += length ? length : 1;
   }
+  at.in = in;
+  at.out = out;
 }
 
 }  // namespace
@@ -116,11 +102,12 @@ status_t convert_from_utf8(uint32 conversion, const char* src, int32* srcLen, ch
   *srcLen = *dstLen = 0;
   if (!src || !dst || conversion >= kCharsetNames.size() || sourceLength < 0 || room < 0)
     return B_BAD_VALUE;
-  iconv_t cd = tConverters.For(conversion);
-  if (cd == kNoConverter) return B_ERROR;
-  Cursor at{src, src + sourceLength, dst, dst + room};
-  Convert(cd, at, substitute);
-  *srcLen = int32(at.in - src);
+  const CharsetTable& table = TableFor(conversion);
+  if (table.Empty()) return B_ERROR;
+  const auto* source = reinterpret_cast<const unsigned char*>(src);
+  Cursor at{source, source + sourceLength, dst, dst + room};
+  Convert(table, at, substitute);
+  *srcLen = int32(at.in - source);
   *dstLen = int32(at.out - dst);
   return B_OK;
 }

@@ -40,6 +40,7 @@ enum : uint32 {
 // other than state; B_ERROR when the system lacks the character set. On
 // failure both lengths that are not null come back as 0.
 //
-// Thread-safe: each thread keeps its own converters.
+// The mappings are iconv's (glibc), read into a table per set on its first
+// use, which takes a few milliseconds. Thread-safe.
 status_t convert_from_utf8(uint32 conversion, const char* src, int32* srcLen, char* dst,
                            int32* dstLen, int32* state, char substitute);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -136,4 +139,34 @@ TEST(ConvertFromUtf8, ThreadsConvertAtTheSameTime) {
     });
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(mismatches, std::vector<int>(8, 0));
+}
+
+TEST(ConvertFromUtf8, BeyondTheBasicPlaneIconvTakesOnlyTheTagCharacters) {
+  // The conversion tables cover U+0000 to U+FFFF and the tag block; this
+  // holds that to iconv over a sample of every supplementary plane. glibc
+  // takes a tag character without writing anything, and so do we.
+  const char* const charsets[] = {"ISO-8859-1", "ISO-8859-2", "ISO-8859-3", "ISO-8859-4", "ISO-8859-5",
+                                  "ISO-8859-6", "ISO-8859-7", "ISO-8859-8", "ISO-8859-9", "ISO-8859-10",
+                                  "MACINTOSH",  "SHIFT_JIS",  "EUC-JP"};
+  for (const char* charset : charsets) {
+    iconv_t cd = iconv_open(charset, "UTF-32LE");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1)) << charset;
+    int accepted = 0;
+    for (uint32_t codePoint = 0x10000; codePoint <= 0x10FFFF; codePoint += 61) {
+      if (codePoint >= 0xE0000 && codePoint < 0xE0080) continue;
+      char in[4] = {char(codePoint), char(codePoint >> 8), char(codePoint >> 16), 0};
+      char out[8];
+      char* inPointer = in;
+      char* outPointer = out;
+      size_t inLeft = 4, outLeft = 8;
+      if (iconv(cd, &inPointer, &inLeft, &outPointer, &outLeft) != size_t(-1)) accepted++;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(cd);
+    EXPECT_EQ(accepted, 0) << charset;
+  }
+  EXPECT_EQ(Convert(B_EUC_CONVERSION, "a\xF0\xA0\xAE\x9F" "b", 8).written, "a?b");  // U+20B9F
+  Result tag = Convert(B_ISO1_CONVERSION, "a\xF3\xA0\x80\x81" "b", 8);              // U+E0001
+  EXPECT_EQ(tag.consumed, 6);
+  EXPECT_EQ(tag.written, "ab");
 }

@@ -1,0 +1,64 @@
+// TextConvert's throughput, chunk by chunk through convert_from_utf8,
+// against one iconv call over the whole text. Target: at least half the
+// whole-buffer rate.
+#include <benchmark/benchmark.h>
+#include <iconv.h>
+
+#include <string>
+
+#include "delivery/Encodings.h"
+#include "platform/textencoding/TextEncoding.h"
+
+namespace {
+
+constexpr size_t kTextSize = 4 << 20;
+
+// About kTextSize bytes of UTF-8 made of unit, every character of which the
+// target set has, so the whole-buffer call converts it in one go.
+std::string Text(const char* unit) {
+  std::string text;
+  while (text.size() < kTextSize) text += unit;
+  return text;
+}
+
+const char kFrench[] =
+    "Le coeur a ses raisons que la raison ne conna\xC3\xAEt point ; "
+    "d\xC3\xA9j\xC3\xA0 vu \xC3\xA0 l'\xC3\xA9t\xC3\xA9, \xC3\xA7" "a va tr\xC3\xA8s bien.\n";
+const char kJapanese[] =
+    "Meeting at 10:00 \xE4\xBC\x9A\xE8\xAD\xB0\xE5\xAE\xA4\xE3\x81\xA7\xE8\xA9\xB1"
+    "\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x97\xE3\x82\x87\xE3\x81\x86\xE3\x80\x82 ok\n";
+
+void TextConvertChunked(benchmark::State& state, uint32 conversion, const char* unit) {
+  const std::string text = Text(unit);
+  for (auto _ : state) {
+    BString target;
+    TextConvert(conversion, text.c_str(), &target);
+    benchmark::DoNotOptimize(target.String());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void IconvWhole(benchmark::State& state, const char* charset, const char* unit) {
+  const std::string text = Text(unit);
+  std::string out(text.size() * 2, '\0');
+  iconv_t cd = iconv_open(charset, "UTF-8");
+  for (auto _ : state) {
+    char* in = const_cast<char*>(text.data());
+    char* to = out.data();
+    size_t inLeft = text.size(), outLeft = out.size();
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &in, &inLeft, &to, &outLeft) == size_t(-1)) state.SkipWithError("iconv failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  iconv_close(cd);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(TextConvertChunked, Latin1, B_ISO1_CONVERSION, kFrench)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(IconvWhole, Latin1, "ISO-8859-1", kFrench)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TextConvertChunked, ShiftJis, B_SJIS_CONVERSION, kJapanese)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(IconvWhole, ShiftJis, "SHIFT_JIS", kJapanese)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

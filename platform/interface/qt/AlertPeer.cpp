@@ -54,7 +54,7 @@ void Show(const std::string& title, const std::string& text, const std::vector<s
   box->setAccessibleDescription(QString::fromStdString(text));
   QList<QAbstractButton*> pressable;
   for (const std::string& label : buttons) {
-    QPushButton* button = box->addButton(FromLabel(label.c_str()), QMessageBox::AcceptRole);
+    QPushButton* button = box->addButton(FromLabel(label), QMessageBox::AcceptRole);
     button->setAccessibleName(QString::fromStdString(label));
     pressable.append(button);
     box->setDefaultButton(button);  // the last one stays the default

@@ -5,8 +5,8 @@
 #include "platform/interface/qt/PeerSlot.h"
 
 ButtonPeer::ButtonPeer(ViewPeer* parent, const PeerIdentity& identity, const char* label)
-    : ViewPeer(parent, identity, [text = FromLabel(label)](PeerSlot& slot, PeerSlot* up) {
-        auto* button = new QPushButton(text, up->content);
+    : ViewPeer(parent, identity, [text = TextOf(label)](PeerSlot& slot, PeerSlot* up) {
+        auto* button = new QPushButton(FromLabel(text), up->content);
         QObject::connect(button, &QPushButton::clicked,
                          [address = slot.address] { address.Report(BMessage(kPeerInvoked)); });
         slot.widget = button;
@@ -14,5 +14,5 @@ ButtonPeer::ButtonPeer(ViewPeer* parent, const PeerIdentity& identity, const cha
       }) {}
 
 void ButtonPeer::SetLabel(const char* label) {
-  Post([text = FromLabel(label)](PeerSlot& slot) { static_cast<QPushButton*>(slot.widget.data())->setText(text); });
+  Post([text = TextOf(label)](PeerSlot& slot) { static_cast<QPushButton*>(slot.widget.data())->setText(FromLabel(text)); });
 }

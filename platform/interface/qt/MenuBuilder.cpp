@@ -18,11 +18,11 @@ QKeySequence Shortcut(const MenuSnapshot& item) {
 
 QAction* MakeAction(QWidget* menu, const MenuSnapshot& item, const PeerAddress& address) {
   if (item.submenu) {
-    auto* submenu = new QMenu(FromLabel(item.label.c_str()), menu);
+    auto* submenu = new QMenu(FromLabel(item.label), menu);
     MenuBuilder::Fill(submenu, item.items, address);
     return submenu->menuAction();
   }
-  auto* action = new QAction(FromLabel(item.label.c_str()), menu);
+  auto* action = new QAction(FromLabel(item.label), menu);
   action->setSeparator(item.separator);
   action->setShortcut(Shortcut(item));
   QObject::connect(action, &QAction::triggered, [address, token = item.token] {

@@ -7,8 +7,8 @@
 #include "platform/interface/qt/MenuBuilder.h"
 
 MenuFieldPeer::MenuFieldPeer(ViewPeer* parent, const PeerIdentity& identity, const char* label, bool fixedSize)
-    : ViewPeer(parent, identity, [text = FromUtf8(label), fixedSize](PeerSlot& slot, PeerSlot* up) {
-        QHBoxLayout* row = LabelledBox::Make(slot, up->content, text);
+    : ViewPeer(parent, identity, [text = TextOf(label), fixedSize](PeerSlot& slot, PeerSlot* up) {
+        QHBoxLayout* row = LabelledBox::Make(slot, up->content, FromUtf8(text));
         auto* button = new QPushButton(slot.widget);
         button->setObjectName(QStringLiteral("button"));
         button->setMenu(new QMenu(button));
@@ -18,7 +18,7 @@ MenuFieldPeer::MenuFieldPeer(ViewPeer* parent, const PeerIdentity& identity, con
       }) {}
 
 void MenuFieldPeer::SetLabel(const char* label) {
-  Post([text = FromUtf8(label)](PeerSlot& slot) { LabelledBox::SetLabel(slot, text); });
+  Post([text = TextOf(label)](PeerSlot& slot) { LabelledBox::SetLabel(slot, FromUtf8(text)); });
 }
 
 void MenuFieldPeer::SetDivider(float position) {
@@ -26,9 +26,9 @@ void MenuFieldPeer::SetDivider(float position) {
 }
 
 void MenuFieldPeer::SetMenu(const MenuSnapshot& menu, const std::string& buttonText) {
-  Post([items = menu.items, text = FromLabel(buttonText.c_str())](PeerSlot& slot) {
+  Post([items = menu.items, text = buttonText](PeerSlot& slot) {
     auto* button = slot.Part<QPushButton>("button");
-    button->setText(text);
+    button->setText(FromLabel(text));
     MenuBuilder::Fill(button->menu(), items, slot.address);
   });
 }

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <string>
 
 #include "platform/app/BMessenger.h"
 #include "platform/support/rgb_color.h"
@@ -42,10 +43,13 @@ struct PeerSlot {
   }
 };
 
-// Qt text from the platform's UTF-8 (null is empty).
-inline QString FromUtf8(const char* text) { return QString::fromUtf8(text ? text : ""); }
+// A copy of the platform's UTF-8 (null is empty) to hand to the GUI
+// thread: looper threads make no Qt objects, only the GUI thread does.
+inline std::string TextOf(const char* text) { return text ? text : ""; }
+// Qt text from the platform's UTF-8, on the GUI thread.
+inline QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 // The platform's colours carry alpha 0 and mean opaque, as its view and
 // bar colours always were.
 inline QColor ToQColor(rgb_color color) { return QColor(color.red, color.green, color.blue); }
 // A label for a button or menu, where Qt would take "&" for a mnemonic.
-inline QString FromLabel(const char* label) { return FromUtf8(label).replace(QLatin1Char('&'), QLatin1String("&&")); }
+inline QString FromLabel(const std::string& label) { return FromUtf8(label).replace(QLatin1Char('&'), QLatin1String("&&")); }

@@ -16,6 +16,7 @@
 #include <QTextEdit>
 #include <QThread>
 
+#include "platform/app/BMessenger.h"
 #include "platform/interface/BWindow.h"
 #include "platform/interface/qt/PeerSlot.h"
 
@@ -120,9 +121,10 @@ bool TestDriver::LockLooper(BLooper* looper, int timeoutMs) {
   return WaitFor([looper] { return looper->LockWithTimeout(1000) == B_OK; }, timeoutMs);
 }
 
-bool TestDriver::QuitWindow(BWindow* window) {
-  if (!LockLooper(window)) return false;
-  window->Quit();
+bool TestDriver::QuitWindow(BWindow* window, int timeoutMs) {
+  const BMessenger messenger(nullptr, window);
+  if (messenger.SendMessage(B_QUIT_REQUESTED) != B_OK) return false;
+  if (!WaitFor([&] { return !messenger.IsValid(); }, timeoutMs)) return false;
   ProcessEvents();
   return true;
 }

@@ -44,8 +44,9 @@ class TestDriver {
   // Locks `looper` while running events, so that a looper waiting for the
   // GUI thread meanwhile is served; false after `timeoutMs`.
   static bool LockLooper(BLooper* looper, int timeoutMs = 5000);
-  // Locks and quits `window` (it must be idle); the window is gone after.
-  static bool QuitWindow(BWindow* window);
+  // Asks `window` to quit as its close box does and runs events until it
+  // has gone; false when it refused or did not go within `timeoutMs`.
+  static bool QuitWindow(BWindow* window, int timeoutMs = 5000);
 
   // Clicks the button.
   static bool Press(const char* name);

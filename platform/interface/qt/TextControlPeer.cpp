@@ -21,9 +21,9 @@ Qt::Alignment ToQt(alignment value) {
 
 TextControlPeer::TextControlPeer(ViewPeer* parent, const PeerIdentity& identity, const char* label,
                                  const char* text)
-    : ViewPeer(parent, identity, [label = FromUtf8(label), text = FromUtf8(text)](PeerSlot& slot, PeerSlot* up) {
-        QHBoxLayout* row = LabelledBox::Make(slot, up->content, label);
-        auto* edit = new QLineEdit(text, slot.widget);
+    : ViewPeer(parent, identity, [label = TextOf(label), text = TextOf(text)](PeerSlot& slot, PeerSlot* up) {
+        QHBoxLayout* row = LabelledBox::Make(slot, up->content, FromUtf8(label));
+        auto* edit = new QLineEdit(FromUtf8(text), slot.widget);
         edit->setObjectName(QStringLiteral("edit"));
         slot.Part<QLabel>("label")->setBuddy(edit);
         row->addWidget(edit, 1);
@@ -33,11 +33,11 @@ TextControlPeer::TextControlPeer(ViewPeer* parent, const PeerIdentity& identity,
       }) {}
 
 void TextControlPeer::SetLabel(const char* label) {
-  Post([text = FromUtf8(label)](PeerSlot& slot) { LabelledBox::SetLabel(slot, text); });
+  Post([text = TextOf(label)](PeerSlot& slot) { LabelledBox::SetLabel(slot, FromUtf8(text)); });
 }
 
 void TextControlPeer::SetText(const char* text) {
-  Post([value = FromUtf8(text)](PeerSlot& slot) { slot.Part<QLineEdit>("edit")->setText(value); });
+  Post([value = TextOf(text)](PeerSlot& slot) { slot.Part<QLineEdit>("edit")->setText(FromUtf8(value)); });
 }
 
 std::string TextControlPeer::Text() const {

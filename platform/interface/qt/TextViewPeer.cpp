@@ -10,19 +10,19 @@ QTextEdit* Edit(PeerSlot& slot) { return static_cast<QTextEdit*>(slot.widget.dat
 }  // namespace
 
 TextViewPeer::TextViewPeer(ViewPeer* parent, const PeerIdentity& identity, const char* text)
-    : ViewPeer(parent, identity, [text = FromUtf8(text)](PeerSlot& slot, PeerSlot* up) {
+    : ViewPeer(parent, identity, [text = TextOf(text)](PeerSlot& slot, PeerSlot* up) {
         auto* edit = new QTextEdit(up->content);
         edit->setAcceptRichText(false);
         edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
         edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         edit->document()->setDocumentMargin(2);
-        edit->setPlainText(text);
+        edit->setPlainText(FromUtf8(text));
         slot.widget = edit;
         slot.focus = edit;
       }) {}
 
 void TextViewPeer::SetText(const char* text) {
-  Post([value = FromUtf8(text)](PeerSlot& slot) { Edit(slot)->setPlainText(value); });
+  Post([value = TextOf(text)](PeerSlot& slot) { Edit(slot)->setPlainText(FromUtf8(value)); });
 }
 
 std::string TextViewPeer::Text() const {

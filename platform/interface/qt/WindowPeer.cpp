@@ -33,16 +33,16 @@ Qt::WindowModality Modality(window_feel feel) {
 WindowPeer::WindowPeer(const PeerIdentity& identity, const char* title, window_look look,
                        window_feel feel, uint32 flags)
     : ViewPeer(nullptr, identity,
-               [messenger = identity.window, text = FromUtf8(title), look, feel, flags](PeerSlot& slot, PeerSlot*) {
+               [messenger = identity.window, text = TextOf(title), look, feel, flags](PeerSlot& slot, PeerSlot*) {
                  auto* window = new WindowWidget(messenger, KindFlags(look, feel) | ButtonFlags(flags));
-                 window->setWindowTitle(text);
+                 window->setWindowTitle(FromUtf8(text));
                  window->setWindowModality(Modality(feel));
                  window->setAttribute(Qt::WA_DeleteOnClose, false);
                  slot.widget = window;
                }) {}
 
 void WindowPeer::SetTitle(const char* title) {
-  Post([text = FromUtf8(title)](PeerSlot& slot) { slot.widget->setWindowTitle(text); });
+  Post([text = TextOf(title)](PeerSlot& slot) { slot.widget->setWindowTitle(FromUtf8(text)); });
 }
 
 void WindowPeer::SetSizeLimits(int minWidth, int maxWidth, int minHeight, int maxHeight) {

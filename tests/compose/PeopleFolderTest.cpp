@@ -1,0 +1,257 @@
+// The People folder scan on a real folder of a temporary home, with real
+// `user.` extended attributes.
+#include "compose/PeopleFolder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "fixtures/TempHome.h"
+#include "platform/storage/UserXattrs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kPersonType[] = "application/x-person";
+
+class PeopleFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(people);
+    ASSERT_TRUE(FolderKeepsUserXattrs(people));
+  }
+
+  // Sets the extended attribute `user.<name>` of the file to `value`
+  // (all its bytes, NULs included).
+  static void SetAttr(const std::string& path, const std::string& name, const std::string& value) {
+    ASSERT_EQ(setxattr(path.c_str(), ("user." + name).c_str(), value.data(), value.size(), 0), 0)
+        << path << " " << name;
+  }
+
+  // A file `name` in `folder` with the given type and attributes; an
+  // empty value leaves that attribute out.
+  static std::string MakeFile(const std::string& folder, const std::string& name, const std::string& type,
+                              const std::string& nickname, const std::string& email) {
+    std::string path = folder + "/" + name;
+    fs::create_directories(folder);
+    std::ofstream(path) << "";
+    if (!type.empty()) SetAttr(path, "mime_type", type);
+    if (!nickname.empty()) SetAttr(path, "META:nickname", nickname);
+    if (!email.empty()) SetAttr(path, "META:email", email);
+    return path;
+  }
+
+  std::string MakePerson(const std::string& name, const std::string& nickname, const std::string& email) const {
+    return MakeFile(people, name, kPersonType, nickname, email);
+  }
+
+  // The names of the folder's entries in the order the folder lists them.
+  std::vector<std::string> ListingOrder() const {
+    std::vector<std::string> names;
+    DIR* dir = opendir(people.c_str());
+    while (dirent* entry = readdir(dir)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+    return names;
+  }
+
+  static std::vector<std::string> Nicknames(const std::vector<Person>& found) {
+    std::vector<std::string> labels;
+    for (const Person& person : found) labels.push_back(person.nickname.String());
+    return labels;
+  }
+
+  // The scan, guarded: when it has not ended after a generous while (it
+  // blocked, in an open of a FIFO say), the FIFO `unblock` gets a writer so
+  // that the scan can end, and the test fails.
+  static std::vector<Person> ReadWithoutHanging(const std::string& unblock = "") {
+    auto scan = std::async(std::launch::async, [] { return PeopleFolder::Read(); });
+    if (scan.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+      ADD_FAILURE() << "the scan blocked";
+      if (!unblock.empty()) close(open(unblock.c_str(), O_WRONLY));
+    }
+    return scan.get();
+  }
+
+  TempHome home;
+  const std::string people = home.Home() + "/people";
+};
+
+TEST_F(PeopleFolderTest, PersonFilesComeInTheFolderListingOrderAndOtherFilesAreSkipped) {
+  MakePerson("Ann Example", "Ann", "ann@example.org");
+  MakeFile(people, "notes.txt", "text/plain", "Notes", "notes@example.org");
+  MakePerson("Bob Example", "Bob", "bob@example.org");
+
+  std::vector<std::string> expected;
+  for (const std::string& name : ListingOrder()) {
+    if (name == "Ann Example") expected.push_back("Ann");
+    if (name == "Bob Example") expected.push_back("Bob");
+  }
+  const std::vector<Person> found = PeopleFolder::Read();
+  EXPECT_EQ(Nicknames(found), expected);
+  for (const Person& person : found) {
+    const std::string email = person.nickname == "Ann" ? "ann@example.org" : "bob@example.org";
+    EXPECT_EQ(person.email, email.c_str());
+  }
+}
+
+TEST_F(PeopleFolderTest, OnlyTheExactPersonTypeMakesAPersonFile) {
+  struct TypeCase {
+    std::string type;
+    bool person;
+  };
+  const TypeCase cases[] = {
+      {kPersonType, true},
+      // Files copied from the original system store the terminating NUL.
+      {std::string(kPersonType, sizeof(kPersonType)), true},
+      {"application/x-personal", false},
+      {"application/x-person ", false},
+      {"application/x-perso", false},
+      {"application/x-", false},
+      {"Application/X-Person", false},
+      {"text/plain", false},
+      {" application/x-person", false},
+      {std::string(300, 'a'), false},  // longer than any type: cannot be read
+  };
+  for (const TypeCase& c : cases) {
+    SCOPED_TRACE("type \"" + c.type + "\"");
+    const std::string path = MakeFile(people, "someone", c.type, "Someone", "someone@example.org");
+    EXPECT_EQ(PeopleFolder::Read().size(), c.person ? 1u : 0u);
+    fs::remove(path);
+  }
+  MakeFile(people, "untyped", "", "Untyped", "untyped@example.org");
+  EXPECT_TRUE(PeopleFolder::Read().empty()) << "a file without a type";
+}
+
+TEST_F(PeopleFolderTest, AttributeValuesAreCutAt255BytesAndAtTheFirstNul) {
+  struct ValueCase {
+    const char* what;
+    std::string stored;
+    std::string read;
+  };
+  const std::string long300(300, 'x');
+  const ValueCase cases[] = {
+      {"300 bytes", long300, long300.substr(0, 255)},
+      {"exactly 255 bytes", std::string(255, 'y'), std::string(255, 'y')},
+      {"a NUL inside", std::string("ann@example.org\0tail", 20), "ann@example.org"},
+      {"a NUL after byte 255", std::string(255, 'z') + std::string("\0", 1) + "more", std::string(255, 'z')},
+      {"UTF-8 text", "J\xc3\xb6rg <j\xc3\xb6rg@example.org>", "J\xc3\xb6rg <j\xc3\xb6rg@example.org>"},
+  };
+  for (const ValueCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = MakePerson("someone", c.stored, c.stored);
+    const std::vector<Person> found = PeopleFolder::Read();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(std::string(found[0].nickname.String()), c.read);
+    EXPECT_EQ(std::string(found[0].email.String()), c.read);
+    fs::remove(path);
+  }
+}
+
+TEST_F(PeopleFolderTest, AFileWithoutAnAddressIsLeftOutAndOneWithoutANicknameShowsItsAddress) {
+  MakePerson("no address", "Nobody", "");
+  MakePerson("no nickname", "", "plain@example.org");
+  const std::vector<Person> found = PeopleFolder::Read();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].nickname, "plain@example.org");
+  EXPECT_EQ(found[0].email, "plain@example.org");
+}
+
+TEST_F(PeopleFolderTest, NothingBelowTheFolderAndNothingThroughALinkIsTaken) {
+  MakePerson("Ann", "Ann", "ann@example.org");
+  MakeFile(people + "/friends", "Carl", kPersonType, "Carl", "carl@example.org");
+  const std::string outside = MakeFile(home.Home() + "/elsewhere", "Dora", kPersonType, "Dora", "dora@example.org");
+  fs::create_symlink(outside, people + "/Dora");
+  fs::create_symlink(people + "/Ann", people + "/Ann again");
+  fs::create_directory_symlink(people + "/friends", people + "/friends link");
+
+  EXPECT_EQ(Nicknames(PeopleFolder::Read()), std::vector<std::string>{"Ann"});
+}
+
+TEST_F(PeopleFolderTest, AMissingOrEmptyFolderOrAFileInItsPlaceGivesNobody) {
+  EXPECT_TRUE(PeopleFolder::Read().empty()) << "empty folder";
+  fs::remove(people);
+  EXPECT_TRUE(PeopleFolder::Read().empty()) << "no folder";
+  std::ofstream(people) << "";
+  SetAttr(people, "mime_type", kPersonType);
+  EXPECT_TRUE(PeopleFolder::Read().empty()) << "a person file where the folder should be";
+}
+
+// A FIFO would block an open for reading until a writer comes; a socket
+// cannot be opened; a dangling link leads nowhere. None of them may stop
+// the scan or make it wait, and the person files around them still count.
+TEST_F(PeopleFolderTest, FifosSocketsAndDanglingLinksAreSkippedWithoutBlocking) {
+  MakePerson("Ann", "Ann", "ann@example.org");
+  const std::string fifo = people + "/pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_symlink(people + "/gone", people + "/dangling");
+  const std::string socketPath = people + "/socket";
+  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+  socketPath.copy(address.sun_path, socketPath.size());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  MakePerson("Bob", "Bob", "bob@example.org");
+
+  std::vector<std::string> found = Nicknames(ReadWithoutHanging(fifo));
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::string>{"Ann", "Bob"}));
+  close(listener);
+}
+
+// A person file that its reader may not open is skipped. Root opens any
+// file, so the scan runs in a child process as an unprivileged user.
+TEST_F(PeopleFolderTest, AFileThatCannotBeOpenedIsSkipped) {
+  MakePerson("Ann", "Ann", "ann@example.org");
+  const std::string locked = MakePerson("Locked", "Locked", "locked@example.org");
+  MakePerson("Bob", "Bob", "bob@example.org");
+  for (const char* file : {"/Ann", "/Bob"}) chmod((people + file).c_str(), 0644);
+  chmod(locked.c_str(), 0);
+  // The other user must reach the folder and list it.
+  chmod(home.Home().c_str(), 0711);
+  chmod(people.c_str(), 0755);
+
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(report[0]);
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
+    std::string labels;
+    for (const Person& person : PeopleFolder::Read()) labels += std::string(person.nickname.String()) + "\n";
+    _exit(write(report[1], labels.data(), labels.size()) == ssize_t(labels.size()) ? 0 : 3);
+  }
+  close(report[1]);
+  std::string labels;
+  char buffer[256];
+  for (ssize_t n; (n = read(report[0], buffer, sizeof(buffer))) > 0;) labels.append(buffer, size_t(n));
+  close(report[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  EXPECT_TRUE(labels == "Ann\nBob\n" || labels == "Bob\nAnn\n") << labels;
+}
+
+}  // namespace

@@ -16,17 +16,30 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+// A socket bound to a free loopback port of family (AF_INET or AF_INET6),
+// listening with backlog unless that is negative; its port goes to port.
+int BoundSocket(int family, int backlog, uint16* port) {
+  int fd = socket(family, SOCK_STREAM, 0);
+  sockaddr_storage address{};
+  address.ss_family = sa_family_t(family);
+  if (family == AF_INET) reinterpret_cast<sockaddr_in&>(address).sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (family == AF_INET6) reinterpret_cast<sockaddr_in6&>(address).sin6_addr = in6addr_loopback;
+  socklen_t length = sizeof address;
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+  if (backlog >= 0) {
+    EXPECT_EQ(listen(fd, backlog), 0);
+  }
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  *port = ntohs(family == AF_INET ? reinterpret_cast<sockaddr_in&>(address).sin_port
+                                  : reinterpret_cast<sockaddr_in6&>(address).sin6_port);
+  return fd;
+}
+
 // A loopback port on which nothing listens.
 uint16 ClosedPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), length);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
+  uint16 port;
+  close(BoundSocket(AF_INET, -1, &port));
+  return port;
 }
 
 std::string ReceiveString(BNetEndpoint& endpoint, size_t size, int flags = 0) {
@@ -55,16 +68,10 @@ TEST(BNetEndpoint, ConnectsSendsAndReceives) {
 
 TEST(BNetEndpoint, ConnectsOverIpv6) {
   // The fixture listens on IPv4 only, so listen here on ::1 by hand.
-  int listener = socket(AF_INET6, SOCK_STREAM, 0);
-  sockaddr_in6 address{};
-  address.sin6_family = AF_INET6;
-  address.sin6_addr = in6addr_loopback;
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-  ASSERT_EQ(listen(listener, 1), 0);
-  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  uint16 port;
+  int listener = BoundSocket(AF_INET6, 1, &port);
   BNetEndpoint endpoint;
-  EXPECT_EQ(endpoint.Connect(BNetAddress("::1", ntohs(address.sin6_port))), B_OK);
+  EXPECT_EQ(endpoint.Connect(BNetAddress("::1", port)), B_OK);
   close(listener);
 }
 
@@ -96,23 +103,21 @@ TEST(BNetEndpoint, ConnectFailures) {
 TEST(BNetEndpoint, ConnectWaitIsBounded) {
   // A listener whose accept queue is full drops further handshakes, so a
   // connect to it never completes by itself.
-  int listener = socket(AF_INET, SOCK_STREAM, 0);
+  uint16 port;
+  int listener = BoundSocket(AF_INET, 0, &port);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-  ASSERT_EQ(listen(listener, 0), 0);
-  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  address.sin_port = htons(port);
   std::vector<int> fillers;
   for (int k = 0; k < 4; k++) {
     fillers.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
-    connect(fillers.back(), reinterpret_cast<sockaddr*>(&address), length);
+    connect(fillers.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
   }
   BNetEndpoint endpoint;
   endpoint.SetConnectTimeout(300ms);
   const Clock::time_point start = Clock::now();
-  EXPECT_EQ(endpoint.Connect(BNetAddress("127.0.0.1", ntohs(address.sin_port))), B_TIMED_OUT);
+  EXPECT_EQ(endpoint.Connect(BNetAddress("127.0.0.1", port)), B_TIMED_OUT);
   EXPECT_GE(Clock::now() - start, 250ms);
   for (int fd : fillers) close(fd);
   close(listener);

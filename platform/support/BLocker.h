@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -27,8 +28,11 @@ class BLocker {
   const char* Name() const { return fName; }
 
  private:
+  // Built on a plain mutex and a condition variable, which every sanitizer
+  // understands (a timed recursive mutex is not seen by ThreadSanitizer).
   const char* fName;
-  std::recursive_timed_mutex fMutex;
+  std::mutex fMutex;
+  std::condition_variable fReleased;
   std::atomic<std::thread::id> fOwner{};
   std::atomic<int32> fCount{0};
 };

@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -22,14 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "PersonFiles.h"
 #include "fixtures/TempHome.h"
 #include "platform/storage/UserXattrs.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr char kPersonType[] = "application/x-person";
 
 class PeopleFolderTest : public ::testing::Test {
  protected:
@@ -38,28 +36,8 @@ class PeopleFolderTest : public ::testing::Test {
     ASSERT_TRUE(FolderKeepsUserXattrs(people));
   }
 
-  // Sets the extended attribute `user.<name>` of the file to `value`
-  // (all its bytes, NULs included).
-  static void SetAttr(const std::string& path, const std::string& name, const std::string& value) {
-    ASSERT_EQ(setxattr(path.c_str(), ("user." + name).c_str(), value.data(), value.size(), 0), 0)
-        << path << " " << name;
-  }
-
-  // A file `name` in `folder` with the given type and attributes; an
-  // empty value leaves that attribute out.
-  static std::string MakeFile(const std::string& folder, const std::string& name, const std::string& type,
-                              const std::string& nickname, const std::string& email) {
-    std::string path = folder + "/" + name;
-    fs::create_directories(folder);
-    std::ofstream(path) << "";
-    if (!type.empty()) SetAttr(path, "mime_type", type);
-    if (!nickname.empty()) SetAttr(path, "META:nickname", nickname);
-    if (!email.empty()) SetAttr(path, "META:email", email);
-    return path;
-  }
-
   std::string MakePerson(const std::string& name, const std::string& nickname, const std::string& email) const {
-    return MakeFile(people, name, kPersonType, nickname, email);
+    return MakeTypedFile(people, name, kPersonType, nickname, email);
   }
 
   // The names of the folder's entries in the order the folder lists them.
@@ -98,7 +76,7 @@ class PeopleFolderTest : public ::testing::Test {
 
 TEST_F(PeopleFolderTest, PersonFilesComeInTheFolderListingOrderAndOtherFilesAreSkipped) {
   MakePerson("Ann Example", "Ann", "ann@example.org");
-  MakeFile(people, "notes.txt", "text/plain", "Notes", "notes@example.org");
+  MakeTypedFile(people, "notes.txt", "text/plain", "Notes", "notes@example.org");
   MakePerson("Bob Example", "Bob", "bob@example.org");
 
   std::vector<std::string> expected;
@@ -134,11 +112,11 @@ TEST_F(PeopleFolderTest, OnlyTheExactPersonTypeMakesAPersonFile) {
   };
   for (const TypeCase& c : cases) {
     SCOPED_TRACE("type \"" + c.type + "\"");
-    const std::string path = MakeFile(people, "someone", c.type, "Someone", "someone@example.org");
+    const std::string path = MakeTypedFile(people, "someone", c.type, "Someone", "someone@example.org");
     EXPECT_EQ(PeopleFolder::Read().size(), c.person ? 1u : 0u);
     fs::remove(path);
   }
-  MakeFile(people, "untyped", "", "Untyped", "untyped@example.org");
+  MakeTypedFile(people, "untyped", "", "Untyped", "untyped@example.org");
   EXPECT_TRUE(PeopleFolder::Read().empty()) << "a file without a type";
 }
 
@@ -178,8 +156,8 @@ TEST_F(PeopleFolderTest, AFileWithoutAnAddressIsLeftOutAndOneWithoutANicknameSho
 
 TEST_F(PeopleFolderTest, NothingBelowTheFolderAndNothingThroughALinkIsTaken) {
   MakePerson("Ann", "Ann", "ann@example.org");
-  MakeFile(people + "/friends", "Carl", kPersonType, "Carl", "carl@example.org");
-  const std::string outside = MakeFile(home.Home() + "/elsewhere", "Dora", kPersonType, "Dora", "dora@example.org");
+  MakeTypedFile(people + "/friends", "Carl", kPersonType, "Carl", "carl@example.org");
+  const std::string outside = MakeTypedFile(home.Home() + "/elsewhere", "Dora", kPersonType, "Dora", "dora@example.org");
   fs::create_symlink(outside, people + "/Dora");
   fs::create_symlink(people + "/Ann", people + "/Ann again");
   fs::create_directory_symlink(people + "/friends", people + "/friends link");
@@ -192,7 +170,7 @@ TEST_F(PeopleFolderTest, AMissingOrEmptyFolderOrAFileInItsPlaceGivesNobody) {
   fs::remove(people);
   EXPECT_TRUE(PeopleFolder::Read().empty()) << "no folder";
   std::ofstream(people) << "";
-  SetAttr(people, "mime_type", kPersonType);
+  ASSERT_TRUE(SetUserAttr(people, "mime_type", kPersonType));
   EXPECT_TRUE(PeopleFolder::Read().empty()) << "a person file where the folder should be";
 }
 

@@ -1,0 +1,16 @@
+// Files for the People folder tests, with real `user.` extended attributes.
+#pragma once
+
+#include <string>
+
+inline constexpr char kPersonType[] = "application/x-person";
+
+// Sets the extended attribute `user.<name>` of the file at `path` to all
+// the bytes of `value`, NULs included; false when the file system refuses.
+bool SetUserAttr(const std::string& path, const std::string& name, const std::string& value);
+
+// Makes the empty file `folder`/`name` (and its folders) with the type
+// attribute and the "META:nickname" and "META:email" attributes; an empty
+// value leaves that attribute out. Returns the file's path.
+std::string MakeTypedFile(const std::string& folder, const std::string& name, const std::string& type,
+                          const std::string& nickname, const std::string& email);

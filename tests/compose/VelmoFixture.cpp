@@ -1,0 +1,79 @@
+#include "tests/compose/VelmoFixture.h"
+
+#include <QApplication>
+
+#include "compose/VelmoWindow.h"
+#include "platform/interface/qt/TestDriver.h"
+
+using TD = TestDriver;
+
+VelmoFixture::VelmoFixture() {
+  fHome.WriteFile(".config/msmtp/config", std::string("account default\nhost ") + kSmtpHost + "\nfrom " +
+                                              kSender + "\n");
+}
+
+VelmoFixture::~VelmoFixture() { End(); }
+
+void VelmoFixture::WriteSettings(const BMessage& settings) const {
+  fHome.WriteFile(kSettingsFile, settings.Flatten());
+}
+
+void VelmoFixture::Start() {
+  fVelmo = new Velmo();
+  // The launch arguments are the test program's own; none is a mail link,
+  // but the tests of links set their own.
+  fVelmo->SetLaunchArguments({"velmo"});
+}
+
+status_t VelmoFixture::Run(const std::function<void()>& steps) {
+  // Queued, so that the steps start once Run() has started the event loop.
+  QMetaObject::invokeMethod(
+      qApp,
+      [this, steps] {
+        steps();
+        AlertReading alert;
+        while (TD::FindAlert(&alert) && TD::AnswerAlert(0)) TD::ProcessEvents();
+        if (fVelmo->IsRunning()) fVelmo->PostMessage(B_QUIT_REQUESTED);
+      },
+      Qt::QueuedConnection);
+  return fVelmo->Run();
+}
+
+void VelmoFixture::End() {
+  delete fVelmo;
+  fVelmo = nullptr;
+}
+
+VelmoWindow* VelmoFixture::Window() const { return fVelmo->MainWindow(); }
+
+VelmoView* VelmoFixture::View() const { return Window()->fComposeView; }
+
+void VelmoFixture::Locked(const std::function<void()>& work) const {
+  ASSERT_TRUE(TD::LockLooper(Window()));
+  work();
+  Window()->Unlock();
+}
+
+bool VelmoFixture::WaitLocked(const std::function<bool()>& check) const {
+  return TD::WaitFor([&] {
+    if (!TD::LockLooper(Window())) return false;
+    const bool holds = check();
+    Window()->Unlock();
+    return holds;
+  });
+}
+
+bool VelmoFixture::WaitForText(const char* name, const std::string& text) {
+  return TD::WaitFor([&] { return TD::Text(name) == text; });
+}
+
+bool VelmoFixture::WaitForEnd() const {
+  return TD::WaitFor([this] { return !fVelmo->IsRunning(); });
+}
+
+BMessage VelmoFixture::StoredSettings() const {
+  const std::string bytes = fHome.ReadFile(kSettingsFile);
+  BMessage settings;
+  settings.Unflatten(bytes.data(), ssize_t(bytes.size()));
+  return settings;
+}

@@ -2,7 +2,6 @@
 // `user.` extended attributes.
 #include "compose/PeopleFolder.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/socket.h>
@@ -40,17 +39,6 @@ class PeopleFolderTest : public ::testing::Test {
     return MakeTypedFile(people, name, kPersonType, nickname, email);
   }
 
-  // The names of the folder's entries in the order the folder lists them.
-  std::vector<std::string> ListingOrder() const {
-    std::vector<std::string> names;
-    DIR* dir = opendir(people.c_str());
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-    return names;
-  }
 
   static std::vector<std::string> Nicknames(const std::vector<Person>& found) {
     std::vector<std::string> labels;
@@ -80,7 +68,7 @@ TEST_F(PeopleFolderTest, PersonFilesComeInTheFolderListingOrderAndOtherFilesAreS
   MakePerson("Bob Example", "Bob", "bob@example.org");
 
   std::vector<std::string> expected;
-  for (const std::string& name : ListingOrder()) {
+  for (const std::string& name : ListingOrder(people)) {
     if (name == "Ann Example") expected.push_back("Ann");
     if (name == "Bob Example") expected.push_back("Bob");
   }

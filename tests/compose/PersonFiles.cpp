@@ -1,5 +1,6 @@
 #include "PersonFiles.h"
 
+#include <dirent.h>
 #include <sys/xattr.h>
 
 #include <filesystem>
@@ -18,4 +19,16 @@ std::string MakeTypedFile(const std::string& folder, const std::string& name, co
   if (!nickname.empty()) SetUserAttr(path, "META:nickname", nickname);
   if (!email.empty()) SetUserAttr(path, "META:email", email);
   return path;
+}
+
+std::vector<std::string> ListingOrder(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return names;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  return names;
 }

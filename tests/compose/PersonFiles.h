@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 inline constexpr char kPersonType[] = "application/x-person";
 
@@ -14,3 +15,7 @@ bool SetUserAttr(const std::string& path, const std::string& name, const std::st
 // value leaves that attribute out. Returns the file's path.
 std::string MakeTypedFile(const std::string& folder, const std::string& name, const std::string& type,
                           const std::string& nickname, const std::string& email);
+
+// The names of the folder's entries ("." and ".." left out) in the order
+// the folder lists them.
+std::vector<std::string> ListingOrder(const std::string& folder);

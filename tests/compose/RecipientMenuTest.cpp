@@ -1,6 +1,5 @@
 // The recipient menu of the main window's compose form on the offscreen
 // platform, built from a real People folder in a temporary home.
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -13,11 +12,10 @@
 #include "PersonFiles.h"
 #include "app/CommandCodes.h"
 #include "compose/VelmoView.h"
-#include "compose/VelmoWindow.h"
-#include "fixtures/TempHome.h"
 #include "platform/interface/BMenu.h"
 #include "platform/interface/BMenuField.h"
 #include "platform/interface/qt/TestDriver.h"
+#include "tests/compose/VelmoFixture.h"
 
 namespace {
 using TD = TestDriver;
@@ -26,30 +24,9 @@ using TD = TestDriver;
 // "M_To", so the driver finds it by that name.
 constexpr char kRecipientField[] = "M_To";
 
-class RecipientMenuTest : public ::testing::Test {
+class RecipientMenuTest : public VelmoFixture {
  protected:
-  void TearDown() override {
-    if (window) EXPECT_TRUE(TD::QuitWindow(window));
-  }
-
-  void OpenWindow() {
-    window = new VelmoWindow(BRect(30, 40, 495, 538), "Velmo", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0,
-                             B_CURRENT_WORKSPACE, BMessage(MSG_SETTINGS));
-    window->Show();
-  }
-
-  // The file names of the People folder in the order the folder lists them.
-  std::vector<std::string> ListingOrder() const {
-    std::vector<std::string> names;
-    DIR* dir = opendir(people.c_str());
-    while (dirent* entry = readdir(dir)) names.push_back(entry->d_name);
-    closedir(dir);
-    return names;
-  }
-
-  TempHome home;
-  const std::string people = home.Home() + "/people";
-  VelmoWindow* window = nullptr;
+  const std::string people = fHome.Home() + "/people";
 };
 
 TEST_F(RecipientMenuTest, PeopleOfTheFolderAreListedAndAPickReplacesTheWholeToText) {
@@ -62,43 +39,48 @@ TEST_F(RecipientMenuTest, PeopleOfTheFolderAreListedAndAPickReplacesTheWholeToTe
   std::filesystem::create_symlink(people + "/gone", people + "/dangling");
 
   std::vector<std::string> expected;
-  for (const std::string& name : ListingOrder()) {
+  for (const std::string& name : ListingOrder(people)) {
     if (name == "Ann Example") expected.push_back("Ann");
     if (name == "Bob Example") expected.push_back("Bob");
   }
-  OpenWindow();
-  EXPECT_EQ(TD::MenuLabels(kRecipientField, {}), expected);
-  EXPECT_EQ(TD::Text(kRecipientField), "Send To") << "no item is ever marked";
+  Start();
+  Run([&] {
+    EXPECT_EQ(TD::MenuLabels(kRecipientField, {}), expected);
+    EXPECT_EQ(TD::Text(kRecipientField), "Send To") << "no item is ever marked";
 
-  ASSERT_TRUE(TD::Type("T_to", "first@example.org, second@example.org"));
-  ASSERT_TRUE(TD::PickMenuItem(kRecipientField, {"Bob"}));
-  EXPECT_TRUE(TD::WaitFor([] { return TD::Text("T_to") == "bob@example.org"; })) << TD::Text("T_to");
-  ASSERT_TRUE(TD::PickMenuItem(kRecipientField, {"Ann"}));
-  EXPECT_TRUE(TD::WaitFor([] { return TD::Text("T_to") == "ann@example.org"; })) << TD::Text("T_to");
-  EXPECT_EQ(TD::Text(kRecipientField), "Send To");
+    ASSERT_TRUE(TD::Type("T_to", "first@example.org, second@example.org"));
+    ASSERT_TRUE(TD::PickMenuItem(kRecipientField, {"Bob"}));
+    EXPECT_TRUE(WaitForText("T_to", "bob@example.org")) << TD::Text("T_to");
+    ASSERT_TRUE(TD::PickMenuItem(kRecipientField, {"Ann"}));
+    EXPECT_TRUE(WaitForText("T_to", "ann@example.org")) << TD::Text("T_to");
+    EXPECT_EQ(TD::Text(kRecipientField), "Send To");
+  });
 }
 
 TEST_F(RecipientMenuTest, NoPeopleFolderGivesAnEmptyMenuInAFieldThatIsStillThere) {
-  OpenWindow();
-  EXPECT_EQ(TD::Text(kRecipientField), "Send To");
-  EXPECT_TRUE(TD::MenuLabels(kRecipientField, {}).empty());
+  Start();
+  Run([] {
+    EXPECT_EQ(TD::Text(kRecipientField), "Send To");
+    EXPECT_TRUE(TD::MenuLabels(kRecipientField, {}).empty());
+  });
 }
 
 TEST_F(RecipientMenuTest, TwoPeopleWithOneNicknameGiveTwoItems) {
   MakeTypedFile(people, "Sam at home", kPersonType, "Sam", "sam@home.example");
   MakeTypedFile(people, "Sam at work", kPersonType, "Sam", "sam@work.example");
-  OpenWindow();
-  EXPECT_EQ(TD::MenuLabels(kRecipientField, {}), (std::vector<std::string>{"Sam", "Sam"}));
-
-  ASSERT_TRUE(TD::LockLooper(window));
-  BMenu* menu = static_cast<BMenuField*>(window->fComposeView->FindView(kRecipientField))->Menu();
   std::vector<std::string> addresses;
-  for (int32 i = 0; i < menu->CountItems(); i++) {
-    const BMessage* message = menu->ItemAt(i)->Message();
-    EXPECT_EQ(message->what, MSG_RECIPIENT_SELECTED);
-    addresses.push_back(message->GetString("email", ""));
-  }
-  window->Unlock();
+  Start();
+  Run([&] {
+    EXPECT_EQ(TD::MenuLabels(kRecipientField, {}), (std::vector<std::string>{"Sam", "Sam"}));
+    Locked([&] {
+      BMenu* menu = static_cast<BMenuField*>(View()->FindView(kRecipientField))->Menu();
+      for (int32 i = 0; i < menu->CountItems(); i++) {
+        const BMessage* message = menu->ItemAt(i)->Message();
+        EXPECT_EQ(message->what, MSG_RECIPIENT_SELECTED);
+        addresses.push_back(message->GetString("email", ""));
+      }
+    });
+  });
   std::sort(addresses.begin(), addresses.end());
   EXPECT_EQ(addresses, (std::vector<std::string>{"sam@home.example", "sam@work.example"}));
 }

@@ -1,21 +1,17 @@
-// The server menu of the compose form on the offscreen platform: its
-// entries, what a pick puts in the Server and Port fields, and its rebuild
-// when the application takes new settings.
+// The server menu of the compose form in the running program on the
+// offscreen platform: its entries, what a pick puts in the Server and Port
+// fields, and its rebuild when the application takes new settings.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/CommandCodes.h"
-#include "app/Velmo.h"
 #include "compose/VelmoView.h"
-#include "compose/VelmoWindow.h"
-#include "fixtures/TempHome.h"
 #include "platform/interface/BMenu.h"
 #include "platform/interface/BMenuField.h"
 #include "platform/interface/qt/TestDriver.h"
+#include "tests/compose/VelmoFixture.h"
 
 namespace {
 using TD = TestDriver;
@@ -31,32 +27,12 @@ struct Server {
 
 BMessage Settings(const std::vector<Server>& servers) {
   BMessage settings(MSG_SETTINGS);
-  settings.AddRect("WindowFrame", BRect(30, 40, 495, 538));
-  settings.AddInt32("encoding", 0);
   for (const Server& server : servers) {
     settings.AddString("ServerNick", server.nick);
     settings.AddString("ServerHost", server.host);
     settings.AddInt32("ServerPort", server.port);
   }
   return settings;
-}
-
-// The system's mail settings name `host` as the SMTP server.
-void SetSystemSmtpHost(const TempHome& home, const std::string& host) {
-  home.WriteFile(".config/msmtp/config", "account default\nhost " + host + "\nfrom me@example.org\n");
-}
-
-// The form has two menu fields named "M_To", and the driver finds views by
-// name, the first one first. Taking the recipient field (the first) out
-// of the form leaves the server field as the only one.
-void KeepOnlyTheServerField(BWindow* window, VelmoView* view) {
-  ASSERT_TRUE(TD::LockLooper(window));
-  BView* recipients = view->FindView(kServerField);
-  ASSERT_NE(recipients, view->fServerMenuField);
-  view->RemoveChild(recipients);
-  delete recipients;
-  window->Unlock();
-  ASSERT_TRUE(TD::WaitFor([] { return TD::Text(kServerField) == "Server"; }));
 }
 
 // Picks the item labelled `label` and waits until the Server and Port
@@ -69,100 +45,112 @@ void KeepOnlyTheServerField(BWindow* window, VelmoView* view) {
                                        << TD::Text("T_port") << "\"";
 }
 
-class ServerMenuTest : public ::testing::Test {
+class ServerMenuTest : public VelmoFixture {
  protected:
-  void TearDown() override {
-    if (window) EXPECT_TRUE(TD::QuitWindow(window));
+  // The system's mail settings name `host` as the SMTP server.
+  void SetSystemSmtpHost(const std::string& host) const {
+    fHome.WriteFile(".config/msmtp/config", "account default\nhost " + host + "\nfrom me@example.org\n");
   }
 
-  void OpenWindow(const std::vector<Server>& servers) { OpenWindow(Settings(servers)); }
-  void OpenWindow(const BMessage& settings) {
-    window = new VelmoWindow(BRect(30, 40, 495, 538), "Velmo", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0,
-                             B_CURRENT_WORKSPACE, settings);
-    window->Show();
-    KeepOnlyTheServerField(window, window->fComposeView);
+  // Starts the program with `settings` and runs `steps` in it. The form
+  // has two menu fields named "M_To", and the driver finds views by name,
+  // the first one first; so the recipient field (the first) is taken out
+  // of the form before the steps, leaving the server field the only one.
+  void RunWith(const BMessage& settings, const std::function<void()>& steps) {
+    WriteSettings(settings);
+    Start();
+    Run([&] {
+      Locked([&] {
+        BView* recipients = View()->FindView(kServerField);
+        ASSERT_NE(recipients, View()->fServerMenuField);
+        View()->RemoveChild(recipients);
+        delete recipients;
+      });
+      ASSERT_TRUE(TD::WaitFor([] { return TD::Text(kServerField) == "Server"; }));
+      steps();
+    });
+    End();
   }
 
-  // What each item's message carries, read on the view's side: "command
-  // server port" per item, "-" for the separator.
+  // What each item's message carries, read on the view's side:
+  // "command server port" per item, "-" for the separator.
   Labels Carried() {
     Labels carried;
-    EXPECT_TRUE(TD::LockLooper(window));
-    BMenu* menu = window->fComposeView->fServerMenuField->Menu();
-    for (int32 i = 0; i < menu->CountItems(); i++) {
-      const BMenuItem* item = menu->ItemAt(i);
-      const BMessage* message = item->Message();
-      if (!message) {
-        carried.push_back("-");
-        continue;
+    Locked([&] {
+      BMenu* menu = View()->fServerMenuField->Menu();
+      for (int32 i = 0; i < menu->CountItems(); i++) {
+        const BMenuItem* item = menu->ItemAt(i);
+        const BMessage* message = item->Message();
+        if (!message) {
+          carried.push_back("-");
+          continue;
+        }
+        type_code type;
+        int32 servers = 0, ports = 0;
+        message->GetInfo("server", &type, &servers);
+        message->GetInfo("port", &type, &ports);
+        EXPECT_EQ(servers, 1);
+        EXPECT_EQ(ports, 1);
+        EXPECT_EQ(item->Target(), View());
+        carried.push_back(std::to_string(message->what) + " " + message->GetString("server", "?") + " " +
+                          message->GetString("port", "?"));
       }
-      type_code type;
-      int32 servers = 0, ports = 0;
-      message->GetInfo("server", &type, &servers);
-      message->GetInfo("port", &type, &ports);
-      EXPECT_EQ(servers, 1);
-      EXPECT_EQ(ports, 1);
-      EXPECT_EQ(item->Target(), window->fComposeView);
-      carried.push_back(std::to_string(message->what) + " " + message->GetString("server", "?") + " " +
-                        message->GetString("port", "?"));
-    }
-    window->Unlock();
+    });
     return carried;
   }
-
-  TempHome home;
-  VelmoWindow* window = nullptr;
 };
 
 TEST_F(ServerMenuTest, WithoutServersTheMenuHoldsDefaultAndASeparator) {
-  SetSystemSmtpHost(home, "smtp.isp.example");
-  OpenWindow({});
-  EXPECT_EQ(TD::MenuLabels(kServerField, {}), (Labels{"Default", "-"}));
-  EXPECT_EQ(TD::Text(kServerField), "Server");
-  EXPECT_EQ(Carried(), (Labels{"76 smtp.isp.example 25", "-"}));
+  RunWith(Settings({}), [&] {
+    EXPECT_EQ(TD::MenuLabels(kServerField, {}), (Labels{"Default", "-"}));
+    EXPECT_EQ(TD::Text(kServerField), "Server");
+    EXPECT_EQ(Carried(), (Labels{"76 " + std::string(kSmtpHost) + " 25", "-"}));
+  });
 }
 
 TEST_F(ServerMenuTest, DefaultCarriesTheSystemHostOrNothingAndPort25) {
   struct DefaultCase {
     const char* what;
-    const char* host;  // null: no mail settings at all
+    const char* msmtp;  // the mail settings file
     const char* server;
   };
   const DefaultCase cases[] = {
-      {"a system SMTP host", "smtp.isp.example", "smtp.isp.example"},
-      {"no mail settings", nullptr, ""},
+      {"a system SMTP host", "account default\nhost smtp.isp.example\n", "smtp.isp.example"},
+      {"an account without a host", "account default\nfrom me@example.org\n", ""},
   };
   for (const DefaultCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TempHome caseHome;
-    if (c.host) SetSystemSmtpHost(caseHome, c.host);
-    OpenWindow({{"Work", "mail.work.example", 587}});
-    ASSERT_TRUE(TD::Type("T_server", "typed.example.org"));
-    ASSERT_TRUE(TD::Type("T_port", "2525"));
-    EXPECT_TRUE(Pick("Default", c.server, "25"));
-    EXPECT_TRUE(TD::QuitWindow(window));
-    window = nullptr;
+    fHome.WriteFile(".config/msmtp/config", c.msmtp);
+    RunWith(Settings({{"Work", "mail.work.example", 587}}), [&] {
+      ASSERT_TRUE(TD::Type("T_server", "typed.example.org"));
+      ASSERT_TRUE(TD::Type("T_port", "2525"));
+      EXPECT_TRUE(Pick("Default", c.server, "25"));
+    });
   }
 }
 
 TEST_F(ServerMenuTest, StoredServersFollowInListOrderAndAPickFillsServerAndPort) {
-  OpenWindow({{"Home", "smtp.home.example", 25},
-              {"Work", "mail.work.example", 587},
-              {"Relay", "relay.example", 2147483647},
-              {"Work", "backup.work.example", 2525},
-              {"Odd", "odd.example", -1},
-              {"Zero", "zero.example", 0}});
-  EXPECT_EQ(TD::MenuLabels(kServerField, {}), (Labels{"Default", "-", "Home", "Work", "Relay", "Work", "Odd", "Zero"}));
-  EXPECT_TRUE(Pick("Work", "mail.work.example", "587"));
-  EXPECT_TRUE(Pick("Home", "smtp.home.example", "25"));
-  EXPECT_TRUE(Pick("Odd", "odd.example", "-1"));
-  EXPECT_EQ(TD::Text(kServerField), "Server") << "no item is ever marked";
+  const BMessage settings = Settings({{"Home", "smtp.home.example", 25},
+                                      {"Work", "mail.work.example", 587},
+                                      {"Relay", "relay.example", 2147483647},
+                                      {"Work", "backup.work.example", 2525},
+                                      {"Odd", "odd.example", -1},
+                                      {"Zero", "zero.example", 0}});
+  RunWith(settings, [&] {
+    EXPECT_EQ(TD::MenuLabels(kServerField, {}),
+              (Labels{"Default", "-", "Home", "Work", "Relay", "Work", "Odd", "Zero"}));
+    EXPECT_TRUE(Pick("Work", "mail.work.example", "587"));
+    EXPECT_TRUE(Pick("Home", "smtp.home.example", "25"));
+    EXPECT_TRUE(Pick("Odd", "odd.example", "-1"));
+    EXPECT_EQ(TD::Text(kServerField), "Server") << "no item is ever marked";
 
-  // The two "Work" items each carry their own host and port.
-  const Labels carried = Carried();
-  EXPECT_EQ(Labels(carried.begin() + 2, carried.end()),
-            (Labels{"76 smtp.home.example 25", "76 mail.work.example 587", "76 relay.example 2147483647",
-                    "76 backup.work.example 2525", "76 odd.example -1", "76 zero.example 0"}));
+    // The two "Work" items each carry their own host and port.
+    const Labels carried = Carried();
+    ASSERT_EQ(carried.size(), 8u);
+    EXPECT_EQ(Labels(carried.begin() + 2, carried.end()),
+              (Labels{"76 smtp.home.example 25", "76 mail.work.example 587", "76 relay.example 2147483647",
+                      "76 backup.work.example 2525", "76 odd.example -1", "76 zero.example 0"}));
+  });
 }
 
 // The three lists are parallel; a settings file written elsewhere may hold
@@ -186,45 +174,30 @@ TEST_F(ServerMenuTest, OnlyServersWithNicknameHostAndPortAreShown) {
     for (int i = 0; i < 3; i++) settings.AddString("ServerNick", nicks[i]);
     for (int i = 0; i < c.hosts; i++) settings.AddString("ServerHost", (std::string(nicks[i]) + ".example").c_str());
     for (int i = 0; i < c.ports; i++) settings.AddInt32("ServerPort", 25 + i);
-    OpenWindow(settings);
-    EXPECT_EQ(TD::MenuLabels(kServerField, {}), c.shown);
-    EXPECT_TRUE(TD::QuitWindow(window));
-    window = nullptr;
+    RunWith(settings, [&] { EXPECT_EQ(TD::MenuLabels(kServerField, {}), c.shown); });
   }
 }
 
 // New settings reach the main window through the application object, which
-// replaces the compose view's settings and rebuilds the menu from its own
+// replaces the compose view's settings and rebuilds the menu on its own
 // thread, under the window's lock.
-TEST(ServerMenuSettings, NewSettingsRebuildTheMenuAtOnceAndLeaveTheFieldsAlone) {
-  TempHome home;
-  SetSystemSmtpHost(home, "old.isp.example");
-  BMessage stored = Settings({{"Old", "old.example", 25}});
-  home.WriteFile(".config/Velmo.cf", stored.Flatten());
-  Velmo velmo;
-  VelmoWindow* window = velmo.MainWindow();
-  KeepOnlyTheServerField(window, window->fComposeView);
-  EXPECT_EQ(TD::MenuLabels(kServerField, {}), (Labels{"Default", "-", "Old"}));
-  ASSERT_TRUE(TD::Type("T_server", "typed.example.org"));
-  ASSERT_TRUE(TD::Type("T_port", "2525"));
+TEST_F(ServerMenuTest, NewSettingsRebuildTheMenuAtOnceAndLeaveTheFieldsAlone) {
+  RunWith(Settings({{"Old", "old.example", 25}}), [&] {
+    EXPECT_EQ(TD::MenuLabels(kServerField, {}), (Labels{"Default", "-", "Old"}));
+    ASSERT_TRUE(TD::Type("T_server", "typed.example.org"));
+    ASSERT_TRUE(TD::Type("T_port", "2525"));
 
-  SetSystemSmtpHost(home, "new.isp.example");
-  BMessage changed = Settings({{"New", "new.example", 465}, {"Other", "other.example", 587}});
-  std::atomic<bool> applied{false};
-  std::thread application([&] {
-    velmo.MessageReceived(&changed);
-    applied = true;
+    SetSystemSmtpHost("new.isp.example");
+    BMessage changed = Settings({{"New", "new.example", 465}, {"Other", "other.example", 587}});
+    ASSERT_EQ(App()->PostMessage(&changed), B_OK);
+    EXPECT_TRUE(TD::WaitFor([] { return TD::MenuLabels(kServerField, {}) == Labels{"Default", "-", "New", "Other"}; }))
+        << TD::MenuLabels(kServerField, {}).size() << " items";
+    EXPECT_EQ(TD::Text("T_server"), "typed.example.org");
+    EXPECT_EQ(TD::Text("T_port"), "2525");
+    EXPECT_EQ(TD::Text(kServerField), "Server");
+    EXPECT_TRUE(Pick("Other", "other.example", "587"));
+    EXPECT_TRUE(Pick("Default", "new.isp.example", "25")) << "the host as it is when the menu is filled";
   });
-  EXPECT_TRUE(TD::WaitFor([&] { return applied.load(); }));
-  application.join();
-
-  EXPECT_TRUE(TD::WaitFor([] { return TD::MenuLabels(kServerField, {}) == Labels{"Default", "-", "New", "Other"}; }))
-      << TD::MenuLabels(kServerField, {}).size() << " items";
-  EXPECT_EQ(TD::Text("T_server"), "typed.example.org");
-  EXPECT_EQ(TD::Text("T_port"), "2525");
-  EXPECT_EQ(TD::Text(kServerField), "Server");
-  EXPECT_TRUE(Pick("Other", "other.example", "587"));
-  EXPECT_TRUE(Pick("Default", "new.isp.example", "25")) << "the host as it is when the menu is filled";
 }
 
 }  // namespace

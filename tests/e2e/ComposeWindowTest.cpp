@@ -1,0 +1,120 @@
+// A person types a mail into the real velmo window under a real X server
+// and sends it to a real SMTP server; the server must store exactly what
+// was typed, and the window must end the way the send went.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "app/CommandCodes.h"
+#include "e2e/DesktopTest.h"
+#include "fixtures/XdoTool.h"
+#include "platform/app/BMessage.h"
+
+namespace {
+
+class ComposeWindow : public DesktopTest {};
+
+// A loopback port that refuses connections: bound, so nobody else takes
+// it while the test runs, but never listening. Closed with the test.
+class RefusingPort {
+ public:
+  RefusingPort() : fSocket(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(fSocket, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+        getsockname(fSocket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+      fPort = ntohs(address.sin_port);
+  }
+  ~RefusingPort() { close(fSocket); }
+  uint16 Port() const { return fPort; }
+
+ private:
+  int fSocket;
+  uint16 fPort = 0;
+};
+
+// The settings file that velmo leaves, decoded.
+BMessage StoredSettings(const TempHome& home) {
+  const std::string bytes = home.ReadFile(".config/Velmo.cf");
+  BMessage settings;
+  EXPECT_EQ(settings.Unflatten(bytes.data(), ssize_t(bytes.size())), B_OK) << bytes.size() << " bytes";
+  EXPECT_EQ(settings.what, MSG_SETTINGS);
+  return settings;
+}
+
+TEST_F(ComposeWindow, TypedMailReachesTheServerAsTypedAndTheBarEndsInTheSuccessColour) {
+  std::unique_ptr<RunningVelmo> velmo = StartVelmo();
+  ASSERT_TRUE(velmo->WaitForWindow());
+  ASSERT_TRUE(Enter(*velmo, kToField, "you@example.org"));
+  ASSERT_TRUE(Enter(*velmo, kSubjectField, "Greetings from Xvfb"));
+  ASSERT_TRUE(EnterMessage(*velmo, {"First line", "Second line, with a comma."}));
+  ASSERT_TRUE(UsePort(*velmo, SmtpPort()));
+  ASSERT_TRUE(Press(*velmo, kSendButton));
+
+  RealSmtpServer::Message message = Received(0);
+  ASSERT_TRUE(message.found) << "no mail reached the server";
+  EXPECT_EQ(message.data, "Subject: Greetings from Xvfb\r\n\r\nFirst line\r\nSecond line, with a comma.\r\n");
+  EXPECT_EQ(message.from, kSender);
+  EXPECT_EQ(message.to, std::vector<std::string>{"you@example.org"});
+  EXPECT_EQ(message.helo, "velmo.localdomain");
+
+  EXPECT_TRUE(WaitForBar(*velmo, kBarEnd, kSuccessColour)) << "a full bar in the success colour";
+  EXPECT_NE(KeepScreenshot(*velmo), "") << "no screenshot";
+  EXPECT_EQ(velmo->Process().Wait(Milliseconds(0)), std::nullopt) << "a plain send must not end the program";
+  EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));
+}
+
+TEST_F(ComposeWindow, SendAndQuitStaysAfterAFailureAndEndsAfterASuccess) {
+  RefusingPort refusing;
+  ASSERT_NE(refusing.Port(), 0);
+  std::unique_ptr<RunningVelmo> velmo = StartVelmo();
+  ASSERT_TRUE(velmo->WaitForWindow());
+  ASSERT_TRUE(Enter(*velmo, kToField, "you@example.org"));
+  ASSERT_TRUE(Enter(*velmo, kSubjectField, "Second attempt"));
+  ASSERT_TRUE(EnterMessage(*velmo, {"Kept after the failure."}));
+
+  ASSERT_TRUE(UsePort(*velmo, refusing.Port()));
+  ASSERT_TRUE(Press(*velmo, kSendAndQuitButton));
+  ASSERT_TRUE(WaitForBar(*velmo, kBarStart, kFailureColour));
+  EXPECT_EQ(velmo->Process().Wait(Milliseconds(0)), std::nullopt) << "a failed send must not end the program";
+
+  // Only the port is corrected: the rest of the form is what was typed.
+  ASSERT_TRUE(UsePort(*velmo, SmtpPort()));
+  ASSERT_TRUE(Press(*velmo, kSendAndQuitButton));
+  const ChildProcess::Status status = velmo->Process().Wait(kBound);
+  EXPECT_TRUE(ChildProcess::ExitedCleanly(status)) << ChildProcess::Describe(status);
+  RealSmtpServer::Message message = Received(0);
+  ASSERT_TRUE(message.found);
+  EXPECT_EQ(message.data, "Subject: Second attempt\r\n\r\nKept after the failure.\r\n");
+  BRect frame;
+  EXPECT_EQ(StoredSettings(Home()).FindRect("WindowFrame", &frame), B_OK);
+}
+
+TEST_F(ComposeWindow, SigtermEndsCleanlyAndTheNextStartOpensWhereTheWindowWasMoved) {
+  XdoTool::Geometry moved;
+  {
+    std::unique_ptr<RunningVelmo> velmo = StartVelmo();
+    ASSERT_TRUE(velmo->WaitForWindow());
+    const XdoTool::Geometry initial = XdoTool::WindowGeometry(velmo->Window());
+    EXPECT_EQ(initial, (XdoTool::Geometry{30, 40, 466, 499})) << "the default frame";
+    ASSERT_TRUE(XdoTool::MoveWindow(velmo->Window(), 210, 160));
+    ASSERT_TRUE(WaitUntil([&] {
+      moved = XdoTool::WindowGeometry(velmo->Window());
+      return moved.x == 210 && moved.y == 160;
+    })) << "the window stays at " << moved.x << ", " << moved.y;
+    const ChildProcess::Status status = velmo->Terminate();
+    ASSERT_TRUE(ChildProcess::ExitedCleanly(status)) << ChildProcess::Describe(status);
+  }
+  BRect frame;
+  ASSERT_EQ(StoredSettings(Home()).FindRect("WindowFrame", &frame), B_OK);
+  EXPECT_EQ(frame, BRect(210, 160, 210 + 465, 160 + 498));
+
+  std::unique_ptr<RunningVelmo> again = StartVelmo();
+  ASSERT_TRUE(again->WaitForWindow());
+  EXPECT_EQ(XdoTool::WindowGeometry(again->Window()), moved);
+  EXPECT_TRUE(ChildProcess::ExitedCleanly(again->Terminate()));
+}
+
+}  // namespace

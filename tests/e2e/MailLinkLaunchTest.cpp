@@ -1,0 +1,62 @@
+// Mail links reach the real velmo as the desktop hands them over: on the
+// command line of the first start, and from a later `velmo mailto:...`
+// while it runs, which must hand the link to the running window and end at
+// once. What the fields hold is checked by sending them to a real server.
+#include "e2e/DesktopTest.h"
+#include "fixtures/XdoTool.h"
+
+namespace {
+
+class MailLinkLaunch : public DesktopTest {
+ protected:
+  // Sends what the form holds now and returns what the server stored.
+  RealSmtpServer::Message SendForm(const RunningVelmo& velmo, int index) {
+    EXPECT_TRUE(UsePort(velmo, SmtpPort()));
+    EXPECT_TRUE(Press(velmo, kSendButton));
+    return Received(index);
+  }
+};
+
+TEST_F(MailLinkLaunch, FirstStartFillsToSubjectAndTextFromTheLink) {
+  std::unique_ptr<RunningVelmo> velmo = StartVelmo({"mailto:sales?subject=Offer&body=Hello"});
+  ASSERT_TRUE(velmo->WaitForWindow());
+  RealSmtpServer::Message message = SendForm(*velmo, 0);
+  ASSERT_TRUE(message.found);
+  EXPECT_EQ(message.to, std::vector<std::string>{"sales"});
+  EXPECT_EQ(message.from, kSender) << "a link leaves From alone";
+  EXPECT_EQ(message.data, "Subject: Offer\r\n\r\nHello\r\n");
+  EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));
+}
+
+TEST_F(MailLinkLaunch, LaterLaunchEndsAtOnceAndReplacesWhatWasTyped) {
+  std::unique_ptr<RunningVelmo> velmo = StartVelmo();
+  ASSERT_TRUE(velmo->WaitForWindow());
+  ASSERT_TRUE(Enter(*velmo, kToField, "typed@example.org"));
+  ASSERT_TRUE(Enter(*velmo, kSubjectField, "Typed subject"));
+  ASSERT_TRUE(EnterMessage(*velmo, {"Typed text that the link replaces."}));
+
+  const auto start = std::chrono::steady_clock::now();
+  const ChildProcess::Result later = LaunchAgain({"MAILTO:boss@example.org?BODY=New+text&subject=Second+try"});
+  const auto took = std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_TRUE(later.Succeeded()) << ChildProcess::Describe(later.status);
+  // Bounded for a loaded machine; the benchmark measures the real time.
+  EXPECT_LT(took, std::chrono::seconds(10)) << "the later launch must hand over and end, not stay";
+  EXPECT_EQ(XdoTool::VisibleWindows(RunningVelmo::kTitle).size(), 1u) << "a second window opened";
+
+  // The hand-over is acknowledged only once the running instance has it,
+  // so the send below reads the replaced fields.
+  RealSmtpServer::Message message = SendForm(*velmo, 0);
+  ASSERT_TRUE(message.found);
+  EXPECT_EQ(message.to, std::vector<std::string>{"boss@example.org"});
+  EXPECT_EQ(message.data, "Subject: Second try\r\n\r\nNew text\r\n");
+
+  // A link without parameters empties Subject and the text.
+  ASSERT_TRUE(LaunchAgain({"--ignored", "mailto:third@example.org", "mailto:fourth@example.org"}).Succeeded());
+  message = SendForm(*velmo, 1);
+  ASSERT_TRUE(message.found);
+  EXPECT_EQ(message.to, std::vector<std::string>{"third@example.org"}) << "only the first link counts";
+  EXPECT_EQ(message.data, "Subject: \r\n\r\n\r\n");
+  EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));
+}
+
+}  // namespace

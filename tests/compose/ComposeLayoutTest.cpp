@@ -119,7 +119,7 @@ TEST_F(ComposeLayout, GrowingTheWindowMovesEachChildByItsResizingMode) {
     ASSERT_TRUE(TD::ResizeWindow("Velmo", 700, 650));
     // The window's thread lays the views out and then calls FrameResized,
     // which sets the new text rectangle.
-    ASSERT_TRUE(WaitLocked(
+    ASSERT_TRUE(WaitLocked(Window(),
         [&] { return View()->fMsgView->TextRect().Width() == MessageFrame(BRect(0, 0, 700, 631)).Width(); }));
     ExpectLayout(BRect(0, 0, 700, 631));
   });
@@ -144,7 +144,7 @@ TEST_F(ComposeLayout, SizeLimitsHoldTheWindowWithin220And2000) {
         BRect frame;
         return TD::WidgetFrame("Velmo", &frame) && frame.Width() == c.wantWidth && frame.Height() == c.wantHeight;
       }));
-      EXPECT_TRUE(WaitLocked([&] { return Window()->Bounds() == BRect(0, 0, c.wantWidth, c.wantHeight); }));
+      EXPECT_TRUE(WaitLocked(Window(), [&] { return Window()->Bounds() == BRect(0, 0, c.wantWidth, c.wantHeight); }));
     }
   });
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/CommandCodes.h"
+#include "compose/VelmoWindow.h"
 #include "fixtures/ScriptedSmtpServer.h"
 #include "platform/net/BNetEndpoint.h"
 #include "tests/compose/StatusBarHistory.h"
@@ -291,7 +292,7 @@ TEST_F(ComposeSend, SendAndQuitKeepsTheProgramAfterAFailure) {
     TD::WaitFor([] { return false; }, 200);
     EXPECT_TRUE(App()->IsRunning());
     EXPECT_TRUE(WaitForText("T_to", "you@example.net"));
-    EXPECT_TRUE(WaitLocked([] { return true; })) << "the window is still there";
+    EXPECT_TRUE(WaitLocked(Window(), [] { return true; })) << "the window is still there";
   });
   End();
   EXPECT_TRUE(fHome.ReadFile(kSettingsFile).size() > 0);

@@ -54,11 +54,11 @@ void VelmoFixture::Locked(const std::function<void()>& work) const {
   Window()->Unlock();
 }
 
-bool VelmoFixture::WaitLocked(const std::function<bool()>& check) const {
+bool VelmoFixture::WaitLocked(BLooper* looper, const std::function<bool()>& check) {
   return TD::WaitFor([&] {
-    if (!TD::LockLooper(Window())) return false;
+    if (!TD::LockLooper(looper)) return false;
     const bool holds = check();
-    Window()->Unlock();
+    looper->Unlock();
     return holds;
   });
 }

@@ -45,8 +45,8 @@ class VelmoFixture : public ::testing::Test {
   VelmoView* View() const;
   // Runs `work` with the main window locked, from the GUI thread.
   void Locked(const std::function<void()>& work) const;
-  // Waits until `check`, run with the main window locked, holds.
-  bool WaitLocked(const std::function<bool()>& check) const;
+  // Waits until `check`, run with `looper` locked, holds.
+  static bool WaitLocked(BLooper* looper, const std::function<bool()>& check);
   // Waits until the peer of view `name` shows `text`.
   static bool WaitForText(const char* name, const std::string& text);
   // Waits until the application's loop has ended.

@@ -2,10 +2,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFontInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -15,10 +19,13 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QThread>
+#include <QTimer>
 
+#include "platform/app/BApplication.h"
 #include "platform/app/BMessenger.h"
 #include "platform/interface/BWindow.h"
 #include "platform/interface/qt/PeerSlot.h"
+#include "platform/interface/qt/QtDisplay.h"
 
 namespace {
 // Visible windows first, so that a window on its way out loses to a new one.
@@ -92,6 +99,35 @@ QAction* ActionAt(const char* name, const std::vector<std::string>& path) {
     actions = action->menu() ? action->menu()->actions() : QList<QAction*>();
   }
   return action;
+}
+
+// Every view widget named `name`, windows in TopLevels order, each
+// window's in tree order.
+std::vector<QWidget*> FindWidgets(const char* name) {
+  const QString wanted = QString::fromUtf8(name);
+  std::vector<QWidget*> found;
+  for (QWidget* top : TopLevels()) {
+    for (QWidget* widget : top->findChildren<QWidget*>(wanted)) {
+      if (widget->property(kViewProperty).toBool()) found.push_back(widget);
+    }
+  }
+  return found;
+}
+
+// Clicks (or double-clicks) the centre of a list widget's row; false when
+// `view` is no list or has no such row.
+bool ClickListRow(QWidget* view, int row, bool twice) {
+  auto* list = qobject_cast<QListWidget*>(view);
+  QListWidgetItem* item = list ? list->item(row) : nullptr;
+  if (!item) return false;
+  list->scrollToItem(item);
+  const QPoint centre = list->visualItemRect(item).center();
+  if (twice) {
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+  } else {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+  }
+  return true;
 }
 
 QWidget* ViewOf(QWidget* widget) {
@@ -318,4 +354,74 @@ std::string TestDriver::AccessibleName(const char* name) {
 bool TestDriver::Grab(const char* title, const char* pngPath) {
   QWidget* window = FindWindow(title);
   return window && window->grab().save(QString::fromUtf8(pngPath), "PNG");
+}
+
+void TestDriver::RunApplication(BApplication* app, const std::function<void()>& body) {
+  QtDisplay::Get();  // so that Run drives the display
+  QTimer::singleShot(0, qApp, [app, &body] {
+    body();
+    app->PostMessage(B_QUIT_REQUESTED);
+  });
+  app->Run();
+}
+
+int TestDriver::CountViews(const char* name) { return int(FindWidgets(name).size()); }
+
+bool TestDriver::IsChecked(const char* name) {
+  auto* box = qobject_cast<QCheckBox*>(FindWidget(name));
+  return box && box->isChecked();
+}
+
+std::string TestDriver::BoxLabel(const char* name) {
+  auto* box = qobject_cast<QGroupBox*>(FindWidget(name));
+  return box ? Plain(box->title()) : std::string();
+}
+
+std::string TestDriver::MarkedItem(const char* name) {
+  QWidget* view = FindWidget(name);
+  if (!view) return {};
+  for (QAction* action : TopActions(view)) {
+    if (action->isChecked()) return Plain(action->text());
+  }
+  return {};
+}
+
+std::vector<std::string> TestDriver::MenuLabelsOfNth(const char* name, int index) {
+  const std::vector<QWidget*> views = FindWidgets(name);
+  std::vector<std::string> labels;
+  if (index < 0 || size_t(index) >= views.size()) return labels;
+  for (QAction* action : TopActions(views[size_t(index)])) labels.push_back(action->isSeparator() ? "-" : Plain(action->text()));
+  return labels;
+}
+
+bool TestDriver::HasFocus(const char* name) {
+  QWidget* view = FindWidget(name);
+  if (!view) return false;
+  QWidget* part = Editor(view) ? Editor(view) : view;
+  return view->window()->focusWidget() == part;
+}
+
+bool TestDriver::IsFixedPitch(const char* name) {
+  QWidget* view = FindWidget(name);
+  return view && QFontInfo(view->font()).fixedPitch();
+}
+
+std::vector<std::string> TestDriver::ListRows(const char* name) {
+  std::vector<std::string> rows;
+  auto* list = qobject_cast<QListWidget*>(FindWidget(name));
+  for (int i = 0; list && i < list->count(); i++) rows.push_back(list->item(i)->text().toStdString());
+  return rows;
+}
+
+bool TestDriver::ClickRow(const char* name, int row) { return ClickListRow(FindWidget(name), row, false); }
+
+bool TestDriver::DoubleClickRow(const char* name, int row) { return ClickListRow(FindWidget(name), row, true); }
+
+bool TestDriver::PressEnter(const char* name) {
+  QWidget* view = FindWidget(name);
+  if (!view) return false;
+  QWidget* part = Editor(view) ? Editor(view) : view;
+  part->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(part, Qt::Key_Return);
+  return true;
 }

@@ -16,6 +16,7 @@
 #include "platform/support/BRect.h"
 #include "platform/support/rgb_color.h"
 
+class BApplication;
 class BLooper;
 class BWindow;
 
@@ -87,4 +88,33 @@ class TestDriver {
   static std::string AccessibleName(const char* name);
   // Saves a picture of the window to a PNG file.
   static bool Grab(const char* title, const char* pngPath);
+
+  // Runs `app`'s loop (BApplication::Run, with the display) with `body`
+  // on the GUI thread inside it, then asks the application to quit and
+  // returns when it has.
+  static void RunApplication(BApplication* app, const std::function<void()>& body);
+
+  // How many views of that name have widgets now.
+  static int CountViews(const char* name);
+  // Whether a check box is ticked.
+  static bool IsChecked(const char* name);
+  // The label on a box's border.
+  static std::string BoxLabel(const char* name);
+  // The label of the marked item of a menu field's menu; "" when none is.
+  static std::string MarkedItem(const char* name);
+  // MenuLabels of a menu bar's or field's own items, for the `index`th
+  // view (from 0, in window and tree order) of that name.
+  static std::vector<std::string> MenuLabelsOfNth(const char* name, int index);
+  // Whether the view's focus part is its window's focus widget.
+  static bool HasFocus(const char* name);
+  // Whether the view's widget shows a font whose characters are all as wide.
+  static bool IsFixedPitch(const char* name);
+
+  // The rows of a list view as shown.
+  static std::vector<std::string> ListRows(const char* name);
+  // Clicks, or double-clicks, row `row` of a list view.
+  static bool ClickRow(const char* name, int row);
+  static bool DoubleClickRow(const char* name, int row);
+  // Presses Enter in a list view (or any view with a focus part).
+  static bool PressEnter(const char* name);
 };

@@ -1,0 +1,5 @@
+#include "platform/interface/BListItem.h"
+
+BListItem::BListItem(uint32 outlineLevel, bool expanded) : fOutlineLevel(outlineLevel), fExpanded(expanded) {}
+
+BListItem::~BListItem() = default;

@@ -1,0 +1,22 @@
+// The widget of a list view: a QListWidget that reports an invocation of
+// the selected row, by a double-click on a row or by Enter, to its view.
+// A plain click only selects.
+#pragma once
+
+#include <QListWidget>
+
+#include "platform/interface/qt/PeerSlot.h"
+
+class ListWidget : public QListWidget {
+ public:
+  ListWidget(QWidget* parent, PeerAddress address);
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void ReportInvoked() const;
+
+  PeerAddress fAddress;
+};

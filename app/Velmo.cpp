@@ -5,6 +5,7 @@
 #include "app/CommandCodes.h"
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
+#include "config/ConfigWindow.h"
 #include "platform/interface/InterfaceDefs.h"
 #include "platform/storage/AtomicWrite.h"
 #include "platform/storage/BFile.h"
@@ -114,8 +115,9 @@ void Velmo::StoreWindowFrame() {
 
 void Velmo::OpenConfigWindow() {
   if (fConfigOpen) return;
-  // The configuration window comes with its own change; until then the
-  // menu item opens nothing.
+  fConfigWindow = new ConfigWindow("Velmo Configuration", fConfig);
+  fConfigWindow->Show();
+  fConfigOpen = true;
 }
 
 void Velmo::ApplySettings(const BMessage* settings) {

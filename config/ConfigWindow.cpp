@@ -1,0 +1,285 @@
+#include "config/ConfigWindow.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "app/CommandCodes.h"
+#include "config/MakeListString.h"
+#include "delivery/Encodings.h"
+#include "platform/app/BApplication.h"
+#include "platform/interface/BBox.h"
+#include "platform/interface/BButton.h"
+#include "platform/interface/BCheckBox.h"
+#include "platform/interface/BListView.h"
+#include "platform/interface/BMenu.h"
+#include "platform/interface/BMenuField.h"
+#include "platform/interface/BMenuItem.h"
+#include "platform/interface/BScrollView.h"
+#include "platform/interface/BStringItem.h"
+#include "platform/interface/BStringView.h"
+#include "platform/interface/BTextControl.h"
+#include "platform/storage/BMimeType.h"
+
+namespace {
+
+constexpr BRect kWindowFrame(250, 100, 620, 300);
+constexpr char kMailLinkType[] = "text/x-email";
+constexpr char kSystemMailSignature[] = "application/x-vnd.Be-MAIL";
+// The host of a server entered without one: this machine.
+constexpr char kLoopbackHost[] = "localhost";
+constexpr int32 kDefaultPort = 25;
+constexpr uint32 kFollowLeftTop = B_FOLLOW_LEFT | B_FOLLOW_TOP;
+constexpr uint32 kControlFlags = B_WILL_DRAW | B_NAVIGABLE;
+
+// One server as Add and Modify store it.
+struct ServerEntry {
+  BString nick;
+  BString host;
+  int32 port = kDefaultPort;
+};
+
+// The port of a text: 25 for no text at all, otherwise strtol's reading
+// in base 10 (0 without leading digits), clamped to the int32 range.
+int32 PortOf(const BString& text) {
+  if (text.Length() == 0) return kDefaultPort;
+  const long value = strtol(text.String(), nullptr, 10);
+  return int32(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+}
+
+// The entry that the three field texts give; false when there is no
+// nickname (a nickname of blanks counts).
+bool EntryOf(const BString& nick, const BString& host, const BString& port, ServerEntry* entry) {
+  entry->port = PortOf(port);
+  entry->host = host.Length() == 0 ? BString(kLoopbackHost) : host;
+  entry->nick = nick;
+  return nick.Length() > 0;
+}
+
+// How many values `name` holds with `type`; 0 when it is missing or of
+// another type.
+int32 CountOf(const BMessage& message, const char* name, type_code type) {
+  type_code found;
+  int32 count = 0;
+  if (message.GetInfo(name, &found, &count) != B_OK || found != type) return 0;
+  return count;
+}
+
+// Cuts the three server lists to the length of the shortest, so that
+// entry i of each describes server i (a list of another type counts as
+// empty and goes).
+void KeepCompleteServers(BMessage* config) {
+  const struct {
+    const char* name;
+    type_code type;
+  } lists[] = {{"ServerNick", B_STRING_TYPE}, {"ServerHost", B_STRING_TYPE}, {"ServerPort", B_INT32_TYPE}};
+  int32 servers = INT32_MAX;
+  for (const auto& list : lists) servers = std::min(servers, CountOf(*config, list.name, list.type));
+  for (const auto& list : lists) {
+    if (!config->HasField(list.name)) continue;
+    if (servers == 0) {
+      config->RemoveName(list.name);
+      continue;
+    }
+    for (int32 count = CountOf(*config, list.name, list.type); count > servers; count--) {
+      config->RemoveData(list.name, count - 1);
+    }
+  }
+}
+
+BString ServerLine(const ServerEntry& entry) { return MakeListString(&entry.nick, &entry.host, entry.port); }
+
+BStringView* Caption(BRect frame, const char* name, const char* text) {
+  return new BStringView(frame, name, text, kFollowLeftTop, B_WILL_DRAW);
+}
+
+BTextControl* InputField(BRect frame, const char* name) {
+  auto* field = new BTextControl(frame, name, "", "", nullptr, kFollowLeftTop, kControlFlags);
+  field->SetDivider(0);
+  return field;
+}
+
+BButton* Button(BRect frame, const char* name, const char* label, uint32 command) {
+  return new BButton(frame, name, label, new BMessage(command), kFollowLeftTop, kControlFlags);
+}
+
+// True when Velmo is the preferred handler of mail links now.
+bool VelmoHandlesMailLinks() {
+  char signature[B_MIME_TYPE_LENGTH];
+  return BMimeType(kMailLinkType).GetPreferredApp(signature, B_OPEN) == B_OK &&
+         strcasecmp(signature, kVelmoSignature) == 0;
+}
+
+}  // namespace
+
+ConfigWindow::ConfigWindow(const char* title, const BMessage* configuration)
+    : BWindow(kWindowFrame, title, B_FLOATING_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, B_NOT_RESIZABLE,
+              B_CURRENT_WORKSPACE),
+      fConfig(new BMessage(*configuration)) {
+  KeepCompleteServers(fConfig);
+  fMainView = new BView(Bounds(), "MainConfView", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
+  fMainView->SetViewColor(220, 220, 220);
+  AddChild(fMainView);
+  AddListBox();
+  AddEncodingMenu();
+  AddButtonsAndCheckBox();
+}
+
+ConfigWindow::~ConfigWindow() {
+  be_app->PostMessage(MSG_CONFIG_CLOSED);
+  delete fConfig;
+}
+
+void ConfigWindow::AddListBox() {
+  fListBox = new BBox(BRect(5, 5, 365, 124), "ListeBox", kFollowLeftTop, B_WILL_DRAW, B_FANCY_BORDER);
+  fListBox->SetLabel("List of servers");
+  fMainView->AddChild(fListBox);
+  fListBox->AddChild(Button(BRect(285, 18, 351, 38), "RemoveServer", "Remove", MSG_REMOVE_SERVER));
+  fListBox->AddChild(Button(BRect(285, 52, 351, 72), "ModServer", "Modify", MSG_MODIFY_SERVER));
+  fListBox->AddChild(Button(BRect(285, 87, 351, 107), "AddServer", "Add", MSG_ADD_SERVER));
+
+  fServerList = new BListView(BRect(10, 20, 265, 76), "ServerList", B_SINGLE_SELECTION_LIST, kFollowLeftTop,
+                              B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS);
+  fServerList->SetInvocationMessage(new BMessage(MSG_SERVER_LIST_INVOKED));
+  fServerList->SetFont(be_fixed_font, B_FONT_ALL);
+  FillServerList();
+  fListBox->AddChild(new BScrollView("SV_ServerList", fServerList, B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS, false, true,
+                                     B_FANCY_BORDER));
+  AddServerFields();
+}
+
+void ConfigWindow::AddServerFields() {
+  fListBox->AddChild(Caption(BRect(7, 79, 115, 92), "TitleNick", "Nickname :"));
+  fNickField = InputField(BRect(6, 92, 115, 107), "SNickName");
+  fListBox->AddChild(fNickField);
+  fListBox->AddChild(Caption(BRect(119, 79, 235, 92), "TitleHostname", "Hostname :"));
+  fHostField = InputField(BRect(118, 92, 235, 107), "SAddress");
+  fListBox->AddChild(fHostField);
+  fListBox->AddChild(Caption(BRect(239, 79, 280, 92), "TitlePort", "Port :"));
+  fPortField = InputField(BRect(238, 92, 280, 107), "SPort");
+  fListBox->AddChild(fPortField);
+}
+
+void ConfigWindow::FillServerList() {
+  const int32 servers = CountOf(*fConfig, "ServerNick", B_STRING_TYPE);
+  for (int32 i = 0; i < servers; i++) {
+    ServerEntry entry;
+    fConfig->FindString("ServerNick", i, &entry.nick);
+    fConfig->FindString("ServerHost", i, &entry.host);
+    fConfig->FindInt32("ServerPort", i, &entry.port);
+    fServerList->AddItem(new BStringItem(ServerLine(entry).String(), 0, true));
+  }
+}
+
+void ConfigWindow::AddEncodingMenu() {
+  fEncodingMenu = new BMenu("Text encoding", B_ITEMS_IN_COLUMN);
+  fEncodingField = new BMenuField(BRect(200, 132, 300, 152), "MF_Encoding", "", fEncodingMenu, true,
+                                  kFollowLeftTop, kControlFlags);
+  fEncodingField->SetDivider(0);
+  fEncodingMenu->SetRadioMode(true);
+  for (const char* label : EncodingLabel) {
+    fEncodingMenu->AddItem(new BMenuItem(label, new BMessage(MSG_ENCODING_SELECTED), 0, 0));
+  }
+  fMainView->AddChild(fEncodingField);
+  // An index from outside the table marks nothing.
+  if (BMenuItem* stored = fEncodingMenu->ItemAt(fConfig->FindInt32("encoding"))) stored->SetMarked(true);
+}
+
+void ConfigWindow::AddButtonsAndCheckBox() {
+  fMainView->AddChild(Button(BRect(311, 132, 356, 152), "SaveConfig", "Save", MSG_SAVE_CONFIG));
+  fMainView->AddChild(Button(BRect(311, 167, 356, 187), "CloseConfig", "Close", B_QUIT_REQUESTED));
+  fMimeCheckBox = new BCheckBox(BRect(5, 132, 200, 152), "Mimecheckbox", "Can be used with url links",
+                                new BMessage(MSG_MIME_TOGGLED), kFollowLeftTop, kControlFlags);
+  if (VelmoHandlesMailLinks()) fMimeCheckBox->SetValue(B_CONTROL_ON);
+  fMainView->AddChild(fMimeCheckBox);
+}
+
+void ConfigWindow::MessageReceived(BMessage* message) {
+  switch (message->what) {
+    case MSG_ADD_SERVER:
+      AddServer();
+      break;
+    case MSG_MODIFY_SERVER:
+      ModifyServer();
+      break;
+    case MSG_REMOVE_SERVER:
+      RemoveServer();
+      break;
+    case MSG_SERVER_LIST_INVOKED:
+      LoadServer();
+      break;
+    case MSG_ENCODING_SELECTED:
+      EncodingSelected();
+      break;
+    case MSG_SAVE_CONFIG:
+      Save();
+      break;
+    case B_SIMPLE_DATA:
+      break;
+    default:
+      BWindow::MessageReceived(message);
+  }
+}
+
+void ConfigWindow::UpdateInputFields(const char* nick, const char* host, const char* port) {
+  fNickField->SetText(nick);
+  fHostField->SetText(host);
+  fPortField->SetText(port);
+  fNickField->MakeFocus(true);
+}
+
+void ConfigWindow::AddServer() {
+  ServerEntry entry;
+  if (!EntryOf(fNickField->Text(), fHostField->Text(), fPortField->Text(), &entry)) return;
+  fConfig->AddString("ServerNick", entry.nick);
+  fConfig->AddString("ServerHost", entry.host);
+  fConfig->AddInt32("ServerPort", entry.port);
+  fServerList->AddItem(new BStringItem(ServerLine(entry).String(), 0, true));
+  UpdateInputFields("", "", "");
+}
+
+void ConfigWindow::ModifyServer() {
+  const int32 index = fServerList->CurrentSelection(0);
+  if (index < 0) return;
+  ServerEntry entry;
+  if (!EntryOf(fNickField->Text(), fHostField->Text(), fPortField->Text(), &entry)) return;
+  fConfig->ReplaceString("ServerNick", index, entry.nick.String());
+  fConfig->ReplaceString("ServerHost", index, entry.host.String());
+  fConfig->ReplaceInt32("ServerPort", index, entry.port);
+  static_cast<BStringItem*>(fServerList->ItemAt(index))->SetText(ServerLine(entry).String());
+  fServerList->InvalidateItem(index);
+  UpdateInputFields("", "", "");
+}
+
+void ConfigWindow::RemoveServer() {
+  const int32 index = fServerList->CurrentSelection(0);
+  if (index < 0) return;
+  fConfig->RemoveData("ServerNick", index);
+  fConfig->RemoveData("ServerHost", index);
+  fConfig->RemoveData("ServerPort", index);
+  delete fServerList->RemoveItem(index);
+}
+
+void ConfigWindow::LoadServer() {
+  const int32 index = fServerList->CurrentSelection(0);
+  if (index < 0) return;
+  BString nick;
+  BString host;
+  fConfig->FindString("ServerNick", index, &nick);
+  fConfig->FindString("ServerHost", index, &host);
+  BString port;
+  port << fConfig->FindInt32("ServerPort", index);
+  UpdateInputFields(nick.String(), host.String(), port.String());
+}
+
+void ConfigWindow::EncodingSelected() {
+  if (BMenuItem* marked = fEncodingMenu->FindMarked()) fConfig->ReplaceInt32("encoding", fEncodingMenu->IndexOf(marked));
+}
+
+void ConfigWindow::Save() {
+  const bool velmo = fMimeCheckBox->Value() == B_CONTROL_ON;
+  BMimeType(kMailLinkType).SetPreferredApp(velmo ? kVelmoSignature : kSystemMailSignature, B_OPEN);
+  be_app->PostMessage(fConfig);
+}

@@ -1,0 +1,59 @@
+// The configuration window: the list of SMTP servers with fields to add,
+// change and remove them, the character set of outgoing text, whether
+// Velmo handles mail links, and Save and Close.
+//
+// It works on its own copy of the configuration message; Save posts a copy
+// of that to the application (MSG_SETTINGS) and registers or unregisters
+// Velmo as the mail-link handler. Closing drops what was not saved, and
+// the window's end posts MSG_CONFIG_CLOSED to the application.
+#pragma once
+
+#include "platform/app/BMessage.h"
+#include "platform/interface/BWindow.h"
+
+class BBox;
+class BCheckBox;
+class BListView;
+class BMenu;
+class BMenuField;
+class BTextControl;
+
+class ConfigWindow : public BWindow {
+ public:
+  // `configuration` is only read: the window keeps a copy, in which the
+  // server lists are cut to the length of the shortest, so that they stay
+  // parallel (only a file written elsewhere has lists of unequal length).
+  ConfigWindow(const char* title, const BMessage* configuration);
+  // Posts MSG_CONFIG_CLOSED to the application.
+  ~ConfigWindow() override;
+
+  // The server commands (Add, Modify, Remove, load the invoked row), the
+  // character set, Save; drops B_SIMPLE_DATA.
+  void MessageReceived(BMessage* message) override;
+  // Sets the three input fields, then puts the focus on the nickname.
+  void UpdateInputFields(const char* nick, const char* host, const char* port);
+
+ private:
+  void AddListBox();
+  void AddServerFields();
+  void AddEncodingMenu();
+  void AddButtonsAndCheckBox();
+  void FillServerList();
+  void AddServer();
+  void ModifyServer();
+  void RemoveServer();
+  void LoadServer();
+  void EncodingSelected();
+  void Save();
+
+  BMessage* fConfig;  // owned
+  BView* fMainView;
+  BTextControl* fNickField;
+  BTextControl* fHostField;
+  BTextControl* fPortField;
+  BListView* fServerList;
+  BMenu* fEncodingMenu;
+  BMenuField* fEncodingField;
+  BBox* fListBox;
+  BCheckBox* fMimeCheckBox;
+};

@@ -1,0 +1,591 @@
+// The configuration window on Qt's offscreen platform, driven through its
+// widgets, with a running application that records what the window posts
+// and a temporary home for the mail-link registration.
+#include "config/ConfigWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/CommandCodes.h"
+#include "config/VelmoDesktopHome.h"
+#include "delivery/Encodings.h"
+#include "platform/app/BApplication.h"
+#include "platform/interface/BListView.h"
+#include "platform/interface/BScrollView.h"
+#include "platform/interface/BStringItem.h"
+#include "platform/interface/Recorders.h"
+#include "platform/interface/qt/TestDriver.h"
+
+namespace {
+
+using TD = TestDriver;
+using Server = std::tuple<std::string, std::string, int32>;
+
+constexpr char kTitle[] = "Velmo Configuration";
+const std::string kVelmoDefault = "[Default Applications]\nx-scheme-handler/mailto=velmo.desktop;\n";
+
+// An application that records every message that reaches it.
+class RecordingApp : public BApplication {
+ public:
+  RecordingApp() : BApplication("application/x-vnd.Velmo-config-test") { SetLaunchArguments({"config_tests"}); }
+  void MessageReceived(BMessage* message) override { inbox.Add(*message, IsLoopThread()); }
+  Inbox inbox;
+};
+
+BMessage Configuration(const std::vector<Server>& servers, int32 encoding = 0) {
+  BMessage config(MSG_SETTINGS);
+  config.AddRect("WindowFrame", BRect(30, 40, 495, 538));
+  config.AddInt32("encoding", encoding);
+  for (const auto& [nick, host, port] : servers) {
+    config.AddString("ServerNick", nick.c_str());
+    config.AddString("ServerHost", host.c_str());
+    config.AddInt32("ServerPort", port);
+  }
+  return config;
+}
+
+int32 Count(const BMessage& message, const char* name) {
+  type_code type;
+  int32 count = 0;
+  return message.GetInfo(name, &type, &count) == B_OK ? count : 0;
+}
+
+// The servers of a configuration; the three lists must be parallel.
+std::vector<Server> Servers(const BMessage& config) {
+  const int32 count = Count(config, "ServerNick");
+  EXPECT_EQ(Count(config, "ServerHost"), count);
+  EXPECT_EQ(Count(config, "ServerPort"), count);
+  std::vector<Server> servers;
+  for (int32 i = 0; i < count; i++) {
+    BString nick;
+    BString host;
+    config.FindString("ServerNick", i, &nick);
+    config.FindString("ServerHost", i, &host);
+    servers.emplace_back(nick.Std(), host.Std(), config.FindInt32("ServerPort", i));
+  }
+  return servers;
+}
+
+class ConfigWindowTest : public ::testing::Test {
+ protected:
+  // Runs the application, opens the window on `config` from the GUI
+  // thread, and runs `body` while both run.
+  void Run(const BMessage& config, const std::function<void()>& body) {
+    TD::RunApplication(&app, [&] {
+      Open(config);
+      body();
+    });
+  }
+
+  // Opens a window on `config` and waits until it shows.
+  void Open(const BMessage& config) {
+    window = new ConfigWindow(kTitle, &config);
+    window->Show();
+    ASSERT_TRUE(TD::WaitFor([] { return TD::CountViews("MainConfView") == 1; }));
+  }
+
+  // Presses Save; what the application received.
+  BMessage Save() {
+    const size_t before = app.inbox.Count();
+    EXPECT_TRUE(TD::Press("SaveConfig"));
+    EXPECT_TRUE(TD::WaitFor([&] { return app.inbox.Count() > before; }));
+    TD::ProcessEvents();  // the rows changed before the Save
+    BMessage saved;
+    EXPECT_TRUE(app.inbox.Last(MSG_SETTINGS, &saved));
+    return saved;
+  }
+
+  // Types the three field texts (as a user would, one field after the other).
+  void Fill(const char* nick, const char* host, const char* port) {
+    EXPECT_TRUE(TD::Type("SNickName", nick));
+    EXPECT_TRUE(TD::Type("SAddress", host));
+    EXPECT_TRUE(TD::Type("SPort", port));
+  }
+
+  std::vector<std::string> Fields() { return {TD::Text("SNickName"), TD::Text("SAddress"), TD::Text("SPort")}; }
+
+  // Presses `button` and waits until the window has emptied the fields, as
+  // a stored Add or Modify does, before the user types on.
+  void PressAndWaitForEmptyFields(const char* button) {
+    ASSERT_TRUE(TD::Press(button));
+    ASSERT_TRUE(TD::WaitFor([&] { return Fields() == std::vector<std::string>{"", "", ""}; })) << button;
+  }
+
+  // The list's selection as its window sees it.
+  int32 Selection() {
+    TD::ProcessEvents();
+    if (!TD::LockLooper(window)) return -2;
+    const int32 selected = static_cast<BListView*>(window->FindView("ServerList"))->CurrentSelection();
+    window->Unlock();
+    return selected;
+  }
+
+  // Closes the window with its Close button and waits until it has gone.
+  void Close() {
+    const size_t before = app.inbox.Count();
+    ASSERT_TRUE(TD::Press("CloseConfig"));
+    ASSERT_TRUE(TD::WaitFor([&] { return app.inbox.Count() > before && TD::CountViews("MainConfView") == 0; }));
+    EXPECT_TRUE(app.inbox.Has(MSG_CONFIG_CLOSED));
+    window = nullptr;
+  }
+
+  VelmoDesktopHome home;
+  RecordingApp app;
+  ConfigWindow* window = nullptr;
+};
+
+TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndTexts) {
+  Run(Configuration({}), [&] {
+    struct Widget {
+      const char* name;
+      BRect frame;  // in the parent view's coordinates
+      const char* text;
+    };
+    const Widget widgets[] = {
+        {"MainConfView", BRect(0, 0, 370, 200), ""},
+        {"ListeBox", BRect(5, 5, 365, 124), ""},
+        {"RemoveServer", BRect(285, 18, 351, 38), "Remove"},
+        {"ModServer", BRect(285, 52, 351, 72), "Modify"},
+        {"AddServer", BRect(285, 87, 351, 107), "Add"},
+        // The list grows by the scroll bar and moves inside the border.
+        {"SV_ServerList", BRect(8, 18, 281, 78), ""},
+        {"ServerList", BRect(2, 2, 271, 58), ""},
+        {"TitleNick", BRect(7, 79, 115, 92), "Nickname :"},
+        {"SNickName", BRect(6, 92, 115, 107), ""},
+        {"TitleHostname", BRect(119, 79, 235, 92), "Hostname :"},
+        {"SAddress", BRect(118, 92, 235, 107), ""},
+        {"TitlePort", BRect(239, 79, 280, 92), "Port :"},
+        {"SPort", BRect(238, 92, 280, 107), ""},
+        {"MF_Encoding", BRect(200, 132, 300, 152), "ISO-8859-1"},
+        {"SaveConfig", BRect(311, 132, 356, 152), "Save"},
+        {"CloseConfig", BRect(311, 167, 356, 187), "Close"},
+        {"Mimecheckbox", BRect(5, 132, 200, 152), "Can be used with url links"},
+    };
+    ASSERT_TRUE(TD::WaitFor([] { return TD::Text("TitlePort") == "Port :"; }));
+    for (const Widget& widget : widgets) {
+      SCOPED_TRACE(widget.name);
+      BRect frame;
+      ASSERT_TRUE(TD::WidgetFrame(widget.name, &frame));
+      EXPECT_EQ(frame, widget.frame);
+      EXPECT_EQ(TD::Text(widget.name), widget.text);
+    }
+    EXPECT_EQ(TD::BoxLabel("ListeBox"), "List of servers");
+    BRect frame;
+    ASSERT_TRUE(TD::WidgetFrame(kTitle, &frame));
+    EXPECT_EQ(frame, BRect(250, 100, 620, 300));
+
+    EXPECT_EQ(TD::TabOrder(kTitle),
+              (std::vector<std::string>{"RemoveServer", "ModServer", "AddServer", "ServerList", "SNickName", "SAddress",
+                                        "SPort", "MF_Encoding", "SaveConfig", "CloseConfig", "Mimecheckbox"}));
+    const std::pair<const char*, const char*> spoken[] = {
+        {"ListeBox", "List of servers"}, {"TitleNick", "Nickname"}, {"TitlePort", "Port"},
+        {"Mimecheckbox", "Can be used with url links"}, {"SaveConfig", "Save"}, {"MF_Encoding", "Text encoding"}};
+    for (const auto& [name, words] : spoken) EXPECT_EQ(TD::AccessibleName(name), words) << name;
+    EXPECT_TRUE(TD::IsFixedPitch("ServerList")) << "the nickname column lines up";
+
+    std::vector<std::string> labels(EncodingLabel, EncodingLabel + kEncodingCount);
+    EXPECT_EQ(TD::MenuLabels("MF_Encoding", {}), labels);
+
+    // The user cannot resize the window.
+    ASSERT_TRUE(TD::ResizeWindow(kTitle, 500, 300));
+    TD::ProcessEvents();
+    ASSERT_TRUE(TD::WidgetFrame(kTitle, &frame));
+    EXPECT_EQ(frame, BRect(250, 100, 620, 300));
+  });
+}
+
+TEST_F(ConfigWindowTest, TheViewTreeHasTheModesFlagsAndCommandsOfTheLayout) {
+  Run(Configuration({{"work", "10.0.0.2", 25}}), [&] {
+    ASSERT_TRUE(TD::LockLooper(window));
+    EXPECT_EQ(window->Look(), B_FLOATING_WINDOW_LOOK);
+    EXPECT_EQ(window->Feel(), B_NORMAL_WINDOW_FEEL);
+    EXPECT_EQ(window->Flags(), B_NOT_RESIZABLE);
+    struct Mode {
+      const char* name;
+      uint32 resizingMode;
+      uint32 flags;
+    };
+    const uint32 leftTop = B_FOLLOW_LEFT | B_FOLLOW_TOP;
+    const uint32 control = B_WILL_DRAW | B_NAVIGABLE;
+    const Mode modes[] = {
+        {"MainConfView", B_FOLLOW_ALL_SIDES, B_WILL_DRAW},
+        {"ListeBox", leftTop, B_WILL_DRAW},
+        {"RemoveServer", leftTop, control},
+        {"SV_ServerList", B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS},
+        {"ServerList", B_FOLLOW_ALL_SIDES, control | B_FRAME_EVENTS},
+        {"TitleNick", leftTop, B_WILL_DRAW},
+        {"SNickName", leftTop, control},
+        {"MF_Encoding", leftTop, control},
+        {"CloseConfig", leftTop, control},
+        {"Mimecheckbox", leftTop, control},
+    };
+    for (const Mode& mode : modes) {
+      BView* view = window->FindView(mode.name);
+      ASSERT_NE(view, nullptr) << mode.name;
+      EXPECT_EQ(view->ResizingMode(), mode.resizingMode) << mode.name;
+      EXPECT_EQ(view->Flags(), mode.flags) << mode.name;
+    }
+    EXPECT_EQ(window->FindView("MainConfView")->ViewColor(), make_color(220, 220, 220));
+    EXPECT_EQ(window->FindView("ServerList")->Parent(), window->FindView("SV_ServerList"));
+    EXPECT_EQ(window->FindView("SV_ServerList")->Parent(), window->FindView("ListeBox"));
+    auto* list = static_cast<BListView*>(window->FindView("ServerList"));
+    EXPECT_EQ(list->ListType(), B_SINGLE_SELECTION_LIST);
+    ASSERT_NE(list->InvocationMessage(), nullptr);
+    EXPECT_EQ(list->InvocationMessage()->what, uint32(MSG_SERVER_LIST_INVOKED));
+    EXPECT_TRUE(list->Font().IsFixed());
+    auto* row = dynamic_cast<BStringItem*>(list->ItemAt(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->OutlineLevel(), 0u);
+    EXPECT_TRUE(row->IsExpanded());
+    auto* scroll = static_cast<BScrollView*>(window->FindView("SV_ServerList"));
+    EXPECT_EQ(scroll->Border(), B_FANCY_BORDER);
+    window->Unlock();
+  });
+}
+
+TEST_F(ConfigWindowTest, AnEmptyConfigurationShowsNothingButTheStoredEncoding) {
+  Run(Configuration({}), [&] {
+    ASSERT_TRUE(TD::WaitFor([] { return TD::MarkedItem("MF_Encoding") == "ISO-8859-1"; }));
+    EXPECT_TRUE(TD::ListRows("ServerList").empty());
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"", "", ""}));
+    EXPECT_FALSE(TD::IsChecked("Mimecheckbox")) << "no handler of mail links at all";
+    EXPECT_EQ(Selection(), -1);
+    const BMessage saved = Save();
+    EXPECT_EQ(saved.what, uint32(MSG_SETTINGS));
+    EXPECT_FALSE(saved.HasField("ServerNick"));
+    EXPECT_EQ(saved.FindInt32("encoding"), 0);
+  });
+}
+
+TEST_F(ConfigWindowTest, StoredServersAreRowsInTheirOrderWithTheRowsAsIndices) {
+  const std::vector<Server> servers = {
+      {"work", "10.0.0.2", 25}, {"home", "smtp.example.org", 587}, {"relay", "relay.example.net", 2525}};
+  Run(Configuration(servers), [&] {
+    const std::vector<std::string> rows = {"work        10.0.0.2:25", "home        smtp.example.org:587",
+                                           "relay       relay.example.net:2525"};
+    ASSERT_TRUE(TD::WaitFor([&] { return TD::ListRows("ServerList") == rows; }));
+    // Loading row i shows server i.
+    for (int i = 2; i >= 0; i--) {
+      ASSERT_TRUE(TD::DoubleClickRow("ServerList", i));
+      const auto& [nick, host, port] = servers[size_t(i)];
+      EXPECT_TRUE(TD::WaitFor([&] { return Fields() == std::vector<std::string>{nick, host, std::to_string(port)}; }))
+          << "row " << i;
+    }
+    EXPECT_EQ(Servers(Save()), servers);
+  });
+}
+
+TEST_F(ConfigWindowTest, ServerLinesFitTheNicknameToTenCharactersAndShowThePortWithItsSign) {
+  const std::vector<Server> servers = {
+      {"exactly10!", "h", 25},
+      {"eleven_char", "h", 25},
+      // Twelve characters, some of two and three bytes: cut after eight whole ones.
+      {"\xC3\xA9t\xC3\xA9-\xE6\xBC\xA2\xE5\xAD\x97-abcd", "h", 25},
+      {"", "h", 25},
+      {"zero", "h", 0},
+      {"neg", "h", -5},
+  };
+  Run(Configuration(servers), [&] {
+    const std::vector<std::string> rows = {"exactly10!  h:25", "eleven_c..  h:25",
+                                           "\xC3\xA9t\xC3\xA9-\xE6\xBC\xA2\xE5\xAD\x97-a..  h:25", "            h:25",
+                                           "zero        h:0", "neg         h:-5"};
+    EXPECT_TRUE(TD::WaitFor([&] { return TD::ListRows("ServerList") == rows; }));
+  });
+}
+
+TEST_F(ConfigWindowTest, AddStoresTheFieldsOrStopsWithoutANickname) {
+  Run(Configuration({}), [&] {
+    // All three empty: nothing.
+    ASSERT_TRUE(TD::Press("AddServer"));
+    EXPECT_TRUE(Servers(Save()).empty());
+    EXPECT_TRUE(TD::ListRows("ServerList").empty());
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"", "", ""}));
+
+    // No nickname: nothing stored, and the fields keep their text.
+    Fill("", "smtp.example.org", "587");
+    ASSERT_TRUE(TD::Press("AddServer"));
+    EXPECT_TRUE(Servers(Save()).empty());
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"", "smtp.example.org", "587"}));
+
+    // Only a nickname: this machine, port 25; the fields empty, the focus on the nickname.
+    Fill("mine", "", "");
+    ASSERT_TRUE(TD::Press("AddServer"));
+    EXPECT_EQ(Servers(Save()), (std::vector<Server>{{"mine", "localhost", 25}}));
+    EXPECT_EQ(TD::ListRows("ServerList"), (std::vector<std::string>{"mine        localhost:25"}));
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"", "", ""}));
+    EXPECT_TRUE(TD::HasFocus("SNickName"));
+
+    // A nickname of blanks counts; the same server twice gives two equal entries.
+    for (int i = 0; i < 2; i++) {
+      Fill(" ", "h", "1");
+      PressAndWaitForEmptyFields("AddServer");
+    }
+    EXPECT_EQ(Servers(Save()), (std::vector<Server>{{"mine", "localhost", 25}, {" ", "h", 1}, {" ", "h", 1}}));
+    EXPECT_EQ(TD::ListRows("ServerList"),
+              (std::vector<std::string>{"mine        localhost:25", "            h:1", "            h:1"}));
+  });
+}
+
+TEST_F(ConfigWindowTest, PortTextsAreReadAsStrtolReadsThemClampedToInt32) {
+  const std::pair<const char*, int32> ports[] = {
+      {"", 25},           {" ", 0},       {"  587", 587},         {"25abc", 25},
+      {"abc", 0},         {"-5", -5},     {"+7", 7},              {"99999999999", 2147483647},
+      {"-99999999999", -2147483647 - 1},  {"70000", 70000},
+  };
+  Run(Configuration({}), [&] {
+    std::vector<Server> expected;
+    for (const auto& [text, port] : ports) {
+      Fill("p", "h", text);
+      PressAndWaitForEmptyFields("AddServer");
+      expected.emplace_back("p", "h", port);
+    }
+    const std::vector<Server> saved = Servers(Save());
+    ASSERT_EQ(saved.size(), expected.size());
+    for (size_t i = 0; i < saved.size(); i++) EXPECT_EQ(saved[i], expected[i]) << "port text '" << ports[i].first << "'";
+  });
+}
+
+TEST_F(ConfigWindowTest, ModifyReplacesTheSelectedServerInPlace) {
+  Run(Configuration({{"a", "ha", 1}, {"b", "hb", 2}, {"c", "hc", 3}}), [&] {
+    const std::vector<std::string> rows = {"a           ha:1", "b           hb:2", "c           hc:3"};
+    ASSERT_TRUE(TD::WaitFor([&] { return TD::ListRows("ServerList") == rows; }));
+    // No selection: nothing, and the fields keep their text.
+    Fill("x", "hx", "9");
+    ASSERT_TRUE(TD::Press("ModServer"));
+    EXPECT_EQ(Servers(Save()), (std::vector<Server>{{"a", "ha", 1}, {"b", "hb", 2}, {"c", "hc", 3}}));
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"x", "hx", "9"}));
+
+    // A plain click selects and loads nothing.
+    ASSERT_TRUE(TD::ClickRow("ServerList", 1));
+    EXPECT_EQ(Selection(), 1);
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"x", "hx", "9"}));
+
+    // A selection but no nickname: nothing.
+    Fill("", "hx", "9");
+    ASSERT_TRUE(TD::Press("ModServer"));
+    EXPECT_EQ(Servers(Save()), (std::vector<Server>{{"a", "ha", 1}, {"b", "hb", 2}, {"c", "hc", 3}}));
+
+    Fill("x", "", "");
+    ASSERT_TRUE(TD::Press("ModServer"));
+    EXPECT_EQ(Servers(Save()), (std::vector<Server>{{"a", "ha", 1}, {"x", "localhost", 25}, {"c", "hc", 3}}));
+    EXPECT_EQ(TD::ListRows("ServerList"),
+              (std::vector<std::string>{"a           ha:1", "x           localhost:25", "c           hc:3"}));
+    EXPECT_EQ(Selection(), 1) << "the row stays selected";
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"", "", ""}));
+    EXPECT_TRUE(TD::HasFocus("SNickName"));
+  });
+}
+
+TEST_F(ConfigWindowTest, RemoveTakesOutTheSelectedServerWhateverTheFieldsHold) {
+  Run(Configuration({{"a", "ha", 1}, {"b", "hb", 2}, {"c", "hc", 3}}), [&] {
+    ASSERT_TRUE(TD::WaitFor([] { return TD::ListRows("ServerList").size() == 3; }));
+    Fill("typed", "", "");
+    ASSERT_TRUE(TD::Press("RemoveServer"));
+    EXPECT_EQ(Servers(Save()).size(), 3u) << "no selection: nothing";
+
+    // Load the second, remove it: the fields still hold it, and Add puts it back at the end.
+    ASSERT_TRUE(TD::DoubleClickRow("ServerList", 1));
+    ASSERT_TRUE(TD::WaitFor([&] { return Fields() == std::vector<std::string>{"b", "hb", "2"}; }));
+    ASSERT_TRUE(TD::Press("RemoveServer"));
+    EXPECT_EQ(Servers(Save()), (std::vector<Server>{{"a", "ha", 1}, {"c", "hc", 3}}));
+    EXPECT_EQ(TD::ListRows("ServerList"), (std::vector<std::string>{"a           ha:1", "c           hc:3"}));
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"b", "hb", "2"}));
+    EXPECT_EQ(Selection(), -1) << "the removed row took the selection with it";
+
+    ASSERT_TRUE(TD::Press("AddServer"));
+    EXPECT_EQ(Servers(Save()), (std::vector<Server>{{"a", "ha", 1}, {"c", "hc", 3}, {"b", "hb", 2}}));
+    EXPECT_EQ(TD::ListRows("ServerList").back(), "b           hb:2");
+  });
+}
+
+TEST_F(ConfigWindowTest, InvokingARowLoadsItByDoubleClickOrEnter) {
+  Run(Configuration({{"a", "ha", 1}, {"neg", "hn", -5}}), [&] {
+    ASSERT_TRUE(TD::WaitFor([] { return TD::ListRows("ServerList").size() == 2; }));
+    // Enter with nothing selected loads nothing.
+    ASSERT_TRUE(TD::PressEnter("ServerList"));
+    ASSERT_TRUE(TD::DoubleClickRow("ServerList", 1));
+    ASSERT_TRUE(TD::WaitFor([&] { return Fields() == std::vector<std::string>{"neg", "hn", "-5"}; }));
+    EXPECT_TRUE(TD::HasFocus("SNickName"));
+
+    ASSERT_TRUE(TD::ClickRow("ServerList", 0));
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"neg", "hn", "-5"})) << "a click is no invocation";
+    ASSERT_TRUE(TD::PressEnter("ServerList"));
+    EXPECT_TRUE(TD::WaitFor([&] { return Fields() == std::vector<std::string>{"a", "ha", "1"}; }));
+    EXPECT_TRUE(TD::HasFocus("SNickName"));
+  });
+}
+
+TEST_F(ConfigWindowTest, TheMenuMarksTheStoredEncodingOrNothingOutsideTheTable) {
+  struct Case {
+    int32 stored;
+    const char* marked;  // "" for none
+    const char* shown;
+  };
+  const Case cases[] = {{0, "ISO-8859-1", "ISO-8859-1"},       {10, "Unicode UTF8", "Unicode UTF8"},
+                        {13, "Extended Unix Code", "Extended Unix Code"}, {14, "", "Text encoding"},
+                        {-1, "", "Text encoding"},              {99, "", "Text encoding"}};
+  TD::RunApplication(&app, [&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.stored);
+      Open(Configuration({}, c.stored));
+      EXPECT_TRUE(TD::WaitFor([&] { return TD::Text("MF_Encoding") == c.shown; }));
+      EXPECT_EQ(TD::MarkedItem("MF_Encoding"), c.marked);
+      Close();
+    }
+  });
+}
+
+TEST_F(ConfigWindowTest, TheLastEncodingSavesAs13AndAChoiceClosedWithoutSaveIsDropped) {
+  Run(Configuration({}, 2), [&] {
+    ASSERT_TRUE(TD::PickMenuItem("MF_Encoding", {"Extended Unix Code"}));
+    EXPECT_TRUE(TD::WaitFor([] { return TD::MarkedItem("MF_Encoding") == "Extended Unix Code"; }));
+    EXPECT_EQ(Save().FindInt32("encoding"), 13);
+    ASSERT_TRUE(TD::PickMenuItem("MF_Encoding", {"Shift-JIS"}));
+    EXPECT_TRUE(TD::WaitFor([] { return TD::Text("MF_Encoding") == "Shift-JIS"; }));
+    Close();
+    EXPECT_EQ(app.inbox.Count(), 2u) << "one Save, then the close and nothing more";
+  });
+}
+
+TEST_F(ConfigWindowTest, CloseWithoutSaveDeliversAndRegistersNothing) {
+  home.SetMimeApps(kVelmoDefault);
+  Run(Configuration({{"a", "ha", 1}}), [&] {
+    ASSERT_TRUE(TD::WaitFor([] { return TD::IsChecked("Mimecheckbox"); })) << "Velmo handles mail links";
+    Fill("b", "hb", "2");
+    ASSERT_TRUE(TD::Press("AddServer"));
+    ASSERT_TRUE(TD::PickMenuItem("MF_Encoding", {"ISO-8859-7"}));
+    ASSERT_TRUE(TD::Press("Mimecheckbox"));
+    EXPECT_TRUE(TD::WaitFor([] { return !TD::IsChecked("Mimecheckbox"); }));
+    Close();
+    BMessage closed;
+    ASSERT_TRUE(app.inbox.Last(MSG_CONFIG_CLOSED, &closed));
+    EXPECT_TRUE(closed.IsEmpty()) << "a bare command";
+    EXPECT_EQ(app.inbox.Count(), 1u);
+  });
+  EXPECT_EQ(home.MimeApps(), kVelmoDefault);
+}
+
+TEST_F(ConfigWindowTest, EverySaveDeliversEveryChangeSinceTheWindowOpenedAndTheWindowStays) {
+  Run(Configuration({{"a", "ha", 1}}), [&] {
+    Fill("b", "hb", "2");
+    ASSERT_TRUE(TD::Press("AddServer"));
+    const BMessage first = Save();
+    EXPECT_EQ(Servers(first), (std::vector<Server>{{"a", "ha", 1}, {"b", "hb", 2}}));
+    EXPECT_EQ(first.FindInt32("encoding"), 0);
+
+    ASSERT_TRUE(TD::PickMenuItem("MF_Encoding", {"Unicode UTF8"}));
+    ASSERT_TRUE(TD::ClickRow("ServerList", 0));
+    ASSERT_TRUE(TD::Press("RemoveServer"));
+    Fill("typed", "", "");
+    const BMessage second = Save();
+    EXPECT_EQ(Servers(second), (std::vector<Server>{{"b", "hb", 2}}));
+    EXPECT_EQ(second.FindInt32("encoding"), 10);
+    BRect frame;
+    EXPECT_EQ(second.FindRect("WindowFrame", &frame), B_OK) << "fields the window does not use travel along";
+    EXPECT_EQ(app.inbox.Count(), 2u);
+
+    // Still open, as the user left it.
+    EXPECT_EQ(TD::CountViews("MainConfView"), 1);
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"typed", "", ""}));
+    EXPECT_EQ(TD::ListRows("ServerList"), (std::vector<std::string>{"b           hb:2"}));
+    ASSERT_TRUE(TD::ClickRow("ServerList", 0));
+    Save();
+    EXPECT_EQ(Selection(), 0) << "Save keeps the selection";
+    Close();
+    EXPECT_EQ(app.inbox.Count(), 4u) << "three Saves and the close";
+  });
+}
+
+TEST_F(ConfigWindowTest, TheCheckBoxShowsWhetherVelmoHandlesMailLinksNow) {
+  const std::string other = home.WriteScript("bin/othermail", "#!/bin/sh\nexit 0\n");
+  home.WriteFile(".local/share/applications/othermail.desktop",
+                 "[Desktop Entry]\nType=Application\nName=Other\nExec=" + other + " %u\n");
+  const std::pair<std::string, bool> cases[] = {
+      {"", false},
+      {kVelmoDefault, true},
+      {"[Default Applications]\nx-scheme-handler/mailto=othermail.desktop\n", false},
+      // Velmo named, but its entry is gone: no launchable handler.
+      {"[Default Applications]\nx-scheme-handler/mailto=gone.desktop\n", false},
+  };
+  TD::RunApplication(&app, [&] {
+    for (const auto& [mimeApps, checked] : cases) {
+      SCOPED_TRACE(mimeApps);
+      home.SetMimeApps(mimeApps);
+      Open(Configuration({}));
+      TD::ProcessEvents();
+      EXPECT_EQ(TD::IsChecked("Mimecheckbox"), checked);
+      Close();
+    }
+  });
+}
+
+TEST_F(ConfigWindowTest, SaveWithTheBoxOffTakesTheDefaultFromAnyOtherProgram) {
+  const std::string before = "[Default Applications]\ntext/html=firefox.desktop\nx-scheme-handler/mailto=othermail.desktop\n";
+  home.SetMimeApps(before);
+  Run(Configuration({}), [&] {
+    ASSERT_FALSE(TD::IsChecked("Mimecheckbox"));
+    Save();
+    EXPECT_EQ(home.MimeApps(), "[Default Applications]\ntext/html=firefox.desktop\n");
+  });
+}
+
+TEST_F(ConfigWindowTest, DropsOnTheWindowChangeNothing) {
+  Run(Configuration({{"a", "ha", 1}}, 3), [&] {
+    Fill("b", "hb", "2");
+    ASSERT_TRUE(TD::Drop("MainConfView", BPoint(10, 180), "text/uri-list", "file:///etc/hostname\n"));
+    BMessage drop(B_SIMPLE_DATA);
+    drop.AddString("refs", "file:///etc/hostname");
+    window->PostMessage(&drop);
+    const BMessage saved = Save();
+    EXPECT_EQ(Servers(saved), (std::vector<Server>{{"a", "ha", 1}}));
+    EXPECT_EQ(saved.FindInt32("encoding"), 3);
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"b", "hb", "2"}));
+    EXPECT_EQ(app.inbox.Count(), 1u) << "only the Save reached the application";
+  });
+}
+
+// Only a file written elsewhere has server lists of unequal length: the
+// window shows the servers that have all three values and keeps the lists
+// parallel from then on.
+TEST_F(ConfigWindowTest, ServerListsOfUnequalLengthAreCutToTheCompleteServers) {
+  struct Case {
+    const char* what;
+    std::function<void(BMessage*)> change;
+    std::vector<Server> kept;
+  };
+  const Case cases[] = {
+      {"a host missing", [](BMessage* m) { m->RemoveData("ServerHost", 2); }, {{"a", "ha", 1}, {"b", "hb", 2}}},
+      {"a nickname missing", [](BMessage* m) { m->RemoveData("ServerNick", 1); },
+       {{"a", "ha", 1}, {"c", "hb", 2}}},
+      {"an extra port", [](BMessage* m) { m->AddInt32("ServerPort", 99); },
+       {{"a", "ha", 1}, {"b", "hb", 2}, {"c", "hc", 3}}},
+      {"no ports at all", [](BMessage* m) { m->RemoveName("ServerPort"); }, {}},
+      {"ports as strings",
+       [](BMessage* m) {
+         m->RemoveName("ServerPort");
+         for (const char* port : {"1", "2", "3"}) m->AddString("ServerPort", port);
+       },
+       {}},
+  };
+  TD::RunApplication(&app, [&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      BMessage config = Configuration({{"a", "ha", 1}, {"b", "hb", 2}, {"c", "hc", 3}});
+      c.change(&config);
+      Open(config);
+      EXPECT_TRUE(TD::WaitFor([&] { return TD::ListRows("ServerList").size() == c.kept.size(); }));
+      Fill("new", "hn", "4");
+      ASSERT_TRUE(TD::Press("AddServer"));
+      std::vector<Server> expected = c.kept;
+      expected.emplace_back("new", "hn", 4);
+      EXPECT_EQ(Servers(Save()), expected);
+      Close();
+    }
+  });
+}
+
+}  // namespace

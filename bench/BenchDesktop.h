@@ -1,0 +1,20 @@
+// What the X benchmarks run in: a temporary home whose msmtp set-up names
+// a sender and a server host, as a user's would, a private X server, and a
+// watch on it. Ready() says, on standard error, when something is missing.
+#pragma once
+
+#include "bench/X11Watch.h"
+#include "fixtures/TempHome.h"
+#include "fixtures/XServer.h"
+
+class BenchDesktop {
+ public:
+  BenchDesktop();
+  bool Ready() const;
+  X11Watch& Watch() { return fWatch; }
+
+ private:
+  TempHome fHome;
+  XServer fX;
+  X11Watch fWatch;
+};

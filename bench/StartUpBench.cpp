@@ -1,0 +1,87 @@
+// Start-up of the real velmo against a bare Qt 6 program with the same
+// widgets (bare_qt_window), in a private X server: for each start, the time
+// from starting the program to its window "Velmo" being mapped, the time
+// until its first drawing is done (no drawing for a while after it), and
+// its peak resident memory (VmHWM) then, just before it is asked to quit.
+// The two programs start in turns; one start of each is a warm-up.
+//
+//   startup_bench [RUNS]      (default 15)
+// Target: velmo's median time to map within 1.5 times the bare program's.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "bench/BenchDesktop.h"
+#include "bench/Samples.h"
+#include "bench/X11Watch.h"
+#include "fixtures/ChildProcess.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = X11Watch::Clock;
+
+// Drawing ends once nothing has been drawn for this long.
+constexpr auto kQuiet = 300ms;
+constexpr auto kBound = 30s;
+
+struct Program {
+  const char* name;
+  const char* path;
+  Samples mapped, drawn, peakMemory;
+};
+
+// VmHWM of /proc/PID/status in MiB, or -1.
+double PeakMemory(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  return -1;
+}
+
+// One start: false when the window did not come.
+bool StartOnce(X11Watch& watch, Program& program, bool keep) {
+  watch.Forget();
+  const Clock::time_point start = Clock::now();
+  ChildProcess child({program.path});
+  const X11Watch::Mapped mapped = watch.WaitForMapped("Velmo", start + kBound);
+  if (!mapped.window) return false;
+  const X11Watch::Drawing drawing = watch.WaitForDrawing(kQuiet, Clock::now() + kBound);
+  const double peak = PeakMemory(child.Pid());
+  child.Stop(SIGTERM, kBound);
+  if (keep) {
+    program.mapped.AddMilliseconds(mapped.when - start);
+    program.drawn.AddMilliseconds(drawing.last.value_or(mapped.when) - start);
+    program.peakMemory.Add(peak);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
+  BenchDesktop desktop;
+  if (!desktop.Ready()) return 1;
+  X11Watch& watch = desktop.Watch();
+  Program programs[] = {{"velmo", VELMO_EXECUTABLE, {}, {}, {}}, {"bare Qt", BARE_QT_WINDOW, {}, {}, {}}};
+  for (int run = 0; run <= runs; run++)
+    for (Program& program : programs)
+      if (!StartOnce(watch, program, run > 0)) {
+        std::fprintf(stderr, "%s showed no window \"Velmo\"\n", program.name);
+        return 1;
+      }
+  for (const Program& program : programs) {
+    std::printf("%-8s start to window mapped: %s\n", program.name, program.mapped.Summary("ms").c_str());
+    std::printf("%-8s start to first drawing done: %s\n", program.name, program.drawn.Summary("ms").c_str());
+    std::printf("%-8s peak memory (VmHWM): %s\n", program.name, program.peakMemory.Summary("MiB").c_str());
+  }
+  const double ratio = programs[0].mapped.Median() / programs[1].mapped.Median();
+  std::printf("velmo / bare Qt, median time to map: %.2f (target at most 1.50)\n", ratio);
+  std::printf("velmo / bare Qt, median peak memory: %.2f\n",
+              programs[0].peakMemory.Median() / programs[1].peakMemory.Median());
+  return 0;
+}

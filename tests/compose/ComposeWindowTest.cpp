@@ -133,7 +133,7 @@ TEST_F(ComposeWindow, DroppedDataIsSwallowedEverywhere) {
     Window()->PostMessage(&drop);
     App()->PostMessage(&drop);
     // And a real drop onto the form's own background, between its children.
-    TD::Drop("MainView", BPoint(1, 460), "text/plain", "dropped");
+    EXPECT_TRUE(TD::Drop("MainView", BPoint(1, 460), "text/plain", "dropped"));
     Settle();
     WaitLocked(App(), [] { return true; });
     EXPECT_TRUE(App()->IsRunning());

@@ -117,4 +117,19 @@ TEST_F(ComposeWindow, SigtermEndsCleanlyAndTheNextStartOpensWhereTheWindowWasMov
   EXPECT_TRUE(ChildProcess::ExitedCleanly(again->Terminate()));
 }
 
+TEST_F(ComposeWindow, FileQuitEndsCleanlyAndSavesTheSettings) {
+  std::unique_ptr<RunningVelmo> velmo = StartVelmo();
+  ASSERT_TRUE(velmo->WaitForWindow());
+  ASSERT_TRUE(Press(*velmo, kFileMenu));
+  // Quit is clicked once the menu shows, as a person would.
+  ASSERT_TRUE(WaitUntil([&] { return XdoTool::VisibleWindowsOf(velmo->Process().Pid()).size() == 2; }))
+      << "the File menu did not open";
+  ASSERT_TRUE(Press(*velmo, kQuitItem));
+  const ChildProcess::Status status = velmo->Process().Wait(kBound);
+  EXPECT_TRUE(ChildProcess::ExitedCleanly(status)) << ChildProcess::Describe(status);
+  BRect frame;
+  EXPECT_EQ(StoredSettings(Home()).FindRect("WindowFrame", &frame), B_OK);
+  EXPECT_EQ(frame, BRect(30, 40, 495, 538));
+}
+
 }  // namespace

@@ -40,6 +40,9 @@ class DesktopTest : public ::testing::Test {
   static constexpr Point kMessageText{200, 269};
   static constexpr Point kSendButton{170, 483};
   static constexpr Point kSendAndQuitButton{402, 483};
+  // The "File" menu in the menu bar, and its "Quit" item once it is open.
+  static constexpr Point kFileMenu{15, 8};
+  static constexpr Point kQuitItem{47, 51};
   // Near the two ends of the status bar's bar: a send that gets anywhere
   // colours the first, only a full bar the second.
   static constexpr Point kBarStart{8, 460};

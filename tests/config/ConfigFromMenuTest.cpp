@@ -68,10 +68,17 @@ TEST_F(RunningVelmo, ASavedServerReachesTheServerMenuAndTheSettingsFile) {
     EXPECT_TRUE(TD::WaitFor([] { return TD::MenuLabelsOfNth("M_To", 1) == std::vector<std::string>{"Default", "-", "work"}; }));
     EXPECT_TRUE(TD::WaitFor([&] { return StoredNicknames() == std::vector<std::string>{"work"}; }));
 
-    // Closed, the next Configuration opens a new window on the settings as they are now.
+    // A server added and closed without Save is gone: the next
+    // Configuration opens a new window on the settings as they are now.
+    EXPECT_TRUE(TD::WaitFor([] { return TD::Text("SNickName").empty(); }));
+    EXPECT_TRUE(TD::Type("SNickName", "unsaved"));
+    ASSERT_TRUE(TD::Press("AddServer"));
+    EXPECT_TRUE(TD::WaitFor([] { return TD::ListRows("ServerList").size() == 2; }));
     CloseConfiguration();
     OpenConfiguration();
     EXPECT_TRUE(TD::WaitFor([] { return TD::ListRows("ServerList") == std::vector<std::string>{"work        10.0.0.2:587"}; }));
+    EXPECT_EQ(TD::MenuLabelsOfNth("M_To", 1), (std::vector<std::string>{"Default", "-", "work"}));
+    EXPECT_EQ(StoredNicknames(), std::vector<std::string>{"work"});
   });
 }
 

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/app/AddOnImage.h"
+
 namespace {
 
 struct Registry {
@@ -27,10 +29,13 @@ const char* ArchivedClass(const BMessage* archive) {
   return name;
 }
 
-// Loads the library of the application that the archive's "add_on" names,
-// so that it registers its classes. Libraries are not loaded yet: every
-// archive of an unknown class is refused.
-status_t load_add_on_of(const BMessage*) { return B_NAME_NOT_FOUND; }
+// Loads the image of the installed application that the archive's
+// "add_on" names, so that it registers its classes.
+status_t load_add_on_of(const BMessage* archive) {
+  const char* signature = nullptr;
+  if (archive->FindString("add_on", &signature) != B_OK) return B_NAME_NOT_FOUND;
+  return load_add_on_image(signature);
+}
 
 }  // namespace
 

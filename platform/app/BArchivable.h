@@ -29,8 +29,9 @@ void register_instantiation_func(const char* className, instantiation_func func)
 // The function registered for the archive's last "class" value, or null.
 instantiation_func find_instantiation_func(BMessage* archive);
 // Builds the object that the archive describes; null when its class is
-// unknown (after trying the library of the application that "add_on"
-// names) or the archive is not an archive. The caller owns the result.
+// unknown (after loading the image of the installed application that
+// "add_on" names, see AddOnImage.h) or the archive is not an archive. The
+// caller owns the result.
 BArchivable* instantiate_object(BMessage* archive);
 
 // Registers a class at load time: static BArchivableRegistration r("X", X::Instantiate);

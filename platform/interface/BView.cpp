@@ -11,12 +11,20 @@
 namespace {
 std::atomic<int64> gNextToken{1};
 
+const BArchivableRegistration kRegistration("BView", BView::Instantiate);
+
 // How far an edge moves when the parent grows by `delta`, for the edge's
 // nibble of a resizing mode.
 float EdgeShift(uint32 nibble, float delta, uint32 farEdge) {
   if (nibble == farEdge) return delta;
   if (nibble == 5) return delta / 2;  // the centre
   return 0;
+}
+
+BRect ArchivedFrame(const BMessage* archive) {
+  BRect frame(0, 0, 0, 0);
+  archive->FindRect("_frame", &frame);
+  return frame;
 }
 
 BRect FollowedFrame(BRect frame, uint32 mode, float dw, float dh) {
@@ -30,6 +38,48 @@ BRect FollowedFrame(BRect frame, uint32 mode, float dw, float dh) {
 
 BView::BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags)
     : BHandler(name), fFrame(frame), fResizingMode(resizingMode), fFlags(flags), fToken(gNextToken++) {}
+
+BView::BView(BMessage* archive)
+    : BHandler(archive),
+      fFrame(ArchivedFrame(archive)),
+      fResizingMode(uint32(archive->FindInt32("_resize_mode"))),
+      fFlags(uint32(archive->FindInt32("_flags"))),
+      fToken(gNextToken++) {
+  int32 color = 0;
+  if (archive->FindInt32("_view_color", 0, &color) == B_OK) {
+    SetViewColor(uint8(uint32(color) >> 24), uint8(color >> 16), uint8(color >> 8), uint8(color));
+  }
+  BMessage child;
+  for (int32 i = 0; archive->FindMessage("_views", i, &child) == B_OK; i++) {
+    BArchivable* object = instantiate_object(&child);
+    if (auto* view = dynamic_cast<BView*>(object)) {
+      AddChild(view);
+    } else {
+      delete object;
+    }
+  }
+}
+
+BArchivable* BView::Instantiate(BMessage* archive) { return new BView(archive); }
+
+status_t BView::Archive(BMessage* archive, bool deep) const {
+  status_t status = BHandler::Archive(archive, deep);
+  if (status != B_OK) return status;
+  archive->AddString("class", "BView");
+  archive->AddRect("_frame", fFrame);
+  archive->AddInt32("_resize_mode", int32(fResizingMode));
+  archive->AddInt32("_flags", int32(fFlags));
+  if (fHasViewColor) {
+    const rgb_color c = fViewColor;
+    archive->AddInt32("_view_color", int32(uint32(c.red) << 24 | uint32(c.green) << 16 | uint32(c.blue) << 8 | c.alpha));
+  }
+  if (!deep) return B_OK;
+  for (const BView* child : fChildren) {
+    BMessage childArchive;
+    if (child->Archive(&childArchive, true) == B_OK) archive->AddMessage("_views", &childArchive);
+  }
+  return B_OK;
+}
 
 BView::~BView() {
   if (fParent) {

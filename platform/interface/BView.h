@@ -32,8 +32,19 @@ class BView : public BHandler {
  public:
   // `frame` in the parent's coordinates; `name` may be null (no name).
   BView(BRect frame, const char* name, uint32 resizingMode, uint32 flags);
+  // Rebuilds a view from its archive (see Archive): absent fields give an
+  // empty frame, no name, B_FOLLOW_NONE and no flags; archived children
+  // that are not views are left out.
+  explicit BView(BMessage* archive);
   // Removes the view from its parent and deletes its children.
   ~BView() override;
+
+  // Adds "class" "BView" after the handler's fields, then the frame
+  // ("_frame"), resizing mode ("_resize_mode"), flags ("_flags"), a view
+  // colour that was set ("_view_color", packed 0xRRGGBBAA) and, when deep,
+  // each child's own deep archive ("_views", in AddChild order).
+  status_t Archive(BMessage* archive, bool deep = true) const override;
+  static BArchivable* Instantiate(BMessage* archive);
 
   // Hooks. AttachedToWindow runs inside the AddChild that brings the view
   // into a window (the peer exists by then); a view's children are
@@ -117,6 +128,8 @@ class BView : public BHandler {
  private:
   friend class BWindow;
   friend class BScrollView;
+  friend class BDragger;  // hands its target's peer to the drag
+  friend class BShelf;    // makes its view's peer take replicants
 
   void Attach(BWindow* window, ViewPeer* parentPeer);
   void Detach(bool destroyPeer);

@@ -1,8 +1,21 @@
 #include "platform/interface/qt/DraggerWidget.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QDrag>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 
-DraggerWidget::DraggerWidget(QWidget* parent) : QWidget(parent) { setCursor(Qt::OpenHandCursor); }
+#include "platform/interface/BDragger.h"
+#include "platform/interface/qt/PeerMessages.h"
+
+DraggerWidget::DraggerWidget(QWidget* parent, PeerAddress address)
+    : QWidget(parent), fAddress(std::move(address)) {
+  setCursor(Qt::OpenHandCursor);
+}
 
 void DraggerWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -18,4 +31,42 @@ void DraggerWidget::paintEvent(QPaintEvent*) {
   for (int offset = 2; offset < box.width(); offset += 2) {
     painter.drawLine(box.right(), box.top() + offset, box.left() + offset, box.bottom());
   }
+}
+
+void DraggerWidget::mousePressEvent(QMouseEvent* event) {
+  fArmed = event->button() == Qt::LeftButton;
+  fPressedAt = event->position().toPoint();
+  event->accept();
+}
+
+void DraggerWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (!fArmed || !(event->buttons() & Qt::LeftButton)) return;
+  if ((event->position().toPoint() - fPressedAt).manhattanLength() < QApplication::startDragDistance()) return;
+  // The window's thread archives the target; it answers with Drag().
+  fArmed = false;
+  Report(kPeerActionDrag);
+}
+
+void DraggerWidget::contextMenuEvent(QContextMenuEvent* event) {
+  if (!fRemovable) return;
+  QMenu menu(this);
+  QAction* remove = menu.addAction(QStringLiteral("Remove replicant"));
+  if (menu.exec(event->globalPos()) == remove) Report(kPeerActionRemove);
+}
+
+void DraggerWidget::Drag(const std::string& archive, QWidget* pictured) {
+  if (!pictured) pictured = this;
+  auto* data = new QMimeData;
+  data->setData(QString::fromLatin1(kReplicantMimeType), QByteArray::fromStdString(archive));
+  auto* drag = new QDrag(this);
+  drag->setMimeData(data);
+  drag->setPixmap(pictured->grab());
+  drag->setHotSpot(pictured->mapFromGlobal(QCursor::pos()));
+  drag->exec(Qt::CopyAction);
+}
+
+void DraggerWidget::Report(int32 action) const {
+  BMessage report(kPeerInvoked);
+  report.AddInt32(kPeerAction, action);
+  fAddress.Report(report);
 }

@@ -10,3 +10,16 @@ constexpr uint32 kPeerInvoked = four_char_code("_PIV");
 constexpr const char* kPeerToken = "_peer_token";
 // int64: the token of the menu item picked.
 constexpr const char* kPeerItem = "_peer_item";
+// int32, in a dragger's kPeerInvoked: what the user asked of the handle.
+constexpr const char* kPeerAction = "_peer_action";
+enum : int32 {
+  kPeerActionDrag = 1,    // pressed and dragged: start a drag of the target
+  kPeerActionRemove = 2,  // chose "Remove replicant"
+};
+
+// A replicant was dropped on a shelf's view; posted to the shelf. Fields:
+// kReplicantArchive (B_RAW_TYPE, the flattened archive) and kReplicantWhere
+// (the drop point in the shelf view's coordinates).
+constexpr uint32 kReplicantDropped = four_char_code("_RDP");
+constexpr const char* kReplicantArchive = "archive";
+constexpr const char* kReplicantWhere = "where";

@@ -98,3 +98,9 @@ void ViewPeer::SetScrollBars(bool horizontal, bool vertical) {
     area->setFrameShape(QFrame::NoFrame);  // the scroll view draws the border
   });
 }
+
+void ViewPeer::AcceptReplicants(BMessenger shelf) {
+  Post([shelf](PeerSlot& slot) {
+    if (auto* plain = dynamic_cast<ViewWidget*>(slot.widget.data())) plain->AcceptReplicants(shelf);
+  });
+}

@@ -49,6 +49,9 @@ class ViewPeer {
   void MakeFocus(bool focus);
   // Shows the widget's own scroll bars, for a target of a scroll view.
   void SetScrollBars(bool horizontal, bool vertical);
+  // A plain view's widget takes dropped replicants from now on and posts
+  // them to `shelf` (see ViewWidget); other widgets ignore it.
+  void AcceptReplicants(BMessenger shelf);
   // Leaves the widgets to be destroyed with the parent's.
   void Orphan() { fOwnsWidgets = false; }
 

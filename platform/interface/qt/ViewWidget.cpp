@@ -3,6 +3,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 
+#include "platform/interface/BDragger.h"
+#include "platform/interface/qt/PeerMessages.h"
 #include "platform/interface/qt/WindowWidget.h"
 
 ViewWidget::ViewWidget(QWidget* parent, PeerAddress address)
@@ -11,11 +13,39 @@ ViewWidget::ViewWidget(QWidget* parent, PeerAddress address)
   if (auto* window = dynamic_cast<WindowWidget*>(parent)) window->SetContent(this);
 }
 
-void ViewWidget::dragEnterEvent(QDragEnterEvent* event) { event->acceptProposedAction(); }
+void ViewWidget::AcceptReplicants(BMessenger shelf) { fShelf = shelf; }
 
-void ViewWidget::dragMoveEvent(QDragMoveEvent* event) { event->acceptProposedAction(); }
+bool ViewWidget::Refuses(const QMimeData* data) const {
+  return !fShelf.IsValid() && data->hasFormat(QString::fromLatin1(kReplicantMimeType));
+}
+
+// A refused drag is ignored, so Qt offers it to the parent widget (a shelf
+// under a replicant takes a drop onto the replicant).
+void ViewWidget::dragEnterEvent(QDragEnterEvent* event) {
+  if (Refuses(event->mimeData())) return event->ignore();
+  event->acceptProposedAction();
+}
+
+void ViewWidget::dragMoveEvent(QDragMoveEvent* event) {
+  if (Refuses(event->mimeData())) return event->ignore();
+  event->acceptProposedAction();
+}
+
+void ViewWidget::DropReplicant(QDropEvent* event) {
+  const QByteArray bytes = event->mimeData()->data(QString::fromLatin1(kReplicantMimeType));
+  BMessage dropped(kReplicantDropped);
+  dropped.AddData(kReplicantArchive, B_RAW_TYPE, bytes.constData(), bytes.size());
+  const QPoint where = event->position().toPoint();
+  dropped.AddPoint(kReplicantWhere, BPoint(float(where.x()), float(where.y())));
+  fShelf.SendMessage(&dropped);
+  event->acceptProposedAction();
+}
 
 void ViewWidget::dropEvent(QDropEvent* event) {
+  if (Refuses(event->mimeData())) return event->ignore();
+  if (fShelf.IsValid() && event->mimeData()->hasFormat(QString::fromLatin1(kReplicantMimeType))) {
+    return DropReplicant(event);
+  }
   // Every format of the drop travels as a B_MIME_TYPE field named by it.
   BMessage message(B_SIMPLE_DATA);
   const QMimeData* data = event->mimeData();

@@ -21,6 +21,9 @@
 
 namespace {
 
+// Shelves that load Velmo's image find the class by its name.
+const BArchivableRegistration kRegistration("VelmoView", VelmoView::Instantiate);
+
 constexpr uint32 kFieldFlags = B_WILL_DRAW | B_NAVIGABLE | B_FULL_UPDATE_ON_RESIZE;
 constexpr float kFontSize = 12;
 
@@ -61,7 +64,37 @@ VelmoView::VelmoView(BRect frame, const char* name, BMessage configuration)
       fConfig(new BMessage(configuration)),
       fRestored(false) {}
 
+VelmoView::VelmoView(BMessage* archive) : BView(archive), fConfig(new BMessage), fRestored(true) {
+  archive->FindMessage("confdata", fConfig);
+  archive->FindString("from", &fSavedFrom);
+  archive->FindString("to", &fSavedTo);
+  archive->FindString("subject", &fSavedSubject);
+  archive->FindString("server", &fSavedServer);
+  archive->FindString("port", &fSavedPort);
+  archive->FindString("msg", &fSavedMsg);
+}
+
 VelmoView::~VelmoView() { delete fConfig; }
+
+BArchivable* VelmoView::Instantiate(BMessage* archive) { return new VelmoView(archive); }
+
+status_t VelmoView::Archive(BMessage* archive, bool deep) const {
+  BView::Archive(archive, false);
+  if (deep) {
+    BMessage dragger;
+    if (fDragger->Archive(&dragger, deep) == B_OK) archive->AddMessage("dragger", &dragger);
+  }
+  archive->AddString("class", "VelmoView");
+  archive->AddString("add_on", kVelmoSignature);
+  archive->AddMessage("confdata", fConfig);
+  archive->AddString("from", fFromField->Text());
+  archive->AddString("to", fToField->Text());
+  archive->AddString("subject", fSubjectField->Text());
+  archive->AddString("server", fServerField->Text());
+  archive->AddString("port", fPortField->Text());
+  archive->AddString("msg", fMsgView->Text());
+  return B_OK;
+}
 
 BTextControl* VelmoView::AddField(BRect frame, const char* name, const char* label, int32 divider,
                                   uint32 resizingMode) {

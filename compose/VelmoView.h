@@ -22,7 +22,21 @@ class VelmoView : public BView {
  public:
   // A fresh view; `configuration` is copied into the view's own fConfig.
   VelmoView(BRect frame, const char* name, BMessage configuration);
+  // A view restored from its archive (see Archive): the saved texts and
+  // configuration; absent fields give empty texts and an empty
+  // configuration. The archived handle ("dragger") is not rebuilt: a
+  // restored view has one handle, the fresh one AttachedToWindow makes.
+  explicit VelmoView(BMessage* archive);
   ~VelmoView() override;
+
+  // The view alone (BView::Archive, never deep), then, when deep, the
+  // handle's archive as "dragger"; then "class" "VelmoView", "add_on"
+  // kVelmoSignature, "confdata" (fConfig) and the texts of the form as
+  // "from", "to", "subject", "server", "port" and "msg". Always B_OK.
+  // For an attached view only: the texts are read from its fields.
+  status_t Archive(BMessage* archive, bool deep = true) const override;
+  // A new view built from the archive (no check of the archive).
+  static BArchivable* Instantiate(BMessage* archive);
 
   void MessageReceived(BMessage* message) override;
   void AttachedToWindow() override;

@@ -1,0 +1,10 @@
+// The shelf's launch attributes: one instance per user, since one store
+// holds the user's replicants.
+#include "platform/app/LaunchAttributes.h"
+#include "shelf/VelmoShelf.h"
+
+namespace {
+
+const BLaunchAttributes kShelfAttributes(kShelfSignature, B_SINGLE_LAUNCH);
+
+}  // namespace

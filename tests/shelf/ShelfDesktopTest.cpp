@@ -1,0 +1,106 @@
+// The real velmo and the real shelf program side by side under a real X
+// server: a person drags the compose form out of velmo by its handle into
+// the shelf (a drag between two processes), sends from the replicant to a
+// real SMTP server, restarts the shelf and finds the replicant there again,
+// still sending what it was given.
+#include <signal.h>
+
+#include <string>
+#include <thread>
+
+#include "e2e/DesktopTest.h"
+#include "fixtures/ChildProcess.h"
+#include "fixtures/XdoTool.h"
+
+namespace {
+
+constexpr char kShelf[] = VELMO_BINARY_DIR "/bin/velmo-shelf";
+constexpr char kShelfTitle[] = "Velmo Shelf";
+constexpr char kStoreFile[] = ".config/VelmoShelf";
+
+// Where the test puts the shelf window, clear of velmo's (30, 40, 466 by
+// 499).
+constexpr int kShelfX = 520, kShelfY = 30;
+
+bool Xdotool(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {"xdotool"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return ChildProcess::Run(argv, std::chrono::seconds(30)).Succeeded();
+}
+
+class ShelfDesktop : public DesktopTest {
+ protected:
+  // Where in the shelf the form is dropped. The handle is the form's
+  // top-left corner, below the menu bar in velmo; the replicant's S E N D
+  // button spans the form's bottom edge.
+  static constexpr Point kDropPoint{25, 18};
+  static constexpr Point kHandle{3, 19 + 3};
+  static constexpr Point kReplicantSend{kDropPoint.x + 230, kDropPoint.y + 465};
+
+  // Presses the left button at `from`, moves in steps to `to` (screen
+  // coordinates) and lets go there, as a hand drags.
+  static bool DragWithMouse(Point from, Point to) {
+    if (!Xdotool({"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"})) return false;
+    constexpr int kSteps = 12;
+    for (int step = 1; step <= kSteps; step++) {
+      const int x = from.x + (to.x - from.x) * step / kSteps;
+      const int y = from.y + (to.y - from.y) * step / kSteps;
+      if (!Xdotool({"mousemove", std::to_string(x), std::to_string(y)})) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    // A last wiggle over the target, so the drop target has seen the pointer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!Xdotool({"mousemove", std::to_string(to.x), std::to_string(to.y)})) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return Xdotool({"mouseup", "1"});
+  }
+
+  // Starts the shelf program and puts its window at kShelfX, kShelfY.
+  ::testing::AssertionResult StartShelf(std::unique_ptr<ChildProcess>* shelf, std::string* window) {
+    *shelf = std::make_unique<ChildProcess>(std::vector<std::string>{kShelf});
+    *window = XdoTool::WaitForWindow((*shelf)->Pid(), kShelfTitle, kBound);
+    if (window->empty()) return ::testing::AssertionFailure() << "the shelf showed no window";
+    if (!XdoTool::MoveWindow(*window, kShelfX, kShelfY) ||
+        !WaitUntil([&] { return XdoTool::WindowGeometry(*window).x == kShelfX; }))
+      return ::testing::AssertionFailure() << "the shelf window could not be moved";
+    return ::testing::AssertionSuccess();
+  }
+};
+
+TEST_F(ShelfDesktop, FormDraggedIntoTheShelfSendsThereAndComesBackAfterARestart) {
+  std::unique_ptr<RunningVelmo> velmo = StartVelmo();
+  ASSERT_TRUE(velmo->WaitForWindow());
+  ASSERT_TRUE(Enter(*velmo, kToField, "you@example.org"));
+  ASSERT_TRUE(Enter(*velmo, kSubjectField, "From the shelf"));
+  ASSERT_TRUE(EnterMessage(*velmo, {"Dragged out", "and still sending."}));
+  ASSERT_TRUE(UsePort(*velmo, SmtpPort()));
+
+  std::unique_ptr<ChildProcess> shelf;
+  std::string shelfWindow;
+  ASSERT_TRUE(StartShelf(&shelf, &shelfWindow));
+  const XdoTool::Geometry main = XdoTool::WindowGeometry(velmo->Window());
+  ASSERT_NE(main.x, -1);
+  ASSERT_TRUE(DragWithMouse({main.x + kHandle.x, main.y + kHandle.y},
+                            {kShelfX + kDropPoint.x, kShelfY + kDropPoint.y}));
+  ASSERT_TRUE(WaitUntil([&] { return !Home().ReadFile(kStoreFile).empty(); })) << "the shelf stored no replicant";
+
+  const std::string wanted = "Subject: From the shelf\r\n\r\nDragged out\r\nand still sending.\r\n";
+  ASSERT_TRUE(XdoTool::Click(shelfWindow, kReplicantSend.x, kReplicantSend.y));
+  RealSmtpServer::Message first = Received(0);
+  ASSERT_TRUE(first.found) << "the replicant sent nothing";
+  EXPECT_EQ(first.data, wanted);
+  EXPECT_EQ(first.from, kSender);
+  EXPECT_EQ(first.to, std::vector<std::string>{"you@example.org"});
+
+  EXPECT_TRUE(ChildProcess::ExitedCleanly(shelf->Stop(SIGTERM, kBound)));
+  ASSERT_TRUE(StartShelf(&shelf, &shelfWindow));
+  ASSERT_TRUE(XdoTool::Click(shelfWindow, kReplicantSend.x, kReplicantSend.y));
+  RealSmtpServer::Message again = Received(1);
+  ASSERT_TRUE(again.found) << "no replicant came back to send";
+  EXPECT_EQ(again.data, wanted);
+
+  EXPECT_TRUE(ChildProcess::ExitedCleanly(shelf->Stop(SIGTERM, kBound)));
+  EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));
+}
+
+}  // namespace

@@ -7,8 +7,8 @@ function(velmo_add_on_image target signature)
   string(TOLOWER "${signature}" image)
   string(REPLACE "/" "_" image "${image}.so")
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/lib/images
-    COMMAND ${CMAKE_COMMAND} -E create_symlink ../$<TARGET_FILE_NAME:${target}> ${CMAKE_BINARY_DIR}/lib/images/${image}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VELMO_LIBRARY_DIR}/images
+    COMMAND ${CMAKE_COMMAND} -E create_symlink ../$<TARGET_FILE_NAME:${target}> ${VELMO_LIBRARY_DIR}/images/${image}
     VERBATIM)
   install(CODE "
     set(images \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/velmo/images\")

@@ -1,0 +1,85 @@
+// The start-up cost of a large People folder: the scan alone
+// (PeopleFolder::Read) and the whole start of the program up to the
+// recipient menu shown on the screen (Velmo made: settings, main window,
+// compose view with both menus, Qt's widgets built on the offscreen
+// platform), each for an empty folder and for 10,000 person files.
+// Target: the 10,000 files add less than 150 ms to the start.
+//
+// The files are written once per run, so the figures are for a warm page
+// cache; a cold first start after boot also waits for the disk.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/Velmo.h"
+#include "compose/PeopleFolder.h"
+#include "compose/VelmoWindow.h"
+#include "fixtures/TempHome.h"
+#include "platform/interface/qt/TestDriver.h"
+#include "tests/compose/PersonFiles.h"
+
+namespace {
+using TD = TestDriver;
+
+// A temporary home whose People folder holds `count` person files.
+struct PeopleHome {
+  TempHome home;
+  explicit PeopleHome(int64_t count) {
+    const std::string people = home.Home() + "/people";
+    std::filesystem::create_directories(people);
+    for (int64_t i = 0; i < count; i++) {
+      const std::string n = std::to_string(i);
+      MakeTypedFile(people, "Person " + n, kPersonType, "Person " + n, "person" + n + "@example.org");
+    }
+  }
+};
+
+void BM_PeopleFolderRead(benchmark::State& state) {
+  PeopleHome home(state.range(0));
+  for (auto _ : state) {
+    const auto people = PeopleFolder::Read();
+    if (int64_t(people.size()) != state.range(0)) state.SkipWithError("wrong number of people");
+  }
+}
+BENCHMARK(BM_PeopleFolderRead)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// From `new Velmo` until the recipient menu on the screen holds every
+// person; the program's end is not timed.
+void BM_StartUntilTheRecipientMenuIsShown(benchmark::State& state) {
+  PeopleHome home(state.range(0));
+  const size_t people = size_t(state.range(0));
+  for (auto _ : state) {
+    Velmo* velmo = new Velmo();
+    const bool shown = TD::WaitFor(
+        [people] { return TD::Text("M_To") == "Send To" && TD::MenuLabels("M_To", {}).size() == people; }, 60000);
+    state.PauseTiming();
+    // The program never ran its loop: its window is quit by hand, as the
+    // application's quit would, before the object goes.
+    TD::QuitWindow(velmo->MainWindow());
+    delete velmo;
+    // The next start must not find this one's widgets.
+    BRect frame;
+    if (!TD::WaitFor([&frame] { return !TD::WidgetFrame("M_To", &frame); }, 10000)) {
+      state.SkipWithError("the ended program's window stays on the screen");
+      break;
+    }
+    if (!shown) {
+      state.SkipWithError("the recipient menu did not show every person");
+      break;
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartUntilTheRecipientMenuIsShown)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -29,5 +29,5 @@ scripts/build.sh build-tsan -DVELMO_SANITIZE=thread -DVELMO_BENCH=OFF
    ctest --output-on-failure -j "$jobs" -L looper)
 
 step "the whole suite"
-scripts/build.sh build
+scripts/build.sh build -DVELMO_TESTS=ON -DVELMO_BENCH=ON
 cd build && ctest --output-on-failure -j "$jobs"

@@ -2,6 +2,7 @@
 
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 
 #include "platform/interface/qt/LabelledBox.h"
 #include "platform/interface/qt/MenuBuilder.h"
@@ -12,10 +13,26 @@ MenuFieldPeer::MenuFieldPeer(ViewPeer* parent, const PeerIdentity& identity, con
         auto* button = new QPushButton(slot.widget);
         button->setObjectName(QStringLiteral("button"));
         button->setMenu(new QMenu(button));
+        button->setProperty(kHugsText, !fixedSize);
         row->addWidget(button, fixedSize ? 1 : 0);
         if (!fixedSize) row->addStretch(1);
         slot.focus = button;
       }) {}
+
+namespace {
+
+// A field without the fixed-size flag shows a button just wide enough for
+// its text and the menu mark, as a menu bar sized to its item would be, so
+// that it does not cover a field placed close to its right.
+void FitToText(QPushButton* button) {
+  if (!button->property(MenuFieldPeer::kHugsText).toBool()) return;
+  const int indicator = button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
+  const int margins = 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) / 3;
+  const int width = button->fontMetrics().horizontalAdvance(button->text()) + indicator + margins;
+  button->setFixedWidth(std::min(width, button->sizeHint().width()));
+}
+
+}  // namespace
 
 void MenuFieldPeer::SetLabel(const char* label) {
   Post([text = TextOf(label)](PeerSlot& slot) { LabelledBox::SetLabel(slot, FromUtf8(text)); });
@@ -29,6 +46,7 @@ void MenuFieldPeer::SetMenu(const MenuSnapshot& menu, const std::string& buttonT
   Post([items = menu.items, text = buttonText](PeerSlot& slot) {
     auto* button = slot.Part<QPushButton>("button");
     button->setText(FromLabel(text));
+    FitToText(button);
     MenuBuilder::Fill(button->menu(), items, slot.address);
   });
 }

@@ -10,7 +10,11 @@ struct MenuSnapshot;
 
 class MenuFieldPeer final : public ViewPeer {
  public:
-  // `fixedSize`: the button fills the room right of the divider.
+  // The button's property that says it is sized to its text.
+  static constexpr char kHugsText[] = "velmoHugsText";
+
+  // `fixedSize`: the button fills the room right of the divider; without
+  // it the button is as wide as its text and menu mark.
   MenuFieldPeer(ViewPeer* parent, const PeerIdentity& identity, const char* label, bool fixedSize);
 
   void SetLabel(const char* label);

@@ -7,6 +7,7 @@
 #include "compose/PeopleFolder.h"
 #include "delivery/Encodings.h"
 #include "delivery/VelmoConnection.h"
+#include "packaging/velmo_version.h"
 #include "platform/interface/BAlert.h"
 #include "platform/interface/BButton.h"
 #include "platform/interface/BDragger.h"
@@ -32,11 +33,14 @@ constexpr rgb_color kSuccessColor = {50, 150, 255, 0};
 constexpr rgb_color kFailureColor = {255, 100, 100, 0};
 constexpr float kStep = 12.5;
 
-const char kAboutTitle[] = "Velmo V0.9.0";
-const char kAboutText[] =
-    "Velmo V0.9.0\nA very simple mail sender.\n\n"
-    "Free software: you may copy, change and share it.\n"
-    "Made with care by the Velmo developers.";
+// "Velmo V0.9.0": the name with the version the build compiled in.
+BString AboutTitle() { return BString("Velmo V") << kVelmoVersion; }
+
+BString AboutText() {
+  return AboutTitle() << "\nA very simple mail sender.\n\n"
+                      << "Free software: you may copy, change and share it.\n"
+                      << "Made with care by the Velmo developers.";
+}
 
 // The text of a field converted to the chosen character set, or as typed.
 // An index outside the table (only a settings file written elsewhere can
@@ -285,7 +289,8 @@ void VelmoView::SendAndQuit() {
 }
 
 void VelmoView::ShowAbout() {
-  BAlert* about = new BAlert(kAboutTitle, kAboutText, "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
+  BAlert* about = new BAlert(AboutTitle().String(), AboutText().String(), "OK", nullptr, nullptr,
+                             B_WIDTH_AS_USUAL, B_INFO_ALERT);
   about->Go();
 }
 

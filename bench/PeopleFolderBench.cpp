@@ -1,8 +1,9 @@
 // The start-up cost of a large People folder: the scan alone
-// (PeopleFolder::Read) and the whole start of the program up to the
-// recipient menu shown on the screen (Velmo made: settings, main window,
-// compose view with both menus, Qt's widgets built on the offscreen
-// platform), each for an empty folder and for 10,000 person files.
+// (PeopleFolder::Read), the whole start of the program until its form is
+// on the screen (Velmo made: settings, main window, compose view with both
+// menus, Qt's widgets built on the offscreen platform), and that start with
+// the first opening of the recipient menu, each for an empty folder and
+// for 10,000 person files.
 // Target: the 10,000 files add less than 150 ms to the start.
 //
 // The files are written once per run, so the figures are for a warm page
@@ -45,15 +46,15 @@ void BM_PeopleFolderRead(benchmark::State& state) {
 }
 BENCHMARK(BM_PeopleFolderRead)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// From `new Velmo` until the recipient menu on the screen holds every
-// person; the program's end is not timed.
-void BM_StartUntilTheRecipientMenuIsShown(benchmark::State& state) {
+// Times `new Velmo` until `ready` holds on the screen, for a People folder
+// of state.range(0) files; the program's end is not timed.
+template <typename Ready>
+void TimeStart(benchmark::State& state, Ready ready) {
   PeopleHome home(state.range(0));
   const size_t people = size_t(state.range(0));
   for (auto _ : state) {
     Velmo* velmo = new Velmo();
-    const bool shown = TD::WaitFor(
-        [people] { return TD::Text("M_To") == "Send To" && TD::MenuLabels("M_To", {}).size() == people; }, 60000);
+    const bool shown = TD::WaitFor([&] { return ready(people); }, 60000);
     state.PauseTiming();
     // The program never ran its loop: its window is quit by hand, as the
     // application's quit would, before the object goes.
@@ -66,11 +67,25 @@ void BM_StartUntilTheRecipientMenuIsShown(benchmark::State& state) {
       break;
     }
     if (!shown) {
-      state.SkipWithError("the recipient menu did not show every person");
+      state.SkipWithError("the program did not get there");
       break;
     }
     state.ResumeTiming();
   }
+}
+
+// The start itself: until the compose form stands on the screen with its
+// recipient menu (whose items are built when the menu is first opened).
+void BM_StartUntilTheFormIsShown(benchmark::State& state) {
+  TimeStart(state, [](size_t) { return TD::Text("M_To") == "Send To"; });
+}
+BENCHMARK(BM_StartUntilTheFormIsShown)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The start and the first opening of the recipient menu with every person.
+void BM_StartUntilTheRecipientMenuIsShown(benchmark::State& state) {
+  TimeStart(state, [](size_t people) {
+    return TD::Text("M_To") == "Send To" && TD::MenuLabels("M_To", {}).size() == people;
+  });
 }
 BENCHMARK(BM_StartUntilTheRecipientMenuIsShown)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

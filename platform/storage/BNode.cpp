@@ -111,6 +111,13 @@ ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer,
                         size_t size) const {
   if (fStatus != B_OK) return fStatus;
   if (!name || (!buffer && size > 0) || offset < 0) return B_BAD_VALUE;
+  // The common read from the start into a buffer that holds the whole
+  // value is one call; a longer value is cut at the buffer, as below.
+  if (offset == 0 && size > 0) {
+    ssize_t read = fgetxattr(fFd, AttributeKey(name).c_str(), buffer, size);
+    if (read >= 0) return read;
+    if (errno != ERANGE) return status_from_errno(errno);
+  }
   std::string value;
   status_t status = ReadValue(name, &value);
   if (status != B_OK) return status;

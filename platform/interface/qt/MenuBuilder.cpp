@@ -47,3 +47,10 @@ void MenuBuilder::Fill(QWidget* menu, const std::vector<MenuSnapshot>& items, co
     menu->addAction(action);
   }
 }
+
+void MenuBuilder::FillWhenShown(QMenu* menu, std::vector<MenuSnapshot> items, const PeerAddress& address) {
+  QObject::disconnect(menu, &QMenu::aboutToShow, nullptr, nullptr);
+  QObject::connect(
+      menu, &QMenu::aboutToShow, menu,
+      [menu, items = std::move(items), address] { Fill(menu, items, address); }, Qt::SingleShotConnection);
+}

@@ -47,6 +47,6 @@ void MenuFieldPeer::SetMenu(const MenuSnapshot& menu, const std::string& buttonT
     auto* button = slot.Part<QPushButton>("button");
     button->setText(FromLabel(text));
     FitToText(button);
-    MenuBuilder::Fill(button->menu(), items, slot.address);
+    MenuBuilder::FillWhenShown(button->menu(), items, slot.address);
   });
 }

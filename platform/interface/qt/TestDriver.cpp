@@ -75,6 +75,8 @@ std::string Plain(const QString& label) { return QString(label).replace(QLatin1S
 QList<QAction*> TopActions(QWidget* view) {
   if (auto* bar = qobject_cast<QMenuBar*>(view)) return bar->actions();
   if (auto* button = view->findChild<QPushButton*>(QStringLiteral("button"), Qt::FindDirectChildrenOnly); button && button->menu()) {
+    // A field's menu is filled when it is about to show, as a click does.
+    emit button->menu()->aboutToShow();
     return button->menu()->actions();
   }
   return {};

@@ -106,11 +106,16 @@ status_t BNetEndpoint::Wait(short events, Milliseconds timeout) const {
 
 int32 BNetEndpoint::Send(const void* buffer, size_t size, int flags) {
   if (size > size_t(INT32_MAX)) return B_BAD_VALUE;
+  if (fSocket < 0) return B_NO_INIT;  // poll would ignore the fd and wait out the timeout
   const char* bytes = static_cast<const char*>(buffer);
   size_t sent = 0;
   while (sent < size) {
-    ssize_t written = send(fSocket, bytes + sent, size - sent, flags | MSG_NOSIGNAL);
-    if (written < 0 && errno == EINTR) continue;
+    // A peer that takes nothing for as long as a reply may take is as
+    // silent as one that does not answer: the wait for room is bounded too.
+    status_t ready = Wait(POLLOUT, fReceiveTimeout);
+    if (ready != B_OK) return ready;
+    ssize_t written = send(fSocket, bytes + sent, size - sent, flags | MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (written < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     if (written < 0) return StatusFromErrno(errno);
     sent += size_t(written);
   }

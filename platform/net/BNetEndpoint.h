@@ -1,9 +1,9 @@
 // A blocking TCP client endpoint.
 //
 // Connect tries each address of a BNetAddress in turn; Send writes every
-// byte; Receive returns what has arrived. Every connect and every receive
-// waits a bounded time, so a silent peer ends in a failure instead of
-// holding the calling thread for ever. The defaults follow the order of
+// byte; Receive returns what has arrived. Every connect, every receive and
+// every wait to send waits a bounded time, so a silent peer ends in a
+// failure instead of holding the calling thread for ever. The defaults follow the order of
 // RFC 5321 4.5.3.2: about a minute to connect, five minutes for a reply
 // (the wait it gives for the greeting, MAIL and RCPT). Failures are
 // negative results; nothing raises SIGPIPE or throws.
@@ -42,9 +42,11 @@ class BNetEndpoint {
   status_t Connect(const BNetAddress& address);
 
   // Writes all size bytes of buffer, over as many writes as it takes; flags
-  // go to send(2), which never raises SIGPIPE here. Returns size, or a
+  // go to send(2), which never raises SIGPIPE here. Each wait for room in
+  // the connection is bounded by the receive timeout. Returns size, or a
   // negative status when the connection failed or closed (some bytes may
-  // have gone out) or size does not fit an int32 (B_BAD_VALUE).
+  // have gone out), B_TIMED_OUT when the peer took nothing for that long,
+  // or B_BAD_VALUE when size does not fit an int32.
   int32 Send(const void* buffer, size_t size, int flags = 0);
 
   // Waits up to the receive timeout for data, then reads what has arrived,

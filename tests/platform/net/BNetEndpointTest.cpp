@@ -156,6 +156,22 @@ TEST(BNetEndpoint, SendWritesEveryByteOfALargeBuffer) {
   EXPECT_EQ(server.Received().size(), payload.size());
 }
 
+TEST(BNetEndpoint, SendToAPeerThatReadsNothingTimesOut) {
+  // A listener that never accepts: the kernel completes the connection and
+  // queues what comes until its buffers are full, and then the send must
+  // give up instead of holding the thread.
+  uint16 port;
+  const int listener = BoundSocket(AF_INET, 1, &port);
+  BNetEndpoint endpoint;
+  endpoint.SetReceiveTimeout(300ms);
+  ASSERT_EQ(endpoint.Connect(BNetAddress("127.0.0.1", port)), B_OK);
+  const std::string payload(64 << 20, 'x');
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(endpoint.Send(payload.data(), payload.size()), B_TIMED_OUT);
+  EXPECT_GE(Clock::now() - start, 250ms);
+  close(listener);
+}
+
 TEST(BNetEndpoint, SendToAClosedPeerFailsWithoutSigpipe) {
   // SIGPIPE's default action would kill this test: the failure must come
   // back as a result instead.

@@ -29,8 +29,13 @@ ShelfWindow* ShelfFixture::OpenShelf() {
 ::testing::AssertionResult ShelfFixture::CloseShelf() {
   ShelfWindow* shelf = fShelf;
   fShelf = nullptr;
-  if (TD::QuitWindow(shelf)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the shelf window did not close";
+  if (!TD::QuitWindow(shelf)) return ::testing::AssertionFailure() << "the shelf window did not close";
+  // Its widgets go on the GUI thread a moment later; until then a lookup
+  // by name or title could find the closed shelf instead of the next one.
+  BRect frame;
+  if (!TD::WaitFor([&frame] { return !TD::WidgetFrame("V_shelf", &frame); }))
+    return ::testing::AssertionFailure() << "the closed shelf's widgets stay";
+  return ::testing::AssertionSuccess();
 }
 
 BMessage ShelfFixture::ArchiveMainView(bool deep) const {

@@ -32,28 +32,28 @@ QWidget* Handle(const char* title) {
   return nullptr;
 }
 
-// Right-clicks the handle and chooses `label` from the menu that opens;
-// false when no menu with that item opened.
-bool ChooseFromHandleMenu(const char* title, const char* label) {
-  QWidget* handle = Handle(title);
-  if (!handle) return false;
-  bool chosen = false;
-  QTimer::singleShot(50, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu) return;
-    for (QAction* action : menu->actions()) {
-      if (action->text() != QString::fromUtf8(label)) continue;
-      menu->setActiveAction(action);
-      QTest::keyClick(menu, Qt::Key_Return);
-      chosen = true;
-      return;
-    }
-    menu->close();
-  });
-  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(3, 3), handle->mapToGlobal(QPoint(3, 3)));
-  QApplication::sendEvent(handle, &click);
-  TD::WaitFor([] { return false; }, 100);  // lets the timer run when no menu opened
-  return chosen;
+// Right-clicks the handle and chooses `label` from the menu that opens,
+// again until it offers the item or `timeoutMs` pass (the handle learns
+// from its window's thread that a shelf holds it); false when it never did.
+bool ChooseFromHandleMenu(const char* title, const char* label, int timeoutMs = 5000) {
+  return TD::WaitFor(
+      [&] {
+        QWidget* handle = Handle(title);
+        if (!handle) return false;
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(3, 3), handle->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(handle, &click);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return false;
+        for (QAction* action : menu->actions()) {
+          if (action->text() != QString::fromUtf8(label)) continue;
+          menu->setActiveAction(action);
+          QTest::keyClick(menu, Qt::Key_Return);
+          return true;
+        }
+        menu->close();
+        return false;
+      },
+      timeoutMs);
 }
 
 class ShelfStore : public ShelfFixture {
@@ -70,7 +70,7 @@ TEST_F(ShelfStore, ReplicantComesBackAfterARestartAsItWasLeftAndGoesWhenRemoved)
     ASSERT_TRUE(TD::Type("T_to", "bob@example.org"));
     ASSERT_TRUE(WaitForText("T_to", "bob@example.org"));
     // The main view's handle offers no removal: the main window is no shelf.
-    EXPECT_FALSE(ChooseFromHandleMenu("Velmo", "Remove replicant"));
+    EXPECT_FALSE(ChooseFromHandleMenu("Velmo", "Remove replicant", 500));
 
     OpenShelf();
     DropMainView(BPoint(40, 20));

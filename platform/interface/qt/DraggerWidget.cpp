@@ -49,9 +49,13 @@ void DraggerWidget::mouseMoveEvent(QMouseEvent* event) {
 
 void DraggerWidget::contextMenuEvent(QContextMenuEvent* event) {
   if (!fRemovable) return;
-  QMenu menu(this);
-  QAction* remove = menu.addAction(QStringLiteral("Remove replicant"));
-  if (menu.exec(event->globalPos()) == remove) Report(kPeerActionRemove);
+  // Shown without a nested event loop: one could run the deletion of this
+  // handle's window (a shelf closing meanwhile) under a menu held here.
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QAction* remove = menu->addAction(QStringLiteral("Remove replicant"));
+  connect(remove, &QAction::triggered, this, [this] { Report(kPeerActionRemove); });
+  menu->popup(event->globalPos());
 }
 
 void DraggerWidget::Drag(const std::string& archive, QWidget* pictured) {

@@ -7,7 +7,6 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
-#include <QTimer>
 #include <string>
 
 #include "compose/VelmoView.h"

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+
+#include "platform/support/InterruptibleWaits.h"
 
 namespace {
 
@@ -35,16 +38,21 @@ void CloseSocket(int fd) {
 
 BNetEndpoint::BNetEndpoint(int type)
     : fSocket(-1),
+      fWake(-1),
       fStatus(B_BAD_VALUE),
       fConnectTimeout(DefaultConnectTimeout()),
       fReceiveTimeout(DefaultReceiveTimeout()) {
   if (type != SOCK_STREAM) return;
   // A socket of either family; Connect makes one per address it tries.
   fSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  fStatus = fSocket >= 0 ? B_OK : B_ERROR;
+  fWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  fStatus = fSocket >= 0 && fWake >= 0 ? B_OK : B_ERROR;
 }
 
-BNetEndpoint::~BNetEndpoint() { CloseSocket(fSocket); }
+BNetEndpoint::~BNetEndpoint() {
+  CloseSocket(fSocket);
+  CloseSocket(fWake);
+}
 
 void BNetEndpoint::SetDefaultTimeouts(Milliseconds connect, Milliseconds receive) {
   gConnectTimeoutMs = connect.count();
@@ -93,11 +101,18 @@ status_t BNetEndpoint::ConnectTo(const BNetAddress::Resolved& address) {
 status_t BNetEndpoint::Wait(short events, Milliseconds timeout) const {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + timeout;
+  // A quit request for the looper of this thread wakes the wait; the wake
+  // stays set, so the rest of the exchange fails at once too.
+  InterruptibleWaits::Enrollment enrollment([wake = fWake] {
+    const uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = write(wake, &one, sizeof one);
+  });
   for (;;) {
     auto left = std::chrono::ceil<Milliseconds>(deadline - Clock::now());
     if (left.count() < 0) left = Milliseconds(0);
-    pollfd watch{fSocket, events, 0};
-    int ready = poll(&watch, 1, int(std::min<int64_t>(left.count(), INT32_MAX)));
+    pollfd watch[2] = {{fSocket, events, 0}, {fWake, POLLIN, 0}};
+    int ready = poll(watch, 2, int(std::min<int64_t>(left.count(), INT32_MAX)));
+    if (ready > 0 && watch[1].revents != 0) return B_INTERRUPTED;
     if (ready > 0) return B_OK;
     if (ready == 0) return B_TIMED_OUT;
     if (errno != EINTR) return StatusFromErrno(errno);

@@ -8,6 +8,10 @@
 // (the wait it gives for the greeting, MAIL and RCPT). Failures are
 // negative results; nothing raises SIGPIPE or throws.
 //
+// A quit request for the looper whose thread waits (InterruptibleWaits)
+// ends the wait at once with B_INTERRUPTED, and every later wait of the
+// endpoint too, so that a window can close in the middle of a send.
+//
 // One endpoint is used by one thread at a time. It owns its socket and
 // closes it when destroyed.
 #pragma once
@@ -71,11 +75,12 @@ class BNetEndpoint {
 
  private:
   status_t ConnectTo(const BNetAddress::Resolved& address);
-  // Waits until the socket is ready for events; B_OK, B_TIMED_OUT or
-  // B_ERROR.
+  // Waits until the socket is ready for events; B_OK, B_TIMED_OUT,
+  // B_INTERRUPTED (see below) or B_ERROR.
   status_t Wait(short events, Milliseconds timeout) const;
 
   int fSocket;
+  int fWake;  // set when a quit request interrupts this thread's waits
   status_t fStatus;
   Milliseconds fConnectTimeout;
   Milliseconds fReceiveTimeout;

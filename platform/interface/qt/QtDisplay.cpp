@@ -1,6 +1,7 @@
 #include "platform/interface/qt/QtDisplay.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <memory>
 
 // One Call waiting for the GUI thread. `abandoned` keeps an operation that
@@ -44,6 +45,11 @@ void QtDisplay::RunEventLoop() {
 void QtDisplay::StopEventLoop() {
   // Queued, so that a stop made before the loop started ends it as it starts.
   QMetaObject::invokeMethod(qApp, [] { QApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void QtDisplay::Sync() {
+  // A round trip to the window system, then its events handled.
+  Call([] { QGuiApplication::sync(); });
 }
 
 void QtDisplay::Post(std::function<void()> op) {

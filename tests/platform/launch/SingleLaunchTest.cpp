@@ -37,10 +37,13 @@ constexpr const char* kSignature = "application/x-vnd.Velmo-launch-test";
 class Inbox {
  public:
   SingleLaunch::Receiver Receiver() {
-    return [this](Arguments arguments) {
-      std::lock_guard<std::mutex> lock(fMutex);
-      fLists.push_back(std::move(arguments));
-      fArrived.notify_all();
+    return [this](Arguments arguments, SingleLaunch::Answer answer) {
+      {
+        std::lock_guard<std::mutex> lock(fMutex);
+        fLists.push_back(std::move(arguments));
+        fArrived.notify_all();
+      }
+      answer(true);
     };
   }
   // The lists once `count` have come, or what came within five seconds.

@@ -74,20 +74,28 @@ bool VelmoConnection::Connect() {
   return fWorked;
 }
 
-// Peeks at what has arrived and takes only this reply's share of it, so
-// the start of anything that follows is left for the next call.
+// The endpoint as the reply reader's source: it peeks at what has arrived
+// and takes only the reply's share of it, so the start of anything that
+// follows is left for the next call.
+class VelmoConnection::EndpointSource : public ReplyReader::Source {
+ public:
+  explicit EndpointSource(BNetEndpoint& endpoint) : fEndpoint(endpoint) {}
+  int32 Peek(char* buffer, size_t size) override { return fEndpoint.Receive(buffer, size, MSG_PEEK); }
+  void Skip(size_t size) override {
+    char discarded[kReceiveSize];
+    [[maybe_unused]] const int32 taken = fEndpoint.Receive(discarded, size);
+    assert(taken == int32(size));  // peeked bytes are already waiting
+  }
+
+ private:
+  BNetEndpoint& fEndpoint;
+};
+
 int32 VelmoConnection::ReceiveData() {
   assert(fEndpoint);
   ReplyReader reader;
-  char buffer[kReceiveSize];
-  int32 result = 0;
-  while (!reader.IsComplete()) {
-    result = fEndpoint->Receive(buffer, sizeof buffer, MSG_PEEK);
-    if (result <= 0) break;
-    const size_t share = reader.Take(buffer, size_t(result));
-    [[maybe_unused]] const int32 taken = fEndpoint->Receive(buffer, share);
-    assert(taken == int32(share));  // peeked bytes are already waiting
-  }
+  EndpointSource source(*fEndpoint);
+  const int32 result = reader.ReadFrom(source);
   if (reader.Taken() == 0) {
     fWorked = false;
     return result;

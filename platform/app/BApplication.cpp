@@ -58,7 +58,7 @@ BApplication::~BApplication() {
   // A quit of the system that could not wait for every window: the
   // program's own destructor has saved what it keeps, and the process
   // ends here rather than under threads that still run.
-  if (CountRunningLoopers() > 0) {
+  if (fQuitDeadline && CountRunningLoopers() > 0) {
     fflush(nullptr);
     _exit(0);
   }

@@ -170,7 +170,8 @@ std::unique_ptr<BLooper::Envelope> BLooper::NextEnvelope() {
 }
 
 bool BLooper::IsQuitRequest(const Envelope& envelope) {
-  return envelope.quit || (envelope.message && envelope.message->what == B_QUIT_REQUESTED);
+  return envelope.quit || (envelope.message && (envelope.message->what == B_QUIT_REQUESTED ||
+                                                envelope.message->HasField(kLeadsToQuitField)));
 }
 
 void BLooper::Dispatch(Envelope& envelope) {

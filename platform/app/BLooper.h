@@ -18,7 +18,8 @@
 // counts running loopers so that the application can wait for every one
 // to end.
 //
-// A quit request (B_QUIT_REQUESTED, or Quit() from another thread) posted
+// A quit request (B_QUIT_REQUESTED, a message marked kLeadsToQuitField, or
+// Quit() from another thread) posted
 // while the looper's thread is in a long wait that can be cut short (a
 // network endpoint's, see InterruptibleWaits) ends that wait, so the
 // request is not held up; the waits are normal again once it is dispatched.
@@ -42,6 +43,10 @@
 #include "platform/support/InterruptibleWaits.h"
 
 class BMessenger;
+
+// A message with this bool field (a pick of a menu item whose message is
+// B_QUIT_REQUESTED) counts as a quit request for cutting waits short.
+constexpr char kLeadsToQuitField[] = "be:leads_to_quit";
 
 class BLooper : public BHandler {
  public:

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/app/LocalSocket.h"
+#include "platform/launch/LocalSocket.h"
 
 class HandOverListener {
  public:

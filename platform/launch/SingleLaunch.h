@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/HandOverListener.h"
+#include "platform/launch/HandOverListener.h"
 #include "platform/support/SupportDefs.h"
 
 class SingleLaunch {

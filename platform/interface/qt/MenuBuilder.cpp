@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QMenu>
 
+#include "platform/app/BLooper.h"
 #include "platform/interface/InterfaceDefs.h"
 
 namespace {
@@ -25,9 +26,11 @@ QAction* MakeAction(QWidget* menu, const MenuSnapshot& item, const PeerAddress& 
   auto* action = new QAction(FromLabel(item.label), menu);
   action->setSeparator(item.separator);
   action->setShortcut(Shortcut(item));
-  QObject::connect(action, &QAction::triggered, [address, token = item.token] {
+  QObject::connect(action, &QAction::triggered, [address, token = item.token, quits = item.quits] {
     BMessage picked(kPeerInvoked);
     picked.AddInt64(kPeerItem, token);
+    // A Quit must not wait behind a send of the window (see BLooper).
+    if (quits) picked.AddBool(kLeadsToQuitField, true);
     address.Report(picked);
   });
   return action;

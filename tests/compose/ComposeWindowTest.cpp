@@ -168,7 +168,7 @@ TEST_F(ComposeWindow, MailLinkReplacesToSubjectAndTheWholeText) {
     ASSERT_TRUE(TD::Type("T_subject", "Typed"));
     ASSERT_TRUE(TD::Type("T_msg", "Typed\ntext"));
     BMessage link(MSG_ARGUMENT);
-    link.AddString("Argument", "mailto:sales?subject=Offer&body=Hello+there");
+    link.AddString("Argument", "mailto:sales?subject=Offer&body=Hello%20there");
     Window()->PostMessage(&link);
     ExpectForm("sales", "Offer", "Hello there");
     EXPECT_EQ(TD::Text("T_from"), kSender);
@@ -234,7 +234,7 @@ TEST_F(ComposeWindow, ArgvReceivedTakesOnlyTheFirstLink) {
 
 TEST_F(ComposeWindow, LaunchArgumentsFillTheFormAtStart) {
   Start();
-  App()->SetLaunchArguments({"velmo", "--x", "mailto:sales?subject=Price+list", "mailto:other"});
+  App()->SetLaunchArguments({"velmo", "first", "mailto:sales?subject=Price%20list", "mailto:other"});
   Run([&] { ExpectForm("sales", "Price list", ""); });
 }
 

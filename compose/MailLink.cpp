@@ -68,13 +68,17 @@ std::string Decoded(std::string_view written) {
   return bytes;
 }
 
-// The body's line ends as the text view keeps them: CR LF becomes LF.
+// The body's line ends as the text view keeps them: CR LF, and a CR alone
+// (which no mail may carry, RFC 5322 section 2.3), become LF.
 std::string BodyText(std::string text) {
   std::string lines;
   lines.reserve(text.size());
   for (size_t i = 0; i < text.size(); i++) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    lines += text[i];
+    if (text[i] != '\r') {
+      lines += text[i];
+    } else if (i + 1 == text.size() || text[i + 1] != '\n') {
+      lines += '\n';
+    }
   }
   return lines;
 }

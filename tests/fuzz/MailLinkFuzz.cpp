@@ -1,9 +1,9 @@
 // Feeds arbitrary links to the mail-link parser, as other programs may.
 // It must never crash or read out of bounds, and what it gives back obeys
 // the rules every link follows: To and Subject hold no line end, the body
-// no CR LF, nothing grows (decoding only shrinks, and each address joined
+// no CR, nothing grows (decoding only shrinks, and each address joined
 // with ", " came with a longer "&to=" or "&cc="), and a link that is UTF-8
-// gives texts that are UTF-8.
+// after its scheme gives texts that are UTF-8.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -42,11 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const BString* line : {&parts.to, &parts.subject}) {
     Check(line->FindFirst('\r') < 0 && line->FindFirst('\n') < 0);
   }
-  Check(parts.body.FindFirst("\r\n") < 0);
+  Check(parts.body.FindFirst('\r') < 0);
   const std::string given(link.c_str());  // what the parser saw: up to a NUL
   const size_t rest = given.size() < 7 ? 0 : given.size() - 7;
   Check(size_t(parts.to.Length() + parts.subject.Length() + parts.body.Length()) <= rest);
-  if (IsUtf8(given)) {
+  if (IsUtf8(given.substr(given.size() - rest))) {
     for (const BString* text : {&parts.to, &parts.subject, &parts.body}) Check(IsUtf8(text->Std()));
   }
   return 0;

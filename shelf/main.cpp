@@ -1,6 +1,26 @@
+#include "packaging/velmo_version.h"
+#include "platform/app/CommandLine.h"
 #include "shelf/VelmoShelf.h"
 
-int main() {
+namespace {
+
+const CommandLine::Program kShelfCommandLine = {
+    "velmo-shelf", "[--help | --version]",
+    "Show the shelf: a window that keeps replicants, such as Velmo's compose form\n"
+    "dragged out by its handle, working across restarts.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "See velmo-shelf(1).\n",
+    kVelmoVersion};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const int status = CommandLine::Check(argc, argv, kShelfCommandLine, stdout, stderr);
+      status != CommandLine::kStart)
+    return status;
   VelmoShelf* shelf = new VelmoShelf();
   shelf->Run();
   delete shelf;

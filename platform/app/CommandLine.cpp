@@ -1,0 +1,29 @@
+#include "platform/app/CommandLine.h"
+
+#include <cstring>
+
+#include "platform/app/DisplayProbe.h"
+
+int CommandLine::Check(int argc, const char* const* argv, const Program& program, FILE* out, FILE* err) {
+  for (int i = 1; i < argc; i++) {
+    const char* argument = argv[i];
+    if (strcmp(argument, "--help") == 0) {
+      fprintf(out, "Usage: %s %s\n%s", program.name, program.usage, program.help);
+      return 0;
+    }
+    if (strcmp(argument, "--version") == 0) {
+      fprintf(out, "%s %s\n", program.name, program.version);
+      return 0;
+    }
+    if (argument[0] == '-') {
+      fprintf(err, "%s: unknown option '%s'\nUsage: %s %s\n", program.name, argument, program.name, program.usage);
+      return 2;
+    }
+  }
+  if (!DisplayProbe::Reachable()) {
+    fprintf(err, "%s: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset or unreachable)\n",
+            program.name);
+    return 1;
+  }
+  return kStart;
+}

@@ -13,9 +13,9 @@
 //   texts, a later field of the same name replacing an earlier one; "bcc"
 //   and every other field are ignored (RFC 6068 section 2 lets a client
 //   ignore fields and forbids honouring unsafe ones).
-// - In the body, CR LF, LF and a CR alone are line ends (LF). The To and Subject texts
-//   are single lines: a line end in them becomes a space, so that no link
-//   can add a header line to the mail.
+// - In the body, CR LF, LF and a CR alone are line ends (LF). The To and
+//   Subject texts are single lines: a line end in them becomes a space, so
+//   that no link can add a header line to the mail.
 #pragma once
 
 #include "platform/support/BString.h"

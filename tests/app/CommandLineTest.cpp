@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/ChildProcess.h"
-#include "fixtures/TempHome.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempHome.h"
 
 namespace {
 

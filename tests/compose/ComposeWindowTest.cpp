@@ -97,7 +97,7 @@ TEST_F(ComposeWindow, MovesAndResizesAreKeptInMemoryAndWrittenAtExit) {
   });
 }
 
-TEST_F(ComposeWindow, QuitMenuAndCloseBoxEndTheProgramAndSaveTheSettings) {
+TEST_F(ComposeWindow, QuitMenuCloseBoxAndCtrlQEndTheProgramAndSaveTheSettings) {
   struct Way {
     const char* what;
     std::function<bool()> quit;
@@ -105,6 +105,7 @@ TEST_F(ComposeWindow, QuitMenuAndCloseBoxEndTheProgramAndSaveTheSettings) {
   const Way ways[] = {
       {"File > Quit", [] { return TD::PickMenuItem("M_velmo", {"File", "Quit"}); }},
       {"close box", [] { return TD::CloseWindow("Velmo"); }},
+      {"Ctrl+Q", [] { return TD::PressKey("Velmo", 'q', B_COMMAND_KEY); }},
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.what);

@@ -111,6 +111,7 @@ BTextControl* VelmoView::AddField(BRect frame, const char* name, const char* lab
 }
 
 void VelmoView::AttachedToWindow() {
+  SetAccessibleName("Compose form");
   const Layout l(Bounds());
   AddTextFields(l);
   AddRecipientMenu(l);

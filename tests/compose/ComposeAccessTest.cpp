@@ -38,6 +38,7 @@ TEST_F(ComposeAccess, EveryControlSaysWhatItIs) {
         {"B_send", "Send", "Button"},
         {"B_send_quit", "Send and quit", "Button"},
         {"Velmo", "Velmo", "Window"},
+        {"MainView", "Compose form", "Client"},
     };
     for (const Spoken& c : controls) {
       SCOPED_TRACE(c.view);

@@ -7,12 +7,7 @@ namespace {
 const CommandLine::Program kVelmoCommandLine = {
     "velmo", "[--help | --version | mailto:LINK]",
     "Compose and send a mail over SMTP. A mail link (RFC 6068) fills To, Subject\n"
-    "and the message text; a Velmo that runs already takes the link into its window.\n"
-    "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "\n"
-    "See velmo(1).\n",
+    "and the message text; a Velmo that runs already takes the link into its window.\n",
     kVelmoVersion};
 
 }  // namespace

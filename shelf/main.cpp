@@ -7,12 +7,7 @@ namespace {
 const CommandLine::Program kShelfCommandLine = {
     "velmo-shelf", "[--help | --version]",
     "Show the shelf: a window that keeps replicants, such as Velmo's compose form\n"
-    "dragged out by its handle, working across restarts.\n"
-    "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "\n"
-    "See velmo-shelf(1).\n",
+    "dragged out by its handle, working across restarts.\n",
     kVelmoVersion};
 
 }  // namespace

@@ -8,7 +8,12 @@ int CommandLine::Check(int argc, const char* const* argv, const Program& program
   for (int i = 1; i < argc; i++) {
     const char* argument = argv[i];
     if (strcmp(argument, "--help") == 0) {
-      fprintf(out, "Usage: %s %s\n%s", program.name, program.usage, program.help);
+      fprintf(out,
+              "Usage: %s %s\n%s\n"
+              "  --help     show this help and exit\n"
+              "  --version  show the version and exit\n\n"
+              "See %s(1).\n",
+              program.name, program.usage, program.summary, program.name);
       return 0;
     }
     if (strcmp(argument, "--version") == 0) {

@@ -1,5 +1,6 @@
-// The options a program reads before it starts. "--help" and "--version"
-// answer on standard output and end the program with status 0, before it
+// The options a program reads before it starts. "--help" (the usage line,
+// the program's summary, the options and its manual page) and "--version"
+// ("NAME VERSION") answer on standard output and end the program with status 0, before it
 // touches a display or a running instance. Any other argument that begins
 // with "-" is an unknown option: a line naming it and the usage line go to
 // standard error, status 2. Otherwise, without a display (DisplayProbe) one
@@ -15,7 +16,8 @@ class CommandLine {
   struct Program {
     const char* name;     // "velmo"
     const char* usage;    // what follows "Usage: NAME ", e.g. "[--help | --version]"
-    const char* help;     // the lines that --help prints after the usage line
+    const char* summary;  // what the program does: the lines --help prints
+                          // between the usage line and the options
     const char* version;  // "0.9.0"
   };
 

@@ -1,6 +1,6 @@
 #include "app/Velmo.h"
 #include "packaging/velmo_version.h"
-#include "platform/app/CommandLine.h"
+#include "platform/launch/CommandLine.h"
 
 namespace {
 
@@ -13,10 +13,13 @@ const CommandLine::Program kVelmoCommandLine = {
 }  // namespace
 
 // The launch arguments reach the program through Velmo::ArgvReceived;
-// only the options are read here, before anything starts.
+// here only the options are read and the display checked, before anything
+// starts.
 int main(int argc, char** argv) {
-  if (const int status = CommandLine::Check(argc, argv, kVelmoCommandLine, stdout, stderr);
+  if (const int status = CommandLine::ReadOptions(argc, argv, kVelmoCommandLine, stdout, stderr);
       status != CommandLine::kStart)
+    return status;
+  if (const int status = CommandLine::CheckDisplay(kVelmoCommandLine, stderr); status != CommandLine::kStart)
     return status;
   Velmo* velmo = new Velmo();
   velmo->Run();

@@ -1,5 +1,5 @@
 #include "packaging/velmo_version.h"
-#include "platform/app/CommandLine.h"
+#include "platform/launch/CommandLine.h"
 #include "shelf/VelmoShelf.h"
 
 namespace {
@@ -13,8 +13,10 @@ const CommandLine::Program kShelfCommandLine = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int status = CommandLine::Check(argc, argv, kShelfCommandLine, stdout, stderr);
+  if (const int status = CommandLine::ReadOptions(argc, argv, kShelfCommandLine, stdout, stderr);
       status != CommandLine::kStart)
+    return status;
+  if (const int status = CommandLine::CheckDisplay(kShelfCommandLine, stderr); status != CommandLine::kStart)
     return status;
   VelmoShelf* shelf = new VelmoShelf();
   shelf->Run();

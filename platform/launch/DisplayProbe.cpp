@@ -1,4 +1,4 @@
-#include "platform/app/DisplayProbe.h"
+#include "platform/launch/DisplayProbe.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>

@@ -1,10 +1,10 @@
-#include "platform/app/CommandLine.h"
+#include "platform/launch/CommandLine.h"
 
 #include <cstring>
 
-#include "platform/app/DisplayProbe.h"
+#include "platform/launch/DisplayProbe.h"
 
-int CommandLine::Check(int argc, const char* const* argv, const Program& program, FILE* out, FILE* err) {
+int CommandLine::ReadOptions(int argc, const char* const* argv, const Program& program, FILE* out, FILE* err) {
   for (int i = 1; i < argc; i++) {
     const char* argument = argv[i];
     if (strcmp(argument, "--help") == 0) {
@@ -25,10 +25,12 @@ int CommandLine::Check(int argc, const char* const* argv, const Program& program
       return 2;
     }
   }
-  if (!DisplayProbe::Reachable()) {
-    fprintf(err, "%s: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset or unreachable)\n",
-            program.name);
-    return 1;
-  }
   return kStart;
+}
+
+int CommandLine::CheckDisplay(const Program& program, FILE* err) {
+  if (DisplayProbe::Reachable()) return kStart;
+  fprintf(err, "%s: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset or unreachable)\n",
+          program.name);
+  return 1;
 }

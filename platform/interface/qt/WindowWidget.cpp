@@ -1,5 +1,6 @@
 #include "platform/interface/qt/WindowWidget.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 
 
@@ -14,6 +15,11 @@ void WindowWidget::Record() const {
 void WindowWidget::SetContent(QWidget* content) {
   fContent = content;
   content->setGeometry(rect());
+}
+
+QAccessibleInterface* WindowWidget::Accessible(const QString&, QObject* object) {
+  auto* window = dynamic_cast<WindowWidget*>(object);
+  return window ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
 }
 
 void WindowWidget::moveEvent(QMoveEvent*) {

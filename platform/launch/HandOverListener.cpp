@@ -107,13 +107,22 @@ void HandOverListener::Loop() {
   uint64_t nextId = 1;
   for (;;) {
     bool accepting;
+    bool stop;
     std::vector<std::pair<uint64_t, bool>> answers;
     {
       std::lock_guard lock(fShared->mutex);
-      if (fShared->stop) break;
-      accepting = fShared->accepting;
+      stop = fShared->stop;
+      accepting = fShared->accepting && !stop;
       answers.swap(fShared->answers);
     }
+    // Answers given before a stop are delivered first.
+    for (const auto& [id, taken] : answers) {
+      auto it = clients.find(id);
+      if (it == clients.end() || !it->second.answering) continue;
+      if (taken) it->second.socket.SendAll(&kAcknowledgement, 1, Clock::now() + std::chrono::milliseconds(fReadTimeoutMs));
+      clients.erase(it);
+    }
+    if (stop) break;
     if (!accepting && fListening.IsValid()) {
       // Launches from now on find nobody; those waiting here are refused.
       fListening = LocalSocket();
@@ -123,12 +132,6 @@ void HandOverListener::Loop() {
       int error = 0;
       unlink(fSocketPath.c_str());
       fListening = LocalSocket::Listen(fSocketPath, &error);
-    }
-    for (const auto& [id, taken] : answers) {
-      auto it = clients.find(id);
-      if (it == clients.end() || !it->second.answering) continue;
-      if (taken) it->second.socket.SendAll(&kAcknowledgement, 1, Clock::now() + std::chrono::milliseconds(fReadTimeoutMs));
-      clients.erase(it);
     }
     const Clock::time_point now = Clock::now();
     std::erase_if(clients, [now](const auto& entry) { return entry.second.deadline <= now; });

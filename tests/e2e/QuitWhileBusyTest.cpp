@@ -116,7 +116,7 @@ TEST_F(QuitWhileBusy, LinkHandedOverWhileTheInstanceQuitsOpensInTheNextOne) {
   const std::string socket = Home().RuntimeDir() + "/application_x-vnd.Velmo.socket";
   kill(velmo->Process().Pid(), SIGTERM);
   WaitUntil([&] { return !std::filesystem::exists(socket); }, std::chrono::seconds(10));
-  std::unique_ptr<RunningVelmo> later = StartVelmo({"mailto:late@example.org?subject=After+the+quit"});
+  std::unique_ptr<RunningVelmo> later = StartVelmo({"mailto:late@example.org?subject=After%20the%20quit"});
   EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Process().Wait(kEndBound)));
 
   const ChildProcess::Status ended = later->Process().Wait(Milliseconds(0));

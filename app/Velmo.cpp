@@ -14,8 +14,8 @@ namespace {
 
 constexpr char kSettingsPath[] = "/boot/home/config/settings/Velmo.cf";
 constexpr BRect kDefaultFrame(30, 40, 495, 538);
-// The settings of the program take some KiB, a hundred thousand stored
-// servers some 4.5 MB. A larger file is taken as damaged rather than
+// The settings of the program take some KiB; 4 MiB hold some ninety
+// thousand stored servers. A larger file is taken as damaged rather than
 // loaded: held in memory as a message it would take many times its size.
 constexpr size_t kMaxSettingsBytes = 4 * 1024 * 1024;
 constexpr char kLinkScheme[] = "mailto:";

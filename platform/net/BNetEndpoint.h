@@ -73,9 +73,8 @@ class BNetEndpoint {
   void SetConnectTimeout(Milliseconds timeout) { fConnectTimeout = timeout; }
   void SetReceiveTimeout(Milliseconds timeout) { fReceiveTimeout = timeout; }
   Milliseconds ReceiveTimeout() const { return fReceiveTimeout; }
-  // The least that a transfer must send in each window to count as
-  // progress; a new endpoint takes kMinimumSendBytes per kSendRateWindow.
-  // window must be above zero.
+  // The minimum send rate, bytes per window (above zero); a new endpoint
+  // takes kMinimumSendBytes per kSendRateWindow.
   void SetMinimumSendRate(size_t bytes, Milliseconds window);
 
   // The waits that endpoints made from now on take, for the whole process

@@ -8,20 +8,14 @@ SendPace::SendPace(size_t minimum, Clock::duration window) : fMinimum(minimum), 
 
 void SendPace::Start(Clock::time_point now) {
   fLastProgress = now;
-  fWindowStart = now;
-  fWindowBytes = 0;
+  fSinceProgress = 0;
 }
 
 void SendPace::Took(size_t bytes, Clock::time_point now) {
-  // A window that ended short of the minimum is over; a new one starts
-  // with these bytes.
-  if (now - fWindowStart > fWindow) {
-    fWindowStart = now;
-    fWindowBytes = 0;
-  }
-  fWindowBytes += bytes;
-  if (fWindowBytes < fMinimum) return;
+  fSinceProgress += bytes;
+  // In floating point: bytes times nanoseconds overflow 64 bits.
+  const double due = double(fMinimum) * double((now - fLastProgress).count()) / double(fWindow.count());
+  if (double(fSinceProgress) < due) return;
   fLastProgress = now;
-  fWindowStart = now;
-  fWindowBytes = 0;
+  fSinceProgress = 0;
 }

@@ -1,10 +1,11 @@
 // Whether a transfer keeps a minimum rate.
 //
-// The bytes a peer takes are counted in windows of a set length: a window
-// in which it took at least the minimum is real progress, one in which it
-// took less is none, however many small pieces it took. The caller gives
-// up once a grace period has passed since the last real progress (or the
-// start), so a peer that takes a trickle cannot hold a transfer for ever.
+// Taking bytes is real progress when, counted since the last real progress
+// (or the start), they keep up the minimum rate over all the time since:
+// a peer that takes a burst now and then, or a trickle, falls behind and
+// makes none, however long it goes on. The caller gives up once a grace
+// period has passed since the last real progress, so such a peer cannot
+// hold a transfer for ever.
 #pragma once
 
 #include <chrono>
@@ -14,8 +15,7 @@ class SendPace {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // minimum: the bytes per window that count as progress; window: its
-  // length, above zero.
+  // The minimum rate: minimum bytes in each window (above zero) of time.
   SendPace(size_t minimum, Clock::duration window);
 
   // Begins a transfer at now, which counts as its first progress.
@@ -29,6 +29,5 @@ class SendPace {
   size_t fMinimum;
   Clock::duration fWindow;
   Clock::time_point fLastProgress;
-  Clock::time_point fWindowStart;
-  size_t fWindowBytes = 0;
+  size_t fSinceProgress = 0;  // bytes taken since fLastProgress
 };

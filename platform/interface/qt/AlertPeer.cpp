@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -52,22 +53,29 @@ constexpr double kScreenShare = 0.9;
 // than the screen, cut after a line where one is in reach, and an
 // ellipsis; a text that fits is left whole. The buttons stay on screen.
 // A message box sizes itself to its wrapped text only when it is shown,
-// so it is shown off the screen meanwhile.
+// so it is shown off the screen meanwhile. The search for the length
+// doubles from a short start, then halves, so that it lays out texts of
+// about a screenful, not the whole text again and again.
 void FitToScreen(QMessageBox* box) {
   const QString text = box->text();
+  const QString ellipsis = QStringLiteral("\u2026");
   const int room = int(box->screen()->availableGeometry().height() * kScreenShare);
+  auto fits = [&](qsizetype length) {
+    box->setText(text.left(length) + QLatin1Char('\n') + ellipsis);
+    return box->height() <= room;
+  };
   box->setAttribute(Qt::WA_DontShowOnScreen);
   box->show();
   if (box->height() > room) {
-    const QString ellipsis = QStringLiteral("\u2026");
-    qsizetype fits = 0, tooLong = text.size();
-    while (tooLong - fits > 1) {
-      const qsizetype middle = fits + (tooLong - fits) / 2;
-      box->setText(text.left(middle) + QLatin1Char('\n') + ellipsis);
-      (box->height() <= room ? fits : tooLong) = middle;
+    qsizetype shortEnough = 0, tooLong = 256;
+    for (; tooLong < text.size() && fits(tooLong); tooLong *= 2) shortEnough = tooLong;
+    tooLong = std::min(tooLong, text.size());  // the whole text is known to be too tall
+    while (tooLong - shortEnough > 1) {
+      const qsizetype middle = shortEnough + (tooLong - shortEnough) / 2;
+      (fits(middle) ? shortEnough : tooLong) = middle;
     }
-    const qsizetype lineEnd = text.lastIndexOf(QLatin1Char('\n'), fits - 1);
-    box->setText(lineEnd > 0 ? text.left(lineEnd + 1) + ellipsis : text.left(fits) + ellipsis);
+    const qsizetype lineEnd = text.lastIndexOf(QLatin1Char('\n'), shortEnough - 1);
+    box->setText(lineEnd > 0 ? text.left(lineEnd + 1) + ellipsis : text.left(shortEnough) + ellipsis);
   }
   box->hide();
   box->setAttribute(Qt::WA_DontShowOnScreen, false);

@@ -62,7 +62,7 @@ bool SendMail(uint16 port, const std::string& body) {
   VelmoConnection c("127.0.0.1", port);
   return c.Exists() && c.Worked() && c.Create() && c.Connect() && c.ReceiveData() >= 0 &&
          c.Identify() && c.SendExpd("me@example.org") && c.SendDest("you@example.net") &&
-         c.SendData("Bench", body.c_str()) && c.Quit();
+         c.SendData("Subject: Bench\r\n\r\n", body, false) && c.Quit();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "delivery/DataStream.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -15,6 +16,17 @@ const char* Find(const char* from, const char* end, char wanted) {
   return found ? static_cast<const char*>(found) : end;
 }
 
+bool HasHighBit(const char* from, const char* end) {
+  uint64_t high = 0;
+  for (; end - from >= 8; from += 8) {
+    uint64_t word;
+    memcpy(&word, from, sizeof word);
+    high |= word;
+  }
+  for (; from < end; from++) high |= static_cast<unsigned char>(*from);
+  return (high & 0x8080808080808080u) != 0;
+}
+
 // RFC 2045 6.7 (2): printable ASCII but "=" stands for itself.
 bool IsLiteral(unsigned char c) { return (c >= 33 && c <= 126 && c != '=') || c == ' ' || c == '\t'; }
 
@@ -26,15 +38,15 @@ DataStream::DataStream(std::string_view header, std::string_view body, bool quot
   fPiece.assign(header);
 }
 
+// One pass, line by line, so each line is still in the cache when its
+// high bits are looked at, eight bytes at a time.
 bool DataStream::NeedsQuotedPrintable(std::string_view body) {
-  const char* at = body.data();
-  const char* const end = at + body.size();
-  while (at < end) {
+  const char* const end = body.data() + body.size();
+  for (const char* at = body.data(); at < end;) {
     const char* lf = Find(at, end, '\n');
-    for (const char* c = at; c < lf; c++)
-      if (static_cast<unsigned char>(*c) > 127) return true;
+    if (HasHighBit(at, lf)) return true;
     // A line of LF's making may hold bare CRs that end shorter lines.
-    for (const char* line = at; line <= lf && size_t(lf - line) > kMaxLine;) {
+    for (const char* line = at; size_t(lf - line) > kMaxLine;) {
       const char* cr = Find(line, lf, '\r');
       if (size_t(cr - line) > kMaxLine) return true;
       line = cr + 1;

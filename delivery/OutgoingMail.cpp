@@ -62,7 +62,7 @@ void OutgoingMail::Convert() {
     const uint32 conversion = EncodingTab[fEncoding];
     fUnconvertible = LostCharacters(conversion, fFrom.c_str()) + LostCharacters(conversion, fTo.c_str()) +
                      LostCharacters(conversion, fSubject.c_str()) +
-                     TextConvert(conversion, fBody, &fConvertedBody);
+                     TextConvert(conversion, fBody.data(), &fConvertedBody);
   }
   fQuotedPrintable = DataStream::NeedsQuotedPrintable(Body());
 }

@@ -55,7 +55,7 @@ class OutgoingMail {
   std::string MessageIdDomain() const;
 
   std::string fFrom, fTo, fSubject;
-  const char* fBody;
+  std::string_view fBody;  // measured once: the text may be large
   int32 fEncoding;
   Problem fProblem = kNoProblem;
   std::string fSender;

@@ -27,29 +27,31 @@ const char* const EncodingMimeName[kEncodingCount] = {
 
 namespace {
 
-constexpr int32 kChunkSize = 32;
 constexpr char kSubstitute = 0x1A;  // ASCII SUB
+// Room for the longest character, so that every call makes progress.
+constexpr int32 kSlack = 4;
 
 }  // namespace
 
-// Every set here writes U+001A as the byte 0x1A and uses that byte for
-// nothing else (no multi-byte character of Shift-JIS or EUC-JP holds a
-// byte below 0x40), so the substitutes are the 0x1A bytes written beyond
-// those the source held.
+// Converts straight into the target's bytes, in one call for every set
+// whose text never grows (a UTF-8 character is at least as long as its
+// code in ISO-8859, Macintosh and Shift-JIS); EUC-JP, whose three-byte
+// codes can stand for two-byte characters, takes more rounds, each sized
+// by what is left.
 int32 TextConvert(unsigned long conversion, const char* source, BString* target) {
   const int32 length = int32(strlen(source));
-  char chunk[kChunkSize + 1];
-  int64 substitutes = 0;
-  for (int32 position = 0; position < length;) {
-    int32 sourceLength = length - position, chunkLength = kChunkSize, state = 0;
-    convert_from_utf8(uint32(conversion), source + position, &sourceLength, chunk, &chunkLength,
-                      &state, kSubstitute);
-    if (sourceLength == 0) break;  // an unknown conversion never advances
-    substitutes += std::count(chunk, chunk + chunkLength, kSubstitute) -
-                   std::count(source + position, source + position + sourceLength, kSubstitute);
+  int32 position = 0, written = target->Length(), substitutes = 0;
+  while (position < length) {
+    const int32 room = length - position + kSlack;
+    char* buffer = target->LockBuffer(written + room);
+    int32 sourceLength = length - position, converted = room, state = 0, lost = 0;
+    convert_from_utf8(uint32(conversion), source + position, &sourceLength, buffer + written, &converted, &state,
+                      kSubstitute, &lost);
     position += sourceLength;
-    chunk[chunkLength] = '\0';
-    target->Append(chunk, chunkLength);
+    written += converted;
+    substitutes += lost;
+    if (sourceLength == 0) break;  // an unknown conversion never advances
   }
-  return int32(substitutes);
+  target->UnlockBuffer(written);
+  return substitutes;
 }

@@ -31,7 +31,7 @@
 #include "delivery/Encodings.h"
 #include "delivery/OutgoingMail.h"
 #include "delivery/VelmoConnection.h"
-#include "fixtures/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 

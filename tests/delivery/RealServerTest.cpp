@@ -5,8 +5,8 @@
 #include "delivery/Encodings.h"
 #include "delivery/OutgoingMail.h"
 #include "delivery/VelmoConnection.h"
-#include "fixtures/ParsedMail.h"
-#include "fixtures/RealSmtpServer.h"
+#include "tests/support/ParsedMail.h"
+#include "tests/support/RealSmtpServer.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include "app/CommandCodes.h"
-#include "e2e/DesktopTest.h"
-#include "fixtures/ParsedMail.h"
-#include "fixtures/XdoTool.h"
 #include "platform/app/BMessage.h"
+#include "tests/support/DesktopTest.h"
+#include "tests/support/ParsedMail.h"
+#include "tests/support/XdoTool.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // 4.1.1.4): the header block as given; then the body, every line end of
 // which (LF, CR LF or a bare CR) goes out as CR LF, in quoted-printable
 // when asked (RFC 2045 6.7); one more dot on every line that begins with
-// one; and the end-of-data marker, CR LF "." CR LF. The spec's rule holds
-// that the marker's CR LF ends the body's last line, so a body that ends
-// with a line end gains an empty line.
+// one; and the end-of-data marker, CR LF "." CR LF, whose CR LF ends the
+// body's last line, so a body that ends with a line end gains an empty
+// line, as it always has.
 //
 // The bytes come in pieces of bounded size, made from the body in one
 // pass as they are asked for, so a large message is never copied whole.

@@ -3,11 +3,11 @@
 // command at a time, each reply judged by its three-character code.
 //
 // The caller drives the order: constructor; Exists and Worked; Create;
-// Connect; ReceiveData for the greeting; Identify; SendExpd; SendDest;
-// SendData; Quit; destruction. It abandons the conversation at the first
-// false step (no QUIT then). The class neither enforces the order nor
-// consults Worked before a step, except that every operation after Create
-// needs the endpoint Create made (asserted).
+// Connect; ReceiveData for the greeting; Identify; SendExpd; SendDest once
+// per recipient; SendData; Quit; destruction. It abandons the conversation
+// at the first false step (no QUIT then). The class neither enforces the
+// order nor consults Worked before a step, except that every operation
+// after Create needs the endpoint Create made (asserted).
 //
 // Nothing here throws, and every wait is bounded by the endpoint's
 // timeouts (BNetEndpoint). One thread uses a connection at a time.

@@ -103,8 +103,11 @@ void Convert(const CharsetTable& table, Cursor& at, char substitute) {
   int64_t substitutes = 0;
   while (in < inEnd) {
     if (asciiIsItself && *in < 0x80) {
+      // Whole words, then the bytes before the next character that is not
+      // ASCII, so a run costs one failed word test at most.
       CopyAscii(in, inEnd, out, outEnd);
-      if (in == inEnd) break;
+      while (in < inEnd && out < outEnd && *in < 0x80) *out++ = char(*in++);
+      if (in == inEnd || *in < 0x80) break;  // the end, or no room left
     }
     uint32_t codePoint = *in;
     size_t length = 1;

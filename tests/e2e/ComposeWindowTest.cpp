@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "app/CommandCodes.h"
 #include "platform/app/BMessage.h"
 #include "tests/support/DesktopTest.h"
@@ -73,6 +75,8 @@ TEST_F(ComposeWindow, TypedMailReachesTheServerAsTypedAndTheBarEndsInTheSuccessC
   EXPECT_EQ(parsed.content, "First line\r\nSecond line, with a comma.\r\n");
 
   EXPECT_TRUE(WaitForBar(*velmo, kBarEnd, kSuccessColour)) << "a full bar in the success colour";
+  // The bar fills after QUIT: by then a second copy would be stored.
+  EXPECT_FALSE(std::filesystem::exists(StoredFile(1))) << "stored once, for both recipients";
   EXPECT_NE(KeepScreenshot(*velmo), "") << "no screenshot";
   EXPECT_EQ(velmo->Process().Wait(Milliseconds(0)), std::nullopt) << "a plain send must not end the program";
   EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));

@@ -13,6 +13,7 @@
 #include "platform/support/BString.h"
 
 class BDragger;
+class OutgoingMail;
 class BMenuField;
 class BStatusBar;
 class BTextControl;
@@ -96,4 +97,7 @@ class VelmoView : public BView {
   void SetFirstTexts();
   void ShowAbout();
   void SendAndQuit();
+  bool ReadyToSend(OutgoingMail& mail);
+  // Shows text as the end of a send that never started; returns false.
+  bool StopBeforeSending(const char* text);
 };

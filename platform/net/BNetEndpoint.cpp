@@ -1,6 +1,8 @@
 #include "platform/net/BNetEndpoint.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -96,7 +98,13 @@ status_t BNetEndpoint::ConnectTo(const BNetAddress::Resolved& address, Clock::du
     if (result == B_OK && (getsockopt(fSocket, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0))
       result = B_ERROR;
   }
-  if (result == B_OK) fcntl(fSocket, F_SETFL, fcntl(fSocket, F_GETFL) & ~O_NONBLOCK);
+  if (result == B_OK) {
+    fcntl(fSocket, F_SETFL, fcntl(fSocket, F_GETFL) & ~O_NONBLOCK);
+    // Every write is a whole command or a piece of a message: holding one
+    // back for the peer's delayed ACK (Nagle's algorithm) only adds a wait.
+    const int on = 1;
+    setsockopt(fSocket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  }
   return result;
 }
 

@@ -54,9 +54,6 @@ std::string Envelope(const Mail& mail = {}) {
          "\r\nDATA\r\n";
 }
 
-// A server that accepts everything up to DATA and then the message.
-SmtpScript AcceptingUpToQuit() { return SmtpScript::Successful(); }
-
 // The message bytes the client sent between DATA and QUIT.
 std::string MessageOnWire(const std::string& received) {
   const size_t start = received.find("DATA\r\n") + 6;
@@ -75,7 +72,7 @@ class ShortWaits : public ::testing::Test {
 }  // namespace
 
 TEST(VelmoConnection, WholeExchangeByteForByte) {
-  ScriptedSmtpServer server(AcceptingUpToQuit());
+  ScriptedSmtpServer server(SmtpScript::Successful());
   Mail mail;
   mail.body = "line one\n.dot";
   BString last;
@@ -202,12 +199,11 @@ TEST(VelmoConnection, ServerThatEndsItsStreamAfterHelo) {
   EXPECT_EQ(server.Received(), Envelope());
 }
 
-TEST(VelmoConnection, ServerThatClosesAfterHeloFailsNoLaterThanData) {
-  ScriptedSmtpServer server(SmtpScript().Send(kGreeting).AwaitLine().Send("250 hi\r\n").Close());
+TEST(VelmoConnection, ServerThatResetsAfterHeloFailsAtMailFrom) {
+  // Whether MAIL FROM's send or its receive meets the reset, the step fails.
+  ScriptedSmtpServer server(SmtpScript().Send(kGreeting).AwaitLine().Send("250 hi\r\n").Reset());
   BString last;
-  const int passed = Send(server, Mail(), &last);
-  EXPECT_GE(passed, 2);
-  EXPECT_LE(passed, 4);
+  EXPECT_EQ(Send(server, Mail(), &last), 2);
   EXPECT_STREQ(last.String(), "250 hi\r\n");
 }
 
@@ -286,7 +282,7 @@ TEST(VelmoConnection, MessageLineEndsAndDotStuffing) {
       {"no dot.\n in . middle", "no dot.\r\n in . middle\r\n.\r\n"},
   };
   for (const Case& c : cases) {
-    ScriptedSmtpServer server(AcceptingUpToQuit());
+    ScriptedSmtpServer server(SmtpScript::Successful());
     Mail mail;
     mail.body = c.body;
     EXPECT_EQ(Send(server, mail), 6) << c.body;
@@ -305,7 +301,7 @@ TEST(VelmoConnection, SubjectIsOneHeaderLineAndCommandsLoseCrAndLf) {
        "Subject: s\r\n\r\nHi!\r\n.\r\n"},
   };
   for (const Case& c : cases) {
-    ScriptedSmtpServer server(AcceptingUpToQuit());
+    ScriptedSmtpServer server(SmtpScript::Successful());
     EXPECT_EQ(Send(server, c.mail), 6);
     EXPECT_EQ(server.Received(), c.commands + c.message + "QUIT\r\n");
   }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up what is missing and runs every check and test: shellcheck over
-# the scripts; the formatting of the C++ sources, once the tree has been
-# formatted (a file .format-checked at the top says so); the fuzz targets
-# for a bounded time; the whole suite under AddressSanitizer and
+# the scripts; that no platform family includes one after it; the
+# formatting of the C++ sources, once the tree has been formatted (a file
+# .format-checked at the top says so); the fuzz targets for a bounded
+# time; the whole suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the looper tests under ThreadSanitizer, and
 # last the whole suite in the ordinary build, so that the final line is
 # CTest's summary of it. Every tree is built with warnings as errors.
@@ -16,8 +17,9 @@ scripts/setup-deps.sh
 
 step() { printf '\n=== %s\n' "$*"; }
 
-step "shell scripts"
+step "shell scripts, and the order of the platform families"
 shellcheck scripts/*.sh .ci/run
+scripts/check-layers.sh
 if [ -e .format-checked ]; then
   step "formatting"
   scripts/format.sh --check

@@ -2,11 +2,13 @@
 
 #include <errno.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <memory>
 #include <string>
 
 #include "platform/app/BApplication.h"
+#include "platform/interface/qt/WindowWidget.h"
 #include "platform/mime/DesktopMapping.h"
 
 // One Call waiting for the GUI thread. `abandoned` keeps an operation that
@@ -56,6 +58,7 @@ QtDisplay::QtDisplay() : fGuiThread(std::this_thread::get_id()) {
   }
   // Windows close when their loopers say so, never because the last one did.
   QApplication::setQuitOnLastWindowClosed(false);
+  QAccessible::installFactory(&WindowWidget::Accessible);
   set_display_server(this);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/CommandCodes.h"
+#include "app/ServerList.h"
 #include "compose/PeopleFolder.h"
 #include "delivery/Encodings.h"
 #include "delivery/MessageStamp.h"
@@ -236,24 +237,16 @@ void VelmoView::AddMenu(BMenuField* field) {
   menu->AddItem(item);
   menu->AddSeparatorItem();
 
-  // The lists are parallel; a server without all three values (a file
-  // written elsewhere) is left out rather than shown with another's data.
-  type_code type;
-  int32 count = 0;
-  if (fConfig->GetInfo("ServerNick", &type, &count) != B_OK) count = 0;
-  for (int32 i = 0; i < count; i++) {
-    const char* nick = nullptr;
-    const char* serverHost = nullptr;
-    int32 port = 0;
-    if (fConfig->FindString("ServerNick", i, &nick) != B_OK ||
-        fConfig->FindString("ServerHost", i, &serverHost) != B_OK ||
-        fConfig->FindInt32("ServerPort", i, &port) != B_OK)
-      continue;
+  // A server without all three values (a file written elsewhere) is left
+  // out rather than shown with another's data.
+  const ServerList servers(fConfig);
+  ServerEntry entry;
+  for (int32 i = 0; servers.ServerAt(i, &entry); i++) {
     BString portText;
-    portText << port;
-    choice.ReplaceString("server", serverHost);
+    portText << entry.port;
+    choice.ReplaceString("server", entry.host.String());
     choice.ReplaceString("port", portText.String());
-    BMenuItem* server = new BMenuItem(nick, new BMessage(choice), 0, 0);
+    BMenuItem* server = new BMenuItem(entry.nick.String(), new BMessage(choice), 0, 0);
     server->SetTarget(this);
     menu->AddItem(server);
   }

@@ -10,6 +10,7 @@
 #include "platform/app/LaunchAttributes.h"
 #include "platform/app/SignalWatcher.h"
 #include "platform/launch/SingleLaunch.h"
+#include "platform/mime/DesktopMapping.h"
 
 BApplication* be_app = nullptr;
 BMessenger be_app_messenger;
@@ -39,6 +40,7 @@ BApplication::BApplication(const char* signature)
   SignalWatcher::BlockSignals();
   be_app = this;
   be_app_messenger = BMessenger(this);
+  HandOverIdentity();
   JoinRunningInstance();
 }
 
@@ -127,11 +129,20 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
   DeliverArguments(arguments);
 }
 
-void BApplication::JoinRunningInstance() {
+const BLaunchAttributes* BApplication::OwnAttributes() const {
   const BLaunchAttributes* attributes = BLaunchAttributes::OfProgram();
-  if (!attributes || attributes->LaunchMode() != B_SINGLE_LAUNCH ||
-      strcasecmp(attributes->Signature(), fSignature.String()) != 0)
-    return;
+  if (!attributes || strcasecmp(attributes->Signature(), fSignature.String()) != 0) return nullptr;
+  return attributes;
+}
+
+void BApplication::HandOverIdentity() {
+  if (const BLaunchAttributes* attributes = OwnAttributes())
+    DesktopMapping::SetProgram(attributes->Signature(), attributes->DesktopId());
+}
+
+void BApplication::JoinRunningInstance() {
+  const BLaunchAttributes* attributes = OwnAttributes();
+  if (!attributes || attributes->LaunchMode() != B_SINGLE_LAUNCH) return;
   fSingleLaunch = std::make_unique<SingleLaunch>(fSignature.String());
   const SingleLaunch::Outcome outcome =
       fSingleLaunch->Start(fArguments, [this](std::vector<std::string> arguments) {

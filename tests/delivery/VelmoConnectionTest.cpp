@@ -55,9 +55,6 @@ std::string Envelope(const Mail& mail = {}) {
          ">\r\nDATA\r\n";
 }
 
-// A server that accepts everything up to DATA and then the message.
-SmtpScript AcceptingUpToQuit() { return SmtpScript::Successful(); }
-
 // The message bytes the client sent between DATA and QUIT.
 std::string MessageOnWire(const std::string& received) {
   const size_t start = received.find("DATA\r\n") + 6;
@@ -76,7 +73,7 @@ class ShortWaits : public ::testing::Test {
 }  // namespace
 
 TEST(VelmoConnection, WholeExchangeByteForByte) {
-  ScriptedSmtpServer server(AcceptingUpToQuit());
+  ScriptedSmtpServer server(SmtpScript::Successful());
   Mail mail;
   mail.body = "line one\n.dot";
   BString last;
@@ -203,12 +200,11 @@ TEST(VelmoConnection, ServerThatEndsItsStreamAfterHelo) {
   EXPECT_EQ(server.Received(), Envelope());
 }
 
-TEST(VelmoConnection, ServerThatClosesAfterHeloFailsNoLaterThanData) {
-  ScriptedSmtpServer server(SmtpScript().Send(kGreeting).AwaitLine().Send("250 hi\r\n").Close());
+TEST(VelmoConnection, ServerThatResetsAfterHeloFailsAtMailFrom) {
+  // Whether MAIL FROM's send or its receive meets the reset, the step fails.
+  ScriptedSmtpServer server(SmtpScript().Send(kGreeting).AwaitLine().Send("250 hi\r\n").Reset());
   BString last;
-  const int passed = Send(server, Mail(), &last);
-  EXPECT_GE(passed, 2);
-  EXPECT_LE(passed, 4);
+  EXPECT_EQ(Send(server, Mail(), &last), 2);
   EXPECT_STREQ(last.String(), "250 hi\r\n");
 }
 
@@ -321,7 +317,7 @@ TEST(VelmoConnection, MessageLineEndsDotStuffingAndQuotedPrintable) {
       {"", true, "\r\n.\r\n"},
   };
   for (const Case& c : cases) {
-    ScriptedSmtpServer server(AcceptingUpToQuit());
+    ScriptedSmtpServer server(SmtpScript::Successful());
     Mail mail;
     mail.body = c.body;
     mail.quotedPrintable = c.quotedPrintable;
@@ -338,7 +334,7 @@ TEST(VelmoConnection, CommandsLoseCrAndLf) {
       {{"", "y@z"}, std::string(kHelo) + "MAIL FROM:<>\r\nRCPT TO:<y@z>\r\nDATA\r\n"},  // the null path
   };
   for (const Case& c : cases) {
-    ScriptedSmtpServer server(AcceptingUpToQuit());
+    ScriptedSmtpServer server(SmtpScript::Successful());
     EXPECT_EQ(Send(server, c.mail), 6);
     EXPECT_EQ(server.Received(), c.commands + "Subject: Hello\r\n\r\nHi!\r\n.\r\nQUIT\r\n");
   }

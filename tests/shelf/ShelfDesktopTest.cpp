@@ -2,9 +2,11 @@
 // server: a person drags the compose form out of velmo by its handle into
 // the shelf (a drag between two processes), sends from the replicant to a
 // real SMTP server, restarts the shelf and finds the replicant there again,
-// still sending what it was given.
+// still sending what it was given. Each program's windows carry its own
+// class, the one its desktop entry names.
 #include <signal.h>
 
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -34,6 +36,15 @@ std::string WithoutDateAndId(const std::string& message) {
 // Where the test puts the shelf window, clear of velmo's (30, 40, 466 by
 // 499).
 constexpr int kShelfX = 520, kShelfY = 30;
+
+// The StartupWMClass of a desktop entry under packaging/, or "".
+std::string StartupWmClass(const std::string& entry) {
+  std::ifstream file(std::string(VELMO_SOURCE_DIR) + "/packaging/" + entry);
+  const std::string key = "StartupWMClass=";
+  for (std::string line; std::getline(file, line);)
+    if (line.rfind(key, 0) == 0) return line.substr(key.size());
+  return "";
+}
 
 bool Xdotool(const std::vector<std::string>& arguments) {
   std::vector<std::string> argv = {"xdotool"};
@@ -79,6 +90,22 @@ class ShelfDesktop : public DesktopTest {
     return ::testing::AssertionSuccess();
   }
 };
+
+TEST_F(ShelfDesktop, EachProgramsWindowsCarryItsOwnClassWhichItsDesktopEntryNames) {
+  std::unique_ptr<RunningVelmo> velmo = StartVelmo();
+  ASSERT_TRUE(velmo->WaitForWindow());
+  std::unique_ptr<ChildProcess> shelf;
+  std::string shelfWindow;
+  ASSERT_TRUE(StartShelf(&shelf, &shelfWindow));
+
+  EXPECT_EQ(XdoTool::WindowClass(velmo->Window()), "\"velmo\", \"velmo\"");
+  EXPECT_EQ(XdoTool::WindowClass(shelfWindow), "\"velmo-shelf\", \"velmo-shelf\"");
+  EXPECT_EQ(StartupWmClass("velmo.desktop"), "velmo");
+  EXPECT_EQ(StartupWmClass("velmo-shelf.desktop"), "velmo-shelf");
+
+  EXPECT_TRUE(ChildProcess::ExitedCleanly(shelf->Stop(SIGTERM, kBound)));
+  EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));
+}
 
 TEST_F(ShelfDesktop, FormDraggedIntoTheShelfSendsThereAndComesBackAfterARestart) {
   std::unique_ptr<RunningVelmo> velmo = StartVelmo();

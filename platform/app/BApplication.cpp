@@ -132,13 +132,20 @@ void BApplication::JoinRunningInstance() {
   if (!attributes || attributes->LaunchMode() != B_SINGLE_LAUNCH ||
       strcasecmp(attributes->Signature(), fSignature.String()) != 0)
     return;
+  auto receiver = [this](std::vector<std::string> arguments) {
+    BMessage handOver(B_ARGV_RECEIVED);
+    for (const std::string& argument : arguments) handOver.AddString("argv", argument.c_str());
+    PostMessage(&handOver);
+  };
+  // The executable's launcher (ProgramLoader) has already tried: this
+  // process is the instance, or runs alone.
+  fSingleLaunch = SingleLaunch::TakeLeft();
+  if (fSingleLaunch) {
+    if (fSingleLaunch->IsOwner()) fSingleLaunch->SetReceiver(receiver);
+    return;
+  }
   fSingleLaunch = std::make_unique<SingleLaunch>(fSignature.String());
-  const SingleLaunch::Outcome outcome =
-      fSingleLaunch->Start(fArguments, [this](std::vector<std::string> arguments) {
-        BMessage handOver(B_ARGV_RECEIVED);
-        for (const std::string& argument : arguments) handOver.AddString("argv", argument.c_str());
-        PostMessage(&handOver);
-      });
+  const SingleLaunch::Outcome outcome = fSingleLaunch->Start(fArguments, receiver);
   // The running instance has the arguments; this launch ends here, before
   // the program has made a window or touched its settings.
   if (outcome == SingleLaunch::Outcome::kHandedOver) std::exit(0);

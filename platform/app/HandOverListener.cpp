@@ -1,6 +1,8 @@
 #include "platform/app/HandOverListener.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -37,7 +39,16 @@ HandOverListener::HandOverListener(int listenFd, Receiver receiver, int readTime
   // Without the wake pipe the thread could not be stopped; it is made
   // before the thread so that a failure leaves nothing running.
   if (pipe2(fWakeFds, O_CLOEXEC | O_NONBLOCK) != 0) fWakeFds[0] = fWakeFds[1] = -1;
-  if (fWakeFds[0] >= 0) fThread = std::thread(&HandOverListener::Loop, this);
+  if (fWakeFds[0] < 0) return;
+  // The thread takes no signal, whichever thread made it: a launcher
+  // starts it before the program has blocked the signals it waits for,
+  // and a signal taken here would end the process without the program's
+  // own handling of it.
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &previous);
+  fThread = std::thread(&HandOverListener::Loop, this);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 HandOverListener::~HandOverListener() {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "platform/app/ArgvHandOver.h"
@@ -111,8 +112,42 @@ SingleLaunch::Outcome SingleLaunch::BecomeOwner(Receiver receiver) {
     fLockFd = -1;
     return Outcome::kUnavailable;
   }
-  fListener = std::make_unique<HandOverListener>(listening.Release(), std::move(receiver), kListenerReadTimeoutMs);
+  fReceiver = std::move(receiver);
+  fListener = std::make_unique<HandOverListener>(
+      listening.Release(), [this](std::vector<std::string> arguments) { Deliver(std::move(arguments)); },
+      kListenerReadTimeoutMs);
   return Outcome::kFirstInstance;
+}
+
+void SingleLaunch::SetReceiver(Receiver receiver) {
+  std::lock_guard<std::mutex> hold(fReceiverLock);
+  fReceiver = std::move(receiver);
+  for (std::vector<std::string>& arguments : fHeld) fReceiver(std::move(arguments));
+  fHeld.clear();
+}
+
+void SingleLaunch::Deliver(std::vector<std::string> arguments) {
+  std::lock_guard<std::mutex> hold(fReceiverLock);
+  if (fReceiver) {
+    fReceiver(std::move(arguments));
+  } else {
+    fHeld.push_back(std::move(arguments));
+  }
+}
+
+namespace {
+std::mutex gLeftLock;
+std::unique_ptr<SingleLaunch> gLeft;  // guarded by gLeftLock
+}  // namespace
+
+void SingleLaunch::Leave(std::unique_ptr<SingleLaunch> launch) {
+  std::lock_guard<std::mutex> hold(gLeftLock);
+  gLeft = std::move(launch);
+}
+
+std::unique_ptr<SingleLaunch> SingleLaunch::TakeLeft() {
+  std::lock_guard<std::mutex> hold(gLeftLock);
+  return std::move(gLeft);
 }
 
 status_t SingleLaunch::HandOver(const std::string& socketPath, const std::vector<std::string>& arguments,

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,9 +50,21 @@ class SingleLaunch {
   SingleLaunch& operator=(const SingleLaunch&) = delete;
 
   // Becomes the instance for the signature, or hands `arguments` to the
-  // one that runs. `receiver` is kept and used only for kFirstInstance.
+  // one that runs. `receiver` is kept and used only for kFirstInstance;
+  // when it is null, the lists that come are held until SetReceiver.
   // Call once.
   Outcome Start(const std::vector<std::string>& arguments, Receiver receiver);
+  // From now on later launches' lists go to `receiver` (not null), those
+  // held so far first, in the order they came.
+  void SetReceiver(Receiver receiver);
+  // True after Start made this process the instance.
+  bool IsOwner() const { return fListener != nullptr; }
+
+  // The launch that the executable started before it loaded the program,
+  // left for the application object to take over (with its lock, socket
+  // and listener), once. TakeLeft gives null when none was left.
+  static void Leave(std::unique_ptr<SingleLaunch> launch);
+  static std::unique_ptr<SingleLaunch> TakeLeft();
 
   // The socket's path for this signature, or "" when there is no private
   // folder or the path is too long for a local socket.
@@ -73,10 +86,15 @@ class SingleLaunch {
 
  private:
   Outcome BecomeOwner(Receiver receiver);
+  // Passes one list to the receiver, or holds it while there is none.
+  void Deliver(std::vector<std::string> arguments);
 
   std::string fSignature;
   std::string fSocketPath;
   std::string fLockPath;
   int fLockFd = -1;
+  std::mutex fReceiverLock;
+  Receiver fReceiver;                          // guarded by fReceiverLock
+  std::vector<std::vector<std::string>> fHeld;  // guarded by fReceiverLock
   std::unique_ptr<HandOverListener> fListener;
 };

@@ -94,7 +94,8 @@ TEST_F(ShelfStore, ReplicantComesBackAfterARestartAsItWasLeftAndGoesWhenRemoved)
     ASSERT_TRUE(TD::WaitFor([] { return Handle(ShelfWindow::kShelfTitle) != nullptr; }));
     EXPECT_TRUE(ChooseFromHandleMenu(ShelfWindow::kShelfTitle, "Remove replicant"));
     EXPECT_TRUE(WaitInShelf([&] { return Shelf()->Shelf()->CountReplicants() == 0; }));
-    EXPECT_EQ(Handle(ShelfWindow::kShelfTitle), nullptr);
+    // The widgets go on the display's thread, after the view has.
+    EXPECT_TRUE(TD::WaitFor([] { return Handle(ShelfWindow::kShelfTitle) == nullptr; }));
     ASSERT_TRUE(CloseShelf());
 
     OpenShelf();

@@ -1,7 +1,7 @@
 // Velmo's launch attributes: one instance per user, so that a mail link
 // followed while Velmo runs fills the open window.
 #include "app/CommandCodes.h"
-#include "platform/app/LaunchAttributes.h"
+#include "platform/launch/LaunchAttributes.h"
 
 namespace {
 

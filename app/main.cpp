@@ -2,6 +2,6 @@
 // is handed to the running instance with only the launch library loaded;
 // the program (libvelmo_program, its velmo_main) is loaded only when this
 // process is to run it.
-#include "platform/app/ProgramLoader.h"
+#include "platform/launch/ProgramLoader.h"
 
 int main(int argc, char** argv) { return ProgramLoader::Run(argc, argv, "libvelmo_program.so", "velmo_main"); }

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "bench/Samples.h"
-#include "fixtures/ChildProcess.h"
-#include "fixtures/TempHome.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempHome.h"
 
 extern char** environ;
 

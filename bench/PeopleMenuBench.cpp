@@ -27,8 +27,8 @@
 #include "bench/BenchDesktop.h"
 #include "bench/Samples.h"
 #include "bench/X11Watch.h"
-#include "fixtures/ChildProcess.h"
-#include "tests/compose/PersonFiles.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/PersonFiles.h"
 
 namespace {
 

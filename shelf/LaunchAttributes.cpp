@@ -1,6 +1,6 @@
 // The shelf's launch attributes: one instance per user, since one store
 // holds the user's replicants.
-#include "platform/app/LaunchAttributes.h"
+#include "platform/launch/LaunchAttributes.h"
 #include "shelf/VelmoShelf.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "PersonFiles.h"
-#include "fixtures/TempHome.h"
+#include "tests/support/PersonFiles.h"
+#include "tests/support/TempHome.h"
 #include "platform/app/BLooper.h"
 #include "platform/app/BMessage.h"
 #include "platform/storage/BFile.h"

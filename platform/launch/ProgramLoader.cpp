@@ -1,0 +1,40 @@
+#include "platform/launch/ProgramLoader.h"
+
+#include <dlfcn.h>
+#include <strings.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/launch/LaunchAttributes.h"
+#include "platform/launch/SingleLaunch.h"
+
+namespace {
+
+// True when a running instance took the arguments; otherwise the started
+// launch, owner or not, is left for the application object.
+bool HandedOver(int argc, char** argv) {
+  const BLaunchAttributes* attributes = BLaunchAttributes::OfProgram();
+  if (!attributes || attributes->LaunchMode() != B_SINGLE_LAUNCH) return false;
+  auto launch = std::make_unique<SingleLaunch>(attributes->Signature());
+  const std::vector<std::string> arguments(argv, argv + argc);
+  if (launch->Start(arguments, nullptr) == SingleLaunch::Outcome::kHandedOver) return true;
+  SingleLaunch::Leave(std::move(launch));
+  return false;
+}
+
+}  // namespace
+
+int ProgramLoader::Run(int argc, char** argv, const char* library, const char* entry) {
+  if (HandedOver(argc, argv)) return 0;
+  // Loaded for good: the program's objects live until the process ends.
+  void* image = dlopen(library, RTLD_NOW | RTLD_GLOBAL);
+  Entry start = image ? reinterpret_cast<Entry>(dlsym(image, entry)) : nullptr;
+  if (!start) {
+    std::fprintf(stderr, "%s: cannot load the program: %s\n", argc > 0 ? argv[0] : "launcher", dlerror());
+    return 1;
+  }
+  return start(argc, argv);
+}

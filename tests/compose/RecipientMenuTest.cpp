@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,15 @@ constexpr char kRecipientField[] = "M_To";
 class RecipientMenuTest : public VelmoFixture {
  protected:
   const std::string people = fHome.Home() + "/people";
+
+  // What `byName` gives for the folder's files that it names, in the
+  // order the folder lists them.
+  std::vector<std::string> InListingOrder(const std::map<std::string, std::string>& byName) const {
+    std::vector<std::string> values;
+    for (const std::string& name : ListingOrder(people))
+      if (auto found = byName.find(name); found != byName.end()) values.push_back(found->second);
+    return values;
+  }
 
   // The menu's labels once the People folder has been read (on its own
   // thread: until then the menu holds only the item that says so) and the
@@ -58,11 +68,7 @@ TEST_F(RecipientMenuTest, PeopleOfTheFolderAreListedAndAPickReplacesTheWholeToTe
   ASSERT_EQ(mkfifo((people + "/pipe").c_str(), 0644), 0);
   std::filesystem::create_symlink(people + "/gone", people + "/dangling");
 
-  std::vector<std::string> expected;
-  for (const std::string& name : ListingOrder(people)) {
-    if (name == "Ann Example") expected.push_back("Ann");
-    if (name == "Bob Example") expected.push_back("Bob");
-  }
+  const std::vector<std::string> expected = InListingOrder({{"Ann Example", "Ann"}, {"Bob Example", "Bob"}});
   Start();
   Run([&] {
     EXPECT_EQ(ReadMenu(), expected);
@@ -146,11 +152,7 @@ TEST_F(RecipientMenuTest, TheToFieldCompletesATypedBeginningFromThePeoplesAddres
   MakeTypedFile(people, "Ann", kPersonType, "Ann", "ann@example.org");
   MakeTypedFile(people, "Bob", kPersonType, "Bob", "bob@example.org");
   MakeTypedFile(people, "Anton", kPersonType, "Anton", "Anton@example.net");
-  std::vector<std::string> expected;
-  for (const std::string& name : ListingOrder(people)) {
-    if (name == "Ann") expected.push_back("ann@example.org");
-    if (name == "Anton") expected.push_back("Anton@example.net");
-  }
+  const std::vector<std::string> expected = InListingOrder({{"Ann", "ann@example.org"}, {"Anton", "Anton@example.net"}});
   Start();
   Run([&] {
     ReadMenu();

@@ -486,3 +486,24 @@ std::vector<std::string> TestDriver::Completions(const char* name) {
     offered.push_back(model->data(model->index(row, 0)).toString().toStdString());
   return offered;
 }
+
+namespace {
+QMenu* FieldMenu(const char* name) {
+  QWidget* view = FindWidget(name);
+  auto* button = view ? view->findChild<QPushButton*>(QStringLiteral("button"), Qt::FindDirectChildrenOnly) : nullptr;
+  return button ? button->menu() : nullptr;
+}
+}  // namespace
+
+bool TestDriver::PopUpMenu(const char* name) {
+  QWidget* view = FindWidget(name);
+  QMenu* menu = FieldMenu(name);
+  if (!menu) return false;
+  menu->popup(view->mapToGlobal(QPoint(0, view->height())));
+  return true;
+}
+
+bool TestDriver::IsMenuOpen(const char* name) {
+  QMenu* menu = FieldMenu(name);
+  return menu && menu->isVisible();
+}

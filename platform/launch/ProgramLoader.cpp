@@ -29,8 +29,9 @@ bool HandedOver(int argc, char** argv) {
 
 int ProgramLoader::Run(int argc, char** argv, const char* library, const char* entry) {
   if (HandedOver(argc, argv)) return 0;
-  // Loaded for good: the program's objects live until the process ends.
-  void* image = dlopen(library, RTLD_NOW | RTLD_GLOBAL);
+  // Loaded for good: the program's objects live until the process ends;
+  // bound lazily, as the dynamic linker binds a program's libraries.
+  void* image = dlopen(library, RTLD_LAZY | RTLD_GLOBAL);
   Entry start = image ? reinterpret_cast<Entry>(dlsym(image, entry)) : nullptr;
   if (!start) {
     std::fprintf(stderr, "%s: cannot load the program: %s\n", argc > 0 ? argv[0] : "launcher", dlerror());

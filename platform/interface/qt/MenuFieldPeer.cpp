@@ -42,8 +42,9 @@ void MenuFieldPeer::SetDivider(float position) {
   Post([position](PeerSlot& slot) { LabelledBox::SetDivider(slot, position); });
 }
 
-void MenuFieldPeer::SetMenu(const MenuSnapshot& menu, const std::string& buttonText) {
-  Post([items = menu.items, text = buttonText](PeerSlot& slot) mutable {
+void MenuFieldPeer::SetMenu(MenuSnapshot menu, const std::string& buttonText) {
+  // Moved, not copied: a menu of a hundred thousand people is big.
+  Post([items = std::move(menu.items), text = buttonText](PeerSlot& slot) mutable {
     auto* button = slot.Part<QPushButton>("button");
     button->setText(FromLabel(text));
     FitToText(button);

@@ -14,8 +14,8 @@ class ProgramLoader {
   using Entry = int (*)(int argc, char** argv);
 
   // Runs the program stated by the executable's launch attributes:
-  // `library` is the program library's file name (found by the
-  // launcher's library search path), `entry` the name of its Entry.
+  // `library` is the program library's file name, in the folder of this
+  // launch library; `entry` the name of its Entry.
   // Returns 0 when the arguments were handed to the running instance, the
   // entry's status when it ran, or 1, with a message on standard error,
   // when the library or its entry cannot be loaded.

@@ -1,7 +1,30 @@
-// The velmo executable: a launcher. A mail link followed while Velmo runs
-// is handed to the running instance with only the launch library loaded;
-// the program (libvelmo_program, its velmo_main) is loaded only when this
-// process is to run it.
+// The velmo executable: a launcher. Its options are answered and a mail
+// link followed while Velmo runs is handed to the running instance with
+// only the launch library loaded; the program (libvelmo_program, its
+// velmo_main) is loaded only when this process is to run it.
+#include "packaging/velmo_version.h"
+#include "platform/launch/CommandLine.h"
 #include "platform/launch/ProgramLoader.h"
 
-int main(int argc, char** argv) { return ProgramLoader::Run(argc, argv, "libvelmo_program.so", "velmo_main"); }
+namespace {
+
+const CommandLine::Program kVelmoCommandLine = {
+    "velmo", "[--help | --version | mailto:LINK]",
+    "Compose and send a mail over SMTP. A mail link (RFC 6068) fills To, Subject\n"
+    "and the message text; a Velmo that runs already takes the link into its window.\n",
+    kVelmoVersion};
+
+}  // namespace
+
+// The launch arguments reach the program through Velmo::ArgvReceived;
+// here only the options are read, the hand-over tried and the display
+// checked, before anything starts.
+int main(int argc, char** argv) {
+  if (const int status = CommandLine::ReadOptions(argc, argv, kVelmoCommandLine, stdout, stderr);
+      status != CommandLine::kStart)
+    return status;
+  if (ProgramLoader::HandedOver(argc, argv)) return 0;
+  if (const int status = CommandLine::CheckDisplay(kVelmoCommandLine, stderr); status != CommandLine::kStart)
+    return status;
+  return ProgramLoader::Load(argc, argv, "libvelmo_program.so", "velmo_main");
+}

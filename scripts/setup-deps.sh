@@ -12,6 +12,7 @@ packages=(
   python3 python3-aiosmtpd
   xvfb xdotool x11-apps xdg-utils imagemagick libx11-dev libxdamage-dev libxtst-dev
   desktop-file-utils librsvg2-bin
+  at-spi2-core python3-pyatspi dbus-user-session
 )
 
 missing=()

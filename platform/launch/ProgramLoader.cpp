@@ -11,11 +11,7 @@
 #include "platform/launch/LaunchAttributes.h"
 #include "platform/launch/SingleLaunch.h"
 
-namespace {
-
-// True when a running instance took the arguments; otherwise the started
-// launch, owner or not, is left for the application object.
-bool HandedOver(int argc, char** argv) {
+bool ProgramLoader::HandedOver(int argc, char** argv) {
   const BLaunchAttributes* attributes = BLaunchAttributes::OfProgram();
   if (!attributes || attributes->LaunchMode() != B_SINGLE_LAUNCH) return false;
   auto launch = std::make_unique<SingleLaunch>(attributes->Signature());
@@ -25,13 +21,15 @@ bool HandedOver(int argc, char** argv) {
   return false;
 }
 
+namespace {
+
 // `library` in the folder of this launch library, where the build and the
 // installation put the program's libraries; found by path rather than by
 // a search, which the environment could lead elsewhere (and which a
 // sanitizer's interception of dlopen does not make from here).
 std::string BesideThisLibrary(const char* library) {
   Dl_info info;
-  if (dladdr(reinterpret_cast<void*>(&HandedOver), &info) == 0 || !info.dli_fname) return library;
+  if (dladdr(reinterpret_cast<void*>(&ProgramLoader::HandedOver), &info) == 0 || !info.dli_fname) return library;
   const std::string self = info.dli_fname;
   const size_t slash = self.rfind('/');
   return slash == std::string::npos ? library : self.substr(0, slash + 1) + library;
@@ -39,8 +37,7 @@ std::string BesideThisLibrary(const char* library) {
 
 }  // namespace
 
-int ProgramLoader::Run(int argc, char** argv, const char* library, const char* entry) {
-  if (HandedOver(argc, argv)) return 0;
+int ProgramLoader::Load(int argc, char** argv, const char* library, const char* entry) {
   // Loaded for good: the program's objects live until the process ends;
   // bound lazily, as the dynamic linker binds a program's libraries.
   void* image = dlopen(BesideThisLibrary(library).c_str(), RTLD_LAZY | RTLD_GLOBAL);

@@ -13,11 +13,14 @@ class ProgramLoader {
   // program with the process's arguments and returns its exit status.
   using Entry = int (*)(int argc, char** argv);
 
-  // Runs the program stated by the executable's launch attributes:
-  // `library` is the program library's file name, in the folder of this
-  // launch library; `entry` the name of its Entry.
-  // Returns 0 when the arguments were handed to the running instance, the
-  // entry's status when it ran, or 1, with a message on standard error,
-  // when the library or its entry cannot be loaded.
-  static int Run(int argc, char** argv, const char* library, const char* entry);
+  // Tries the single launch that the executable's launch attributes
+  // state. True when a running instance took the arguments (the process
+  // should exit 0); otherwise the started launch, owner or not, is left
+  // for the application object (SingleLaunch::Leave).
+  static bool HandedOver(int argc, char** argv);
+  // Loads `library`, the program library's file name, from the folder of
+  // this launch library, and runs its entry named `entry`. Returns the
+  // entry's status, or 1, with a message on standard error, when the
+  // library or its entry cannot be loaded.
+  static int Load(int argc, char** argv, const char* library, const char* entry);
 };

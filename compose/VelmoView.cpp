@@ -7,6 +7,8 @@
 #include "compose/PeopleReader.h"
 #include "compose/RecipientMenu.h"
 #include "delivery/Encodings.h"
+#include "delivery/MessageStamp.h"
+#include "delivery/OutgoingMail.h"
 #include "delivery/VelmoConnection.h"
 #include "packaging/velmo_version.h"
 #include "platform/interface/BAlert.h"
@@ -44,14 +46,13 @@ BString AboutText() {
                       << "Made with care by the Velmo developers.";
 }
 
-// The text of a field converted to the chosen character set, or as typed.
-// An index outside the table (only a settings file written elsewhere can
-// hold one) sends the text unconverted rather than reading past the table.
-BString Outgoing(const char* text, int32 encoding) {
-  if (encoding == kNoConversionIndex || encoding < 0 || encoding >= kEncodingCount) return BString(text);
-  BString converted;
-  TextConvert(EncodingTab[encoding], text, &converted);
-  return converted;
+// The question asked when the chosen set cannot write the whole mail.
+BString UnconvertibleText(int32 count, int32 encoding) {
+  BString text;
+  text << count << (count == 1 ? " character" : " characters")
+       << " of this mail cannot be written in " << EncodingLabel[encoding]
+       << ".\n\nSend the mail as UTF-8, which can write every character?";
+  return text;
 }
 
 }  // namespace
@@ -65,7 +66,7 @@ struct VelmoView::Layout {
       : b(bounds), L(b.left + 3), T(b.top + 3), R(b.right - 3), B(b.bottom - 3), W(R - L), H(B - T) {}
 };
 
-VelmoView::VelmoView(BRect frame, const char* name, BMessage configuration)
+VelmoView::VelmoView(BRect frame, const char* name, const BMessage& configuration)
     : BView(frame, name, B_FOLLOW_ALL_SIDES, B_WILL_DRAW),
       fConfig(new BMessage(configuration)),
       fRestored(false) {}
@@ -334,11 +335,11 @@ void VelmoView::ShowAbout() {
 }
 
 bool VelmoView::SendRequested() {
-  int32 encoding = fConfig->FindInt32("encoding", 0);
-  const BString sender = Outgoing(fFromField->Text(), encoding);
-  const BString recipient = Outgoing(fToField->Text(), encoding);
-  const BString body = Outgoing(fMsgView->Text(), encoding);
-  const BString subject = Outgoing(fSubjectField->Text(), encoding);
+  // An index outside the tables (only a settings file written elsewhere
+  // can hold one) sends the texts as typed rather than reading past them.
+  OutgoingMail mail(fFromField->Text(), fToField->Text(), fSubjectField->Text(), fMsgView->Text(),
+                    fConfig->FindInt32("encoding", 0));
+  if (!ReadyToSend(mail)) return false;
   // strtol's value reduced to its low 16 bits: "65561" is port 25.
   const uint16 port = uint16(strtol(fPortField->Text(), nullptr, 10));
 
@@ -366,17 +367,46 @@ bool VelmoView::SendRequested() {
   fStatusBar->Update(kStep, "", "HELO");
   if (!connection->Identify()) return serverFailure();
   fStatusBar->Update(kStep, "", "MAIL FROM");
-  if (!connection->SendExpd(sender.String())) return serverFailure();
+  if (!connection->SendExpd(mail.Sender().c_str())) return serverFailure();
   fStatusBar->Update(kStep, "", "RCPT TO");
-  if (!connection->SendDest(recipient.String())) return serverFailure();
+  for (const std::string& recipient : mail.Recipients())
+    if (!connection->SendDest(recipient.c_str())) return serverFailure();
   fStatusBar->Update(kStep, "", "DATA");
-  if (!connection->SendData(subject.String(), body.String())) return serverFailure();
+  if (!connection->SendData(mail.Header(MessageStamp::Now()), mail.Body(), mail.QuotedPrintable()))
+    return serverFailure();
   fStatusBar->Update(kStep, "", "QUIT");
   connection->Quit();
 
   fStatusBar->SetBarColor(kSuccessColor);
   fStatusBar->Update(kStep, "", "Your Email has been sent");
   return true;
+}
+
+// Stops, before anything is resolved or sent, a mail that lacks a
+// recipient or has a malformed address, and one whose texts the chosen set
+// cannot write unless the user sends it as UTF-8: nothing is changed
+// behind the user's back.
+bool VelmoView::ReadyToSend(OutgoingMail& mail) {
+  switch (mail.EnvelopeProblem()) {
+    case OutgoingMail::kNoRecipient:
+      return StopBeforeSending("No recipient");
+    case OutgoingMail::kBadAddress:
+      return StopBeforeSending("Invalid address");
+    case OutgoingMail::kNoProblem:
+      break;
+  }
+  if (mail.Unconvertible() == 0) return true;
+  BAlert* alert = new BAlert("Characters missing", UnconvertibleText(mail.Unconvertible(), mail.Encoding()).String(),
+                             "Cancel", "Send as UTF-8", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+  if (alert->Go() != 1) return StopBeforeSending("Not sent");
+  mail.SendAsUtf8();
+  return true;
+}
+
+bool VelmoView::StopBeforeSending(const char* text) {
+  fStatusBar->Reset("Sending message", "");
+  StatusError(text);
+  return false;
 }
 
 void VelmoView::StatusError(const char* text) {

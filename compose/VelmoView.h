@@ -16,6 +16,7 @@
 
 class BDragger;
 class BMenu;
+class OutgoingMail;
 class BMenuField;
 class PeopleReader;
 class BStatusBar;
@@ -25,7 +26,7 @@ class BTextView;
 class VelmoView : public BView {
  public:
   // A fresh view; `configuration` is copied into the view's own fConfig.
-  VelmoView(BRect frame, const char* name, BMessage configuration);
+  VelmoView(BRect frame, const char* name, const BMessage& configuration);
   // A view restored from its archive (see Archive): the saved texts and
   // configuration; absent fields give empty texts and an empty
   // configuration. The archived handle ("dragger") is not rebuilt: a
@@ -107,6 +108,9 @@ class VelmoView : public BView {
   void SetFirstTexts();
   void ShowAbout();
   void SendAndQuit();
+  bool ReadyToSend(OutgoingMail& mail);
+  // Shows text as the end of a send that never started; returns false.
+  bool StopBeforeSending(const char* text);
 
   // Reads the People folder while the view is attached and the read has
   // not ended; going with the view, it stops the read.

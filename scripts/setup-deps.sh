@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   attr libattr1-dev
-  python3 python3-aiosmtpd
+  python3 python3-aiosmtpd curl
   xvfb xdotool x11-apps xdg-utils imagemagick libx11-dev libxdamage-dev libxtst-dev
   desktop-file-utils librsvg2-bin
   at-spi2-core python3-pyatspi dbus-user-session

@@ -3,7 +3,7 @@
 // handler of mail links.
 #include "app/CommandCodes.h"
 #include "packaging/velmo_version.h"
-#include "platform/app/LaunchAttributes.h"
+#include "platform/launch/LaunchAttributes.h"
 
 namespace {
 

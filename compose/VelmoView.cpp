@@ -5,7 +5,8 @@
 
 #include "app/CommandCodes.h"
 #include "app/ServerList.h"
-#include "compose/PeopleFolder.h"
+#include "compose/PeopleReader.h"
+#include "compose/RecipientMenu.h"
 #include "delivery/Encodings.h"
 #include "delivery/MessageStamp.h"
 #include "delivery/OutgoingMail.h"
@@ -18,6 +19,7 @@
 #include "platform/interface/BMenuField.h"
 #include "platform/interface/BMenuItem.h"
 #include "platform/interface/BScrollView.h"
+#include "platform/interface/BSeparatorItem.h"
 #include "platform/interface/BStatusBar.h"
 #include "platform/interface/BTextControl.h"
 #include "platform/interface/BTextView.h"
@@ -80,7 +82,10 @@ VelmoView::VelmoView(BMessage* archive) : BView(archive), fConfig(new BMessage),
   archive->FindString("msg", &fSavedMsg);
 }
 
-VelmoView::~VelmoView() { delete fConfig; }
+VelmoView::~VelmoView() {
+  fPeopleReader.reset();
+  delete fConfig;
+}
 
 BArchivable* VelmoView::Instantiate(BMessage* archive) { return new VelmoView(archive); }
 
@@ -136,20 +141,39 @@ void VelmoView::AddTextFields(const Layout& l) {
                         B_FOLLOW_RIGHT | B_FOLLOW_TOP);
 }
 
+// The People folder is read on a thread of its own (PeopleReader), so the
+// window shows at once whatever its size; until the read ends the menu
+// holds one disabled item that says so.
 void VelmoView::AddRecipientMenu(const Layout& l) {
   BMenu* menu = new BMenu("Send To", B_ITEMS_IN_COLUMN);
-  BMessage choice(MSG_RECIPIENT_SELECTED);
-  choice.AddString("email", " ");
-  for (const Person& person : PeopleFolder::Read()) {
-    choice.ReplaceString("email", person.email.String());
-    BMenuItem* item = new BMenuItem(person.nickname.String(), new BMessage(choice), 0, 0);
-    item->SetTarget(this);
-    menu->AddItem(item);
-  }
-  BMenuField* field = new BMenuField(BRect(l.L, l.T + 20, l.L + 65, l.T + 39), "M_To", "", menu,
-                                     B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
-  field->SetDivider(0);
-  AddChild(field);
+  BMenuItem* reading = new BMenuItem(RecipientMenu::kReadingLabel, nullptr, 0, 0);
+  reading->SetEnabled(false);
+  menu->AddItem(reading);
+  fRecipientField = new BMenuField(BRect(l.L, l.T + 20, l.L + 65, l.T + 39), "M_To", "", menu,
+                                   B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
+  fRecipientField->SetDivider(0);
+  AddChild(fRecipientField);
+  fPeopleReader = std::make_unique<PeopleReader>(PeopleFolder::kDefaultPath, BMessenger(this), MSG_PEOPLE_READ);
+}
+
+void VelmoView::PeopleRead() {
+  if (!fPeopleReader) return;
+  const std::vector<Person> people = fPeopleReader->Take();
+  fPeopleReader.reset();
+  auto addresses = std::make_shared<std::vector<std::string>>();
+  addresses->reserve(people.size());
+  for (const Person& person : people) addresses->push_back(person.email.String());
+  fToField->SetCompletions(std::move(addresses));
+  if (!HasChild(fRecipientField)) return;
+  BMenu* menu = fRecipientField->Menu();
+  menu->RemoveItems(0, menu->CountItems(), true);
+  menu->AddItems(RecipientMenu::MakeItems(people, this));
+}
+
+bool VelmoView::HasChild(const BView* child) const {
+  for (int32 i = 0; i < CountChildren(); i++)
+    if (ChildAt(i) == child) return true;
+  return false;
 }
 
 void VelmoView::AddServerMenu(const Layout& l) {
@@ -232,10 +256,14 @@ void VelmoView::AddMenu(BMenuField* field) {
   get_smtp_host(host);  // "" when the system has no SMTP host
   choice.ReplaceString("server", host);
   choice.ReplaceString("port", "25");
+  // Built whole and added in one change: a menu shown on the screen is
+  // sent to the display at each change, so one add per item would cost
+  // time that grows with the square of the number of servers.
+  std::vector<BMenuItem*> items;
   BMenuItem* item = new BMenuItem("Default", new BMessage(choice), 0, 0);
   item->SetTarget(this);
-  menu->AddItem(item);
-  menu->AddSeparatorItem();
+  items.push_back(item);
+  items.push_back(new BSeparatorItem);
 
   // A server without all three values (a file written elsewhere) is left
   // out rather than shown with another's data.
@@ -248,13 +276,14 @@ void VelmoView::AddMenu(BMenuField* field) {
     choice.ReplaceString("port", portText.String());
     BMenuItem* server = new BMenuItem(entry.nick.String(), new BMessage(choice), 0, 0);
     server->SetTarget(this);
-    menu->AddItem(server);
+    items.push_back(server);
   }
+  menu->AddItems(std::move(items));
 }
 
 void VelmoView::RebuildServerMenu() {
   BMenu* menu = fServerMenuField->Menu();
-  for (int32 n = menu->CountItems(); n > 0; n--) delete menu->RemoveItem(int32(0));
+  menu->RemoveItems(0, menu->CountItems(), true);
   AddMenu(fServerMenuField);
 }
 
@@ -272,6 +301,9 @@ void VelmoView::MessageReceived(BMessage* message) {
       break;
     case MSG_RECIPIENT_SELECTED:
       fToField->SetText(message->GetString("email", ""));
+      break;
+    case MSG_PEOPLE_READ:
+      PeopleRead();
       break;
     case B_SIMPLE_DATA:
       break;

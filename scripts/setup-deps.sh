@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   attr libattr1-dev
   python3 python3-aiosmtpd curl
-  xvfb xdotool x11-apps x11-utils xdg-utils imagemagick libx11-dev libxdamage-dev
+  xvfb xdotool x11-apps x11-utils xdg-utils imagemagick libx11-dev libxdamage-dev libxtst-dev
   desktop-file-utils librsvg2-bin
   at-spi2-core python3-pyatspi dbus-user-session
   shellcheck clang-format

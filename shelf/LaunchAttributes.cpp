@@ -1,7 +1,7 @@
 // The shelf's launch attributes: one instance per user, since one store
 // holds the user's replicants.
 #include "packaging/velmo_version.h"
-#include "platform/app/LaunchAttributes.h"
+#include "platform/launch/LaunchAttributes.h"
 #include "shelf/VelmoShelf.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <strings.h>
 
 #include "platform/app/DisplayServer.h"
-#include "platform/app/LaunchAttributes.h"
+#include "platform/launch/LaunchAttributes.h"
 #include "platform/app/SignalWatcher.h"
 #include "platform/launch/SingleLaunch.h"
 #include "platform/mime/DesktopMapping.h"
@@ -143,13 +143,20 @@ void BApplication::HandOverIdentity() {
 void BApplication::JoinRunningInstance() {
   const BLaunchAttributes* attributes = OwnAttributes();
   if (!attributes || attributes->LaunchMode() != B_SINGLE_LAUNCH) return;
+  auto receiver = [this](std::vector<std::string> arguments) {
+    BMessage handOver(B_ARGV_RECEIVED);
+    for (const std::string& argument : arguments) handOver.AddString("argv", argument.c_str());
+    PostMessage(&handOver);
+  };
+  // The executable's launcher (ProgramLoader) has already tried: this
+  // process is the instance, or runs alone.
+  fSingleLaunch = SingleLaunch::TakeLeft();
+  if (fSingleLaunch) {
+    if (fSingleLaunch->IsOwner()) fSingleLaunch->SetReceiver(receiver);
+    return;
+  }
   fSingleLaunch = std::make_unique<SingleLaunch>(fSignature.String());
-  const SingleLaunch::Outcome outcome =
-      fSingleLaunch->Start(fArguments, [this](std::vector<std::string> arguments) {
-        BMessage handOver(B_ARGV_RECEIVED);
-        for (const std::string& argument : arguments) handOver.AddString("argv", argument.c_str());
-        PostMessage(&handOver);
-      });
+  const SingleLaunch::Outcome outcome = fSingleLaunch->Start(fArguments, receiver);
   // The running instance has the arguments; this launch ends here, before
   // the program has made a window or touched its settings.
   if (outcome == SingleLaunch::Outcome::kHandedOver) std::exit(0);

@@ -1,4 +1,4 @@
-#include "platform/app/LaunchAttributes.h"
+#include "platform/launch/LaunchAttributes.h"
 
 #include <cassert>
 

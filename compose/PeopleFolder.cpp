@@ -1,17 +1,24 @@
 #include "compose/PeopleFolder.h"
 
-#include <cstring>
+#include <strings.h>
 
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "compose/VCardReader.h"
 #include "platform/app/AppDefs.h"
 #include "platform/storage/BDirectory.h"
 #include "platform/storage/BEntry.h"
 #include "platform/storage/BFile.h"
 #include "platform/storage/BNodeInfo.h"
+#include "platform/storage/BoundedRead.h"
 #include "platform/storage/StorageDefs.h"
 
 namespace {
 
 constexpr char kPersonType[] = "application/x-person";
+constexpr char kCardType[] = "text/vcard";
 
 // The attribute as text: at most kMaxAttributeBytes, cut at the first NUL.
 // False when the file has no such attribute.
@@ -24,10 +31,56 @@ bool ReadText(BNode& node, const char* name, BString* value) {
   return true;
 }
 
-bool IsPersonFile(BFile& file) {
+// The file's type, or "" when it has none that can be read.
+std::string TypeOf(BFile& file) {
   char type[B_MIME_TYPE_LENGTH];
   BNodeInfo info(&file);
-  return info.InitCheck() == B_OK && info.GetType(type) == B_OK && strcmp(type, kPersonType) == 0;
+  if (info.InitCheck() != B_OK || info.GetType(type) != B_OK) return {};
+  return type;
+}
+
+bool HasCardName(const BEntry& entry) {
+  char name[B_FILE_NAME_LENGTH];
+  if (entry.GetName(name) != B_OK) return false;
+  const std::string_view leaf(name);
+  return leaf.size() > 4 && strcasecmp(name + leaf.size() - 4, ".vcf") == 0;
+}
+
+void ReadCards(BFile& file, std::vector<Person>* people) {
+  std::string content;
+  if (read_file_bounded(&file, PeopleFolder::kMaxCardFileBytes, &content) != B_OK) return;
+  for (Person& person : VCardReader::Read(content)) people->push_back(std::move(person));
+}
+
+void ReadPerson(BFile& file, std::vector<Person>* people) {
+  Person person;
+  if (!ReadText(file, "META:email", &person.email)) return;
+  if (!ReadText(file, "META:nickname", &person.nickname)) person.nickname = person.email;
+  people->push_back(person);
+}
+
+// A regular file of the folder: a person file or a card file.
+void ReadFile(const BEntry& entry, std::vector<Person>* people) {
+  BFile file(&entry, B_READ_ONLY);
+  if (file.InitCheck() != B_OK) return;
+  const std::string type = TypeOf(file);
+  if (type == kPersonType) {
+    ReadPerson(file, people);
+  } else if (type == kCardType || HasCardName(entry)) {
+    ReadCards(file, people);
+  }
+}
+
+// A link in the folder: followed only to a regular file, and read only as
+// a card file (named so by the link, or typed so by its target).
+void ReadLinkedCards(const BEntry& link, std::vector<Person>* people) {
+  BPath path;
+  if (link.GetPath(&path) != B_OK) return;
+  BEntry target(path.Path(), true);
+  if (!target.IsFile()) return;
+  BFile file(&target, B_READ_ONLY);
+  if (file.InitCheck() != B_OK) return;
+  if (HasCardName(link) || TypeOf(file) == kCardType) ReadCards(file, people);
 }
 
 }  // namespace
@@ -37,13 +90,11 @@ std::vector<Person> PeopleFolder::Read(const char* path) {
   BDirectory folder(path);
   BEntry entry;
   while (folder.GetNextEntry(&entry, false) == B_OK) {
-    if (!entry.IsFile()) continue;
-    BFile file(&entry, B_READ_ONLY);
-    if (file.InitCheck() != B_OK || !IsPersonFile(file)) continue;
-    Person person;
-    if (!ReadText(file, "META:email", &person.email)) continue;
-    if (!ReadText(file, "META:nickname", &person.nickname)) person.nickname = person.email;
-    people.push_back(person);
+    if (entry.IsFile()) {
+      ReadFile(entry, &people);
+    } else if (entry.IsSymLink()) {
+      ReadLinkedCards(entry, &people);
+    }
   }
   return people;
 }

@@ -5,8 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/mime/KeyFile.h"
 #include "platform/storage/BoundedRead.h"
-#include "platform/storage/KeyFile.h"
 #include "platform/storage/PathMapping.h"
 
 namespace {

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <memory>
 
+#include "platform/interface/qt/InstalledIcon.h"
+
 // One Call waiting for the GUI thread. `abandoned` keeps an operation that
 // was given up (the loop ended) from running with a dead caller's frame.
 struct QtDisplay::Pending {
@@ -25,6 +27,8 @@ QtDisplay::QtDisplay() : fGuiThread(std::this_thread::get_id()) {
   if (!QApplication::instance()) {
     new QApplication(gArgc, gArgv);
   }
+  // Every window of the program shows its icon (_NET_WM_ICON on X11).
+  QApplication::setWindowIcon(InstalledIcon(gProgram));
   // Windows close when their loopers say so, never because the last one did.
   QApplication::setQuitOnLastWindowClosed(false);
   set_display_server(this);

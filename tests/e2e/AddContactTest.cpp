@@ -2,12 +2,11 @@
 // the desktop would (the default program for application/x-person, found
 // through the user's desktop entry and association file), and the person
 // saved there is a person file in the People folder.
-#include <sys/xattr.h>
-
 #include <csignal>
 #include <string>
 
 #include "tests/support/DesktopTest.h"
+#include "tests/support/PersonFiles.h"
 #include "tests/support/XdoTool.h"
 
 namespace {
@@ -31,12 +30,9 @@ class AddContact : public DesktopTest {
     Home().WriteFile(".config/mimeapps.list", "[Default Applications]\napplication/x-person=velmo-people.desktop\n");
   }
 
-  // The user attribute of the People folder's file `name`, or "".
+  // The user attribute of the People folder's file `name`.
   std::string Attribute(const std::string& name, const std::string& attribute) const {
-    char value[256];
-    const ssize_t size =
-        getxattr((Home().Home() + "/people/" + name).c_str(), ("user." + attribute).c_str(), value, sizeof(value));
-    return size < 0 ? "" : std::string(value, size_t(size));
+    return UserAttr(Home().Home() + "/people/" + name, attribute);
   }
 };
 

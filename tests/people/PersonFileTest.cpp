@@ -2,8 +2,6 @@
 // reads them, in a real folder of a temporary home.
 #include "people/PersonFile.h"
 
-#include <sys/xattr.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,13 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The whole value of the file's attribute user.`name`, or "(none)".
-std::string Attribute(const std::string& path, const std::string& name) {
-  char value[1024];
-  const ssize_t size = getxattr(path.c_str(), ("user." + name).c_str(), value, sizeof(value));
-  return size < 0 ? "(none)" : std::string(value, size_t(size));
-}
-
 class PersonFileTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(FolderKeepsUserXattrs(home.Home())); }
@@ -43,10 +34,10 @@ TEST_F(PersonFileTest, AMadeFileCarriesExactlyWhatTheRecipientMenuReads) {
 
   const std::string ann = people + "/Ann Example";
   EXPECT_EQ(fs::file_size(ann), 0u);
-  EXPECT_EQ(Attribute(ann, "mime_type"), kPersonType);
-  EXPECT_EQ(Attribute(ann, "META:nickname"), "Ann");
-  EXPECT_EQ(Attribute(ann, "META:email"), "ann@example.org");
-  EXPECT_EQ(Attribute(people + "/J\xc3\xb6rg - Work", "META:nickname"), "J\xc3\xb6rg / Work")
+  EXPECT_EQ(UserAttr(ann, "mime_type"), kPersonType);
+  EXPECT_EQ(UserAttr(ann, "META:nickname"), "Ann");
+  EXPECT_EQ(UserAttr(ann, "META:email"), "ann@example.org");
+  EXPECT_EQ(UserAttr(people + "/J\xc3\xb6rg - Work", "META:nickname"), "J\xc3\xb6rg / Work")
       << "no nickname: the name";
   EXPECT_EQ(ListingOrder(people).size(), 2u) << "nothing else is left in the folder";
 
@@ -65,8 +56,8 @@ TEST_F(PersonFileTest, AnExistingNameIsNeverReplaced) {
   EXPECT_EQ(PersonFile("Ann", "", "new@example.org").Create(people.c_str()), B_FILE_EXISTS);
   EXPECT_EQ(PersonFile("Bob", "", "bob@example.org").Create(people.c_str()), B_FILE_EXISTS) << "a folder";
   EXPECT_EQ(home.ReadFile("people/Ann"), "a file of the user's own");
-  EXPECT_EQ(Attribute(people + "/Ann", "META:email"), "old@example.org");
-  EXPECT_EQ(Attribute(people + "/Ann", "mime_type"), "(none)");
+  EXPECT_EQ(UserAttr(people + "/Ann", "META:email"), "old@example.org");
+  EXPECT_EQ(UserAttr(people + "/Ann", "mime_type"), "(none)");
   EXPECT_EQ(ListingOrder(people).size(), 2u) << "no half-made file is left behind";
 }
 

@@ -2,8 +2,6 @@
 // works it: type into the fields, press Save, read the line below.
 #include "people/PersonWindow.h"
 
-#include <sys/xattr.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,9 +50,7 @@ TEST_F(PersonWindowTest, SaveMakesThePersonFileAndSaysSo) {
     ASSERT_TRUE(TD::Press("B_save"));
     EXPECT_TRUE(WaitForStatus("Saved \"Ann Example\" in the People folder.")) << TD::Text("S_status");
   });
-  char value[64];
-  const ssize_t size = getxattr((home.Home() + "/people/Ann Example").c_str(), "user.META:email", value, sizeof(value));
-  EXPECT_EQ(std::string(value, size_t(std::max<ssize_t>(size, 0))), "ann@example.org");
+  EXPECT_EQ(UserAttr(home.Home() + "/people/Ann Example", "META:email"), "ann@example.org");
 }
 
 TEST_F(PersonWindowTest, AProblemOrATakenNameIsShownAndNothingIsWritten) {

@@ -3,7 +3,6 @@
 #include "platform/storage/NewFile.h"
 
 #include <sys/stat.h>
-#include <sys/xattr.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "platform/storage/BDirectory.h"
+#include "tests/support/PersonFiles.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/UserXattrs.h"
 
@@ -38,9 +38,7 @@ TEST_F(NewFileTest, TheFileAppearsOnlyWhenPublishedWithItsBytesAndAttributes) {
 
   ASSERT_EQ(file.Publish("made"), B_OK);
   EXPECT_EQ(home.ReadFile("folder/made"), "text");
-  char value[32];
-  const ssize_t size = getxattr((folder + "/made").c_str(), "user.META:email", value, sizeof(value));
-  EXPECT_EQ(std::string(value, size_t(std::max<ssize_t>(size, 0))), "a@example.org");
+  EXPECT_EQ(UserAttr(folder + "/made", "META:email"), "a@example.org");
   struct stat info;
   ASSERT_EQ(stat((folder + "/made").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0022, 0u) << "writable by the user alone";

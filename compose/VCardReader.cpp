@@ -42,13 +42,16 @@ class LineReader {
   }
 
   // The next logical line into *line; false at the end of the file.
+  // Linear in the line's length however many pieces it comes in.
   bool Next(std::string* line) {
     if (fRest.empty()) return false;
-    line->assign(PhysicalLine());
+    const std::string_view first = PhysicalLine();
+    const bool quotedPrintable = IsQuotedPrintable(first);
+    line->assign(first);
     for (;;) {
       if (!fRest.empty() && (fRest[0] == ' ' || fRest[0] == '\t')) {
         line->append(PhysicalLine().substr(1));
-      } else if (!fRest.empty() && EndsInSoftBreak(*line)) {
+      } else if (!fRest.empty() && quotedPrintable && line->ends_with('=')) {
         line->pop_back();
         line->append(PhysicalLine());
       } else {
@@ -67,8 +70,10 @@ class LineReader {
     return line;
   }
 
-  static bool EndsInSoftBreak(std::string_view line) {
-    return line.ends_with('=') && ContainsIgnoringCase(line.substr(0, line.find(':')), "QUOTED-PRINTABLE");
+  // Whether a line's parameters, before its value's ":", name the encoding.
+  static bool IsQuotedPrintable(std::string_view line) {
+    const size_t colon = line.find(':');
+    return colon != std::string_view::npos && ContainsIgnoringCase(line.substr(0, colon), "QUOTED-PRINTABLE");
   }
 
   std::string_view fRest;

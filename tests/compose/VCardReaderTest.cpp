@@ -137,4 +137,23 @@ TEST(VCardReaderTest, BytesWithoutACardGiveNothing) {
   }
 }
 
+// Files at the size bound that are one logical line pieced together from
+// millions of soft line breaks or folds: read in one pass, never a hang
+// (the suite's time-out would catch a pass per piece).
+TEST(VCardReaderTest, AFileAtTheSizeBoundOfMillionsOfPiecesIsReadInOnePass) {
+  const size_t pieces = PeopleFolder::kMaxCardFileBytes / 2;
+  std::string softBreaks = "BEGIN:VCARD\nVERSION:3.0\nNOTE;ENCODING=QUOTED-PRINTABLE:";
+  std::string noColon = "BEGIN:VCARD\nVERSION:3.0\nQUOTED-PRINTABLE";
+  std::string folds = "BEGIN:VCARD\nVERSION:3.0\nFN:";
+  for (size_t i = 0; i < pieces; i++) {
+    softBreaks += "=\n";
+    noColon += "=\n";
+    folds += "\n ";
+  }
+  const std::string end = "\nEMAIL:end@example.org\nEND:VCARD\n";
+  EXPECT_EQ(Read(softBreaks + end), (Items{{"end@example.org", "end@example.org"}}));
+  EXPECT_TRUE(Read(noColon + end).empty()) << "a line without a colon breaks its card";
+  EXPECT_EQ(Read(folds + "x" + end), (Items{{"x", "end@example.org"}}));
+}
+
 }  // namespace

@@ -3,7 +3,7 @@
 # `cmake --install BUILD --prefix PREFIX` does for a user, and checks what
 # desktops look for there: the programs, desktop entries that are valid
 # and run the programs by their absolute installed path, the icons at
-# every size, and the AppStream metadata.
+# every size, the manual pages and the AppStream metadata.
 #   install-test.sh BUILD
 set -euo pipefail
 build=$1
@@ -17,6 +17,7 @@ fail() {
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for program in velmo velmo-shelf velmo-people velmo-make-person; do
   [ -x "$prefix/bin/$program" ] || fail "no bin/$program"
+  [ -f "$prefix/share/man/man1/$program.1.gz" ] || fail "no manual page for $program"
 done
 for entry in velmo velmo-shelf velmo-people; do
   file=$prefix/share/applications/$entry.desktop

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds and runs every test: the fuzz targets for
 # a bounded time, the whole suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the looper tests under ThreadSanitizer, and
-# last the whole suite in the ordinary build, so that the final line is
-# CTest's summary of it.
+# UndefinedBehaviorSanitizer, the looper tests under ThreadSanitizer, the
+# Debian package checked with lintian and installed, run and removed in a
+# throw-away root, and last the whole suite in the ordinary build, so that
+# the final line is CTest's summary of it.
 #   FUZZ_SECONDS=N  seconds for each fuzz target (default 60)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,6 +28,10 @@ step "thread sanitizer, looper tests"
 scripts/build.sh build-tsan -DVELMO_SANITIZE=thread -DVELMO_BENCH=OFF
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
    ctest --output-on-failure -j "$jobs" -L looper)
+
+step "the Debian package: lintian, then install, run and remove in a throw-away root"
+scripts/package.sh build-package
+scripts/check-package.sh build-package/velmo_*_amd64.deb
 
 step "the whole suite"
 scripts/build.sh build -DVELMO_TESTS=ON -DVELMO_BENCH=ON

@@ -22,6 +22,7 @@ test_packages=(
   python3 python3-aiosmtpd
   xvfb xdotool x11-apps xdg-utils imagemagick libx11-dev libxdamage-dev
   desktop-file-utils librsvg2-bin appstream
+  at-spi2-core python3-pyatspi dbus-user-session
   dpkg-dev lintian
 )
 

@@ -1,9 +1,11 @@
 #include "platform/interface/qt/QtDisplay.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <memory>
 
 #include "platform/interface/qt/InstalledIcon.h"
+#include "platform/interface/qt/WindowWidget.h"
 
 // One Call waiting for the GUI thread. `abandoned` keeps an operation that
 // was given up (the loop ended) from running with a dead caller's frame.
@@ -31,6 +33,7 @@ QtDisplay::QtDisplay() : fGuiThread(std::this_thread::get_id()) {
   QApplication::setWindowIcon(InstalledIcon(gProgram));
   // Windows close when their loopers say so, never because the last one did.
   QApplication::setQuitOnLastWindowClosed(false);
+  QAccessible::installFactory(&WindowWidget::Accessible);
   set_display_server(this);
 }
 

@@ -10,17 +10,17 @@ constexpr size_t kPeekSize = 512;
 int32 ReplyReader::ReadFrom(Source& source) {
   char buffer[kPeekSize];
   int32 result = 0;
-  while (!fComplete) {
+  while (!fComplete && !IsTooLong()) {
     result = source.Peek(buffer, sizeof buffer);
     if (result <= 0) break;
     source.Skip(Take(buffer, size_t(result)));
   }
-  return result;
+  return IsTooLong() ? B_BUFFER_OVERFLOW : result;
 }
 
 size_t ReplyReader::Take(const char* data, size_t size) {
   size_t taken = 0;
-  while (taken < size && !fComplete) TakeByte(data[taken++]);
+  while (taken < size && !fComplete && fTaken < kMaxLength) TakeByte(data[taken++]);
   return taken;
 }
 

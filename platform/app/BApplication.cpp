@@ -12,9 +12,10 @@
 #include <strings.h>
 
 #include "platform/app/DisplayServer.h"
-#include "platform/app/LaunchAttributes.h"
+#include "platform/launch/LaunchAttributes.h"
 #include "platform/app/SignalWatcher.h"
 #include "platform/launch/SingleLaunch.h"
+#include "platform/mime/DesktopMapping.h"
 
 BApplication* be_app = nullptr;
 BMessenger be_app_messenger;
@@ -51,6 +52,7 @@ BApplication::BApplication(const char* signature)
   SignalWatcher::BlockSignals();
   be_app = this;
   be_app_messenger = BMessenger(this);
+  HandOverIdentity();
   JoinRunningInstance();
 }
 
@@ -212,43 +214,44 @@ void BApplication::Answer(int64 token, bool taken) {
   answer(taken);
 }
 
-void BApplication::JoinRunningInstance() {
+const BLaunchAttributes* BApplication::OwnAttributes() const {
   const BLaunchAttributes* attributes = BLaunchAttributes::OfProgram();
-  if (!attributes || attributes->LaunchMode() != B_SINGLE_LAUNCH ||
-      strcasecmp(attributes->Signature(), fSignature.String()) != 0)
+  if (!attributes || strcasecmp(attributes->Signature(), fSignature.String()) != 0) return nullptr;
+  return attributes;
+}
+
+void BApplication::HandOverIdentity() {
+  if (const BLaunchAttributes* attributes = OwnAttributes())
+    DesktopMapping::SetProgram(attributes->Signature(), attributes->DesktopId());
+}
+
+void BApplication::JoinRunningInstance() {
+  const BLaunchAttributes* attributes = OwnAttributes();
+  if (!attributes || attributes->LaunchMode() != B_SINGLE_LAUNCH) return;
+  auto receiver = [this](std::vector<std::string> arguments, SingleLaunch::Answer answer) {
+    BMessage handOver(B_ARGV_RECEIVED);
+    for (const std::string& argument : arguments) handOver.AddString("argv", argument.c_str());
+    int64 token;
+    {
+      std::lock_guard lock(fAnswersMutex);
+      token = fNextAnswer++;
+      fAnswers.emplace(token, std::move(answer));
+    }
+    handOver.AddInt64(kAnswerField, token);
+    // Taken only once ArgvReceived has run before any quit request;
+    // a post that finds the loop ended is no answer either, and the
+    // launch then waits for the next instance.
+    if (PostMessage(&handOver) != B_OK) Answer(token, false);
+  };
+  // The executable's launcher (ProgramLoader) has already tried: this
+  // process is the instance, or runs alone.
+  fSingleLaunch = SingleLaunch::TakeLeft();
+  if (fSingleLaunch) {
+    if (fSingleLaunch->IsOwner()) fSingleLaunch->SetReceiver(receiver);
     return;
-  fSingleLaunch = std::make_unique<SingleLaunch>(fSignature.String());
-  const SingleLaunch::Outcome outcome =
-      fSingleLaunch->Start(fArguments, [this](std::vector<std::string> arguments, SingleLaunch::Answer answer) {
-        BMessage handOver(B_ARGV_RECEIVED);
-        for (const std::string& argument : arguments) handOver.AddString("argv", argument.c_str());
-        int64 token;
-        {
-          std::lock_guard lock(fAnswersMutex);
-          token = fNextAnswer++;
-          fAnswers.emplace(token, std::move(answer));
-        }
-        handOver.AddInt64(kAnswerField, token);
-        // Taken only once ArgvReceived has run before any quit request;
-        // a post that finds the loop ended is no answer either, and the
-        // launch then waits for the next instance.
-        if (PostMessage(&handOver) != B_OK) Answer(token, false);
-      });
-  const char* program = program_invocation_short_name;
-  switch (outcome) {
-    case SingleLaunch::Outcome::kHandedOver:
-      // The running instance has the arguments; this launch ends here,
-      // before the program has made a window or touched its settings.
-      std::exit(0);
-    case SingleLaunch::Outcome::kRefused:
-      fprintf(stderr, "%s: %s\n", program, fSingleLaunch->Problem().c_str());
-      std::exit(1);
-    case SingleLaunch::Outcome::kUnavailable:
-      fprintf(stderr, "%s: warning: %s\n", program, fSingleLaunch->Problem().c_str());
-      break;
-    case SingleLaunch::Outcome::kFirstInstance:
-      break;
   }
+  fSingleLaunch = std::make_unique<SingleLaunch>(fSignature.String());
+  fSingleLaunch->Conclude(fSingleLaunch->Start(fArguments, receiver));
 }
 
 void BApplication::ArgvReceived(int32, char**) {}

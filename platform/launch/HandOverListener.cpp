@@ -71,19 +71,17 @@ bool ReadWaiting(const LocalSocket& socket, std::string& bytes, bool* ended) {
 
 }  // namespace
 
-HandOverListener::HandOverListener(std::string socketPath, Receiver receiver, int readTimeoutMs,
-                                   int answerTimeoutMs)
+HandOverListener::HandOverListener(std::string socketPath, LocalSocket listening, Receiver receiver,
+                                   int readTimeoutMs, int answerTimeoutMs)
     : fSocketPath(std::move(socketPath)),
       fReceiver(std::move(receiver)),
       fReadTimeoutMs(readTimeoutMs),
       fAnswerTimeoutMs(answerTimeoutMs),
-      fShared(std::make_shared<Shared>()) {
+      fShared(std::make_shared<Shared>()),
+      fListening(std::move(listening)) {
   // Without the wake pipe the thread could not be stopped; without the
   // socket there is nothing to serve.
-  if (fShared->wake[0] < 0) return;
-  int error = 0;
-  fListening = LocalSocket::Listen(fSocketPath, &error);
-  if (fListening.IsValid()) fThread = std::thread(&HandOverListener::Loop, this);
+  if (fShared->wake[0] >= 0 && fListening.IsValid()) fThread = std::thread(&HandOverListener::Loop, this);
 }
 
 HandOverListener::~HandOverListener() {

@@ -35,17 +35,20 @@ class HandOverListener {
   // answer later (or not at all).
   using Receiver = std::function<void(std::vector<std::string> arguments, Answer answer)>;
 
-  // Listens on `socketPath` (which must not exist; the owner alone may use
-  // it) and starts the thread. `readTimeoutMs` bounds the wait for one
+  // Takes `listening`, a socket that listens at `socketPath` (the owner
+  // alone may use that path; it is made again after SetAccepting stopped
+  // it), and starts the thread. `readTimeoutMs` bounds the wait for one
   // client's bytes, `answerTimeoutMs` the wait for an answer.
-  HandOverListener(std::string socketPath, Receiver receiver, int readTimeoutMs, int answerTimeoutMs);
+  HandOverListener(std::string socketPath, LocalSocket listening, Receiver receiver, int readTimeoutMs,
+                   int answerTimeoutMs);
   // Stops the thread, waits for it, closes every connection and removes
   // the socket file.
   ~HandOverListener();
   HandOverListener(const HandOverListener&) = delete;
   HandOverListener& operator=(const HandOverListener&) = delete;
 
-  // False when the socket could not be made; nothing runs then.
+  // False when the socket was not listening or the thread's wake could not
+  // be made; nothing runs then.
   bool IsListening() const { return fThread.joinable(); }
 
   // Stops accepting launches (the socket goes, so they find nobody) and

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "platform/launch/ArgvHandOver.h"
@@ -72,7 +74,11 @@ SingleLaunch::SingleLaunch(const char* signature) : fSignature(signature ? signa
 }
 
 SingleLaunch::~SingleLaunch() {
-  fListener.reset();  // removes the socket
+  if (IsOwner()) {
+    fListener.reset();
+    fListening = LocalSocket();
+    unlink(fSocketPath.c_str());
+  }
   if (fLockFd >= 0) close(fLockFd);
 }
 
@@ -122,16 +128,55 @@ SingleLaunch::Outcome SingleLaunch::Start(const std::vector<std::string>& argume
 // its path was left by a crash and can go.
 SingleLaunch::Outcome SingleLaunch::BecomeOwner(Receiver receiver) {
   unlink(fSocketPath.c_str());
-  fListener = std::make_unique<HandOverListener>(fSocketPath, std::move(receiver), kListenerReadTimeoutMs,
-                                                 kAnswerTimeoutMs);
-  if (!fListener->IsListening()) {
-    fListener.reset();
+  int error = 0;
+  fListening = LocalSocket::Listen(fSocketPath, &error);
+  if (!fListening.IsValid()) {
     close(fLockFd);
     fLockFd = -1;
     fProblem = "the single-launch socket cannot be made; running alone";
     return Outcome::kUnavailable;
   }
+  if (receiver) SetReceiver(std::move(receiver));
   return Outcome::kFirstInstance;
+}
+
+void SingleLaunch::SetReceiver(Receiver receiver) {
+  if (!fListening.IsValid()) return;
+  fListener = std::make_unique<HandOverListener>(fSocketPath, std::move(fListening), std::move(receiver),
+                                                 kListenerReadTimeoutMs, kAnswerTimeoutMs);
+}
+
+void SingleLaunch::Conclude(Outcome outcome) const {
+  const char* program = program_invocation_short_name;
+  switch (outcome) {
+    case Outcome::kHandedOver:
+      // The running instance has the arguments; this launch ends here,
+      // before the program has made a window or touched its settings.
+      std::exit(0);
+    case Outcome::kRefused:
+      fprintf(stderr, "%s: %s\n", program, fProblem.c_str());
+      std::exit(1);
+    case Outcome::kUnavailable:
+      if (!fProblem.empty()) fprintf(stderr, "%s: warning: %s\n", program, fProblem.c_str());
+      break;
+    case Outcome::kFirstInstance:
+      break;
+  }
+}
+
+namespace {
+std::mutex gLeftLock;
+std::unique_ptr<SingleLaunch> gLeft;  // guarded by gLeftLock
+}  // namespace
+
+void SingleLaunch::Leave(std::unique_ptr<SingleLaunch> launch) {
+  std::lock_guard<std::mutex> hold(gLeftLock);
+  gLeft = std::move(launch);
+}
+
+std::unique_ptr<SingleLaunch> SingleLaunch::TakeLeft() {
+  std::lock_guard<std::mutex> hold(gLeftLock);
+  return std::move(gLeft);
 }
 
 status_t SingleLaunch::HandOver(const std::string& socketPath, const std::vector<std::string>& arguments,

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/launch/HandOverListener.h"
+#include "platform/launch/LocalSocket.h"
 #include "platform/support/SupportDefs.h"
 
 class SingleLaunch {
@@ -62,9 +63,28 @@ class SingleLaunch {
   SingleLaunch& operator=(const SingleLaunch&) = delete;
 
   // Becomes the instance for the signature, or hands `arguments` to the
-  // one that runs. `receiver` is kept and used only for kFirstInstance.
+  // one that runs. `receiver` is kept and used only for kFirstInstance;
+  // when it is null, the socket listens but no thread serves it until
+  // SetReceiver (later launches wait in its backlog meanwhile), so that a
+  // launcher starts no thread before the program is loaded.
   // Call once.
   Outcome Start(const std::vector<std::string>& arguments, Receiver receiver);
+  // Starts serving later launches, whose lists go to `receiver` (not
+  // null); for an owner started without one. Otherwise does nothing.
+  void SetReceiver(Receiver receiver);
+  // True after Start made this process the instance.
+  bool IsOwner() const { return fListener != nullptr || fListening.IsValid(); }
+  // Ends the process as `outcome` of Start asks: status 0 when handed
+  // over; status 1, with Problem() on standard error, when refused. Prints
+  // Problem() as a warning when unavailable and returns, as for the first
+  // instance.
+  void Conclude(Outcome outcome) const;
+
+  // The launch that the executable started before it loaded the program,
+  // left for the application object to take over (with its lock, socket
+  // and listener), once. TakeLeft gives null when none was left.
+  static void Leave(std::unique_ptr<SingleLaunch> launch);
+  static std::unique_ptr<SingleLaunch> TakeLeft();
 
   // The socket's path for this signature, or "" when no private folder
   // holds a path short enough for a local socket.
@@ -101,5 +121,6 @@ class SingleLaunch {
   std::string fSocketPath;
   std::string fLockPath;
   int fLockFd = -1;
+  LocalSocket fListening;  // listening, not yet served (SetReceiver)
   std::unique_ptr<HandOverListener> fListener;
 };

@@ -9,6 +9,7 @@
 #include "app/CommandCodes.h"
 #include "platform/app/BMessage.h"
 #include "tests/support/DesktopTest.h"
+#include "tests/support/ParsedMail.h"
 #include "tests/support/ScriptedSmtpServer.h"
 #include "tests/support/XdoTool.h"
 
@@ -128,7 +129,9 @@ TEST_F(QuitWhileBusy, LinkHandedOverWhileTheInstanceQuitsOpensInTheNextOne) {
   RealSmtpServer::Message message = Received(0);
   ASSERT_TRUE(message.found);
   EXPECT_EQ(message.to, std::vector<std::string>{"late@example.org"});
-  EXPECT_EQ(message.data, "Subject: After the quit\r\n\r\n\r\n");
+  const ParsedMail parsed = ParsedMail::Read(StoredFile(0));
+  EXPECT_EQ(parsed.Header("Subject"), "After the quit");
+  EXPECT_EQ(parsed.content, "\r\n");
   EXPECT_TRUE(ChildProcess::ExitedCleanly(later->Terminate()));
 }
 

@@ -15,12 +15,12 @@
 #include <thread>
 
 #include "platform/app/BApplication.h"
-#include "platform/app/LaunchAttributes.h"
+#include "platform/launch/LaunchAttributes.h"
 
 namespace {
 
 constexpr char kSignature[] = "application/x-vnd.Velmo-flood-probe";
-const BLaunchAttributes kAttributes(kSignature, B_SINGLE_LAUNCH);
+[[maybe_unused]] const BLaunchAttributes kAttributes(kSignature, B_SINGLE_LAUNCH, "velmo-flood-probe.desktop");
 
 class FloodProbe : public BApplication {
  public:

@@ -12,6 +12,7 @@ packages=(
   python3 python3-aiosmtpd
   xvfb xdotool x11-apps xdg-utils imagemagick libx11-dev libxdamage-dev
   desktop-file-utils librsvg2-bin
+  libssl-dev openssl libsecret-1-dev gnome-keyring libsecret-tools dbus-user-session
 )
 
 missing=()

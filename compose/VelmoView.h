@@ -8,6 +8,8 @@
 // AttachedToWindow, so a restored view builds the same form as a fresh one.
 #pragma once
 
+#include <string>
+
 #include "platform/app/BMessage.h"
 #include "platform/interface/BView.h"
 #include "platform/support/BString.h"
@@ -17,6 +19,8 @@ class BMenuField;
 class BStatusBar;
 class BTextControl;
 class BTextView;
+class SecretText;
+struct MsmtpAccount;
 
 class VelmoView : public BView {
  public:
@@ -96,4 +100,11 @@ class VelmoView : public BView {
   void SetFirstTexts();
   void ShowAbout();
   void SendAndQuit();
+  // For an account that logs in: refuses what cannot be used and finds
+  // the password (asking the user when no source has it). False, with the
+  // failure shown, when the send cannot go on.
+  bool FindPassword(const MsmtpAccount& account, SecretText* password, bool* remember);
+  // A failure that is no reply of the server: the status bar and a stop
+  // alert show text. Returns false.
+  bool SendFailure(const std::string& text);
 };

@@ -35,6 +35,11 @@ void BTextControl::SetAlignment(alignment label, alignment text) {
   if (Peer()) Peer()->SetAlignment(label, text);
 }
 
+void BTextControl::HideTyping(bool hide) {
+  fTypingHidden = hide;
+  if (Peer()) Peer()->HideTyping(hide);
+}
+
 void BTextControl::GetAlignment(alignment* label, alignment* text) const {
   if (label) *label = fLabelAlignment;
   if (text) *text = fTextAlignment;
@@ -44,6 +49,7 @@ std::unique_ptr<ViewPeer> BTextControl::MakePeer(ViewPeer* parent) {
   auto peer = std::make_unique<TextControlPeer>(parent, Identity(), Label(), fText.String());
   peer->SetDivider(fDivider);
   peer->SetAlignment(fLabelAlignment, fTextAlignment);
+  if (fTypingHidden) peer->HideTyping(true);
   return peer;
 }
 

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/net/SocketWait.h"
+
 namespace {
 
 std::atomic<int64_t> gConnectTimeoutMs{BNetEndpoint::kConnectTimeout.count()};
@@ -91,23 +93,34 @@ status_t BNetEndpoint::ConnectTo(const BNetAddress::Resolved& address) {
 }
 
 status_t BNetEndpoint::Wait(short events, Milliseconds timeout) const {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + timeout;
-  for (;;) {
-    auto left = std::chrono::ceil<Milliseconds>(deadline - Clock::now());
-    if (left.count() < 0) left = Milliseconds(0);
-    pollfd watch{fSocket, events, 0};
-    int ready = poll(&watch, 1, int(std::min<int64_t>(left.count(), INT32_MAX)));
-    if (ready > 0) return B_OK;
-    if (ready == 0) return B_TIMED_OUT;
-    if (errno != EINTR) return StatusFromErrno(errno);
+  return wait_for_socket(fSocket, events, std::chrono::steady_clock::now() + timeout);
+}
+
+status_t BNetEndpoint::StartTls(const TlsChannel::Options& options) {
+  if (fSocket < 0 || fTls) return B_NO_INIT;
+  fTls = std::make_unique<TlsChannel>();
+  const status_t result = fTls->Handshake(fSocket, options, std::chrono::steady_clock::now() + fConnectTimeout);
+  fTlsReady = result == B_OK;
+  return result;
+}
+
+std::string BNetEndpoint::TlsFailure() const { return fTls ? fTls->FailureText() : std::string(); }
+
+int32 BNetEndpoint::SendSecure(const char* bytes, size_t size) {
+  size_t sent = 0;
+  while (sent < size) {
+    const int32 written = fTls->Write(bytes + sent, size - sent, std::chrono::steady_clock::now() + fReceiveTimeout);
+    if (written < 0) return written;
+    sent += size_t(written);
   }
+  return int32(size);
 }
 
 int32 BNetEndpoint::Send(const void* buffer, size_t size, int flags) {
   if (size > size_t(INT32_MAX)) return B_BAD_VALUE;
   if (fSocket < 0) return B_NO_INIT;  // poll would ignore the fd and wait out the timeout
   const char* bytes = static_cast<const char*>(buffer);
+  if (fTls) return fTlsReady ? SendSecure(bytes, size) : B_NO_INIT;
   size_t sent = 0;
   while (sent < size) {
     // A peer that takes nothing for as long as a reply may take is as
@@ -124,6 +137,10 @@ int32 BNetEndpoint::Send(const void* buffer, size_t size, int flags) {
 
 int32 BNetEndpoint::Receive(void* buffer, size_t size, int flags) {
   if (fSocket < 0) return B_NO_INIT;  // poll would ignore the fd and wait out the timeout
+  if (fTls) {
+    if (!fTlsReady) return B_NO_INIT;
+    return fTls->Read(buffer, size, (flags & MSG_PEEK) != 0, std::chrono::steady_clock::now() + fReceiveTimeout);
+  }
   status_t ready = Wait(POLLIN, fReceiveTimeout);
   if (ready != B_OK) return ready;
   for (;;) {

@@ -8,6 +8,9 @@
 // (the wait it gives for the greeting, MAIL and RCPT). Failures are
 // negative results; nothing raises SIGPIPE or throws.
 //
+// StartTls turns the connection into a TLS one (TlsChannel.h); from then
+// on Send and Receive carry their bytes through it, with the same bounds.
+//
 // One endpoint is used by one thread at a time. It owns its socket and
 // closes it when destroyed.
 #pragma once
@@ -15,8 +18,11 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <memory>
+#include <string>
 
 #include "platform/net/BNetAddress.h"
+#include "platform/net/TlsChannel.h"
 #include "platform/support/SupportDefs.h"
 
 class BNetEndpoint {
@@ -56,6 +62,17 @@ class BNetEndpoint {
   // negative status on failure.
   int32 Receive(void* buffer, size_t size, int flags = 0);
 
+  // Runs the TLS handshake on the connected socket, within the connect
+  // timeout, checking the certificate as options say. B_OK when secure;
+  // B_NO_INIT when not connected or already secure; B_NOT_ALLOWED when the
+  // certificate was refused; B_TIMED_OUT; B_ERROR. After a failure the
+  // endpoint is of no further use, and TlsFailure() says in words what
+  // went wrong.
+  status_t StartTls(const TlsChannel::Options& options);
+  bool IsSecure() const { return fTlsReady; }
+  // Why the last StartTls failed, naming the host; "" when it did not.
+  std::string TlsFailure() const;
+
   // The waits of this endpoint; a new endpoint takes the defaults.
   void SetConnectTimeout(Milliseconds timeout) { fConnectTimeout = timeout; }
   void SetReceiveTimeout(Milliseconds timeout) { fReceiveTimeout = timeout; }
@@ -74,9 +91,12 @@ class BNetEndpoint {
   // Waits until the socket is ready for events; B_OK, B_TIMED_OUT or
   // B_ERROR.
   status_t Wait(short events, Milliseconds timeout) const;
+  int32 SendSecure(const char* bytes, size_t size);
 
   int fSocket;
   status_t fStatus;
+  std::unique_ptr<TlsChannel> fTls;  // from StartTls on
+  bool fTlsReady = false;
   Milliseconds fConnectTimeout;
   Milliseconds fReceiveTimeout;
 };

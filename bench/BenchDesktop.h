@@ -4,8 +4,8 @@
 #pragma once
 
 #include "bench/X11Watch.h"
-#include "fixtures/TempHome.h"
-#include "fixtures/XServer.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/XServer.h"
 
 class BenchDesktop {
  public:

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/TempHome.h"
-#include "platform/app/SingleLaunch.h"
+#include "platform/launch/SingleLaunch.h"
+#include "tests/support/TempHome.h"
 
 extern char** environ;
 

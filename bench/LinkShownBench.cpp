@@ -17,7 +17,7 @@
 #include "bench/BenchDesktop.h"
 #include "bench/Samples.h"
 #include "bench/X11Watch.h"
-#include "fixtures/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "app/Velmo.h"
 #include "compose/PeopleFolder.h"
 #include "compose/VelmoWindow.h"
-#include "fixtures/TempHome.h"
-#include "platform/interface/qt/TestDriver.h"
-#include "tests/compose/PersonFiles.h"
+#include "tests/support/PersonFiles.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/TestDriver.h"
 
 namespace {
 using TD = TestDriver;

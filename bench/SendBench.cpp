@@ -14,7 +14,7 @@
 #include <string>
 
 #include "delivery/VelmoConnection.h"
-#include "fixtures/ScriptedSmtpServer.h"
+#include "tests/support/ScriptedSmtpServer.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "compose/MailLink.h"
 #include "compose/VelmoView.h"
 #include "platform/app/BApplication.h"
-#include "platform/app/BRoster.h"
 #include "platform/interface/BMenu.h"
 #include "platform/interface/BMenuBar.h"
 #include "platform/interface/BMenuItem.h"
 #include "platform/interface/BTextControl.h"
 #include "platform/interface/BTextView.h"
+#include "platform/launch/BRoster.h"
 
 namespace {
 

@@ -21,12 +21,13 @@
 #include "platform/interface/BStringItem.h"
 #include "platform/interface/BStringView.h"
 #include "platform/interface/BTextControl.h"
-#include "platform/storage/BMimeType.h"
+#include "platform/mime/BMimeType.h"
 
 namespace {
 
 constexpr BRect kWindowFrame(250, 100, 620, 300);
-constexpr char kMailLinkType[] = "text/x-email";
+// The type of mail links whose preferred program the window sets.
+constexpr char kEmailMimeType[] = "text/x-email";
 constexpr char kSystemMailSignature[] = "application/x-vnd.Be-MAIL";
 // The host of a server entered without one: this machine.
 constexpr char kLoopbackHost[] = "localhost";
@@ -108,7 +109,7 @@ BButton* Button(BRect frame, const char* name, const char* label, uint32 command
 // True when Velmo is the preferred handler of mail links now.
 bool VelmoHandlesMailLinks() {
   char signature[B_MIME_TYPE_LENGTH];
-  return BMimeType(kMailLinkType).GetPreferredApp(signature, B_OPEN) == B_OK &&
+  return BMimeType(kEmailMimeType).GetPreferredApp(signature, B_OPEN) == B_OK &&
          strcasecmp(signature, kVelmoSignature) == 0;
 }
 
@@ -280,6 +281,6 @@ void ConfigWindow::EncodingSelected() {
 
 void ConfigWindow::Save() {
   const bool velmo = fMimeCheckBox->Value() == B_CONTROL_ON;
-  BMimeType(kMailLinkType).SetPreferredApp(velmo ? kVelmoSignature : kSystemMailSignature, B_OPEN);
+  BMimeType(kEmailMimeType).SetPreferredApp(velmo ? kVelmoSignature : kSystemMailSignature, B_OPEN);
   be_app->PostMessage(fConfig);
 }

@@ -1,7 +1,9 @@
-// Command codes and field type codes that the platform itself defines.
+// Command codes that the platform itself defines; the field type codes are
+// in platform/support/TypeCodes.h.
 #pragma once
 
 #include "platform/support/SupportDefs.h"
+#include "platform/support/TypeCodes.h"
 
 // System messages. The values are their four-character codes.
 enum : uint32 {
@@ -15,19 +17,4 @@ enum : uint32 {
   B_WINDOW_MOVED = four_char_code("_WMV"),
   B_WINDOW_RESIZED = four_char_code("_WRS"),
   B_MESSAGE_NOT_UNDERSTOOD = four_char_code("_NUN"),
-};
-
-// Field types of a BMessage.
-enum : type_code {
-  B_ANY_TYPE = four_char_code("ANYT"),
-  B_STRING_TYPE = four_char_code("CSTR"),
-  B_INT32_TYPE = four_char_code("LONG"),
-  B_INT64_TYPE = four_char_code("LLNG"),
-  B_BOOL_TYPE = four_char_code("BOOL"),
-  B_FLOAT_TYPE = four_char_code("FLOT"),
-  B_RECT_TYPE = four_char_code("RECT"),
-  B_POINT_TYPE = four_char_code("BPNT"),
-  B_MESSAGE_TYPE = four_char_code("MSGG"),
-  B_RAW_TYPE = four_char_code("RAWT"),
-  B_MIME_TYPE = four_char_code("MIME"),
 };

@@ -9,7 +9,7 @@
 #include "platform/app/DisplayServer.h"
 #include "platform/app/LaunchAttributes.h"
 #include "platform/app/SignalWatcher.h"
-#include "platform/app/SingleLaunch.h"
+#include "platform/launch/SingleLaunch.h"
 
 BApplication* be_app = nullptr;
 BMessenger be_app_messenger;

@@ -2,16 +2,13 @@
 //
 // A press and drag on the handle archives the target view (deep) on the
 // window's thread and starts a drag that carries the flattened archive
-// under kReplicantMimeType, with a picture of the view as the drag image.
+// under kReplicantMimeType (qt/PeerMessages.h), with a picture of the view as the drag image.
 // Where a shelf holds the target (OfferRemoval), a right-click on the
 // handle offers "Remove replicant".
 #pragma once
 
 #include "platform/app/BMessenger.h"
 #include "platform/interface/BView.h"
-
-// The type of the drag data: one flattened archive of a view.
-inline constexpr const char* kReplicantMimeType = "application/x-velmo-replicant";
 
 class BDragger : public BView {
  public:

@@ -7,8 +7,8 @@
 #include <map>
 #include <set>
 
+#include "platform/mime/KeyFile.h"
 #include "platform/storage/BoundedRead.h"
-#include "platform/storage/KeyFile.h"
 #include "platform/storage/PathMapping.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/app/AppDefs.h"
 #include "platform/storage/ErrnoStatus.h"
+#include "platform/support/TypeCodes.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/app/AppDefs.h"
+#include "platform/support/TypeCodes.h"
 
 namespace {
 

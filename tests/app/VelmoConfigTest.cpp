@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "UnwritableFolder.h"
 #include "app/CommandCodes.h"
-#include "fixtures/TempHome.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/UnwritableFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "app/CommandCodes.h"
-#include "fixtures/TempHome.h"
 #include "platform/app/BMessage.h"
+#include "tests/support/TempHome.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "compose/VelmoWindow.h"
 #include "platform/interface/BScrollView.h"
 #include "platform/interface/BTextView.h"
-#include "platform/interface/qt/TestDriver.h"
-#include "tests/compose/VelmoFixture.h"
+#include "tests/support/TestDriver.h"
+#include "tests/support/VelmoFixture.h"
 
 namespace {
 using TD = TestDriver;

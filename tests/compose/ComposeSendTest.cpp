@@ -14,10 +14,10 @@
 
 #include "app/CommandCodes.h"
 #include "compose/VelmoWindow.h"
-#include "fixtures/ScriptedSmtpServer.h"
 #include "platform/net/BNetEndpoint.h"
-#include "tests/compose/StatusBarHistory.h"
-#include "tests/compose/VelmoFixture.h"
+#include "tests/support/ScriptedSmtpServer.h"
+#include "tests/support/StatusBarHistory.h"
+#include "tests/support/VelmoFixture.h"
 
 using namespace std::chrono_literals;
 

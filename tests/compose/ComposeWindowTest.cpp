@@ -11,8 +11,8 @@
 #include "app/CommandCodes.h"
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
-#include "platform/interface/qt/TestDriver.h"
-#include "tests/compose/VelmoFixture.h"
+#include "tests/support/TestDriver.h"
+#include "tests/support/VelmoFixture.h"
 
 namespace {
 using TD = TestDriver;

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "PersonFiles.h"
 #include "compose/PeopleFolder.h"
-#include "fixtures/TempHome.h"
-#include "platform/storage/UserXattrs.h"
+#include "tests/support/PersonFiles.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/UserXattrs.h"
 
 extern char** environ;
 

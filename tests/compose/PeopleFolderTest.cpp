@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "PersonFiles.h"
-#include "fixtures/TempHome.h"
-#include "platform/storage/UserXattrs.h"
+#include "tests/support/PersonFiles.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/UserXattrs.h"
 
 namespace fs = std::filesystem;
 

@@ -10,8 +10,8 @@
 #include "compose/VelmoView.h"
 #include "platform/interface/BMenu.h"
 #include "platform/interface/BMenuField.h"
-#include "platform/interface/qt/TestDriver.h"
-#include "tests/compose/VelmoFixture.h"
+#include "tests/support/TestDriver.h"
+#include "tests/support/VelmoFixture.h"
 
 namespace {
 using TD = TestDriver;

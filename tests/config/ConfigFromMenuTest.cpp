@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/Velmo.h"
-#include "config/VelmoDesktopHome.h"
-#include "platform/interface/qt/TestDriver.h"
+#include "tests/support/TestDriver.h"
+#include "tests/support/VelmoDesktopHome.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "app/CommandCodes.h"
-#include "config/VelmoDesktopHome.h"
 #include "delivery/Encodings.h"
 #include "platform/app/BApplication.h"
 #include "platform/interface/BListView.h"
 #include "platform/interface/BScrollView.h"
 #include "platform/interface/BStringItem.h"
-#include "platform/interface/Recorders.h"
-#include "platform/interface/qt/TestDriver.h"
+#include "tests/support/Inbox.h"
+#include "tests/support/TestDriver.h"
+#include "tests/support/VelmoDesktopHome.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "delivery/VelmoConnection.h"
-#include "fixtures/RealSmtpServer.h"
+#include "tests/support/RealSmtpServer.h"
 
 TEST(RealServer, StoresExactlyTheSubjectLineAnEmptyLineAndTheBody) {
   RealSmtpServer server;

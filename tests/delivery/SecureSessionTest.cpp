@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/RealSmtpServer.h"
-#include "fixtures/ScriptedSmtpServer.h"
-#include "fixtures/TestCertificates.h"
+#include "tests/support/RealSmtpServer.h"
+#include "tests/support/ScriptedSmtpServer.h"
+#include "tests/support/TestCertificates.h"
 #include "platform/mail/MsmtpConfig.h"
 #include "platform/net/BNetEndpoint.h"
 

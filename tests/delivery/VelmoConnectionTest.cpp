@@ -9,7 +9,7 @@
 #include <string>
 
 #include "delivery/VelmoConnection.h"
-#include "fixtures/ScriptedSmtpServer.h"
+#include "tests/support/ScriptedSmtpServer.h"
 
 using namespace std::chrono_literals;
 

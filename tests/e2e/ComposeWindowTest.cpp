@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include "app/CommandCodes.h"
-#include "e2e/DesktopTest.h"
-#include "fixtures/XdoTool.h"
 #include "platform/app/BMessage.h"
+#include "tests/support/DesktopTest.h"
+#include "tests/support/XdoTool.h"
 
 namespace {
 

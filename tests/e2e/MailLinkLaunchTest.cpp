@@ -2,8 +2,8 @@
 // command line of the first start, and from a later `velmo mailto:...`
 // while it runs, which must hand the link to the running window and end at
 // once. What the fields hold is checked by sending them to a real server.
-#include "e2e/DesktopTest.h"
-#include "fixtures/XdoTool.h"
+#include "tests/support/DesktopTest.h"
+#include "tests/support/XdoTool.h"
 
 namespace {
 

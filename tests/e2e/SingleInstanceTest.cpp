@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "e2e/DesktopTest.h"
-#include "fixtures/XdoTool.h"
+#include "tests/support/DesktopTest.h"
+#include "tests/support/XdoTool.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "platform/interface/BShelf.h"
 #include "platform/interface/BTextControl.h"
 #include "platform/interface/BTextView.h"
-#include "platform/interface/qt/TestDriver.h"
 #include "shelf/ShelfWindow.h"
-#include "tests/shelf/ShelfFixture.h"
+#include "tests/support/ShelfFixture.h"
+#include "tests/support/TestDriver.h"
 
 namespace {
 using TD = TestDriver;

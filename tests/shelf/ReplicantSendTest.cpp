@@ -8,13 +8,12 @@
 
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
-#include "fixtures/ScriptedSmtpServer.h"
-#include "platform/interface/BDragger.h"
 #include "platform/interface/BShelf.h"
 #include "platform/interface/BStatusBar.h"
-#include "platform/interface/qt/TestDriver.h"
 #include "shelf/ShelfWindow.h"
-#include "tests/shelf/ShelfFixture.h"
+#include "tests/support/ScriptedSmtpServer.h"
+#include "tests/support/ShelfFixture.h"
+#include "tests/support/TestDriver.h"
 
 namespace {
 using TD = TestDriver;
@@ -37,7 +36,7 @@ TEST_F(ReplicantSend, DroppedReplicantHasOneFullWidthSendAndSendsWithItsOwnStatu
     const std::string dragged = ArchiveMainView(true).Flatten();
 
     // The main window has no shelf: it refuses the replicant.
-    EXPECT_FALSE(TD::Drop("MainView", BPoint(100, 150), kReplicantMimeType, dragged));
+    EXPECT_FALSE(TD::DropReplicant("MainView", BPoint(100, 150), dragged));
     TD::ProcessEvents();
     Locked([&] {
       EXPECT_EQ(Window()->CountChildren(), 2);
@@ -45,7 +44,7 @@ TEST_F(ReplicantSend, DroppedReplicantHasOneFullWidthSendAndSendsWithItsOwnStatu
     });
 
     OpenShelf();
-    ASSERT_TRUE(TD::Drop("V_shelf", BPoint(40, 20), kReplicantMimeType, dragged));
+    ASSERT_TRUE(TD::DropReplicant("V_shelf", BPoint(40, 20), dragged));
     ASSERT_TRUE(WaitInShelf([&] { return Shelf()->Shelf()->CountReplicants() == 1; }));
     VelmoView* restored = nullptr;
     InShelf([&] {

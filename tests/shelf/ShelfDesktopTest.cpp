@@ -8,9 +8,9 @@
 #include <string>
 #include <thread>
 
-#include "e2e/DesktopTest.h"
-#include "fixtures/ChildProcess.h"
-#include "fixtures/XdoTool.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/DesktopTest.h"
+#include "tests/support/XdoTool.h"
 
 namespace {
 

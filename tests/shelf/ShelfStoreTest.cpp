@@ -3,56 +3,24 @@
 // shelf. On the offscreen platform, with Velmo running beside the shelf.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QContextMenuEvent>
-#include <QMenu>
-#include <QTest>
 #include <string>
 
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
-#include "platform/interface/BDragger.h"
 #include "platform/interface/BShelf.h"
 #include "platform/interface/BTextControl.h"
-#include "platform/interface/qt/TestDriver.h"
 #include "shelf/ShelfWindow.h"
-#include "tests/shelf/ShelfFixture.h"
+#include "tests/support/ShelfFixture.h"
+#include "tests/support/TestDriver.h"
 
 namespace {
 using TD = TestDriver;
 
-// The handle of the window titled `title`, as the user sees it.
-QWidget* Handle(const char* title) {
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (top->windowTitle() != QString::fromUtf8(title) || !top->isVisible()) continue;
-    for (QWidget* widget : top->findChildren<QWidget*>())
-      if (widget->accessibleName() == QStringLiteral("replicant handle")) return widget;
-  }
-  return nullptr;
-}
-
-// Right-clicks the handle and chooses `label` from the menu that opens,
+// Chooses `label` from the handle's menu of the window titled `title`,
 // again until it offers the item or `timeoutMs` pass (the handle learns
 // from its window's thread that a shelf holds it); false when it never did.
 bool ChooseFromHandleMenu(const char* title, const char* label, int timeoutMs = 5000) {
-  return TD::WaitFor(
-      [&] {
-        QWidget* handle = Handle(title);
-        if (!handle) return false;
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(3, 3), handle->mapToGlobal(QPoint(3, 3)));
-        QApplication::sendEvent(handle, &click);
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) return false;
-        for (QAction* action : menu->actions()) {
-          if (action->text() != QString::fromUtf8(label)) continue;
-          menu->setActiveAction(action);
-          QTest::keyClick(menu, Qt::Key_Return);
-          return true;
-        }
-        menu->close();
-        return false;
-      },
-      timeoutMs);
+  return TD::WaitFor([&] { return TD::ChooseFromHandleMenu(title, label); }, timeoutMs);
 }
 
 class ShelfStore : public ShelfFixture {
@@ -60,7 +28,7 @@ class ShelfStore : public ShelfFixture {
   void SetUp() override { Start(); }
 
   void DropMainView(BPoint where) {
-    ASSERT_TRUE(TD::Drop("V_shelf", where, kReplicantMimeType, ArchiveMainView(true).Flatten()));
+    ASSERT_TRUE(TD::DropReplicant("V_shelf", where, ArchiveMainView(true).Flatten()));
   }
 };
 
@@ -91,10 +59,11 @@ TEST_F(ShelfStore, ReplicantComesBackAfterARestartAsItWasLeftAndGoesWhenRemoved)
       EXPECT_STREQ(back->fSubjectField->Text(), "Typed in the shelf");
     });
 
-    ASSERT_TRUE(TD::WaitFor([] { return Handle(ShelfWindow::kShelfTitle) != nullptr; }));
+    ASSERT_TRUE(TD::WaitFor([] { return TD::HasReplicantHandle(ShelfWindow::kShelfTitle); }));
     EXPECT_TRUE(ChooseFromHandleMenu(ShelfWindow::kShelfTitle, "Remove replicant"));
     EXPECT_TRUE(WaitInShelf([&] { return Shelf()->Shelf()->CountReplicants() == 0; }));
-    EXPECT_EQ(Handle(ShelfWindow::kShelfTitle), nullptr);
+    // The handle's widget goes on the GUI thread after the shelf let go of it.
+    EXPECT_TRUE(TD::WaitFor([] { return !TD::HasReplicantHandle(ShelfWindow::kShelfTitle); }));
     ASSERT_TRUE(CloseShelf());
 
     OpenShelf();

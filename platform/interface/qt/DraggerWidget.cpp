@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "platform/interface/BDragger.h"
 #include "platform/interface/qt/PeerMessages.h"
 
 DraggerWidget::DraggerWidget(QWidget* parent, PeerAddress address)

@@ -17,6 +17,9 @@ enum : int32 {
   kPeerActionRemove = 2,  // chose "Remove replicant"
 };
 
+// The type of a replicant's drag data: one flattened archive of a view.
+inline constexpr const char* kReplicantMimeType = "application/x-velmo-replicant";
+
 // A replicant was dropped on a shelf's view; posted to the shelf. Fields:
 // kReplicantArchive (B_RAW_TYPE, the flattened archive) and kReplicantWhere
 // (the drop point in the shelf view's coordinates).

@@ -3,7 +3,6 @@
 #include <QDropEvent>
 #include <QMimeData>
 
-#include "platform/interface/BDragger.h"
 #include "platform/interface/qt/PeerMessages.h"
 #include "platform/interface/qt/WindowWidget.h"
 

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <thread>
 
-#include "Recorders.h"
 #include "platform/interface/BAlert.h"
 #include "platform/interface/BButton.h"
 #include "platform/interface/BDragger.h"
@@ -16,7 +15,9 @@
 #include "platform/interface/BStatusBar.h"
 #include "platform/interface/BTextControl.h"
 #include "platform/interface/BTextView.h"
-#include "platform/interface/qt/TestDriver.h"
+#include "tests/support/RecordingView.h"
+#include "tests/support/RecordingWindow.h"
+#include "tests/support/TestDriver.h"
 
 namespace {
 using TD = TestDriver;

@@ -2,11 +2,12 @@
 // what the user does to a window reaches its thread as messages and hooks.
 #include <gtest/gtest.h>
 
-#include "Recorders.h"
 #include "platform/app/BMessenger.h"
 #include "platform/interface/BButton.h"
 #include "platform/interface/BTextControl.h"
-#include "platform/interface/qt/TestDriver.h"
+#include "tests/support/RecordingView.h"
+#include "tests/support/RecordingWindow.h"
+#include "tests/support/TestDriver.h"
 
 namespace {
 using TD = TestDriver;

@@ -1,4 +1,4 @@
-#include "platform/app/ArgvHandOver.h"
+#include "platform/launch/ArgvHandOver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/app/BRoster.h"
+#include "platform/launch/BRoster.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "fixtures/DesktopHome.h"
+#include "tests/support/DesktopHome.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/SingleLaunch.h"
+#include "platform/launch/SingleLaunch.h"
 
 namespace {
 

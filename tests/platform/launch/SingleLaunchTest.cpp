@@ -1,4 +1,4 @@
-#include "platform/app/SingleLaunch.h"
+#include "platform/launch/SingleLaunch.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -18,10 +18,10 @@
 #include <set>
 #include <thread>
 
-#include "fixtures/DesktopHome.h"
-#include "platform/app/ArgvHandOver.h"
-#include "platform/app/HandOverListener.h"
-#include "platform/app/LocalSocket.h"
+#include "platform/launch/ArgvHandOver.h"
+#include "platform/launch/HandOverListener.h"
+#include "platform/launch/LocalSocket.h"
+#include "tests/support/DesktopHome.h"
 
 extern char** environ;
 

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "fixtures/DesktopHome.h"
 #include "platform/mail/MailSettings.h"
+#include "tests/support/DesktopHome.h"
 
 namespace {
 

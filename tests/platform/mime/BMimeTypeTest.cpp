@@ -1,4 +1,4 @@
-#include "platform/storage/BMimeType.h"
+#include "platform/mime/BMimeType.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "fixtures/DesktopHome.h"
+#include "tests/support/DesktopHome.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/storage/DesktopEntry.h"
+#include "platform/mime/DesktopEntry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/storage/KeyFile.h"
+#include "platform/mime/KeyFile.h"
 
 #include <gtest/gtest.h>
 

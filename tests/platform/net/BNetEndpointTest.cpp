@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/ScriptedSmtpServer.h"
 #include "platform/net/BNetEndpoint.h"
+#include "tests/support/ScriptedSmtpServer.h"
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;

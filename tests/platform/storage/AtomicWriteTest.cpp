@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/TempHome.h"
+#include "tests/support/TempHome.h"
 
 namespace fs = std::filesystem;
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/TempHome.h"
 #include "platform/storage/BFile.h"
+#include "tests/support/TempHome.h"
 
 namespace fs = std::filesystem;
 

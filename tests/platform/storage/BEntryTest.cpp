@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "fixtures/TempHome.h"
+#include "tests/support/TempHome.h"
 
 namespace fs = std::filesystem;
 

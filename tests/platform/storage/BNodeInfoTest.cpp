@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "fixtures/TempHome.h"
 #include "platform/storage/BFile.h"
-#include "tests/platform/storage/UserXattrs.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/UserXattrs.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <string>
 
-#include "fixtures/TempHome.h"
 #include "platform/app/AppDefs.h"
 #include "platform/storage/BFile.h"
-#include "tests/platform/storage/UserXattrs.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/UserXattrs.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "fixtures/TempHome.h"
 #include "platform/storage/BDirectory.h"
 #include "platform/storage/BEntry.h"
 #include "platform/storage/BFile.h"
+#include "tests/support/TempHome.h"
 
 namespace {
 

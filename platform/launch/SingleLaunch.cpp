@@ -1,0 +1,138 @@
+#include "platform/launch/SingleLaunch.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/launch/ArgvHandOver.h"
+#include "platform/launch/HandOverListener.h"
+#include "platform/launch/LocalSocket.h"
+
+namespace {
+
+// A folder this user owns that no one else can write to.
+bool IsPrivateFolder(const std::string& path, bool followLinks) {
+  struct stat info;
+  int result = followLinks ? stat(path.c_str(), &info) : lstat(path.c_str(), &info);
+  return result == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
+
+// Makes `path` and its missing parents with mode 0700.
+void MakeFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+    mkdir(path.substr(0, slash).c_str(), S_IRWXU);
+  mkdir(path.c_str(), S_IRWXU);
+}
+
+std::string CacheFolder() {
+  const char* cache = getenv("XDG_CACHE_HOME");
+  if (IsAbsolute(cache)) return std::string(cache) + "/velmo";
+  const char* home = getenv("HOME");
+  if (IsAbsolute(home)) return std::string(home) + "/.cache/velmo";
+  return "";
+}
+
+// The signature as a file name: every byte outside [A-Za-z0-9._-] becomes '_'.
+std::string FileNameFor(const std::string& signature) {
+  std::string name = signature;
+  for (char& c : name) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                 c == '-' || c == '_';
+    if (!plain) c = '_';
+  }
+  return name;
+}
+
+}  // namespace
+
+SingleLaunch::SingleLaunch(const char* signature) : fSignature(signature ? signature : "") {
+  std::string folder = RuntimeFolder();
+  if (folder.empty() || fSignature.empty()) return;
+  std::string base = folder + "/" + FileNameFor(fSignature);
+  if (!LocalSocket::FitsAddress(base + ".socket")) return;
+  fSocketPath = base + ".socket";
+  fLockPath = base + ".lock";
+}
+
+SingleLaunch::~SingleLaunch() {
+  if (fListener) {
+    fListener.reset();
+    unlink(fSocketPath.c_str());
+  }
+  if (fLockFd >= 0) close(fLockFd);
+}
+
+std::string SingleLaunch::RuntimeFolder() {
+  const char* runtime = getenv("XDG_RUNTIME_DIR");
+  if (IsAbsolute(runtime) && IsPrivateFolder(runtime, true)) return runtime;
+  std::string cache = CacheFolder();
+  if (cache.empty()) return "";
+  MakeFolders(cache);
+  return IsPrivateFolder(cache, false) ? cache : "";
+}
+
+SingleLaunch::Outcome SingleLaunch::Start(const std::vector<std::string>& arguments, Receiver receiver) {
+  if (fSocketPath.empty() || fLockFd >= 0) return Outcome::kUnavailable;
+  fLockFd = open(fLockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+  if (fLockFd < 0) return Outcome::kUnavailable;
+  auto deadline = LocalSocket::Clock::now() + std::chrono::milliseconds(kClientTimeoutMs);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - LocalSocket::Clock::now());
+    status_t handed = HandOver(fSocketPath, arguments, int(std::max<int64_t>(left.count(), 1)));
+    if (handed == B_OK) return Outcome::kHandedOver;
+    // Only "nobody listens" is worth another try; anything else means an
+    // instance answered badly, and waiting longer would not help.
+    if (handed != B_ENTRY_NOT_FOUND) return Outcome::kUnavailable;
+    if (flock(fLockFd, LOCK_EX | LOCK_NB) == 0) return BecomeOwner(std::move(receiver));
+    // Another launch holds the lock and is about to listen.
+    if (LocalSocket::Clock::now() >= deadline) return Outcome::kUnavailable;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// With the lock held no live instance owns the socket, so whatever is at
+// its path was left by a crash and can go.
+SingleLaunch::Outcome SingleLaunch::BecomeOwner(Receiver receiver) {
+  unlink(fSocketPath.c_str());
+  int error = 0;
+  LocalSocket listening = LocalSocket::Listen(fSocketPath, &error);
+  if (!listening.IsValid()) {
+    close(fLockFd);
+    fLockFd = -1;
+    return Outcome::kUnavailable;
+  }
+  fListener = std::make_unique<HandOverListener>(listening.Release(), std::move(receiver), kListenerReadTimeoutMs);
+  return Outcome::kFirstInstance;
+}
+
+status_t SingleLaunch::HandOver(const std::string& socketPath, const std::vector<std::string>& arguments,
+                                int timeoutMs) {
+  std::string bytes;
+  status_t encoded = ArgvHandOver::Encode(arguments, bytes);
+  if (encoded != B_OK) return encoded;
+  auto deadline = LocalSocket::Clock::now() + std::chrono::milliseconds(timeoutMs);
+  int error = 0;
+  LocalSocket socket = LocalSocket::Connect(socketPath, &error);
+  if (!socket.IsValid())
+    return error == ENOENT || error == ECONNREFUSED || error == EAGAIN ? B_ENTRY_NOT_FOUND : B_ERROR;
+  if (!socket.PeerIsSameUser()) return B_NOT_ALLOWED;
+  if (!socket.SendAll(bytes.data(), bytes.size(), deadline)) return B_ERROR;
+  socket.EndSending();
+  char reply = 0;
+  while (socket.WaitUntil(POLLIN, deadline)) {
+    long received = socket.ReceiveSome(&reply, 1, &error);
+    if (received == 1) return reply == HandOverListener::kAcknowledgement ? B_OK : B_ERROR;
+    if (received == 0 || error != EAGAIN) return B_ERROR;
+  }
+  return B_TIMED_OUT;
+}

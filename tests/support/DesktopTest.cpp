@@ -1,0 +1,98 @@
+#include "tests/support/DesktopTest.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "tests/support/XdoTool.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kVelmo[] = VELMO_BINARY_DIR "/bin/velmo";
+constexpr char kScreenshotFolder[] = VELMO_BINARY_DIR "/e2e-screenshots";
+
+// How far a drawn colour may stray from the one the program set: the
+// style shades the bar a little from top to bottom.
+constexpr int kColourTolerance = 40;
+
+bool Near(const std::array<int, 3>& seen, int red, int green, int blue) {
+  return std::abs(seen[0] - red) <= kColourTolerance && std::abs(seen[1] - green) <= kColourTolerance &&
+         std::abs(seen[2] - blue) <= kColourTolerance;
+}
+
+::testing::AssertionResult Did(bool done, const std::string& what) {
+  if (done) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "could not " << what;
+}
+
+}  // namespace
+
+void DesktopTest::SetUp() {
+  ASSERT_TRUE(fX.Running()) << "Xvfb did not start (Debian's xvfb package)";
+  ASSERT_NE(fSmtp.Port(), 0) << "the SMTP server did not start (Debian's python3-aiosmtpd)";
+  fHome.WriteFile(".config/msmtp/config",
+                  std::string("account default\nhost ") + kServerHost + "\nfrom " + kSender + "\n");
+}
+
+std::unique_ptr<RunningVelmo> DesktopTest::StartVelmo(const std::vector<std::string>& arguments) const {
+  return std::make_unique<RunningVelmo>(kVelmo, arguments);
+}
+
+ChildProcess::Result DesktopTest::LaunchAgain(const std::vector<std::string>& arguments) const {
+  std::vector<std::string> argv = {kVelmo};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return ChildProcess::Run(argv, kBound);
+}
+
+::testing::AssertionResult DesktopTest::Enter(const RunningVelmo& velmo, Point point, const std::string& text) {
+  return Did(velmo.ReplaceText(point.x, point.y, text), "type \"" + text + "\"");
+}
+
+::testing::AssertionResult DesktopTest::EnterMessage(const RunningVelmo& velmo, const std::vector<std::string>& lines) {
+  bool typed = velmo.Click(kMessageText.x, kMessageText.y) && XdoTool::Key("ctrl+a") && XdoTool::Key("Delete");
+  for (size_t i = 0; typed && i < lines.size(); i++)
+    typed = (i == 0 || XdoTool::Key("Return")) && XdoTool::Type(lines[i]);
+  return Did(typed, "type the message text");
+}
+
+::testing::AssertionResult DesktopTest::UsePort(const RunningVelmo& velmo, uint16 port) {
+  return Enter(velmo, kPortField, std::to_string(port));
+}
+
+::testing::AssertionResult DesktopTest::Press(const RunningVelmo& velmo, Point button) {
+  return Did(velmo.Click(button.x, button.y), "click the button");
+}
+
+::testing::AssertionResult DesktopTest::WaitForBar(const RunningVelmo& velmo, Point point, Colour colour) {
+  std::optional<std::array<int, 3>> seen;
+  if (WaitUntil([&] {
+        seen = velmo.PixelAt(point.x, point.y);
+        return seen && Near(*seen, colour.red, colour.green, colour.blue);
+      }))
+    return ::testing::AssertionSuccess();
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  failure << "the bar at " << point.x << ", " << point.y << " did not turn (" << colour.red << ", " << colour.green << ", " << colour.blue << ")";
+  if (seen) failure << "; it shows (" << (*seen)[0] << ", " << (*seen)[1] << ", " << (*seen)[2] << ")";
+  return failure;
+}
+
+bool DesktopTest::WaitUntil(const std::function<bool()>& condition, Milliseconds bound) {
+  for (auto end = std::chrono::steady_clock::now() + bound; std::chrono::steady_clock::now() < end;) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(Milliseconds(100));
+  }
+  return condition();
+}
+
+std::string DesktopTest::KeepScreenshot(const RunningVelmo& velmo) const {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  fs::create_directories(kScreenshotFolder);
+  const std::string path =
+      std::string(kScreenshotFolder) + "/" + test->test_suite_name() + "." + test->name() + ".png";
+  if (!velmo.Screenshot(path)) return "";
+  std::cout << "screenshot of the main window: " << path << std::endl;
+  return path;
+}

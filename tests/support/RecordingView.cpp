@@ -1,0 +1,7 @@
+#include "tests/support/RecordingView.h"
+
+#include "platform/app/BLooper.h"
+
+void RecordingView::MessageReceived(BMessage* message) {
+  inbox.Add(*message, Looper() && Looper()->IsLoopThread());
+}

@@ -1,0 +1,181 @@
+#include "tests/support/ScriptedSmtpServer.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+using Clock = std::chrono::steady_clock;
+
+SmtpScript& SmtpScript::Send(std::string bytes) {
+  fSteps.push_back({Step::kSend, std::move(bytes)});
+  return *this;
+}
+
+SmtpScript& SmtpScript::Await(std::string terminator) {
+  fSteps.push_back({Step::kAwait, std::move(terminator)});
+  return *this;
+}
+
+SmtpScript& SmtpScript::Pause(Milliseconds duration) {
+  fSteps.push_back({Step::kPause, {}, duration});
+  return *this;
+}
+
+SmtpScript& SmtpScript::Close() {
+  fSteps.push_back({Step::kClose, {}});
+  return *this;
+}
+
+SmtpScript& SmtpScript::EndOutput() {
+  fSteps.push_back({Step::kEndOutput, {}});
+  return *this;
+}
+
+SmtpScript& SmtpScript::Append(const SmtpScript& more) {
+  fSteps.insert(fSteps.end(), more.fSteps.begin(), more.fSteps.end());
+  return *this;
+}
+
+SmtpScript SmtpScript::Successful() {
+  return SmtpScript()
+      .Send("220 test.example ESMTP ready\r\n")
+      .AwaitLine().Send("250 test.example\r\n")
+      .AwaitLine().Send("250 2.1.0 Ok\r\n")
+      .AwaitLine().Send("250 2.1.5 Ok\r\n")
+      .AwaitLine().Send("354 End data with <CR><LF>.<CR><LF>\r\n")
+      .AwaitDataEnd().Send("250 2.0.0 Ok: queued\r\n")
+      .AwaitLine().Send("221 2.0.0 Bye\r\n");
+}
+
+ScriptedSmtpServer::ScriptedSmtpServer(SmtpScript script) : fScript(std::move(script)) {
+  fListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (fListener >= 0 && pipe2(fStopPipe, O_CLOEXEC) == 0 &&
+      bind(fListener, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+      listen(fListener, 1) == 0 &&
+      getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    fPort = ntohs(address.sin_port);
+  fThread = std::thread(&ScriptedSmtpServer::Run, this);
+}
+
+ScriptedSmtpServer::~ScriptedSmtpServer() {
+  if (fStopPipe[1] >= 0) (void)!write(fStopPipe[1], "x", 1);
+  fThread.join();
+  for (int fd : {fListener, fStopPipe[0], fStopPipe[1]})
+    if (fd >= 0) close(fd);
+}
+
+std::string ScriptedSmtpServer::Received(Milliseconds timeout) {
+  std::unique_lock lock(fLock);
+  fChanged.wait_for(lock, timeout, [this] { return fEnded; });
+  return fReceived;
+}
+
+std::string ScriptedSmtpServer::ReceivedSoFar() {
+  std::lock_guard lock(fLock);
+  return fReceived;
+}
+
+bool ScriptedSmtpServer::Accepted() {
+  std::lock_guard lock(fLock);
+  return fAccepted;
+}
+
+void ScriptedSmtpServer::Run() {
+  int client = -1;
+  if (fPort != 0) {
+    pollfd watch[2] = {{fListener, POLLIN, 0}, {fStopPipe[0], POLLIN, 0}};
+    while (poll(watch, 2, -1) < 0 && errno == EINTR) {}
+    if (watch[0].revents & POLLIN) client = accept4(fListener, nullptr, nullptr, SOCK_CLOEXEC);
+  }
+  if (client >= 0) {
+    int on = 1;
+    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    {
+      std::lock_guard lock(fLock);
+      fAccepted = true;
+    }
+    if (Play(client)) ReadUntilClosed(client);
+    close(client);
+  }
+  std::lock_guard lock(fLock);
+  fEnded = true;
+  fChanged.notify_all();
+}
+
+// Plays the steps; false when the conversation is over (closed by the
+// script or the client, or the server is stopping).
+bool ScriptedSmtpServer::Play(int client) {
+  for (const SmtpScript::Step& step : fScript.fSteps) {
+    switch (step.kind) {
+      case SmtpScript::Step::kSend:
+        if (send(client, step.bytes.data(), step.bytes.size(), MSG_NOSIGNAL) !=
+            ssize_t(step.bytes.size()))
+          return false;
+        break;
+      case SmtpScript::Step::kAwait:
+        if (!AwaitBytes(client, step.bytes)) return false;
+        break;
+      case SmtpScript::Step::kPause:
+        if (!PauseFor(client, step.duration)) return false;
+        break;
+      case SmtpScript::Step::kClose:
+        return false;
+      case SmtpScript::Step::kEndOutput:
+        shutdown(client, SHUT_WR);
+        break;
+    }
+  }
+  return true;
+}
+
+bool ScriptedSmtpServer::ReadSome(int client, Milliseconds timeout) {
+  pollfd watch[2] = {{client, POLLIN, 0}, {fStopPipe[0], POLLIN, 0}};
+  int ready = poll(watch, 2, int(timeout.count()));
+  if (ready < 0) return errno == EINTR;
+  if (watch[1].revents) return false;
+  if (ready == 0) return true;
+  char buffer[64 * 1024];
+  ssize_t got = recv(client, buffer, sizeof buffer, 0);
+  if (got <= 0) return false;
+  std::lock_guard lock(fLock);
+  fReceived.append(buffer, size_t(got));
+  fChanged.notify_all();
+  return true;
+}
+
+// Only this thread writes fReceived, so it reads it here without the lock.
+bool ScriptedSmtpServer::AwaitBytes(int client, const std::string& terminator) {
+  size_t searchFrom = fAwaited;
+  for (;;) {
+    size_t found = fReceived.find(terminator, searchFrom);
+    if (found != std::string::npos) {
+      fAwaited = found + terminator.size();
+      return true;
+    }
+    // Only a terminator that straddles what is already here and what comes
+    // next can start before the last few bytes: no quadratic rescans.
+    searchFrom = std::max(fAwaited, fReceived.size() - std::min(fReceived.size(), terminator.size() - 1));
+    if (!ReadSome(client, Milliseconds(100))) return false;
+  }
+}
+
+bool ScriptedSmtpServer::PauseFor(int client, Milliseconds duration) {
+  const Clock::time_point end = Clock::now() + duration;
+  for (Clock::time_point now = Clock::now(); now < end; now = Clock::now())
+    if (!ReadSome(client, std::chrono::ceil<Milliseconds>(end - now))) return false;
+  return true;
+}
+
+void ScriptedSmtpServer::ReadUntilClosed(int client) {
+  while (ReadSome(client, Milliseconds(100))) {}
+}

@@ -1,0 +1,469 @@
+#include "tests/support/TestDriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+
+#include "platform/app/BApplication.h"
+#include "platform/app/BMessenger.h"
+#include "platform/interface/BWindow.h"
+#include "platform/interface/qt/PeerMessages.h"
+#include "platform/interface/qt/PeerSlot.h"
+#include "platform/interface/qt/QtDisplay.h"
+
+namespace {
+// Visible windows first, so that a window on its way out loses to a new one.
+std::vector<QWidget*> TopLevels() {
+  std::vector<QWidget*> shown;
+  std::vector<QWidget*> hidden;
+  for (QWidget* widget : QApplication::topLevelWidgets()) (widget->isVisible() ? shown : hidden).push_back(widget);
+  shown.insert(shown.end(), hidden.begin(), hidden.end());
+  return shown;
+}
+
+QWidget* FindWidget(const char* name) {
+  const QString wanted = QString::fromUtf8(name);
+  for (QWidget* top : TopLevels()) {
+    if (top->objectName() == wanted && top->property(kViewProperty).toBool()) return top;
+    for (QWidget* widget : top->findChildren<QWidget*>(wanted)) {
+      if (widget->property(kViewProperty).toBool()) return widget;
+    }
+  }
+  return nullptr;
+}
+
+QWidget* FindWindow(const char* title) {
+  const QString wanted = QString::fromUtf8(title);
+  for (QWidget* top : TopLevels()) {
+    if (top->windowTitle() == wanted && !qobject_cast<QMessageBox*>(top)) return top;
+  }
+  return nullptr;
+}
+
+QMessageBox* FindAlertBox() {
+  for (QWidget* top : TopLevels()) {
+    if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) return box;
+  }
+  return nullptr;
+}
+
+// The replicant handle of the visible window titled `title`, as the user
+// sees it.
+QWidget* ReplicantHandle(const char* title) {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->windowTitle() != QString::fromUtf8(title) || !top->isVisible()) continue;
+    for (QWidget* widget : top->findChildren<QWidget*>())
+      if (widget->accessibleName() == QStringLiteral("replicant handle")) return widget;
+  }
+  return nullptr;
+}
+
+// The editable part of a text control or the text view itself.
+QWidget* Editor(QWidget* view) {
+  if (auto* edit = view->findChild<QLineEdit*>(QStringLiteral("edit"), Qt::FindDirectChildrenOnly)) return edit;
+  return qobject_cast<QTextEdit*>(view);
+}
+
+std::string Plain(const QString& label) { return QString(label).replace(QLatin1String("&&"), QLatin1String("&")).toStdString(); }
+
+// The actions of a menu bar, or of a menu field's menu.
+QList<QAction*> TopActions(QWidget* view) {
+  if (auto* bar = qobject_cast<QMenuBar*>(view)) return bar->actions();
+  if (auto* button = view->findChild<QPushButton*>(QStringLiteral("button"), Qt::FindDirectChildrenOnly); button && button->menu()) {
+    // A field's menu is filled when it is about to show, as a click does.
+    emit button->menu()->aboutToShow();
+    return button->menu()->actions();
+  }
+  return {};
+}
+
+QAction* FindAction(const QList<QAction*>& actions, const std::string& label) {
+  for (QAction* action : actions) {
+    if (Plain(action->text()) == label) return action;
+  }
+  return nullptr;
+}
+
+// The action at `path`, or null.
+QAction* ActionAt(const char* name, const std::vector<std::string>& path) {
+  QWidget* view = FindWidget(name);
+  if (!view || path.empty()) return nullptr;
+  QList<QAction*> actions = TopActions(view);
+  QAction* action = nullptr;
+  for (const std::string& label : path) {
+    action = FindAction(actions, label);
+    if (!action) return nullptr;
+    actions = action->menu() ? action->menu()->actions() : QList<QAction*>();
+  }
+  return action;
+}
+
+// Every view widget named `name`, windows in TopLevels order, each
+// window's in tree order.
+std::vector<QWidget*> FindWidgets(const char* name) {
+  const QString wanted = QString::fromUtf8(name);
+  std::vector<QWidget*> found;
+  for (QWidget* top : TopLevels()) {
+    for (QWidget* widget : top->findChildren<QWidget*>(wanted)) {
+      if (widget->property(kViewProperty).toBool()) found.push_back(widget);
+    }
+  }
+  return found;
+}
+
+// Clicks (or double-clicks) the centre of a list widget's row; false when
+// `view` is no list or has no such row.
+bool ClickListRow(QWidget* view, int row, bool twice) {
+  auto* list = qobject_cast<QListWidget*>(view);
+  QListWidgetItem* item = list ? list->item(row) : nullptr;
+  if (!item) return false;
+  list->scrollToItem(item);
+  const QPoint centre = list->visualItemRect(item).center();
+  if (twice) {
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+  } else {
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+  }
+  return true;
+}
+
+QWidget* ViewOf(QWidget* widget) {
+  while (widget && !widget->property(kViewProperty).toBool()) widget = widget->parentWidget();
+  return widget;
+}
+}  // namespace
+
+bool TestDriver::WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > timeoutMs) return condition();
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+void TestDriver::ProcessEvents() {
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool TestDriver::LockLooper(BLooper* looper, int timeoutMs) {
+  return WaitFor([looper] { return looper->LockWithTimeout(1000) == B_OK; }, timeoutMs);
+}
+
+bool TestDriver::QuitWindow(BWindow* window, int timeoutMs) {
+  const BMessenger messenger(nullptr, window);
+  if (messenger.SendMessage(B_QUIT_REQUESTED) != B_OK) return false;
+  if (!WaitFor([&] { return !messenger.IsValid(); }, timeoutMs)) return false;
+  ProcessEvents();
+  return true;
+}
+
+bool TestDriver::Press(const char* name) {
+  auto* button = qobject_cast<QAbstractButton*>(FindWidget(name));
+  if (!button) return false;
+  button->click();
+  return true;
+}
+
+bool TestDriver::PickMenuItem(const char* name, const std::vector<std::string>& path) {
+  QAction* action = ActionAt(name, path);
+  if (!action || action->menu() || !action->isEnabled()) return false;
+  action->trigger();
+  return true;
+}
+
+std::vector<std::string> TestDriver::MenuLabels(const char* name, const std::vector<std::string>& path) {
+  QList<QAction*> actions;
+  if (path.empty()) {
+    if (QWidget* view = FindWidget(name)) actions = TopActions(view);
+  } else if (QAction* action = ActionAt(name, path); action && action->menu()) {
+    actions = action->menu()->actions();
+  }
+  std::vector<std::string> labels;
+  for (QAction* action : actions) labels.push_back(action->isSeparator() ? "-" : Plain(action->text()));
+  return labels;
+}
+
+bool TestDriver::Type(const char* name, const char* text, bool replace) {
+  QWidget* view = FindWidget(name);
+  QWidget* editor = view ? Editor(view) : nullptr;
+  if (!editor) return false;
+  editor->setFocus(Qt::OtherFocusReason);
+  if (replace) {
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+  }
+  for (const QChar c : QString::fromUtf8(text)) {
+    if (c == QLatin1Char('\n')) {
+      QTest::keyClick(editor, Qt::Key_Return);
+    } else if (c.unicode() < 0x80 && c.isPrint()) {
+      QTest::keyClick(editor, char(c.unicode()));
+    } else {
+      // Keys beyond ASCII come as the text they type.
+      QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+  }
+  return true;
+}
+
+std::string TestDriver::Text(const char* name) {
+  QWidget* view = FindWidget(name);
+  if (!view) return {};
+  if (auto* edit = view->findChild<QLineEdit*>(QStringLiteral("edit"), Qt::FindDirectChildrenOnly)) return edit->text().toStdString();
+  if (auto* edit = qobject_cast<QTextEdit*>(view)) return edit->toPlainText().toStdString();
+  if (auto* button = qobject_cast<QAbstractButton*>(view)) return Plain(button->text());
+  if (auto* button = view->findChild<QPushButton*>(QStringLiteral("button"), Qt::FindDirectChildrenOnly)) return Plain(button->text());
+  if (auto* label = view->findChild<QLabel*>(QStringLiteral("label"), Qt::FindDirectChildrenOnly)) return label->text().toStdString();
+  return {};
+}
+
+bool TestDriver::ReadStatusBar(const char* name, StatusBarReading* reading) {
+  QWidget* view = FindWidget(name);
+  auto* bar = view ? view->findChild<QProgressBar*>(QStringLiteral("bar"), Qt::FindDirectChildrenOnly) : nullptr;
+  if (!bar) return false;
+  auto text = [view](const char* part) { return view->findChild<QLabel*>(QLatin1String(part), Qt::FindDirectChildrenOnly)->text().toStdString(); };
+  reading->label = text("label");
+  reading->text = text("text");
+  reading->trailingText = text("trailingText");
+  reading->trailingLabel = text("trailingLabel");
+  reading->value = float(bar->value()) / StatusBarPeer::kSteps;
+  reading->max = float(bar->maximum()) / StatusBarPeer::kSteps;
+  const QColor color = bar->palette().color(QPalette::Highlight);
+  reading->color = make_color(uint8(color.red()), uint8(color.green()), uint8(color.blue()));
+  return true;
+}
+
+bool TestDriver::FindAlert(AlertReading* reading) {
+  QMessageBox* box = FindAlertBox();
+  if (!box) return false;
+  reading->title = box->windowTitle().toStdString();
+  reading->text = box->text().toStdString();
+  switch (box->icon()) {
+    case QMessageBox::Critical:
+      reading->type = B_STOP_ALERT;
+      break;
+    case QMessageBox::Warning:
+      reading->type = B_WARNING_ALERT;
+      break;
+    case QMessageBox::Information:
+      reading->type = B_INFO_ALERT;
+      break;
+    default:
+      reading->type = B_EMPTY_ALERT;
+  }
+  reading->buttons.clear();
+  reading->defaultButton = -1;
+  const QList<QAbstractButton*> buttons = box->buttons();
+  for (qsizetype i = 0; i < buttons.size(); i++) {
+    reading->buttons.push_back(Plain(buttons[i]->text()));
+    if (buttons[i] == box->defaultButton()) reading->defaultButton = int32(i);
+  }
+  return true;
+}
+
+bool TestDriver::AnswerAlert(int32 index) {
+  QMessageBox* box = FindAlertBox();
+  if (!box || index < 0 || index >= box->buttons().size()) return false;
+  box->buttons()[index]->click();
+  return true;
+}
+
+bool TestDriver::AnswerAlertWithReturn() {
+  QMessageBox* box = FindAlertBox();
+  if (!box) return false;
+  QTest::keyClick(box, Qt::Key_Return);
+  return true;
+}
+
+bool TestDriver::Drop(const char* name, BPoint where, const std::string& mimeType, const std::string& data) {
+  QWidget* view = FindWidget(name);
+  if (!view) return false;
+  QMimeData mime;
+  mime.setData(QString::fromStdString(mimeType), QByteArray::fromStdString(data));
+  const QPoint at(int(where.x), int(where.y));
+  QWidget* target = view->childAt(at) ? view->childAt(at) : view;
+  const QPoint local = target->mapFrom(view, at);
+  QDragEnterEvent enter(local, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  QDropEvent drop(QPointF(local), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  return drop.isAccepted();
+}
+
+bool TestDriver::DropReplicant(const char* name, BPoint where, const std::string& archive) {
+  return Drop(name, where, kReplicantMimeType, archive);
+}
+
+bool TestDriver::HasReplicantHandle(const char* title) { return ReplicantHandle(title) != nullptr; }
+
+bool TestDriver::ChooseFromHandleMenu(const char* title, const char* label) {
+  QWidget* handle = ReplicantHandle(title);
+  if (!handle) return false;
+  const QPoint at(3, 3);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, handle->mapToGlobal(at));
+  QApplication::sendEvent(handle, &click);
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (!menu) return false;
+  for (QAction* action : menu->actions()) {
+    if (action->text() != QString::fromUtf8(label)) continue;
+    menu->setActiveAction(action);
+    QTest::keyClick(menu, Qt::Key_Return);
+    return true;
+  }
+  menu->close();
+  return false;
+}
+
+bool TestDriver::CloseWindow(const char* title) {
+  QWidget* window = FindWindow(title);
+  if (!window) return false;
+  window->close();
+  return true;
+}
+
+bool TestDriver::MoveWindow(const char* title, BPoint where) {
+  QWidget* window = FindWindow(title);
+  if (!window) return false;
+  window->setGeometry(QRect(QPoint(int(where.x), int(where.y)), window->size()));
+  return true;
+}
+
+bool TestDriver::ResizeWindow(const char* title, float width, float height) {
+  QWidget* window = FindWindow(title);
+  if (!window) return false;
+  window->resize(int(width) + 1, int(height) + 1);
+  return true;
+}
+
+bool TestDriver::WidgetFrame(const char* name, BRect* frame) {
+  QWidget* widget = FindWidget(name);
+  if (!widget) widget = FindWindow(name);
+  if (!widget) return false;
+  const QRect geometry = widget->geometry();
+  *frame = BRect(float(geometry.left()), float(geometry.top()), float(geometry.right()), float(geometry.bottom()));
+  return true;
+}
+
+std::vector<std::string> TestDriver::TabOrder(const char* title) {
+  std::vector<std::string> names;
+  QWidget* window = FindWindow(title);
+  if (!window) return names;
+  QWidget* widget = window->nextInFocusChain();
+  for (int guard = 0; widget && widget != window && guard < 1000; guard++, widget = widget->nextInFocusChain()) {
+    if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(window)) continue;
+    if (QWidget* view = ViewOf(widget)) names.push_back(view->objectName().toStdString());
+  }
+  return names;
+}
+
+int TestDriver::WrapWidth(const char* name) {
+  auto* edit = qobject_cast<QTextEdit*>(FindWidget(name));
+  return edit ? edit->lineWrapColumnOrWidth() : -1;
+}
+
+std::string TestDriver::AccessibleName(const char* name) {
+  QWidget* view = FindWidget(name);
+  if (!view) return {};
+  QWidget* focus = Editor(view);
+  return (focus ? focus : view)->accessibleName().toStdString();
+}
+
+bool TestDriver::Grab(const char* title, const char* pngPath) {
+  QWidget* window = FindWindow(title);
+  return window && window->grab().save(QString::fromUtf8(pngPath), "PNG");
+}
+
+status_t TestDriver::RunApplication(BApplication* app, const std::function<void()>& body) {
+  QtDisplay::Get();  // so that Run drives the display
+  // Queued, so that the body starts once Run() has started the event loop.
+  QTimer::singleShot(0, qApp, [app, &body] {
+    body();
+    AlertReading alert;
+    while (FindAlert(&alert) && AnswerAlert(0)) ProcessEvents();
+    if (app->IsRunning()) app->PostMessage(B_QUIT_REQUESTED);
+  });
+  return app->Run();
+}
+
+int TestDriver::CountViews(const char* name) { return int(FindWidgets(name).size()); }
+
+bool TestDriver::IsChecked(const char* name) {
+  auto* box = qobject_cast<QCheckBox*>(FindWidget(name));
+  return box && box->isChecked();
+}
+
+std::string TestDriver::BoxLabel(const char* name) {
+  auto* box = qobject_cast<QGroupBox*>(FindWidget(name));
+  return box ? Plain(box->title()) : std::string();
+}
+
+std::string TestDriver::MarkedItem(const char* name) {
+  QWidget* view = FindWidget(name);
+  if (!view) return {};
+  for (QAction* action : TopActions(view)) {
+    if (action->isChecked()) return Plain(action->text());
+  }
+  return {};
+}
+
+std::vector<std::string> TestDriver::MenuLabelsOfNth(const char* name, int index) {
+  const std::vector<QWidget*> views = FindWidgets(name);
+  std::vector<std::string> labels;
+  if (index < 0 || size_t(index) >= views.size()) return labels;
+  for (QAction* action : TopActions(views[size_t(index)])) labels.push_back(action->isSeparator() ? "-" : Plain(action->text()));
+  return labels;
+}
+
+bool TestDriver::HasFocus(const char* name) {
+  QWidget* view = FindWidget(name);
+  if (!view) return false;
+  QWidget* part = Editor(view) ? Editor(view) : view;
+  return view->window()->focusWidget() == part;
+}
+
+bool TestDriver::IsFixedPitch(const char* name) {
+  QWidget* view = FindWidget(name);
+  return view && QFontInfo(view->font()).fixedPitch();
+}
+
+std::vector<std::string> TestDriver::ListRows(const char* name) {
+  std::vector<std::string> rows;
+  auto* list = qobject_cast<QListWidget*>(FindWidget(name));
+  for (int i = 0; list && i < list->count(); i++) rows.push_back(list->item(i)->text().toStdString());
+  return rows;
+}
+
+bool TestDriver::ClickRow(const char* name, int row) { return ClickListRow(FindWidget(name), row, false); }
+
+bool TestDriver::DoubleClickRow(const char* name, int row) { return ClickListRow(FindWidget(name), row, true); }
+
+bool TestDriver::PressEnter(const char* name) {
+  QWidget* view = FindWidget(name);
+  if (!view) return false;
+  QWidget* part = Editor(view) ? Editor(view) : view;
+  part->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(part, Qt::Key_Return);
+  return true;
+}

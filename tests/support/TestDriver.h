@@ -1,0 +1,131 @@
+// Drives the interface as a user would, for tests on Qt's offscreen
+// platform. Everything here runs on the GUI thread (the test's main
+// thread, which made the first window) and goes through the peers'
+// widgets, so a press or a pick takes the real path from the widget to the
+// posted message. Widgets are found by their view's name (the object
+// name), windows by their title; the first match among visible windows
+// wins, then among hidden ones.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/interface/InterfaceDefs.h"
+#include "platform/interface/qt/StatusBarPeer.h"
+#include "platform/support/BRect.h"
+#include "platform/support/rgb_color.h"
+
+class BApplication;
+class BLooper;
+class BWindow;
+
+// What a status bar shows on the screen: its texts, value and maximum,
+// and the bar's colour.
+struct StatusBarReading : StatusBarState {
+  rgb_color color;
+};
+
+// What the open alert shows.
+struct AlertReading {
+  std::string title;
+  std::string text;
+  alert_type type = B_EMPTY_ALERT;
+  std::vector<std::string> buttons;
+  int32 defaultButton = -1;
+};
+
+class TestDriver {
+ public:
+  // Runs Qt's events until `condition` holds or `timeoutMs` pass; returns
+  // the condition's last value.
+  static bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
+  // Runs the events that are pending now.
+  static void ProcessEvents();
+  // Locks `looper` while running events, so that a looper waiting for the
+  // GUI thread meanwhile is served; false after `timeoutMs`.
+  static bool LockLooper(BLooper* looper, int timeoutMs = 5000);
+  // Asks `window` to quit as its close box does and runs events until it
+  // has gone; false when it refused or did not go within `timeoutMs`.
+  static bool QuitWindow(BWindow* window, int timeoutMs = 5000);
+
+  // Clicks the button.
+  static bool Press(const char* name);
+  // Triggers the item at `path` (menu labels, then the item's) of the menu
+  // bar or menu field `name`.
+  static bool PickMenuItem(const char* name, const std::vector<std::string>& path);
+  // The labels of the items at `path` of a menu bar or menu field (an
+  // empty path: a field's menu, a bar's menus); separators as "-".
+  static std::vector<std::string> MenuLabels(const char* name, const std::vector<std::string>& path);
+  // Types `text` as key presses into a text control or text view, after
+  // selecting all and deleting it when `replace` is true.
+  static bool Type(const char* name, const char* text, bool replace = true);
+  // The text on the screen of a text control, text view, button, menu
+  // field (its button) or a label part.
+  static std::string Text(const char* name);
+  static bool ReadStatusBar(const char* name, StatusBarReading* reading);
+  // The open alert; false when there is none.
+  static bool FindAlert(AlertReading* reading);
+  // Clicks button `index` of the open alert, or presses Return in it.
+  static bool AnswerAlert(int32 index);
+  static bool AnswerAlertWithReturn();
+  // Drops `data` of `mimeType` at `where` (the widget's own coordinates).
+  static bool Drop(const char* name, BPoint where, const std::string& mimeType, const std::string& data);
+  // Drops a replicant, `archive` being a view's flattened archive, as a
+  // replicant handle's drag does.
+  static bool DropReplicant(const char* name, BPoint where, const std::string& archive);
+  // Whether the window titled `title` shows a replicant handle.
+  static bool HasReplicantHandle(const char* title);
+  // Right-clicks the replicant handle of the window titled `title` and
+  // chooses `label` from the menu that opens; false, with the menu closed
+  // again, when there is no handle or its menu has no such item.
+  static bool ChooseFromHandleMenu(const char* title, const char* label);
+
+  // What the user does to a window: the close box, a move of the client
+  // area to `where`, a resize to the platform's Width/Height.
+  static bool CloseWindow(const char* title);
+  static bool MoveWindow(const char* title, BPoint where);
+  static bool ResizeWindow(const char* title, float width, float height);
+  // The widget's frame in its parent widget's coordinates (a window's on
+  // the screen), as an inclusive rectangle.
+  static bool WidgetFrame(const char* name, BRect* frame);
+  // The names of the views that Tab visits in the window, in order.
+  static std::vector<std::string> TabOrder(const char* title);
+  // The width at which a text view wraps its lines, or -1.
+  static int WrapWidth(const char* name);
+  // The accessible name of a view's widget (its focus part, if any).
+  static std::string AccessibleName(const char* name);
+  // Saves a picture of the window to a PNG file.
+  static bool Grab(const char* title, const char* pngPath);
+
+  // Runs `app`'s loop (BApplication::Run, with the display) with `body`
+  // on the GUI thread inside it. However `body` ends (a failed assertion
+  // included), any alert left open is answered with its first button and
+  // the application, if it still runs, is asked to quit. Returns Run()'s
+  // status once it has returned.
+  static status_t RunApplication(BApplication* app, const std::function<void()>& body);
+
+  // How many views of that name have widgets now.
+  static int CountViews(const char* name);
+  // Whether a check box is ticked.
+  static bool IsChecked(const char* name);
+  // The label on a box's border.
+  static std::string BoxLabel(const char* name);
+  // The label of the marked item of a menu field's menu; "" when none is.
+  static std::string MarkedItem(const char* name);
+  // MenuLabels of a menu bar's or field's own items, for the `index`th
+  // view (from 0, in window and tree order) of that name.
+  static std::vector<std::string> MenuLabelsOfNth(const char* name, int index);
+  // Whether the view's focus part is its window's focus widget.
+  static bool HasFocus(const char* name);
+  // Whether the view's widget shows a font whose characters are all as wide.
+  static bool IsFixedPitch(const char* name);
+
+  // The rows of a list view as shown.
+  static std::vector<std::string> ListRows(const char* name);
+  // Clicks, or double-clicks, row `row` of a list view.
+  static bool ClickRow(const char* name, int row);
+  static bool DoubleClickRow(const char* name, int row);
+  // Presses Enter in a list view (or any view with a focus part).
+  static bool PressEnter(const char* name);
+};

@@ -16,18 +16,12 @@
 #include "compose/VelmoWindow.h"
 #include "platform/net/BNetEndpoint.h"
 #include "tests/support/ScriptedSmtpServer.h"
-#include "tests/support/StatusBarHistory.h"
-#include "tests/support/VelmoFixture.h"
+#include "tests/compose/ComposeSendFixture.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 using TD = TestDriver;
-
-const rgb_color kWorking = make_color(50, 255, 150);
-const rgb_color kSuccess = make_color(50, 150, 255);
-const rgb_color kFailure = make_color(255, 100, 100);
-const char kBar[] = "SB_status_sent";
 
 const char kGreeting[] = "220 test.example ESMTP ready\r\n";
 const char kHelo[] = "HELO velmo.localdomain\r\n";
@@ -57,40 +51,6 @@ SmtpScript RefusingAt(int step, const std::string& refusal) {
   else script.AwaitLine();
   return script.Send(refusal).AwaitLine();
 }
-
-rgb_color Opaque(rgb_color color) { return make_color(color.red, color.green, color.blue); }
-
-class ComposeSend : public VelmoFixture {
- protected:
-  void TearDown() override {
-    BNetEndpoint::SetDefaultTimeouts(BNetEndpoint::kConnectTimeout, BNetEndpoint::kReceiveTimeout);
-  }
-
-  // Types the whole form, as a user would, once the first texts are in.
-  void Fill(const std::string& server, const std::string& port, const char* to = "you@example.net",
-            const char* subject = "Hello", const char* body = "Hi!\nBye") {
-    ASSERT_TRUE(WaitForText("T_from", kSender));
-    ASSERT_TRUE(TD::Type("T_server", server.c_str()));
-    ASSERT_TRUE(TD::Type("T_port", port.c_str()));
-    ASSERT_TRUE(TD::Type("T_to", to));
-    ASSERT_TRUE(TD::Type("T_subject", subject));
-    ASSERT_TRUE(TD::Type("T_msg", body));
-  }
-
-  // Presses `button` and waits until the send has ended in `trailing`
-  // with the bar in `color`; returns what the bar went through.
-  std::vector<StatusBarReading> SendUntil(const char* button, const char* trailing, rgb_color color) {
-    StatusBarHistory history(kBar);
-    EXPECT_TRUE(TD::Press(button));
-    EXPECT_TRUE(TD::WaitFor([&] {
-      const std::vector<StatusBarReading> states = history.States();
-      bool started = false;
-      for (const StatusBarReading& state : states) started |= state.color == Opaque(kWorking);
-      return started && states.back().trailingText == trailing && states.back().color == Opaque(color);
-    })) << "the bar shows " << history.States().back().trailingText;
-    return history.States();
-  }
-};
 
 TEST_F(ComposeSend, WholeSendShowsEveryStepAndPutsTheFormOnTheWire) {
   ScriptedSmtpServer server(SmtpScript::Successful());

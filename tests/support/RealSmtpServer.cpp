@@ -79,7 +79,16 @@ bool RealSmtpServer::Start(const std::vector<std::string>& options, Milliseconds
                              const_cast<char*>(fFolder.c_str())};
   for (const std::string& option : options) argv.push_back(const_cast<char*>(option.c_str()));
   argv.push_back(nullptr);
-  const bool spawned = posix_spawn(&fChild, kPython, &actions, nullptr, argv.data(), environ) == 0;
+  // No signal blocked: a program under test may have blocked SIGTERM on
+  // this thread, and the server must still stop when it is sent one.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  const bool spawned = posix_spawn(&fChild, kPython, &actions, &attributes, argv.data(), environ) == 0;
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   if (!spawned) fChild = -1;

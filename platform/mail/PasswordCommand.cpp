@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/support/CleanSpawn.h"
+
 extern char** environ;
 
 namespace {
@@ -22,26 +24,14 @@ std::atomic<int64_t> gTimeoutMs{PasswordCommand::kTimeout.count()};
 using Clock = std::chrono::steady_clock;
 
 // Starts /bin/sh -c command with its output on `output`, in a session of
-// its own (so that a timeout can end everything it started), every signal
-// at its default.
+// its own, so that a timeout can end everything it started.
 pid_t Start(const std::string& command, int output) {
-  posix_spawnattr_t attributes;
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_init(&attributes);
-  sigset_t none, all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+  CleanSpawn spawn;
+  posix_spawn_file_actions_adddup2(&spawn.actions, output, STDOUT_FILENO);
   const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
   pid_t child = -1;
-  if (posix_spawn(&child, argv[0], &actions, &attributes, const_cast<char**>(argv), environ) != 0) child = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  if (posix_spawn(&child, argv[0], &spawn.actions, &spawn.attributes, const_cast<char**>(argv), environ) != 0)
+    child = -1;
   return child;
 }
 

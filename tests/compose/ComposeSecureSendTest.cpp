@@ -126,15 +126,25 @@ TEST_F(ComposeSecureSend, EachFailureShowsItsOwnWords) {
   });
 }
 
-TEST_F(ComposeSecureSend, ThePasswordWindowAsksAndOnlyTheKeyringRemembers) {
-  PrivateKeyring keyring(fHome.Home());
-  ASSERT_TRUE(keyring.Ready()) << "dbus-daemon or gnome-keyring-daemon did not start";
-  RealSmtpServer server(Server());
-  ASSERT_NE(server.Port(), 0);
-  WriteAccount(server.Port(), Trust() + "tls on\nauth on\n");
+// An account whose password is in no file: the keyring of a private
+// D-Bus session, or the window.
+class ComposeKeyringSend : public ComposeSecureSend {
+ protected:
+  void SetUp() override {
+    ComposeSecureSend::SetUp();
+    ASSERT_TRUE(fKeyring.Ready()) << "dbus-daemon or gnome-keyring-daemon did not start";
+    ASSERT_NE(fServer.Port(), 0) << "aiosmtpd did not start";
+    WriteAccount(fServer.Port(), Trust() + "tls on\nauth on\n");
+  }
+
+  PrivateKeyring fKeyring{fHome.Home()};
+  RealSmtpServer fServer{Server()};
+};
+
+TEST_F(ComposeKeyringSend, ThePasswordWindowAsksAndOnlyTheKeyringRemembers) {
   Start();
   Run([&] {
-    Fill("127.0.0.1", std::to_string(server.Port()));
+    Fill("127.0.0.1", std::to_string(fServer.Port()));
     // Typed without "Remember": used for this send only.
     ASSERT_TRUE(TD::Press("B_send"));
     AnswerPassword(kPassword, false, "B_ok");
@@ -143,12 +153,12 @@ TEST_F(ComposeSecureSend, ThePasswordWindowAsksAndOnlyTheKeyringRemembers) {
     EXPECT_TRUE(TD::WaitFor([&] {
       return TD::ReadStatusBar(kBar, &bar) && bar.trailingText == "Your Email has been sent";
     }));
-    EXPECT_EQ(keyring.Lookup("127.0.0.1", kUser), "");
+    EXPECT_EQ(fKeyring.Lookup("127.0.0.1", kUser), "");
     // The next send asks again; Cancel stops it before any connection.
     ASSERT_TRUE(TD::Press("B_send"));
     AnswerPassword("anything", true, "B_cancel");
     EXPECT_TRUE(TD::WaitFor([&] { return TD::ReadStatusBar(kBar, &bar) && bar.trailingText == "No password given"; }));
-    EXPECT_EQ(keyring.Lookup("127.0.0.1", kUser), "");
+    EXPECT_EQ(fKeyring.Lookup("127.0.0.1", kUser), "");
     // "Remember" stores it in the keyring once the login worked.
     ASSERT_TRUE(TD::Press("B_send"));
     AnswerPassword(kPassword, true, "B_ok");
@@ -157,25 +167,20 @@ TEST_F(ComposeSecureSend, ThePasswordWindowAsksAndOnlyTheKeyringRemembers) {
              bar.value == 100;
     }));
   });
-  EXPECT_EQ(keyring.Lookup("127.0.0.1", kUser), kPassword);
-  EXPECT_TRUE(server.WaitForMessage(1).found);
-  EXPECT_FALSE(server.WaitForMessage(2, 0ms).found);
+  EXPECT_EQ(fKeyring.Lookup("127.0.0.1", kUser), kPassword);
+  EXPECT_TRUE(fServer.WaitForMessage(1).found);
+  EXPECT_FALSE(fServer.WaitForMessage(2, 0ms).found);
 }
 
-TEST_F(ComposeSecureSend, SendsWithThePasswordSecretToolStored) {
-  PrivateKeyring keyring(fHome.Home());
-  ASSERT_TRUE(keyring.Ready()) << "dbus-daemon or gnome-keyring-daemon did not start";
-  ASSERT_TRUE(keyring.Store("127.0.0.1", kUser, kPassword));
-  RealSmtpServer server(Server());
-  ASSERT_NE(server.Port(), 0);
-  WriteAccount(server.Port(), Trust() + "tls on\nauth on\n");
+TEST_F(ComposeKeyringSend, SendsWithThePasswordSecretToolStored) {
+  ASSERT_TRUE(fKeyring.Store("127.0.0.1", kUser, kPassword));
   Start();
   Run([&] {
-    Fill("127.0.0.1", std::to_string(server.Port()));
+    Fill("127.0.0.1", std::to_string(fServer.Port()));
     SendUntil("B_send", "Your Email has been sent", kSuccess);
     EXPECT_FALSE(TD::IsTypingHidden("T_password")) << "the window asked although the keyring had it";
   });
-  EXPECT_TRUE(server.WaitForMessage(0).found);
+  EXPECT_TRUE(fServer.WaitForMessage(0).found);
 }
 
 TEST_F(ComposeSecureSend, AnAccountWithTlsAndLoginOffKeepsThePlainConversation) {

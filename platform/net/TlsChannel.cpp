@@ -95,7 +95,8 @@ status_t TlsChannel::Handshake(int socket, const Options& options, Clock::time_p
   if (IsNumericAddress(options.host)) {
     X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), options.host.c_str());
   } else {
-    SSL_set_tlsext_host_name(ssl, options.host.c_str());
+    // SSL_set_tlsext_host_name, without the macro's C cast.
+    SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name, const_cast<char*>(options.host.c_str()));
     SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
     SSL_set1_host(ssl, options.host.c_str());
   }

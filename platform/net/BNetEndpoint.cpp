@@ -1,6 +1,8 @@
 #include "platform/net/BNetEndpoint.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -98,6 +100,11 @@ status_t BNetEndpoint::Wait(short events, Milliseconds timeout) const {
 
 status_t BNetEndpoint::StartTls(const TlsChannel::Options& options) {
   if (fSocket < 0 || fTls) return B_NO_INIT;
+  // Records go out as they are written: Nagle's algorithm would hold a
+  // small record (a command after a message) until the peer's delayed
+  // acknowledgement.
+  const int on = 1;
+  setsockopt(fSocket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   fTls = std::make_unique<TlsChannel>();
   const status_t result = fTls->Handshake(fSocket, options, std::chrono::steady_clock::now() + fConnectTimeout);
   fTlsReady = result == B_OK;

@@ -69,7 +69,8 @@ TEST(MsmtpConfig, PasswordsNeverSurface) {
 
 TEST(MsmtpConfig, PasswordsAreReadOnlyWhenAsked) {
   const std::string text = std::string("account default\nhost h\npassword \"") + kSecret + "\"\n";
-  const MsmtpAccount* skipped = MsmtpConfig::FromText(text).Find("h", 25);
+  MsmtpConfig skipping = MsmtpConfig::FromText(text);
+  const MsmtpAccount* skipped = skipping.Find("h", 25);
   ASSERT_NE(skipped, nullptr);
   EXPECT_FALSE(skipped->hasPassword);
   EXPECT_TRUE(skipped->password.IsEmpty());

@@ -1,11 +1,21 @@
-// The split of a mail link into the three texts that fill the compose form.
+// The split of a mail link into the three texts that fill the compose form,
+// read as RFC 6068 writes links:
 //
-// The rules are deliberately small and exact, because links come from
-// other programs and users rely on what a given link produces:
-// "+" becomes a space everywhere, nothing is percent-decoded, only the
-// "subject" and "body" parameters are known (names in any letter case), and
-// at most two parameters are told apart: everything after the first "&"
-// forms one piece, with its "&"s removed.
+//   mailto:ADDRESSES?NAME=VALUE&NAME=VALUE...
+//
+// - The addresses before the "?" and every name and value are
+//   percent-decoded as UTF-8; "+" is a plus sign, as in "ann+lists@...". A
+//   value whose decoded bytes are not valid UTF-8, or hold a NUL, is kept as
+//   written. A "%" without two hex digits after it stays a "%".
+// - Names are compared in any letter case, fields come in any order. "to"
+//   and "cc" add their addresses to the To text after the path's, joined by
+//   ", " (the form has one recipient line); "subject" and "body" fill their
+//   texts, a later field of the same name replacing an earlier one; "bcc"
+//   and every other field are ignored (RFC 6068 section 2 lets a client
+//   ignore fields and forbids honouring unsafe ones).
+// - In the body, CR LF, LF and a CR alone are line ends (LF). The To and
+//   Subject texts are single lines: a line end in them becomes a space, so
+//   that no link can add a header line to the mail.
 #pragma once
 
 #include "platform/support/BString.h"

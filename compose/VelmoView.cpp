@@ -126,6 +126,7 @@ BTextControl* VelmoView::AddField(BRect frame, const char* name, const char* lab
 }
 
 void VelmoView::AttachedToWindow() {
+  SetAccessibleName("Compose form");
   const Layout l(Bounds());
   AddTextFields(l);
   AddRecipientMenu(l);
@@ -143,6 +144,7 @@ void VelmoView::AddTextFields(const Layout& l) {
   fToField = AddField(BRect(l.L + 57, l.T + 22, l.R, l.T + 44), "T_to", "To :", 0, stretch);
   fSubjectField = AddField(BRect(l.L, l.T + 44, l.R, l.T + 66), "T_subject", "Subject :", 57, stretch);
   fServerField = AddField(BRect(l.L + 57, l.T + 66, l.R - 80, l.T + 88), "T_server", "", 0, stretch);
+  fServerField->SetAccessibleName("Server");
   fPortField = AddField(BRect(l.R - 75, l.T + 66, l.R, l.T + 88), "T_port", "Port :", 37,
                         B_FOLLOW_RIGHT | B_FOLLOW_TOP);
 }
@@ -168,6 +170,7 @@ void VelmoView::AddServerMenu(const Layout& l) {
   fServerMenuField = new BMenuField(BRect(l.L, l.T + 64, l.L + 58, l.T + 83), "M_To", "", menu, true,
                                     B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
   fServerMenuField->SetDivider(0);
+  fServerMenuField->SetAccessibleName("Server menu");
   AddChild(fServerMenuField);
   AddMenu(fServerMenuField);
 }
@@ -175,6 +178,7 @@ void VelmoView::AddServerMenu(const Layout& l) {
 void VelmoView::AddMessageText(const Layout& l) {
   fMsgView = new BTextView(BRect(l.L, l.T + 90, l.R - 16, l.B - 60), "T_msg",
                            BRect(0, 0, l.W - 16, l.H - 150), B_FOLLOW_ALL_SIDES, kFieldFlags);
+  fMsgView->SetAccessibleName("Message");
   AddChild(new BScrollView("SV_Message", fMsgView, B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS, false, true,
                            B_FANCY_BORDER));
 }
@@ -182,6 +186,7 @@ void VelmoView::AddMessageText(const Layout& l) {
 void VelmoView::AddStatusBar(const Layout& l) {
   fStatusBar = new BStatusBar(BRect(l.L, l.B - 57, l.R, l.B - 26), "SB_status_sent", "Sending indicator",
                               nullptr);
+  fStatusBar->SetAccessibleName("Send progress");
   fStatusBar->SetResizingMode(B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
   fStatusBar->SetFlags(fStatusBar->Flags() | B_FULL_UPDATE_ON_RESIZE);
   AddChild(fStatusBar);
@@ -193,6 +198,7 @@ void VelmoView::AddButtons(const Layout& l) {
     BButton* sendAndQuit = new BButton(BRect(l.R - 120, l.B - 23, l.R, l.B), "B_send_quit",
                                        "S E N D  &  Q U I T", new BMessage(MSG_SEND_AND_QUIT),
                                        B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM, kFieldFlags);
+    sendAndQuit->SetAccessibleName("Send and quit");
     sendAndQuit->SetFontSize(kFontSize);
     sendAndQuit->SetTarget(this);
     AddChild(sendAndQuit);
@@ -200,6 +206,7 @@ void VelmoView::AddButtons(const Layout& l) {
   }
   BButton* send = new BButton(sendFrame, "B_send", "S E N D", new BMessage(MSG_SEND),
                               B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM, kFieldFlags);
+  send->SetAccessibleName("Send");
   send->SetFontSize(kFontSize);
   send->SetTarget(this);
   AddChild(send);

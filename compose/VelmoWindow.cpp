@@ -31,6 +31,9 @@ VelmoWindow::VelmoWindow(BRect frame, const char* title, window_look look, windo
   SetSizeLimits(220, 2000, 220, 2000);
   AddMenuBar();
   AddComposeView(configuration);
+  // Keys beside the menu and the button, which show none.
+  AddShortcut('q', B_COMMAND_KEY, new BMessage(B_QUIT_REQUESTED));
+  AddShortcut(B_RETURN, B_COMMAND_KEY, new BMessage(MSG_SEND), fComposeView);
 }
 
 VelmoWindow::~VelmoWindow() = default;

@@ -96,9 +96,12 @@ BStringView* Caption(BRect frame, const char* name, const char* text) {
   return new BStringView(frame, name, text, kFollowLeftTop, B_WILL_DRAW);
 }
 
-BTextControl* InputField(BRect frame, const char* name) {
+// An input field without a label of its own; `spoken` is what a screen
+// reader says for it, since its caption is a separate view.
+BTextControl* InputField(BRect frame, const char* name, const char* spoken) {
   auto* field = new BTextControl(frame, name, "", "", nullptr, kFollowLeftTop, kControlFlags);
   field->SetDivider(0);
+  field->SetAccessibleName(spoken);
   return field;
 }
 
@@ -126,6 +129,8 @@ ConfigWindow::ConfigWindow(const char* title, const BMessage* configuration)
   AddListBox();
   AddEncodingMenu();
   AddButtonsAndCheckBox();
+  // Escape closes the window as its Close button does.
+  AddShortcut(B_ESCAPE, 0, new BMessage(B_QUIT_REQUESTED));
 }
 
 ConfigWindow::~ConfigWindow() {
@@ -145,6 +150,7 @@ void ConfigWindow::AddListBox() {
                               B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS);
   fServerList->SetInvocationMessage(new BMessage(MSG_SERVER_LIST_INVOKED));
   fServerList->SetFont(be_fixed_font, B_FONT_ALL);
+  fServerList->SetAccessibleName("Servers");
   FillServerList();
   fListBox->AddChild(new BScrollView("SV_ServerList", fServerList, B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS, false, true,
                                      B_FANCY_BORDER));
@@ -153,13 +159,13 @@ void ConfigWindow::AddListBox() {
 
 void ConfigWindow::AddServerFields() {
   fListBox->AddChild(Caption(BRect(7, 79, 115, 92), "TitleNick", "Nickname :"));
-  fNickField = InputField(BRect(6, 92, 115, 107), "SNickName");
+  fNickField = InputField(BRect(6, 92, 115, 107), "SNickName", "Nickname");
   fListBox->AddChild(fNickField);
   fListBox->AddChild(Caption(BRect(119, 79, 235, 92), "TitleHostname", "Hostname :"));
-  fHostField = InputField(BRect(118, 92, 235, 107), "SAddress");
+  fHostField = InputField(BRect(118, 92, 235, 107), "SAddress", "Host name");
   fListBox->AddChild(fHostField);
   fListBox->AddChild(Caption(BRect(239, 79, 280, 92), "TitlePort", "Port :"));
-  fPortField = InputField(BRect(238, 92, 280, 107), "SPort");
+  fPortField = InputField(BRect(238, 92, 280, 107), "SPort", "Port");
   fListBox->AddChild(fPortField);
 }
 

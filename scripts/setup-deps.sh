@@ -12,7 +12,8 @@ packages=(
   python3 python3-aiosmtpd
   xvfb xdotool x11-apps xdg-utils imagemagick libx11-dev libxdamage-dev
   desktop-file-utils librsvg2-bin
-  libssl-dev openssl libsecret-1-dev gnome-keyring libsecret-tools dbus-user-session
+  at-spi2-core python3-pyatspi dbus-user-session
+  libssl-dev openssl libsecret-1-dev gnome-keyring libsecret-tools
 )
 
 missing=()

@@ -1,6 +1,23 @@
+#include "packaging/velmo_version.h"
+#include "platform/launch/CommandLine.h"
 #include "shelf/VelmoShelf.h"
 
-int main() {
+namespace {
+
+const CommandLine::Program kShelfCommandLine = {
+    "velmo-shelf", "[--help | --version]",
+    "Show the shelf: a window that keeps replicants, such as Velmo's compose form\n"
+    "dragged out by its handle, working across restarts.\n",
+    kVelmoVersion};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const int status = CommandLine::ReadOptions(argc, argv, kShelfCommandLine, stdout, stderr);
+      status != CommandLine::kStart)
+    return status;
+  if (const int status = CommandLine::CheckDisplay(kShelfCommandLine, stderr); status != CommandLine::kStart)
+    return status;
   VelmoShelf* shelf = new VelmoShelf();
   shelf->Run();
   delete shelf;

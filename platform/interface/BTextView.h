@@ -1,5 +1,6 @@
 // A multi-line plain-text editor. Its text wraps at the width of its text
-// rectangle. The text is UTF-8.
+// rectangle. The text is UTF-8. Tab moves the keyboard focus on, as in
+// every control; Ctrl+Tab types a tab.
 #pragma once
 
 #include "platform/interface/BView.h"

@@ -172,8 +172,15 @@ void BView::Hide() {
 std::unique_ptr<ViewPeer> BView::MakePeer(ViewPeer* parent) { return ViewPeer::MakePlain(parent, Identity()); }
 
 PeerIdentity BView::Identity() const {
-  return PeerIdentity{Name(), AccessibleName(), fToken, BMessenger(nullptr, fWindow)};
+  return PeerIdentity{Name(), SpokenName(), fToken, BMessenger(nullptr, fWindow)};
 }
+
+void BView::SetAccessibleName(const char* name) {
+  fAccessibleName = name ? name : "";
+  if (fPeer) fPeer->SetAccessibleName(SpokenName());
+}
+
+std::string BView::SpokenName() const { return fAccessibleName.empty() ? AccessibleName() : fAccessibleName; }
 
 std::string BView::AccessibleName() const {
   std::string words = Name();

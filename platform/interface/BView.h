@@ -97,6 +97,11 @@ class BView : public BHandler {
   uint32 ResizingMode() const { return fResizingMode; }
   void SetResizingMode(uint32 mode) { fResizingMode = mode; }
 
+  // The words a screen reader says for the view, in place of what the
+  // platform derives from its label or name; an empty text (or null) goes
+  // back to that. Takes effect at once, also in a window.
+  void SetAccessibleName(const char* name);
+
   // Gives the view the keyboard focus (or takes it away).
   virtual void MakeFocus(bool focus = true);
   void Show();
@@ -110,8 +115,9 @@ class BView : public BHandler {
   // The peer, or null while the view is not in a window.
   ViewPeer* Peer() const { return fPeer.get(); }
   PeerIdentity Identity() const;
-  // What a screen reader says for the view: by default the words of its
-  // name without a kind prefix ("T_msg" gives "msg").
+  // What a screen reader says for the view when no name was set with
+  // SetAccessibleName: by default the words of its name without a kind
+  // prefix ("T_msg" gives "msg").
   virtual std::string AccessibleName() const;
   // `label` as words for a screen reader: without trailing blanks and colons.
   static std::string LabelWords(const char* label);
@@ -139,7 +145,11 @@ class BView : public BHandler {
   BView* FindToken(int64 token);
   void CollectPeers(std::vector<std::shared_ptr<PeerSlot>>* peers) const;
 
+  // The accessible name the peer carries: the one set, else the derived one.
+  std::string SpokenName() const;
+
   BRect fFrame;
+  std::string fAccessibleName;
   uint32 fResizingMode;
   uint32 fFlags;
   rgb_color fViewColor = make_color(255, 255, 255);

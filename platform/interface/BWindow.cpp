@@ -43,6 +43,9 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
     case kPeerInvoked:
       if (BView* view = ReportingView(message)) view->PeerInvoked(message);
       return;
+    case kPeerShortcut:
+      ShortcutPressed(message);
+      return;
     case B_SIMPLE_DATA:
       if (message->HasField(kPeerToken)) {
         // A drop onto a view's widget: the view gets it as it was dropped.
@@ -104,6 +107,19 @@ void BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, 
   if (maxWidth) *maxWidth = fMaxWidth;
   if (minHeight) *minHeight = fMinHeight;
   if (maxHeight) *maxHeight = fMaxHeight;
+}
+
+void BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message, BHandler* target) {
+  fShortcuts.push_back(Shortcut{std::unique_ptr<BMessage>(message), target});
+  fPeer->AddShortcut(int32(fShortcuts.size() - 1), key, modifiers);
+}
+
+void BWindow::ShortcutPressed(const BMessage* message) {
+  int32 index = -1;
+  if (message->FindInt32(kPeerShortcutIndex, 0, &index) != B_OK || index < 0 || size_t(index) >= fShortcuts.size())
+    return;
+  const Shortcut& shortcut = fShortcuts[size_t(index)];
+  PostMessage(shortcut.message.get(), shortcut.target);
 }
 
 void BWindow::SetTitle(const char* title) {

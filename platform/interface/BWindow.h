@@ -18,6 +18,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/app/BLooper.h"
 #include "platform/interface/BView.h"
@@ -66,6 +67,14 @@ class BWindow : public BLooper {
   void SetSizeLimits(float minWidth, float maxWidth, float minHeight, float maxHeight);
   void GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight, float* maxHeight) const;
 
+  // A key that the window answers wherever its focus is: `key` (a
+  // character, any letter case matching, or B_RETURN, B_ESCAPE, B_TAB)
+  // pressed with exactly `modifiers` (InterfaceDefs.h; 0 for the key alone)
+  // posts a copy of `message` to `target`, or to the window when `target`
+  // is null. The window takes `message`; `target` must be a handler of this
+  // window for as long as the window lives.
+  void AddShortcut(uint32 key, uint32 modifiers, BMessage* message, BHandler* target = nullptr);
+
   void SetTitle(const char* title);
   const char* Title() const { return fTitle.String(); }
   window_look Look() const { return fLook; }
@@ -81,6 +90,12 @@ class BWindow : public BLooper {
   void WindowMoved(const BMessage* message);
   void WindowResized(const BMessage* message);
   BView* ReportingView(const BMessage* message);
+  void ShortcutPressed(const BMessage* message);
+
+  struct Shortcut {
+    std::unique_ptr<BMessage> message;
+    BHandler* target;
+  };
 
   BRect fFrame;
   BString fTitle;
@@ -94,4 +109,5 @@ class BWindow : public BLooper {
   bool fHidden = true;
   std::unique_ptr<WindowPeer> fPeer;
   BView* fTopView;
+  std::vector<Shortcut> fShortcuts;
 };

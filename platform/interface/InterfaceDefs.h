@@ -109,6 +109,13 @@ enum button_width {
   B_WIDTH_FROM_LABEL,
 };
 
+// Keys that are no printable character, for shortcuts.
+enum : uint32 {
+  B_TAB = 0x09,
+  B_RETURN = 0x0a,
+  B_ESCAPE = 0x1b,
+};
+
 // Modifier keys of a menu shortcut. B_COMMAND_KEY is Ctrl on Linux.
 enum : uint32 {
   B_SHIFT_KEY = 1u << 0,

@@ -97,7 +97,7 @@ TEST_F(ComposeWindow, MovesAndResizesAreKeptInMemoryAndWrittenAtExit) {
   });
 }
 
-TEST_F(ComposeWindow, QuitMenuAndCloseBoxEndTheProgramAndSaveTheSettings) {
+TEST_F(ComposeWindow, QuitMenuCloseBoxAndCtrlQEndTheProgramAndSaveTheSettings) {
   struct Way {
     const char* what;
     std::function<bool()> quit;
@@ -105,6 +105,7 @@ TEST_F(ComposeWindow, QuitMenuAndCloseBoxEndTheProgramAndSaveTheSettings) {
   const Way ways[] = {
       {"File > Quit", [] { return TD::PickMenuItem("M_velmo", {"File", "Quit"}); }},
       {"close box", [] { return TD::CloseWindow("Velmo"); }},
+      {"Ctrl+Q", [] { return TD::PressKey("Velmo", 'q', B_COMMAND_KEY); }},
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.what);
@@ -168,7 +169,7 @@ TEST_F(ComposeWindow, MailLinkReplacesToSubjectAndTheWholeText) {
     ASSERT_TRUE(TD::Type("T_subject", "Typed"));
     ASSERT_TRUE(TD::Type("T_msg", "Typed\ntext"));
     BMessage link(MSG_ARGUMENT);
-    link.AddString("Argument", "mailto:sales?subject=Offer&body=Hello+there");
+    link.AddString("Argument", "mailto:sales?subject=Offer&body=Hello%20there");
     Window()->PostMessage(&link);
     ExpectForm("sales", "Offer", "Hello there");
     EXPECT_EQ(TD::Text("T_from"), kSender);
@@ -234,7 +235,7 @@ TEST_F(ComposeWindow, ArgvReceivedTakesOnlyTheFirstLink) {
 
 TEST_F(ComposeWindow, LaunchArgumentsFillTheFormAtStart) {
   Start();
-  App()->SetLaunchArguments({"velmo", "--x", "mailto:sales?subject=Price+list", "mailto:other"});
+  App()->SetLaunchArguments({"velmo", "first", "mailto:sales?subject=Price%20list", "mailto:other"});
   Run([&] { ExpectForm("sales", "Price list", ""); });
 }
 

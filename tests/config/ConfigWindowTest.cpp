@@ -124,10 +124,11 @@ class ConfigWindowTest : public ::testing::Test {
     return selected;
   }
 
-  // Closes the window with its Close button and waits until it has gone.
-  void Close() {
+  // Closes the window with its Close button (or what `press` does) and
+  // waits until it has gone.
+  void Close(const std::function<bool()>& press = [] { return TD::Press("CloseConfig"); }) {
     const size_t before = app.inbox.Count();
-    ASSERT_TRUE(TD::Press("CloseConfig"));
+    ASSERT_TRUE(press());
     ASSERT_TRUE(TD::WaitFor([&] { return app.inbox.Count() > before && TD::CountViews("MainConfView") == 0; }));
     EXPECT_TRUE(app.inbox.Has(MSG_CONFIG_CLOSED));
     window = nullptr;
@@ -181,10 +182,33 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
     EXPECT_EQ(TD::TabOrder(kTitle),
               (std::vector<std::string>{"RemoveServer", "ModServer", "AddServer", "ServerList", "SNickName", "SAddress",
                                         "SPort", "MF_Encoding", "SaveConfig", "CloseConfig", "Mimecheckbox"}));
-    const std::pair<const char*, const char*> spoken[] = {
-        {"ListeBox", "List of servers"}, {"TitleNick", "Nickname"}, {"TitlePort", "Port"},
-        {"Mimecheckbox", "Can be used with url links"}, {"SaveConfig", "Save"}, {"MF_Encoding", "Text encoding"}};
-    for (const auto& [name, words] : spoken) EXPECT_EQ(TD::AccessibleName(name), words) << name;
+    struct Spoken {
+      const char* view;
+      const char* name;
+      const char* role;
+    };
+    const Spoken spoken[] = {
+        {kTitle, kTitle, "Window"},
+        {"ListeBox", "List of servers", "Grouping"},
+        {"RemoveServer", "Remove", "Button"},
+        {"ModServer", "Modify", "Button"},
+        {"AddServer", "Add", "Button"},
+        {"ServerList", "Servers", "List"},
+        {"TitleNick", "Nickname", "StaticText"},
+        {"SNickName", "Nickname", "EditableText"},
+        {"TitleHostname", "Hostname", "StaticText"},
+        {"SAddress", "Host name", "EditableText"},
+        {"TitlePort", "Port", "StaticText"},
+        {"SPort", "Port", "EditableText"},
+        {"MF_Encoding", "Text encoding", "ButtonMenu"},
+        {"SaveConfig", "Save", "Button"},
+        {"CloseConfig", "Close", "Button"},
+        {"Mimecheckbox", "Can be used with url links", "CheckBox"},
+    };
+    for (const Spoken& c : spoken) {
+      EXPECT_EQ(TD::AccessibleName(c.view), c.name) << c.view;
+      EXPECT_EQ(TD::AccessibleRole(c.view), c.role) << c.view;
+    }
     EXPECT_TRUE(TD::IsFixedPitch("ServerList")) << "the nickname column lines up";
 
     std::vector<std::string> labels(EncodingLabel, EncodingLabel + kEncodingCount);
@@ -448,6 +472,15 @@ TEST_F(ConfigWindowTest, TheLastEncodingSavesAs13AndAChoiceClosedWithoutSaveIsDr
     EXPECT_TRUE(TD::WaitFor([] { return TD::Text("MF_Encoding") == "Shift-JIS"; }));
     Close();
     EXPECT_EQ(app.inbox.Count(), 2u) << "one Save, then the close and nothing more";
+  });
+}
+
+TEST_F(ConfigWindowTest, EscapeClosesAsTheCloseButtonDoes) {
+  Run(Configuration({{"a", "ha", 1}}), [&] {
+    Fill("b", "hb", "2");
+    ASSERT_TRUE(TD::Press("AddServer"));
+    Close([] { return TD::PressKey(kTitle, B_ESCAPE); });
+    EXPECT_EQ(app.inbox.Count(), 1u) << "only the close, nothing saved";
   });
 }
 

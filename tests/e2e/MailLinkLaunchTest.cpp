@@ -36,7 +36,7 @@ TEST_F(MailLinkLaunch, LaterLaunchEndsAtOnceAndReplacesWhatWasTyped) {
   ASSERT_TRUE(EnterMessage(*velmo, {"Typed text that the link replaces."}));
 
   const auto start = std::chrono::steady_clock::now();
-  const ChildProcess::Result later = LaunchAgain({"MAILTO:boss@example.org?BODY=New+text&subject=Second+try"});
+  const ChildProcess::Result later = LaunchAgain({"MAILTO:boss@example.org?BODY=New%20text&subject=Second%20try"});
   const auto took = std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - start);
   EXPECT_TRUE(later.Succeeded()) << ChildProcess::Describe(later.status);
   // Bounded for a loaded machine; the benchmark measures the real time.
@@ -51,7 +51,7 @@ TEST_F(MailLinkLaunch, LaterLaunchEndsAtOnceAndReplacesWhatWasTyped) {
   EXPECT_EQ(message.data, "Subject: Second try\r\n\r\nNew text\r\n");
 
   // A link without parameters empties Subject and the text.
-  ASSERT_TRUE(LaunchAgain({"--ignored", "mailto:third@example.org", "mailto:fourth@example.org"}).Succeeded());
+  ASSERT_TRUE(LaunchAgain({"ignored", "mailto:third@example.org", "mailto:fourth@example.org"}).Succeeded());
   message = SendForm(*velmo, 1);
   ASSERT_TRUE(message.found);
   EXPECT_EQ(message.to, std::vector<std::string>{"third@example.org"}) << "only the first link counts";

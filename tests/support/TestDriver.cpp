@@ -1,6 +1,8 @@
 #include "tests/support/TestDriver.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QMetaEnum>
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -26,6 +28,7 @@
 #include "platform/app/BMessenger.h"
 #include "platform/interface/BWindow.h"
 #include "platform/interface/qt/PeerMessages.h"
+#include "platform/interface/qt/KeyMapping.h"
 #include "platform/interface/qt/PeerSlot.h"
 #include "platform/interface/qt/QtDisplay.h"
 
@@ -383,11 +386,64 @@ int TestDriver::WrapWidth(const char* name) {
   return edit ? edit->lineWrapColumnOrWidth() : -1;
 }
 
-std::string TestDriver::AccessibleName(const char* name) {
+namespace {
+// The widget that speaks for a view (see the header), or a window by title.
+QWidget* SpeakingPart(const char* name) {
   QWidget* view = FindWidget(name);
-  if (!view) return {};
-  QWidget* focus = Editor(view);
-  return (focus ? focus : view)->accessibleName().toStdString();
+  if (!view) return FindWindow(name);
+  if (QWidget* editor = Editor(view)) return editor;
+  for (const char* part : {"button", "bar", "label"}) {
+    if (auto* widget = view->findChild<QWidget*>(QLatin1String(part), Qt::FindDirectChildrenOnly)) return widget;
+  }
+  return view;
+}
+
+QAccessibleInterface* AccessibleOf(const char* name) {
+  QWidget* part = SpeakingPart(name);
+  return part ? QAccessible::queryAccessibleInterface(part) : nullptr;
+}
+}  // namespace
+
+std::string TestDriver::AccessibleName(const char* name) {
+  QAccessibleInterface* spoken = AccessibleOf(name);
+  return spoken ? spoken->text(QAccessible::Name).toStdString() : std::string();
+}
+
+std::string TestDriver::AccessibleDescription(const char* name) {
+  QAccessibleInterface* spoken = AccessibleOf(name);
+  return spoken ? spoken->text(QAccessible::Description).toStdString() : std::string();
+}
+
+std::string TestDriver::AccessibleRole(const char* name) {
+  QAccessibleInterface* spoken = AccessibleOf(name);
+  if (!spoken) return {};
+  return QMetaEnum::fromType<QAccessible::Role>().valueToKey(spoken->role());
+}
+
+bool TestDriver::PressKey(const char* title, uint32 key, uint32 modifiers) {
+  QWidget* window = FindWindow(title);
+  const QList<QKeySequence> sequences = KeyMapping::Sequences(key, modifiers);
+  if (!window || sequences.isEmpty()) return false;
+  window->activateWindow();
+  if (!WaitFor([window] { return window->isActiveWindow(); })) return false;
+  const QKeyCombination pressed = sequences.first()[0];
+  QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
+  QTest::keyClick(focus, pressed.key(), pressed.keyboardModifiers());
+  return true;
+}
+
+std::string TestDriver::FocusedView(const char* title) {
+  QWidget* window = FindWindow(title);
+  QWidget* view = window ? ViewOf(window->focusWidget()) : nullptr;
+  return view ? view->objectName().toStdString() : std::string();
+}
+
+std::string TestDriver::TakeShownMenu() {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  if (!menu) return {};
+  const std::string title = Plain(menu->title());
+  menu->close();
+  return title;
 }
 
 bool TestDriver::Grab(const char* title, const char* pngPath) {

@@ -93,8 +93,23 @@ class TestDriver {
   static std::vector<std::string> TabOrder(const char* title);
   // The width at which a text view wraps its lines, or -1.
   static int WrapWidth(const char* name);
-  // The accessible name of a view's widget (its focus part, if any).
+  // What assistive technology reads for a view: the part that speaks for
+  // it (a field's edit box, a menu field's button, a status bar's bar, a
+  // string view's label, else its widget) with its name, its description and its role as Qt names
+  // it ("EditableText", "Button", "ProgressBar", ...). A window, found by
+  // its title, gives its own.
   static std::string AccessibleName(const char* name);
+  static std::string AccessibleDescription(const char* name);
+  static std::string AccessibleRole(const char* name);
+  // Makes the window the active one and presses `key` with `modifiers`
+  // (as for BWindow::AddShortcut) where its keyboard focus is, as a user
+  // does: window shortcuts and menu keys answer it. False without such a
+  // window, or when it could not become active.
+  static bool PressKey(const char* title, uint32 key, uint32 modifiers = 0);
+  // The name of the view whose part has the window's keyboard focus; "".
+  static std::string FocusedView(const char* title);
+  // The title of the menu open now, which is then closed; "" when none is.
+  static std::string TakeShownMenu();
   // Saves a picture of the window to a PNG file.
   static bool Grab(const char* title, const char* pngPath);
 

@@ -1,6 +1,8 @@
 #include "platform/interface/qt/MenuBarPeer.h"
 
 #include <QMenuBar>
+#include <QPointer>
+#include <QShortcut>
 
 #include "platform/interface/qt/MenuBuilder.h"
 
@@ -11,6 +13,34 @@ MenuBarPeer::MenuBarPeer(ViewPeer* parent, const PeerIdentity& identity)
         slot.widget = bar;
       }) {}
 
+namespace {
+
+constexpr char kMenuKey[] = "menuKey";
+
+// Alt and the first letter of each menu's title open that menu, the first
+// menu taking a letter that two titles share. The letter is not marked in
+// the title, which stays as the program wrote it.
+void OpenMenusOnAltLetter(QMenuBar* bar) {
+  for (QShortcut* old : bar->findChildren<QShortcut*>(QLatin1String(kMenuKey), Qt::FindDirectChildrenOnly)) delete old;
+  QList<QChar> taken;
+  for (QAction* action : bar->actions()) {
+    const QString title = action->text();
+    if (!action->menu() || title.isEmpty() || !title[0].isLetterOrNumber() || taken.contains(title[0].toUpper())) continue;
+    taken.append(title[0].toUpper());
+    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | title[0].toUpper().unicode()), bar);
+    shortcut->setObjectName(QLatin1String(kMenuKey));
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, bar, [bar, menu = QPointer<QAction>(action)] {
+      if (menu) bar->setActiveAction(menu);
+    });
+  }
+}
+
+}  // namespace
+
 void MenuBarPeer::SetMenu(const MenuSnapshot& menu) {
-  Post([items = menu.items](PeerSlot& slot) { MenuBuilder::Fill(slot.widget, items, slot.address); });
+  Post([items = menu.items](PeerSlot& slot) {
+    MenuBuilder::Fill(slot.widget, items, slot.address);
+    OpenMenusOnAltLetter(static_cast<QMenuBar*>(slot.widget.data()));
+  });
 }

@@ -1,4 +1,5 @@
-// The peer of a menu bar: a QMenuBar.
+// The peer of a menu bar: a QMenuBar. Alt and the first letter of a
+// menu's title open that menu.
 #pragma once
 
 #include "platform/interface/qt/ViewPeer.h"

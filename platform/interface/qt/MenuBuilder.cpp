@@ -3,19 +3,9 @@
 #include <QActionGroup>
 #include <QMenu>
 
-#include "platform/interface/InterfaceDefs.h"
+#include "platform/interface/qt/KeyMapping.h"
 
 namespace {
-QKeySequence Shortcut(const MenuSnapshot& item) {
-  if (!item.shortcut) return {};
-  int key = QChar(QLatin1Char(item.shortcut)).toUpper().unicode();
-  if (item.modifiers & B_COMMAND_KEY) key |= Qt::CTRL;
-  if (item.modifiers & B_SHIFT_KEY) key |= Qt::SHIFT;
-  if (item.modifiers & B_OPTION_KEY) key |= Qt::ALT;
-  if (item.modifiers & B_CONTROL_KEY) key |= Qt::META;
-  return QKeySequence(key);
-}
-
 QAction* MakeAction(QWidget* menu, const MenuSnapshot& item, const PeerAddress& address) {
   if (item.submenu) {
     auto* submenu = new QMenu(FromLabel(item.label), menu);
@@ -24,7 +14,7 @@ QAction* MakeAction(QWidget* menu, const MenuSnapshot& item, const PeerAddress& 
   }
   auto* action = new QAction(FromLabel(item.label), menu);
   action->setSeparator(item.separator);
-  action->setShortcut(Shortcut(item));
+  action->setShortcuts(KeyMapping::Sequences(uint32(uint8(item.shortcut)), item.modifiers));
   QObject::connect(action, &QAction::triggered, [address, token = item.token] {
     BMessage picked(kPeerInvoked);
     picked.AddInt64(kPeerItem, token);

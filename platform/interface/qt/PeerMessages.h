@@ -6,6 +6,10 @@
 // A peer was used (a button pressed, a menu item picked, a field's edit
 // finished). Fields: kPeerToken, and kPeerItem for a menu item.
 constexpr uint32 kPeerInvoked = four_char_code("_PIV");
+// A window shortcut was pressed. Field: kPeerShortcutIndex (int32), the
+// shortcut's place in the order the window added them.
+constexpr uint32 kPeerShortcut = four_char_code("_PSC");
+constexpr const char* kPeerShortcutIndex = "_peer_shortcut";
 // int64: the token of the view whose peer reports.
 constexpr const char* kPeerToken = "_peer_token";
 // int64: the token of the menu item picked.

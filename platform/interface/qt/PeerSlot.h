@@ -34,6 +34,8 @@ struct PeerSlot {
   QPointer<QWidget> widget;   // the view's own widget; null until built or once gone
   QPointer<QWidget> content;  // where the children's widgets go (the widget by default)
   QPointer<QWidget> focus;    // what takes keyboard focus; null when nothing does
+  QPointer<QWidget> spoken;   // a part a screen reader reads as the view (a status
+                              // bar's bar, a string view's label); named as the view
   PeerAddress address;
 
   // A part of the widget by its object name ("label", "edit", ...).

@@ -1,7 +1,10 @@
 #include "platform/interface/qt/QtDisplay.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <memory>
+
+#include "platform/interface/qt/WindowWidget.h"
 
 // One Call waiting for the GUI thread. `abandoned` keeps an operation that
 // was given up (the loop ended) from running with a dead caller's frame.
@@ -27,6 +30,7 @@ QtDisplay::QtDisplay() : fGuiThread(std::this_thread::get_id()) {
   }
   // Windows close when their loopers say so, never because the last one did.
   QApplication::setQuitOnLastWindowClosed(false);
+  QAccessible::installFactory(&WindowWidget::Accessible);
   set_display_server(this);
 }
 

@@ -39,6 +39,7 @@ StatusBarPeer::StatusBarPeer(ViewPeer* parent, const PeerIdentity& identity)
         bar->setTextVisible(false);
         column->addWidget(bar, 1);
         slot.widget = box;
+        slot.spoken = bar;
       }) {}
 
 void StatusBarPeer::SetState(const StatusBarState& state) {

@@ -15,6 +15,7 @@ StringViewPeer::StringViewPeer(ViewPeer* parent, const PeerIdentity& identity, c
         label->setTextFormat(Qt::PlainText);
         row->addWidget(label);
         slot.widget = box;
+        slot.spoken = label;
       }) {}
 
 void StringViewPeer::SetText(const char* text) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/interface/qt/PeerSlot.h"
+#include "platform/interface/qt/TextEdit.h"
 
 namespace {
 QTextEdit* Edit(PeerSlot& slot) { return static_cast<QTextEdit*>(slot.widget.data()); }
@@ -11,8 +12,7 @@ QTextEdit* Edit(PeerSlot& slot) { return static_cast<QTextEdit*>(slot.widget.dat
 
 TextViewPeer::TextViewPeer(ViewPeer* parent, const PeerIdentity& identity, const char* text)
     : ViewPeer(parent, identity, [text = TextOf(text)](PeerSlot& slot, PeerSlot* up) {
-        auto* edit = new QTextEdit(up->content);
-        edit->setAcceptRichText(false);
+        auto* edit = new TextEdit(up->content);
         edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
         edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         edit->document()->setDocumentMargin(2);

@@ -24,10 +24,19 @@ ViewPeer::ViewPeer(ViewPeer* parent, const PeerIdentity& identity, Builder build
     if (!slot->content) slot->content = slot->widget;
     slot->widget->setObjectName(QString::fromStdString(identity.name));
     slot->widget->setProperty(kViewProperty, true);
-    const QString spoken = QString::fromStdString(identity.accessibleName);
-    slot->widget->setAccessibleName(spoken);
-    if (slot->focus) slot->focus->setAccessibleName(spoken);
+    Name(*slot, identity.accessibleName);
   });
+}
+
+void ViewPeer::Name(PeerSlot& slot, const std::string& name) {
+  const QString spoken = QString::fromStdString(name);
+  for (QWidget* part : {slot.widget.data(), slot.focus.data(), slot.spoken.data()}) {
+    if (part) part->setAccessibleName(spoken);
+  }
+}
+
+void ViewPeer::SetAccessibleName(const std::string& name) {
+  Post([name](PeerSlot& slot) { Name(slot, name); });
 }
 
 ViewPeer::~ViewPeer() {

@@ -46,6 +46,8 @@ class ViewPeer {
   void SetViewColor(rgb_color color);
   void SetFontSize(float size);
   void SetHidden(bool hidden);
+  // What a screen reader says for the view (see PeerSlot::spoken).
+  void SetAccessibleName(const std::string& name);
   void MakeFocus(bool focus);
   // Shows the widget's own scroll bars, for a target of a scroll view.
   void SetScrollBars(bool horizontal, bool vertical);
@@ -67,6 +69,9 @@ class ViewPeer {
   bool Call(const std::function<void(PeerSlot&)>& op) const;
 
  private:
+  // Gives the slot's widget and its focus and spoken parts `name`.
+  static void Name(PeerSlot& slot, const std::string& name);
+
   std::shared_ptr<PeerSlot> fSlot;
   bool fOwnsWidgets = true;
 };

@@ -1,5 +1,8 @@
 #include "platform/interface/qt/WindowPeer.h"
 
+#include <QShortcut>
+
+#include "platform/interface/qt/KeyMapping.h"
 #include "platform/interface/qt/PeerSlot.h"
 #include "platform/interface/qt/WindowWidget.h"
 
@@ -56,6 +59,19 @@ void WindowPeer::SetShown(bool shown) {
   Post([shown](PeerSlot& slot) {
     slot.widget->setVisible(shown);
     if (shown) slot.widget->raise();
+  });
+}
+
+void WindowPeer::AddShortcut(int32 index, uint32 key, uint32 modifiers) {
+  Post([index, keys = KeyMapping::Sequences(key, modifiers)](PeerSlot& slot) {
+    auto* shortcut = new QShortcut(slot.widget);
+    shortcut->setKeys(keys);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, [address = slot.address, index] {
+      BMessage pressed(kPeerShortcut);
+      pressed.AddInt32(kPeerShortcutIndex, index);
+      address.Report(pressed);
+    });
   });
 }
 

@@ -21,6 +21,9 @@ class WindowPeer final : public ViewPeer {
   void SetSizeLimits(int minWidth, int maxWidth, int minHeight, int maxHeight);
   // Shows (raising the window) or hides it.
   void SetShown(bool shown);
+  // Reports kPeerShortcut with `index` when `key` with exactly `modifiers`
+  // is pressed anywhere in the window (see KeyMapping).
+  void AddShortcut(int32 index, uint32 key, uint32 modifiers);
   // The keyboard navigation order: the focus parts of these peers, in order.
   void SetTabOrder(std::vector<std::shared_ptr<PeerSlot>> order);
 };

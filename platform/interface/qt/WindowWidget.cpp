@@ -1,7 +1,7 @@
 #include "platform/interface/qt/WindowWidget.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
-
 
 WindowWidget::WindowWidget(BMessenger window, Qt::WindowFlags flags)
     : QWidget(nullptr, flags), fWindow(window) {}
@@ -9,6 +9,11 @@ WindowWidget::WindowWidget(BMessenger window, Qt::WindowFlags flags)
 void WindowWidget::SetContent(QWidget* content) {
   fContent = content;
   content->setGeometry(rect());
+}
+
+QAccessibleInterface* WindowWidget::Accessible(const QString&, QObject* object) {
+  auto* window = dynamic_cast<WindowWidget*>(object);
+  return window ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
 }
 
 void WindowWidget::moveEvent(QMoveEvent*) {

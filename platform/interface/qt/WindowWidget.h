@@ -1,8 +1,10 @@
 // The top-level widget of a window. It reports what the user does to the
 // window as a whole (moves, resizes, the close box) as posted messages and
-// keeps its content widget the size of its client area.
+// keeps its content widget the size of its client area. For assistive
+// technology it is a frame, as a top-level window is.
 #pragma once
 
+#include <QAccessibleInterface>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,6 +16,10 @@ class WindowWidget : public QWidget {
 
   // The widget that fills the client area (the window's top view).
   void SetContent(QWidget* content);
+
+  // An accessibility factory (QAccessible::installFactory) that gives
+  // window widgets the role of a window; null for every other object.
+  static QAccessibleInterface* Accessible(const QString& className, QObject* object);
 
  protected:
   void moveEvent(QMoveEvent* event) override;

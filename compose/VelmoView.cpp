@@ -78,7 +78,7 @@ struct VelmoView::Layout {
       : b(bounds), L(b.left + 3), T(b.top + 3), R(b.right - 3), B(b.bottom - 3), W(R - L), H(B - T) {}
 };
 
-VelmoView::VelmoView(BRect frame, const char* name, BMessage configuration)
+VelmoView::VelmoView(BRect frame, const char* name, const BMessage& configuration)
     : BView(frame, name, B_FOLLOW_ALL_SIDES, B_WILL_DRAW),
       fConfig(new BMessage(configuration)),
       fRestored(false) {}

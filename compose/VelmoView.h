@@ -25,7 +25,7 @@ struct MsmtpAccount;
 class VelmoView : public BView {
  public:
   // A fresh view; `configuration` is copied into the view's own fConfig.
-  VelmoView(BRect frame, const char* name, BMessage configuration);
+  VelmoView(BRect frame, const char* name, const BMessage& configuration);
   // A view restored from its archive (see Archive): the saved texts and
   // configuration; absent fields give empty texts and an empty
   // configuration. The archived handle ("dragger") is not rebuilt: a

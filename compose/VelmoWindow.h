@@ -13,7 +13,7 @@ class VelmoWindow : public BWindow {
  public:
   // `configuration` is copied on to the compose view; the window keeps none.
   VelmoWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
-              uint32 workspace, BMessage configuration);
+              uint32 workspace, const BMessage& configuration);
   ~VelmoWindow() override;
 
   void MessageReceived(BMessage* message) override;
@@ -30,5 +30,5 @@ class VelmoWindow : public BWindow {
 
  private:
   void AddMenuBar();
-  void AddComposeView(BMessage configuration);
+  void AddComposeView(const BMessage& configuration);
 };

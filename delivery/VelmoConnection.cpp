@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cassert>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -77,19 +78,24 @@ bool VelmoConnection::Connect() {
 }
 
 // Peeks at what has arrived and takes only this reply's share of it, so
-// the start of anything that follows is left for the next call.
+// the start of anything that follows is left for the next call. The reply
+// wait bounds the whole reply, not each piece of it, so a server that
+// trickles continuation lines cannot hold the caller any longer than a
+// silent one.
 int32 VelmoConnection::ReceiveData() {
   assert(fEndpoint);
   ReplyReader reader;
   char buffer[kReceiveSize];
+  const auto deadline = std::chrono::steady_clock::now() + fEndpoint->ReceiveTimeout();
   int32 result = 0;
-  while (!reader.IsComplete()) {
-    result = fEndpoint->Receive(buffer, sizeof buffer, MSG_PEEK);
+  while (!reader.IsComplete() && !reader.IsTooLong()) {
+    result = fEndpoint->Receive(buffer, sizeof buffer, MSG_PEEK, deadline);
     if (result <= 0) break;
     const size_t share = reader.Take(buffer, size_t(result));
     [[maybe_unused]] const int32 taken = fEndpoint->Receive(buffer, share);
     assert(taken == int32(share));  // peeked bytes are already waiting
   }
+  if (reader.IsTooLong()) result = B_BUFFER_OVERFLOW;
   if (reader.Taken() == 0) {
     fWorked = false;
     return result;

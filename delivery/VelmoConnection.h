@@ -10,7 +10,7 @@
 // needs the endpoint Create made (asserted).
 //
 // Nothing here throws, and every wait is bounded by the endpoint's
-// timeouts (BNetEndpoint). One thread uses a connection at a time.
+// timeouts (BNetEndpoint), each reply as a whole. One thread uses a connection at a time.
 #pragma once
 
 #include <memory>
@@ -46,12 +46,14 @@ class VelmoConnection {
 
   // Reads one whole reply, however many receives it takes, up to the LF of
   // its last line; what follows stays in the connection for the next call.
-  // The first 64 KiB of it (up to a NUL byte, if any) become LastReply().
-  // Returns the reply's byte count (saturated at INT32_MAX), 0 when the
-  // server closed the connection before sending any of it, or a negative
-  // status when a receive failed or timed out; in those two cases
-  // LastReply() is unchanged unless part of the reply had come, and then
-  // it holds that part. A reply cut short by the server closing is taken
+  // The whole reply must come within the endpoint's receive timeout, and
+  // within ReplyReader::kMaxLength (1 MiB) bytes. The first 64 KiB of it
+  // (up to a NUL byte, if any) become LastReply(). Returns the reply's
+  // byte count, 0 when the server closed the connection before sending any
+  // of it, or a negative status when a receive failed or the time ran out
+  // (B_TIMED_OUT), or the reply was too long (B_BUFFER_OVERFLOW). After 0
+  // or a negative status LastReply() is unchanged unless part of the reply
+  // had come, and then it holds that part. A reply cut short by the server closing is taken
   // as the whole reply.
   int32 ReceiveData();
 

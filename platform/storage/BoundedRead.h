@@ -1,5 +1,6 @@
-// Reading a small text file whole, with a bound on its size, for the
-// configuration files of other programs that the platform reads.
+// Reading a small file whole, with a bound on its size, for configuration
+// files: those of other programs that the platform reads, and the
+// program's own settings.
 #pragma once
 
 #include <cstddef>

@@ -152,6 +152,12 @@ TEST(VelmoSettings, ADamagedFileGivesTheDefaultsAndCode110) {
   std::string valid = WithServers(1).Flatten();
   BMessage otherCode = WithServers(1);
   otherCode.what = four_char_code("JUNK");
+  // No settings file of the program comes near 4 MiB; one over it is
+  // taken as damaged rather than loaded, whatever it holds.
+  BMessage large = WithServers(1);
+  large.AddString("padding", std::string(3 << 20, 'p').c_str());
+  BMessage oversize = WithServers(1);
+  oversize.AddString("padding", std::string(5 << 20, 'p').c_str());
   struct DamagedCase {
     const char* what;
     std::string bytes;
@@ -162,6 +168,8 @@ TEST(VelmoSettings, ADamagedFileGivesTheDefaultsAndCode110) {
       {"random bytes", noise, false},
       {"truncated message", valid.substr(0, valid.size() - 3), false},
       {"another command code", otherCode.Flatten(), true},
+      {"3 MiB", large.Flatten(), true},
+      {"over 4 MiB", oversize.Flatten(), false},
   };
   for (const DamagedCase& c : cases) {
     SCOPED_TRACE(c.what);

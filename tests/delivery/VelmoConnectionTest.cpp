@@ -233,6 +233,31 @@ TEST_F(ShortWaits, ReplyCutShortByASilentServerIsAFailure) {
   EXPECT_STREQ(c->LastReply().String(), "220-first line\r\n220-second");  // shown to the user
 }
 
+TEST_F(ShortWaits, TheReplyWaitBoundsTheWholeReply) {
+  // A continuation line every 50 ms: each one comes well within the
+  // 300 ms wait, the whole reply would take 5 s.
+  SmtpScript trickle;
+  for (int k = 0; k < 100; k++) trickle.Send("220-still here\r\n").Pause(50ms);
+  ScriptedSmtpServer server(trickle.Send("220 ready\r\n"));
+  auto c = Open(server);
+  EXPECT_EQ(c->ReceiveData(), B_TIMED_OUT);
+  EXPECT_FALSE(c->Worked());
+  EXPECT_TRUE(c->LastReply().StartsWith("220-still here\r\n"));  // what came is shown
+}
+
+TEST(VelmoConnection, AReplyOverOneMebibyteFails) {
+  const std::string line = "250-" + std::string(1000, 'x') + "\r\n";
+  std::string flood;
+  while (flood.size() < 2 * 1024 * 1024) flood += line;
+  ScriptedSmtpServer server(SmtpScript().Send(kGreeting).AwaitLine().Send(flood + "250 end\r\n"));
+  auto c = Open(server);
+  EXPECT_GT(c->ReceiveData(), 0);
+  EXPECT_GT(c->SendLine("HELO x"), 0);
+  EXPECT_EQ(c->ReceiveData(), B_BUFFER_OVERFLOW);  // read no further than 1 MiB
+  EXPECT_FALSE(c->Worked());
+  EXPECT_EQ(c->LastReply().Std(), flood.substr(0, 64 * 1024));
+}
+
 TEST(VelmoConnection, RepliesAreReadWholeHoweverTheyArrive) {
   const std::string longLine = "250-" + std::string(600, 'x') + "\r\n";
   std::string huge;

@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 #include <QThread>
@@ -83,6 +84,10 @@ QWidget* ReplicantHandle(const char* title) {
 QWidget* Editor(QWidget* view) {
   if (auto* edit = view->findChild<QLineEdit*>(QStringLiteral("edit"), Qt::FindDirectChildrenOnly)) return edit;
   return qobject_cast<QTextEdit*>(view);
+}
+
+BRect Inclusive(const QRect& rect) {
+  return BRect(float(rect.left()), float(rect.top()), float(rect.right()), float(rect.bottom()));
 }
 
 std::string Plain(const QString& label) { return QString(label).replace(QLatin1String("&&"), QLatin1String("&")).toStdString(); }
@@ -283,6 +288,8 @@ bool TestDriver::FindAlert(AlertReading* reading) {
     reading->buttons.push_back(Plain(buttons[i]->text()));
     if (buttons[i] == box->defaultButton()) reading->defaultButton = int32(i);
   }
+  reading->frame = Inclusive(box->frameGeometry());
+  reading->screen = Inclusive(box->screen()->availableGeometry());
   return true;
 }
 
@@ -364,8 +371,7 @@ bool TestDriver::WidgetFrame(const char* name, BRect* frame) {
   QWidget* widget = FindWidget(name);
   if (!widget) widget = FindWindow(name);
   if (!widget) return false;
-  const QRect geometry = widget->geometry();
-  *frame = BRect(float(geometry.left()), float(geometry.top()), float(geometry.right()), float(geometry.bottom()));
+  *frame = Inclusive(widget->geometry());
   return true;
 }
 

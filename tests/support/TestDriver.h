@@ -33,6 +33,8 @@ struct AlertReading {
   alert_type type = B_EMPTY_ALERT;
   std::vector<std::string> buttons;
   int32 defaultButton = -1;
+  BRect frame;   // on the screen, its border included
+  BRect screen;  // the area of the alert's screen that windows may take
 };
 
 class TestDriver {

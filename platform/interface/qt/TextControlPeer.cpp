@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <limits>
 
 #include "platform/interface/qt/LabelledBox.h"
 
@@ -23,7 +24,11 @@ TextControlPeer::TextControlPeer(ViewPeer* parent, const PeerIdentity& identity,
                                  const char* text)
     : ViewPeer(parent, identity, [label = TextOf(label), text = TextOf(text)](PeerSlot& slot, PeerSlot* up) {
         QHBoxLayout* row = LabelledBox::Make(slot, up->content, FromUtf8(label));
-        auto* edit = new QLineEdit(FromUtf8(text), slot.widget);
+        auto* edit = new QLineEdit(slot.widget);
+        // No limit of the edit's own (Qt keeps 32,767 characters by
+        // default); the program bounds what it takes elsewhere.
+        edit->setMaxLength(std::numeric_limits<int>::max());
+        edit->setText(FromUtf8(text));
         edit->setObjectName(QStringLiteral("edit"));
         slot.Part<QLabel>("label")->setBuddy(edit);
         row->addWidget(edit, 1);

@@ -141,6 +141,26 @@ TEST(BMimeType, WriteIsAtomicAndLeavesNoTemporaryFile) {
   EXPECT_EQ(files, 1u);
 }
 
+TEST(BMimeType, ALinkedFileLendsNoModeAndAKilledWritesFileGoes) {
+  // mimeapps.list as a link to a file anyone may write, and the temporary
+  // file of a write that was killed beside it.
+  MimeHome home;
+  home.WriteFile("dotfiles/mimeapps.list", kUserFile);
+  const std::string shared = home.Home() + "/dotfiles/mimeapps.list";
+  chmod(shared.c_str(), 0666);
+  const std::string path = home.ConfigDir() + "/mimeapps.list";
+  fs::create_symlink(shared, path);
+  home.WriteFile(".config/.mimeapps.list.k1LLed", "half a file");
+  ASSERT_EQ(BMimeType("text/x-email").SetPreferredApp(kVelmo), B_OK);
+  struct stat info;
+  ASSERT_EQ(lstat(path.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_NE(home.MimeApps().find("x-scheme-handler/mailto=velmo.desktop;"), std::string::npos);
+  EXPECT_EQ(home.ReadFile("dotfiles/mimeapps.list"), kUserFile);
+  EXPECT_FALSE(fs::exists(home.ConfigDir() + "/.mimeapps.list.k1LLed"));
+}
+
 TEST(BMimeType, RefusesWhatItCannotMap) {
   MimeHome home;
   home.SetMimeApps(kUserFile);

@@ -6,6 +6,7 @@
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
 #include "config/ConfigWindow.h"
+#include "delivery/Encodings.h"
 #include "platform/interface/InterfaceDefs.h"
 #include "platform/storage/AtomicWrite.h"
 #include "platform/storage/BoundedRead.h"
@@ -62,7 +63,9 @@ void Velmo::LoadConfig() {
   // recognised by this code.
   fConfig->what = MSG_SETTINGS;
   if (!HasTyped(fConfig, "WindowFrame", B_RECT_TYPE)) fConfig->AddRect("WindowFrame", kDefaultFrame);
-  if (!HasTyped(fConfig, "encoding", B_INT32_TYPE)) fConfig->AddInt32("encoding", 0);
+  // UTF-8 writes every character, so a new user's mail never needs the
+  // question of a set that lacks one.
+  if (!HasTyped(fConfig, "encoding", B_INT32_TYPE)) fConfig->AddInt32("encoding", kNoConversionIndex);
 }
 
 void Velmo::SaveConfig() {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/Samples.h"
+#include "delivery/OutgoingMail.h"
 #include "delivery/SecureSession.h"
 #include "platform/mail/MsmtpConfig.h"
 #include "tests/support/ChildProcess.h"
@@ -28,13 +29,20 @@ constexpr char kPassword[] = "correct horse";
 constexpr char kSubject[] = "Bench";
 constexpr char kBody[] = "A small mail over STARTTLS,\nafter a login.\n";
 
+// The message both clients send, with its whole header block.
+const OutgoingMail& Mail() {
+  static const OutgoingMail mail(kUser, "you@example.net", kSubject, kBody, 0);
+  return mail;
+}
+
 bool VelmoSend(const MsmtpAccount& account) {
+  const OutgoingMail& mail = Mail();
   VelmoConnection c(account.host.c_str(), account.EffectivePort());
   SecureSession session(&c, account);
   const SecretText password(kPassword);
   return c.Create() && c.Connect() && session.SecureFirst() && c.ReceiveData() > 0 &&
          session.Open([](const char*) {}, password) && c.SendExpd(kUser) && c.SendDest("you@example.net") &&
-         c.SendData(kSubject, kBody) && c.Quit();
+         c.SendData(mail.Header(MessageStamp::Now()), mail.Body(), mail.QuotedPrintable()) && c.Quit();
 }
 
 // Returns curl's time_total in milliseconds, or a negative value.
@@ -67,7 +75,9 @@ int main(int argc, char** argv) {
                                              certificates.CaFile() + "\nauth on\nuser " + kUser + "\n");
   const MsmtpAccount& account = config.Accounts().at(0);
   const std::string messageFile = certificates.Folder() + "/message.eml";
-  std::ofstream(messageFile) << "Subject: " << kSubject << "\r\n\r\n" << kBody;
+  std::string body(Mail().Body());
+  for (size_t at = 0; (at = body.find('\n', at)) != std::string::npos; at += 2) body.replace(at, 1, "\r\n");
+  std::ofstream(messageFile, std::ios::binary) << Mail().Header(MessageStamp::Now()) << body;
 
   Samples velmo, curlProcess, curlOwn;
   int failures = 0;

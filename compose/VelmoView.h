@@ -8,6 +8,7 @@
 // AttachedToWindow, so a restored view builds the same form as a fresh one.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/app/BMessage.h"
@@ -15,7 +16,10 @@
 #include "platform/support/BString.h"
 
 class BDragger;
+class BMenu;
+class OutgoingMail;
 class BMenuField;
+class PeopleReader;
 class BStatusBar;
 class BTextControl;
 class BTextView;
@@ -86,12 +90,19 @@ class VelmoView : public BView {
   BTextControl* fPortField = nullptr;
   BStatusBar* fStatusBar = nullptr;
   BMenuField* fServerMenuField = nullptr;
+  // The recipient menu field; it may have been taken out of the form (and
+  // gone) when the People folder's read ends.
+  BMenuField* fRecipientField = nullptr;
 
  private:
   struct Layout;
 
   void AddTextFields(const Layout& l);
   void AddRecipientMenu(const Layout& l);
+  // Fills the recipient menu and the To field's completions with the
+  // people the reader has read, and ends the reader.
+  void PeopleRead();
+  bool HasChild(const BView* child) const;
   void AddServerMenu(const Layout& l);
   void AddMessageText(const Layout& l);
   void AddStatusBar(const Layout& l);
@@ -107,4 +118,12 @@ class VelmoView : public BView {
   // A failure that is no reply of the server: the status bar and a stop
   // alert show text. Returns false.
   bool SendFailure(const std::string& text);
+
+  bool ReadyToSend(OutgoingMail& mail);
+  // Shows text as the end of a send that never started; returns false.
+  bool StopBeforeSending(const char* text);
+
+  // Reads the People folder while the view is attached and the read has
+  // not ended; going with the view, it stops the read.
+  std::unique_ptr<PeopleReader> fPeopleReader;
 };

@@ -3,23 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-namespace {
+#include "delivery/Base64.h"
 
-// RFC 4648 4: base64 with padding. The result is wiped by the caller.
-std::string Base64(const std::string& bytes) {
-  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  text.reserve((bytes.size() + 2) / 3 * 4);
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    const size_t left = std::min<size_t>(3, bytes.size() - i);
-    uint32_t group = uint32_t(uint8_t(bytes[i])) << 16;
-    if (left > 1) group |= uint32_t(uint8_t(bytes[i + 1])) << 8;
-    if (left > 2) group |= uint32_t(uint8_t(bytes[i + 2]));
-    for (size_t digit = 0; digit < 4; digit++)
-      text += digit <= left ? kDigits[(group >> (18 - 6 * digit)) & 0x3f] : '=';
-  }
-  return text;
-}
+namespace {
 
 // A login line: prefix and the base64 of bytes, with every copy wiped.
 SecretText LoginLine(const char* prefix, std::string bytes) {

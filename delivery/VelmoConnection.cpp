@@ -9,52 +9,21 @@
 #include <cstring>
 #include <string>
 
+#include "delivery/DataStream.h"
 #include "delivery/ReplyReader.h"
 
 namespace {
 
-// The name this client gives in HELO. A fixed text, not the machine's own
-// name, which may be unqualified or private. It is a syntactically valid,
-// dotted domain (RFC 5321 4.1.1.1 and 2.3.5), so servers that insist on a
-// fully qualified HELO name accept it.
-constexpr char kHeloCommand[] = "HELO velmo.localdomain";
-constexpr char kEhloCommand[] = "EHLO velmo.localdomain";
-constexpr char kSenderPrefix[] = "MAIL FROM: ";
-constexpr char kRecipientPrefix[] = "RCPT TO: ";
-constexpr char kSubjectPrefix[] = "Subject: ";
-constexpr char kEndOfData[] = "\n.\n";
+// The HELO name is a fixed text, not the machine's own name, which may be
+// unqualified or private. It is a syntactically valid, dotted domain
+// (RFC 5321 4.1.1.1 and 2.3.5), so servers that insist on a fully
+// qualified HELO name accept it.
+constexpr char kHeloPrefix[] = "HELO ";
+constexpr char kEhloPrefix[] = "EHLO ";
+constexpr char kSenderPrefix[] = "MAIL FROM:<";
+constexpr char kRecipientPrefix[] = "RCPT TO:<";
 constexpr size_t kReceiveSize = 512;
-constexpr size_t kSendPiece = 64 * 1024;  // bytes of message text per Send
 constexpr size_t kCodeLength = 3;
-
-// Length of the line end at text: 2 for CR LF, 1 for a lone LF or CR, 0
-// for anything else.
-size_t LineEndAt(const char* text) {
-  if (text[0] == '\r') return text[1] == '\n' ? 2 : 1;
-  return text[0] == '\n' ? 1 : 0;
-}
-
-// The message text: the subject line, an empty line and the body, with LF
-// for every line end and one more dot on every line that begins with a dot
-// (RFC 5321 4.5.2). Sized up front, so a large body is copied once.
-std::string MessageText(const char* subject, const char* body) {
-  const size_t bodyLength = strlen(body);
-  std::string message;
-  message.reserve(sizeof kSubjectPrefix + strlen(subject) + 2 + bodyLength +
-                  size_t(std::count(body, body + bodyLength, '.')));
-  message += kSubjectPrefix;
-  for (const char* c = subject; *c; c++) message += (*c == '\r' || *c == '\n') ? ' ' : *c;
-  message += "\n\n";
-  bool lineStart = true;
-  for (const char* c = body; *c;) {
-    if (lineStart && *c == '.') message += '.';
-    const size_t lineEnd = LineEndAt(c);
-    message += lineEnd ? '\n' : *c;
-    c += lineEnd ? lineEnd : 1;
-    lineStart = lineEnd != 0;
-  }
-  return message;
-}
 
 }  // namespace
 
@@ -105,20 +74,22 @@ int32 VelmoConnection::ReceiveData() {
   return result < 0 ? result : int32(std::min<size_t>(reader.Taken(), INT32_MAX));
 }
 
-bool VelmoConnection::Identify() { return Transaction(kHeloCommand) && IsRecvSuccess("250"); }
+bool VelmoConnection::Identify() {
+  return Transaction((BString(kHeloPrefix) << kClientName).String()) && IsRecvSuccess("250");
+}
 
 bool VelmoConnection::SendExpd(const char* sender) {
-  return Transaction((BString(kSenderPrefix) << sender).String()) && IsRecvSuccess("250");
+  return Transaction((BString(kSenderPrefix) << sender << ">").String()) && IsRecvSuccess("250");
 }
 
 bool VelmoConnection::SendDest(const char* recipient) {
-  return Transaction((BString(kRecipientPrefix) << recipient).String()) && IsRecvSuccess("250");
+  return Transaction((BString(kRecipientPrefix) << recipient << ">").String()) && IsRecvSuccess("250");
 }
 
-bool VelmoConnection::SendData(const char* subject, const char* body) {
-  const std::string message = MessageText(subject, body);
+bool VelmoConnection::SendData(std::string_view header, std::string_view body, bool quotedPrintable) {
   if (!Transaction("DATA") || !IsRecvSuccess("354")) return false;
-  if (SendBlock(message.c_str()) < 0 || SendBlock(kEndOfData) < 0) return false;
+  DataStream message(header, body, quotedPrintable);
+  if (SendBlock(message) < 0) return false;
   if (ReceiveData() < 0) return false;
   return IsRecvSuccess("250");
 }
@@ -127,7 +98,7 @@ bool VelmoConnection::Quit() { return Transaction("QUIT") && IsRecvSuccess("221"
 
 bool VelmoConnection::Ehlo() {
   fExtensions.clear();
-  if (!Transaction(kEhloCommand) || !IsRecvSuccess("250")) return false;
+  if (!Transaction((BString(kEhloPrefix) << kClientName).String()) || !IsRecvSuccess("250")) return false;
   const std::string reply(fLastReply.String());
   size_t start = reply.find('\n');  // the first line names the server
   while (start != std::string::npos && start + 1 < reply.size()) {
@@ -172,18 +143,10 @@ int32 VelmoConnection::SendLine(const char* command) {
   return fEndpoint->Send(line.String(), size_t(line.Length()));
 }
 
-int32 VelmoConnection::SendBlock(const char* text) {
+int32 VelmoConnection::SendBlock(DataStream& message) {
   assert(fEndpoint);
-  std::string piece;
   int64 sent = 0;
-  for (const char* c = text; *c;) {
-    piece.clear();
-    while (*c && piece.size() < kSendPiece) {
-      const size_t lineEnd = LineEndAt(c);
-      if (lineEnd) piece += "\r\n";
-      else piece += *c;
-      c += lineEnd ? lineEnd : 1;
-    }
+  for (std::string_view piece = message.Next(); !piece.empty(); piece = message.Next()) {
     const int32 result = fEndpoint->Send(piece.data(), piece.size());
     if (result < 0) return result;
     sent += result;

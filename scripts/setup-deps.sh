@@ -9,11 +9,12 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   attr libattr1-dev
-  python3 python3-aiosmtpd
-  xvfb xdotool x11-apps xdg-utils imagemagick libx11-dev libxdamage-dev
+  python3 python3-aiosmtpd curl
+  xvfb xdotool x11-apps x11-utils xdg-utils imagemagick libx11-dev libxdamage-dev libxtst-dev
   desktop-file-utils librsvg2-bin
   at-spi2-core python3-pyatspi dbus-user-session
   libssl-dev openssl libsecret-1-dev gnome-keyring libsecret-tools
+  shellcheck clang-format
 )
 
 missing=()

@@ -40,6 +40,12 @@ void BTextControl::HideTyping(bool hide) {
   if (Peer()) Peer()->HideTyping(hide);
 }
 
+void BTextControl::SetCompletions(std::shared_ptr<const std::vector<std::string>> entries) {
+  if (entries && entries->empty()) entries.reset();
+  fCompletions = std::move(entries);
+  if (Peer()) Peer()->SetCompletions(fCompletions);
+}
+
 void BTextControl::GetAlignment(alignment* label, alignment* text) const {
   if (label) *label = fLabelAlignment;
   if (text) *text = fTextAlignment;
@@ -50,6 +56,7 @@ std::unique_ptr<ViewPeer> BTextControl::MakePeer(ViewPeer* parent) {
   peer->SetDivider(fDivider);
   peer->SetAlignment(fLabelAlignment, fTextAlignment);
   if (fTypingHidden) peer->HideTyping(true);
+  if (fCompletions) peer->SetCompletions(fCompletions);
   return peer;
 }
 

@@ -100,7 +100,13 @@ status_t BNetEndpoint::ConnectTo(const BNetAddress::Resolved& address, Clock::du
     if (result == B_OK && (getsockopt(fSocket, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0))
       result = B_ERROR;
   }
-  if (result == B_OK) fcntl(fSocket, F_SETFL, fcntl(fSocket, F_GETFL) & ~O_NONBLOCK);
+  if (result == B_OK) {
+    fcntl(fSocket, F_SETFL, fcntl(fSocket, F_GETFL) & ~O_NONBLOCK);
+    // Every write is a whole command or a piece of a message: holding one
+    // back for the peer's delayed ACK (Nagle's algorithm) only adds a wait.
+    const int on = 1;
+    setsockopt(fSocket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  }
   return result;
 }
 
@@ -110,11 +116,6 @@ status_t BNetEndpoint::WaitUntil(short events, Clock::time_point deadline) const
 
 status_t BNetEndpoint::StartTls(const TlsChannel::Options& options) {
   if (fSocket < 0 || fTls) return B_NO_INIT;
-  // Records go out as they are written: Nagle's algorithm would hold a
-  // small record (a command after a message) until the peer's delayed
-  // acknowledgement.
-  const int on = 1;
-  setsockopt(fSocket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   fTls = std::make_unique<TlsChannel>();
   const status_t result = fTls->Handshake(fSocket, options, Clock::now() + fConnectTimeout);
   fTlsReady = result == B_OK;

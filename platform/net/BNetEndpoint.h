@@ -1,7 +1,8 @@
 // A blocking TCP client endpoint.
 //
 // Connect tries each address of a BNetAddress in turn; Send writes every
-// byte; Receive returns what has arrived. Every connect, every receive and
+// byte, each write leaving at once (TCP_NODELAY); Receive returns what has
+// arrived. Every connect, every receive and
 // every wait to send waits a bounded time, so a silent peer ends in a
 // failure instead of holding the calling thread for ever. The defaults follow the order of
 // RFC 5321 4.5.3.2: about a minute to connect, five minutes for a reply

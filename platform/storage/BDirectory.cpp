@@ -1,6 +1,7 @@
 #include "platform/storage/BDirectory.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,4 +93,13 @@ int32 BDirectory::CountEntries() const {
   status_t status = errno == 0 ? B_OK : status_from_errno(errno);
   closedir(dir);
   return status == B_OK ? count : status;
+}
+
+status_t BDirectory::GetModificationTime(int64* nanoseconds) const {
+  if (!nanoseconds) return B_BAD_VALUE;
+  if (fStatus != B_OK) return fStatus;
+  struct stat info;
+  if (fstat(dirfd(fDir), &info) != 0) return status_from_errno(errno);
+  *nanoseconds = int64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return B_OK;
 }

@@ -31,6 +31,9 @@ class BDirectory {
   // The number of entries ("." and ".." left out), or a negative status.
   // The listing's position is not changed.
   int32 CountEntries() const;
+  // The folder's last modification (an entry added, removed or renamed),
+  // in nanoseconds since the epoch, as the file system keeps it.
+  status_t GetModificationTime(int64* nanoseconds) const;
 
  private:
   DIR* fDir = nullptr;

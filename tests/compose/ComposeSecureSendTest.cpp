@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/compose/ComposeSendFixture.h"
+#include "tests/support/ParsedMail.h"
 #include "tests/support/PrivateKeyring.h"
 #include "tests/support/RealSmtpServer.h"
 #include "tests/support/ScriptedSmtpServer.h"
@@ -24,7 +25,10 @@ constexpr char kPassword[] = "correct horse";
 
 class ComposeSecureSend : public ComposeSend {
  protected:
-  void SetUp() override { ASSERT_TRUE(fCertificates.Ready()) << "openssl could not make the certificates"; }
+  void SetUp() override {
+    ComposeSend::SetUp();
+    ASSERT_TRUE(fCertificates.Ready()) << "openssl could not make the certificates";
+  }
 
   // The server's certificate and one user who must log in over STARTTLS.
   RealSmtpServer::Security Server() const {
@@ -80,7 +84,12 @@ TEST_F(ComposeSecureSend, StartTlsAndLoginShowTheirStepsWithinTheHeloStep) {
   RealSmtpServer::Message stored = server.WaitForMessage(0);
   ASSERT_TRUE(stored.found);
   EXPECT_EQ(stored.from, kSender);
-  EXPECT_EQ(stored.data, "Subject: Hello\r\n\r\nHi!\r\nBye\r\n");
+  EXPECT_EQ(stored.data, Header(kSender, "you@example.net", "Hello", "example.org") + "Hi!\r\nBye\r\n");
+  const ParsedMail parsed = ParsedMail::Read(server.Folder() + "/0.eml");
+  ASSERT_TRUE(parsed.parsed);
+  EXPECT_EQ(parsed.defects, std::vector<std::string>{});
+  EXPECT_EQ(parsed.Header("Subject"), "Hello");
+  EXPECT_EQ(parsed.content, "Hi!\r\nBye\r\n");
   EXPECT_EQ(fHome.ReadFile(kSettingsFile).find(kPassword), std::string::npos);
 }
 
@@ -191,8 +200,9 @@ TEST_F(ComposeSecureSend, AnAccountWithTlsAndLoginOffKeepsThePlainConversation) 
     Fill("127.0.0.1", std::to_string(server.Port()));
     SendUntil("B_send", "Your Email has been sent", kSuccess);
   });
-  EXPECT_EQ(server.Received(), "HELO velmo.localdomain\r\nMAIL FROM: me@example.org\r\nRCPT TO: you@example.net\r\n"
-                               "DATA\r\nSubject: Hello\r\n\r\nHi!\r\nBye\r\n.\r\nQUIT\r\n");
+  EXPECT_EQ(server.Received(), "HELO velmo.localdomain\r\nMAIL FROM:<me@example.org>\r\nRCPT TO:<you@example.net>\r\n"
+                               "DATA\r\n" + Header(kSender, "you@example.net", "Hello", "example.org") +
+                               "Hi!\r\nBye\r\n.\r\nQUIT\r\n");
 }
 
 }  // namespace

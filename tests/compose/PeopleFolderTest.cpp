@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/storage/BFile.h"
 #include "tests/support/PersonFiles.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/UserXattrs.h"
@@ -218,6 +220,63 @@ TEST_F(PeopleFolderTest, AFileThatCannotBeOpenedIsSkipped) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
   EXPECT_TRUE(labels == "Ann\nBob\n" || labels == "Bob\nAnn\n") << labels;
+}
+
+}  // namespace
+
+namespace {
+
+// The folder read with readers of the test's own beside the person-file
+// reader, which is how a reader for another kind of file plugs in.
+class PeopleFolderReadersTest : public PeopleFolderTest {
+ protected:
+  std::vector<std::string> ReadNicknames(const PeopleFolder::FileReader& extra,
+                                         const std::atomic<bool>* stop = nullptr) const {
+    return Nicknames(PeopleFolder::Read(people.c_str(), {&PeopleFolder::ReadPersonFile, extra}, stop));
+  }
+};
+
+TEST_F(PeopleFolderReadersTest, AReaderMayTurnOneFileIntoSeveralPeopleInFolderOrder) {
+  MakePerson("Ann", "Ann", "ann@example.org");
+  std::ofstream(people + "/pair.two") << "";
+  std::vector<std::string> expected;
+  for (const std::string& name : ListingOrder(people)) {
+    if (name == "Ann") expected.push_back("Ann");
+    if (name == "pair.two") expected.insert(expected.end(), {"First of pair", "Second of pair"});
+  }
+  const auto pairs = [](BFile&, const char* name, std::vector<Person>* found) {
+    if (std::string(name) != "pair.two") return;
+    found->push_back({"First of pair", "first@example.org"});
+    found->push_back({"Second of pair", "second@example.org"});
+  };
+  EXPECT_EQ(ReadNicknames(pairs), expected);
+}
+
+TEST_F(PeopleFolderReadersTest, AFolderChangedWhileItIsReadIsReadAgain) {
+  MakePerson("Ann", "Ann", "ann@example.org");
+  MakePerson("Bob", "Bob", "bob@example.org");
+  bool added = false;
+  // Another program adds a person while the first file is being read.
+  const auto adding = [&](BFile&, const char*, std::vector<Person>*) {
+    if (added) return;
+    added = true;
+    MakePerson("Late", "Late", "late@example.org");
+  };
+  std::vector<std::string> found = ReadNicknames(adding);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::string>{"Ann", "Bob", "Late"}));
+}
+
+TEST_F(PeopleFolderReadersTest, AReadAskedToStopEndsAtTheNextEntry) {
+  for (const char* name : {"Ann", "Bob", "Cleo", "Dan"}) MakePerson(name, name, std::string(name) + "@example.org");
+  std::atomic<bool> stop{false};
+  int files = 0;
+  const auto stopping = [&](BFile&, const char*, std::vector<Person>*) {
+    files++;
+    stop = true;
+  };
+  EXPECT_LE(ReadNicknames(stopping, &stop).size(), 1u);
+  EXPECT_EQ(files, 1);
 }
 
 }  // namespace

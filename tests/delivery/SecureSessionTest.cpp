@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "delivery/Encodings.h"
+#include "delivery/OutgoingMail.h"
+#include "tests/support/ParsedMail.h"
 #include "tests/support/RealSmtpServer.h"
 #include "tests/support/ScriptedSmtpServer.h"
 #include "tests/support/TestCertificates.h"
@@ -21,6 +24,15 @@ namespace {
 
 constexpr char kUser[] = "me@provider.example";
 constexpr char kPassword[] = "correct horse";
+
+// The mail every opening that succeeds sends: two recipients, text that
+// needs encoded-words and quoted-printable, and a line that starts with a
+// dot.
+constexpr char kFrom[] = "Zo\xC3\xAB <me@provider.example>";
+constexpr char kTo[] = "you@example.net, Bo <bo@example.net>";
+constexpr char kSubject[] = "S\xC3\xA9" "curis\xC3\xA9";
+constexpr char kBody[] = "Over TLS: d\xC3\xA9j\xC3\xA0 vu.\n.dotted";
+const MessageStamp kStamp(1797925364, 3600, "20261222084244.0123456789abcdef");
 
 // The one account of an msmtp file: `settings` lines after host and port.
 MsmtpAccount Account(const std::string& host, uint16 port, const std::string& settings) {
@@ -52,9 +64,10 @@ Outcome OpenAndSend(const MsmtpAccount& account, const char* password = kPasswor
   outcome.failure = session.Failure();
   outcome.reply = connection.LastReply().String();
   if (outcome.opened) {
-    EXPECT_TRUE(connection.SendExpd("me@provider.example"));
-    EXPECT_TRUE(connection.SendDest("you@example.net"));
-    EXPECT_TRUE(connection.SendData("Secured", "Over TLS.\n.dotted"));
+    const OutgoingMail mail(kFrom, kTo, kSubject, kBody, kNoConversionIndex);
+    EXPECT_TRUE(connection.SendExpd(mail.Sender().c_str()));
+    for (const std::string& recipient : mail.Recipients()) EXPECT_TRUE(connection.SendDest(recipient.c_str()));
+    EXPECT_TRUE(connection.SendData(mail.Header(kStamp), mail.Body(), mail.QuotedPrintable()));
     EXPECT_TRUE(connection.Quit());
   }
   return outcome;
@@ -112,8 +125,18 @@ TEST_F(SecureSessionTest, DeliversThroughStartTlsAndImplicitTlsWithEachLogin) {
     EXPECT_EQ(outcome.shown, c.shown);
     RealSmtpServer::Message stored = server.WaitForMessage(0);
     ASSERT_TRUE(stored.found);
-    EXPECT_EQ(stored.data, "Subject: Secured\r\n\r\nOver TLS.\r\n.dotted\r\n");
     EXPECT_EQ(stored.from, "me@provider.example");
+    EXPECT_EQ(stored.to, (std::vector<std::string>{"you@example.net", "bo@example.net"}));
+    const ParsedMail parsed = ParsedMail::Read(server.Folder() + "/0.eml");
+    ASSERT_TRUE(parsed.parsed);
+    EXPECT_EQ(parsed.defects, std::vector<std::string>{});
+    EXPECT_EQ(parsed.Header("From"), kFrom);
+    EXPECT_EQ(parsed.Header("To"), kTo);
+    EXPECT_EQ(parsed.Header("Subject"), kSubject);
+    EXPECT_EQ(parsed.Header("Message-ID"), "<20261222084244.0123456789abcdef@provider.example>");
+    EXPECT_EQ(parsed.charset, "utf-8");
+    EXPECT_EQ(parsed.Header("Content-Transfer-Encoding"), "quoted-printable");
+    EXPECT_EQ(parsed.content, "Over TLS: d\xC3\xA9j\xC3\xA0 vu.\r\n.dotted\r\n");
     const std::vector<std::string> lines = server.Lines();
     std::vector<std::string> opening = {"EHLO velmo.localdomain"};
     if (!c.implicitTls) opening.insert(opening.end(), {"STARTTLS", "EHLO velmo.localdomain"});

@@ -40,6 +40,11 @@ SmtpScript& SmtpScript::Close() {
   return *this;
 }
 
+SmtpScript& SmtpScript::Reset() {
+  fSteps.push_back({Step::kReset, {}});
+  return *this;
+}
+
 SmtpScript& SmtpScript::EndOutput() {
   fSteps.push_back({Step::kEndOutput, {}});
   return *this;
@@ -141,6 +146,12 @@ bool ScriptedSmtpServer::Play(int client) {
         break;
       case SmtpScript::Step::kClose:
         return false;
+      case SmtpScript::Step::kReset: {
+        // Lingering for no time makes the close that follows a reset.
+        const linger abort = {1, 0};
+        setsockopt(client, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        return false;
+      }
       case SmtpScript::Step::kEndOutput:
         shutdown(client, SHUT_WR);
         break;

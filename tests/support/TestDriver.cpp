@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFontInfo>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +104,12 @@ QList<QAction*> TopActions(QWidget* view) {
   return {};
 }
 
+// A submenu's actions, filled first as opening it would.
+QList<QAction*> SubmenuActions(QMenu* menu) {
+  emit menu->aboutToShow();
+  return menu->actions();
+}
+
 QAction* FindAction(const QList<QAction*>& actions, const std::string& label) {
   for (QAction* action : actions) {
     if (Plain(action->text()) == label) return action;
@@ -119,7 +126,7 @@ QAction* ActionAt(const char* name, const std::vector<std::string>& path) {
   for (const std::string& label : path) {
     action = FindAction(actions, label);
     if (!action) return nullptr;
-    actions = action->menu() ? action->menu()->actions() : QList<QAction*>();
+    actions = action->menu() ? SubmenuActions(action->menu()) : QList<QAction*>();
   }
   return action;
 }
@@ -207,7 +214,7 @@ std::vector<std::string> TestDriver::MenuLabels(const char* name, const std::vec
   if (path.empty()) {
     if (QWidget* view = FindWidget(name)) actions = TopActions(view);
   } else if (QAction* action = ActionAt(name, path); action && action->menu()) {
-    actions = action->menu()->actions();
+    actions = SubmenuActions(action->menu());
   }
   std::vector<std::string> labels;
   for (QAction* action : actions) labels.push_back(action->isSeparator() ? "-" : Plain(action->text()));
@@ -534,4 +541,37 @@ bool TestDriver::PressEnter(const char* name) {
   part->setFocus(Qt::OtherFocusReason);
   QTest::keyClick(part, Qt::Key_Return);
   return true;
+}
+
+std::vector<std::string> TestDriver::Completions(const char* name) {
+  std::vector<std::string> offered;
+  QWidget* view = FindWidget(name);
+  auto* edit = view ? qobject_cast<QLineEdit*>(Editor(view)) : nullptr;
+  QCompleter* completer = edit ? edit->completer() : nullptr;
+  if (!completer) return offered;
+  QAbstractItemModel* model = completer->completionModel();
+  for (int row = 0; row < model->rowCount(); row++)
+    offered.push_back(model->data(model->index(row, 0)).toString().toStdString());
+  return offered;
+}
+
+namespace {
+QMenu* FieldMenu(const char* name) {
+  QWidget* view = FindWidget(name);
+  auto* button = view ? view->findChild<QPushButton*>(QStringLiteral("button"), Qt::FindDirectChildrenOnly) : nullptr;
+  return button ? button->menu() : nullptr;
+}
+}  // namespace
+
+bool TestDriver::PopUpMenu(const char* name) {
+  QWidget* view = FindWidget(name);
+  QMenu* menu = FieldMenu(name);
+  if (!menu) return false;
+  menu->popup(view->mapToGlobal(QPoint(0, view->height())));
+  return true;
+}
+
+bool TestDriver::IsMenuOpen(const char* name) {
+  QMenu* menu = FieldMenu(name);
+  return menu && menu->isVisible();
 }

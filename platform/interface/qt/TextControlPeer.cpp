@@ -1,9 +1,11 @@
 #include "platform/interface/qt/TextControlPeer.h"
 
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <limits>
 
+#include "platform/interface/qt/CompletionModel.h"
 #include "platform/interface/qt/LabelledBox.h"
 
 namespace {
@@ -65,5 +67,20 @@ void TextControlPeer::SetAlignment(alignment label, alignment text) {
   Post([label, text](PeerSlot& slot) {
     slot.Part<QLabel>("label")->setAlignment(ToQt(label));
     slot.Part<QLineEdit>("edit")->setAlignment(ToQt(text));
+  });
+}
+
+void TextControlPeer::SetCompletions(std::shared_ptr<const std::vector<std::string>> entries) {
+  Post([entries = std::move(entries)](PeerSlot& slot) {
+    auto* edit = slot.Part<QLineEdit>("edit");
+    QCompleter* old = edit->completer();
+    QCompleter* completer = nullptr;
+    if (entries) {
+      completer = new QCompleter(edit);
+      completer->setModel(new CompletionModel(entries, completer));
+      completer->setCaseSensitivity(Qt::CaseInsensitive);
+    }
+    edit->setCompleter(completer);
+    if (old) old->deleteLater();
   });
 }

@@ -104,6 +104,28 @@ TEST_F(Controls, MenuItemsSendTheirMessages) {
   EXPECT_TRUE(TD::WaitFor([] { return TD::MenuLabels("MF_choice", {}) == std::vector<std::string>{"Two", "Three", "Four"}; }));
 }
 
+// A menu open on the screen while its items change (the People folder read
+// while the user looks at "Reading contacts…") shows the new items at once.
+TEST_F(Controls, AMenuOpenOnTheScreenShowsTheItemsThatComeMeanwhile) {
+  auto* people = new BMenu("People");
+  auto* reading = new BMenuItem("Reading", nullptr);
+  reading->SetEnabled(false);
+  people->AddItem(reading);
+  auto* field = new BMenuField(BRect(10, 40, 200, 60), "MF_people", "", people);
+  view->AddChild(field);
+  window->Show();
+  ASSERT_TRUE(TD::WaitFor([] { return TD::Text("MF_people") == "People"; }));
+  ASSERT_TRUE(TD::PopUpMenu("MF_people"));
+  ASSERT_TRUE(TD::WaitFor([] { return TD::IsMenuOpen("MF_people"); }));
+
+  ASSERT_TRUE(TD::LockLooper(window));
+  people->RemoveItems(0, people->CountItems(), true);
+  people->AddItems({new BMenuItem("Ann", nullptr), new BMenuItem("Bob", nullptr)});
+  window->Unlock();
+  EXPECT_TRUE(TD::WaitFor([] { return TD::MenuLabels("MF_people", {}) == std::vector<std::string>{"Ann", "Bob"}; }));
+  EXPECT_TRUE(TD::IsMenuOpen("MF_people")) << "the same menu, still open";
+}
+
 TEST_F(Controls, TypedTextIsWhatTextReturnsOnTheWindowThread) {
   auto* from = new BTextControl(BRect(3, 3, 400, 25), "T_from", "From :", "", nullptr);
   from->SetDivider(57);

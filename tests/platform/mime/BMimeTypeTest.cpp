@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/mime/DesktopMapping.h"
 #include "tests/support/DesktopHome.h"
 
 namespace {
@@ -18,10 +19,12 @@ constexpr const char* kVelmo = "application/x-vnd.Velmo";
 constexpr const char* kSystemMail = "application/x-vnd.Be-MAIL";
 
 // A user whose mimeapps.list holds other associations and comments, with
-// Velmo and another mail program installed.
+// Velmo and another mail program installed; Velmo is the running program,
+// as its application would hand in from its launch attributes.
 class MimeHome : public DesktopHome {
  public:
   MimeHome() {
+    DesktopMapping::SetProgram(kVelmo, "velmo.desktop");
     fVelmo = WriteScript("bin/velmo", "#!/bin/sh\nexit 0\n");
     WriteFile(".local/share/applications/velmo.desktop",
               "[Desktop Entry]\nType=Application\nName=Velmo\nExec=" + fVelmo + " %u\n");

@@ -2,16 +2,20 @@
 //
 // The folder's regular files (not below it) are each handed to the file
 // readers in turn; each reader turns one file into zero or more people. The
-// person-file reader takes a file whose type is exactly
-// "application/x-person"; its "META:nickname" and "META:email" attributes
-// give the label and the address. Entries are taken in the order the
-// folder lists them. Anything that is not a regular file (a folder, a
-// link, a FIFO, a socket, a device) is skipped without being opened, so
-// that nothing in the folder can make the scan block or lead it out of the
-// folder.
+// default reader takes a person file, whose type is exactly
+// "application/x-person": its "META:nickname" and "META:email" attributes
+// give the label and the address; and a card file, one whose name ends in
+// ".vcf" (in any letter case) or whose type is "text/vcard": each address of
+// its vCard 3.0 and 4.0 cards is one more person (see VCardReader.h), in the
+// file's order. Entries are taken in the order the folder lists them. A link
+// is followed for a card file alone, and only to a regular file; anything
+// else that is not a regular file (a folder, a FIFO, a socket, a device) is
+// skipped without being opened, so that nothing in the folder can make the
+// scan block or lead it out of the folder.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -29,6 +33,9 @@ class PeopleFolder {
   // Attribute values are read from offset 0, at most this many bytes, and
   // end at the first NUL among them.
   static constexpr int32 kMaxAttributeBytes = 255;
+  // A larger card file is skipped whole. Room for an address book's whole
+  // export with a photo in most cards.
+  static constexpr size_t kMaxCardFileBytes = 8 * 1024 * 1024;
   // A folder that changes while it is read is read again, at most this
   // many times in all; the last reading stands.
   static constexpr int kMaxReadings = 3;
@@ -39,10 +46,11 @@ class PeopleFolder {
   // file is not of the reader's kind).
   using FileReader = std::function<void(BFile& file, const char* name, std::vector<Person>* people)>;
 
-  // The readers a plain Read uses: the person-file reader.
+  // The readers a plain Read uses: the default reader alone.
   static const std::vector<FileReader>& DefaultReaders();
-  // The person-file reader alone.
-  static void ReadPersonFile(BFile& file, const char* name, std::vector<Person>* people);
+  // The default reader: person files and card files; a card file that
+  // cannot be read whole gives none.
+  static void ReadPeopleFile(BFile& file, const char* name, std::vector<Person>* people);
 
   // The people of `path`, each file given to `readers` in their order. A
   // missing or unreadable folder gives none; a person file without an

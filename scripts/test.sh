@@ -4,9 +4,11 @@
 # formatting of the C++ sources, once the tree has been formatted (a file
 # .format-checked at the top says so); the fuzz targets for a bounded
 # time; the whole suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the looper tests under ThreadSanitizer, and
-# last the whole suite in the ordinary build, so that the final line is
-# CTest's summary of it. Every tree is built with warnings as errors.
+# UndefinedBehaviorSanitizer, the looper tests under ThreadSanitizer, the
+# Debian package checked with lintian and installed, run and removed in a
+# throw-away root, and last the whole suite in the ordinary build, so that
+# the final line is CTest's summary of it. Every tree is built with
+# warnings as errors.
 #   FUZZ_SECONDS=N  seconds for each fuzz target (default 60)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,6 +40,10 @@ step "thread sanitizer, looper tests"
 scripts/build.sh build-tsan -DVELMO_WERROR=ON -DVELMO_SANITIZE=thread -DVELMO_BENCH=OFF
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
    ctest --output-on-failure -j "$jobs" -L looper)
+
+step "the Debian package: lintian, then install, run and remove in a throw-away root"
+scripts/package.sh build-package
+scripts/check-package.sh build-package/velmo_*_amd64.deb
 
 step "the whole suite"
 scripts/build.sh build -DVELMO_WERROR=ON -DVELMO_TESTS=ON -DVELMO_BENCH=ON

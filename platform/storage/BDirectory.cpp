@@ -103,3 +103,18 @@ status_t BDirectory::GetModificationTime(int64* nanoseconds) const {
   *nanoseconds = int64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
   return B_OK;
 }
+
+status_t create_directory(const char* path, mode_t mode) {
+  BPath mapped(path);
+  if (mapped.InitCheck() != B_OK) return mapped.InitCheck();
+  const std::string full = mapped.Path();
+  // Each folder from the top down; one that is there already is fine.
+  for (size_t end = full.find('/', 1);; end = full.find('/', end + 1)) {
+    const std::string folder = full.substr(0, end);
+    struct stat info;
+    if (mkdir(folder.c_str(), mode) != 0 && errno != EEXIST) return status_from_errno(errno);
+    if (stat(folder.c_str(), &info) != 0) return status_from_errno(errno);
+    if (!S_ISDIR(info.st_mode)) return B_NOT_A_DIRECTORY;
+    if (end == std::string::npos) return B_OK;
+  }
+}

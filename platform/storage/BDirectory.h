@@ -40,3 +40,9 @@ class BDirectory {
   BPath fPath;
   status_t fStatus = B_NO_INIT;
 };
+
+// Makes the folder at `path` (mapped) with `mode` (less the umask), and
+// every missing folder above it. B_OK when it is there as a folder
+// afterwards, made now or before; B_NOT_A_DIRECTORY when a file is in the
+// way, or the error of the first folder that could not be made.
+status_t create_directory(const char* path, mode_t mode);

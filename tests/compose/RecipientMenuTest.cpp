@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -176,6 +177,27 @@ TEST_F(RecipientMenuTest, AWindowClosedWhileThePeopleAreReadEndsCleanly) {
               EXPECT_TRUE(WaitForEnd());
             }),
             B_OK);
+}
+
+// A card file from an address book's export beside a person file: its
+// cards' addresses are items too, and a pick fills To as a person's does.
+TEST_F(RecipientMenuTest, CardsOfAVCardFileAreItemsBesidePersonFiles) {
+  MakeTypedFile(people, "Ann Example", kPersonType, "Ann", "ann@example.org");
+  std::ofstream(people + "/contacts.vcf", std::ios::binary)
+      << "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Dora Card\r\nitem1.EMAIL;type=INTERNET:dora@example.org\r\n"
+         "EMAIL;type=WORK:dora@work.example\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Erik\r\nNICKNAME:Rik\r\nEMAIL:erik@exa\r\n mple.org\r\nEND:VCARD\r\n";
+  std::vector<std::string> expected;
+  for (const std::string& name : ListingOrder(people)) {
+    if (name == "Ann Example") expected.push_back("Ann");
+    if (name == "contacts.vcf") expected.insert(expected.end(), {"Dora Card", "Dora Card", "Rik"});
+  }
+  Start();
+  Run([&] {
+    EXPECT_EQ(ReadMenu(), expected);
+    ASSERT_TRUE(TD::PickMenuItem(kRecipientField, {"Rik"}));
+    EXPECT_TRUE(WaitForText("T_to", "erik@example.org")) << TD::Text("T_to");
+  });
 }
 
 }  // namespace

@@ -37,9 +37,9 @@ std::string WithoutDateAndId(const std::string& message) {
 // 499).
 constexpr int kShelfX = 520, kShelfY = 30;
 
-// The StartupWMClass of a desktop entry under packaging/, or "".
+// The StartupWMClass of a desktop entry's template under packaging/, or "".
 std::string StartupWmClass(const std::string& entry) {
-  std::ifstream file(std::string(VELMO_SOURCE_DIR) + "/packaging/" + entry);
+  std::ifstream file(std::string(VELMO_SOURCE_DIR) + "/packaging/" + entry + ".in");
   const std::string key = "StartupWMClass=";
   for (std::string line; std::getline(file, line);)
     if (line.rfind(key, 0) == 0) return line.substr(key.size());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/app/BApplication.h"
+#include "platform/interface/qt/InstalledIcon.h"
 #include "platform/interface/qt/WindowWidget.h"
 #include "platform/mime/DesktopMapping.h"
 
@@ -56,6 +57,8 @@ QtDisplay::QtDisplay() : fGuiThread(std::this_thread::get_id()) {
     new QApplication(gArgc, gArgv);
     QGuiApplication::setDesktopFileName(DesktopFileName());
   }
+  // Every window of the program shows its icon (_NET_WM_ICON on X11).
+  QApplication::setWindowIcon(InstalledIcon(gProgram.c_str()));
   // Windows close when their loopers say so, never because the last one did.
   QApplication::setQuitOnLastWindowClosed(false);
   QAccessible::installFactory(&WindowWidget::Accessible);

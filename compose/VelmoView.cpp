@@ -2,14 +2,18 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "app/CommandCodes.h"
 #include "app/ServerList.h"
+#include "compose/PasswordWindow.h"
+#include "compose/PeopleFolder.h"
 #include "compose/PeopleReader.h"
 #include "compose/RecipientMenu.h"
 #include "delivery/Encodings.h"
 #include "delivery/MessageStamp.h"
 #include "delivery/OutgoingMail.h"
+#include "delivery/SecureSession.h"
 #include "delivery/VelmoConnection.h"
 #include "packaging/velmo_version.h"
 #include "platform/interface/BAlert.h"
@@ -23,7 +27,10 @@
 #include "platform/interface/BStatusBar.h"
 #include "platform/interface/BTextControl.h"
 #include "platform/interface/BTextView.h"
+#include "platform/mail/Keyring.h"
 #include "platform/mail/MailSettings.h"
+#include "platform/mail/MsmtpConfig.h"
+#include "platform/mail/MsmtpPassword.h"
 
 namespace {
 
@@ -37,6 +44,15 @@ constexpr rgb_color kWorkingColor = {50, 255, 150, 0};
 constexpr rgb_color kSuccessColor = {50, 150, 255, 0};
 constexpr rgb_color kFailureColor = {255, 100, 100, 0};
 constexpr float kStep = 12.5;
+
+// The system's SMTP port as text: its default account's, else "25".
+BString DefaultPort() {
+  uint16 port = 25;
+  get_smtp_port(&port);
+  BString text;
+  text << int32(port);
+  return text;
+}
 
 // "Velmo V0.9.0": the name with the version the build compiled in.
 BString AboutTitle() { return BString("Velmo V") << kVelmoVersion; }
@@ -243,7 +259,7 @@ void VelmoView::SetFirstTexts() {
   if (get_pop_account(&account, 0) == B_OK) fFromField->SetText(account.reply_to);
   char host[B_MAIL_TEXT_LENGTH];
   if (get_smtp_host(host) == B_OK) fServerField->SetText(host);
-  fPortField->SetText("25");
+  fPortField->SetText(DefaultPort().String());
 }
 
 void VelmoView::AddMenu(BMenuField* field) {
@@ -255,7 +271,7 @@ void VelmoView::AddMenu(BMenuField* field) {
   char host[B_MAIL_TEXT_LENGTH];
   get_smtp_host(host);  // "" when the system has no SMTP host
   choice.ReplaceString("server", host);
-  choice.ReplaceString("port", "25");
+  choice.ReplaceString("port", DefaultPort().String());
   // Built whole and added in one change: a menu shown on the screen is
   // sent to the display at each change, so one add per item would cost
   // time that grows with the square of the number of servers.
@@ -336,6 +352,12 @@ bool VelmoView::SendRequested() {
   // strtol's value reduced to its low 16 bits: "65561" is port 25.
   const uint16 port = uint16(strtol(fPortField->Text(), nullptr, 10));
 
+  // A server with an account that asks for TLS or a login gets the
+  // secured opening; any other gets the plain conversation.
+  MsmtpConfig accounts(MsmtpConfig::Passwords::kRead);
+  const MsmtpAccount* account = accounts.Find(fServerField->Text(), port);
+  if (account != nullptr && !account->Secured()) account = nullptr;
+
   auto connection = std::make_unique<VelmoConnection>(fServerField->Text(), port);
   fStatusBar->SetBarColor(kWorkingColor);
   fStatusBar->Reset("Sending message", "");
@@ -350,15 +372,32 @@ bool VelmoView::SendRequested() {
     return false;
   };
 
+  SecretText password;
+  bool remember = false;
+  if (account != nullptr && !FindPassword(*account, &password, &remember)) return false;
+  std::optional<SecureSession> session;
+  if (account != nullptr) session.emplace(connection.get(), *account);
+  auto sessionFailure = [this, &session, &serverFailure]() {
+    return session->Failure().empty() ? serverFailure() : SendFailure(session->Failure());
+  };
+
   fStatusBar->Update(kStep, "", "Resolving host");
   if (!connection->Exists() || !connection->Worked()) return fail("Unable to resolve host");
   if (!connection->Create()) return fail("Can't create socket");
   fStatusBar->Update(kStep, "", "Connecting host");
   if (!connection->Connect()) return fail("Connection to host failed");
+  if (session && !session->SecureFirst()) return sessionFailure();
   if (connection->ReceiveData() < 0) return fail("The server is mute");
 
-  fStatusBar->Update(kStep, "", "HELO");
-  if (!connection->Identify()) return serverFailure();
+  fStatusBar->Update(kStep, "", session ? "EHLO" : "HELO");
+  if (session) {
+    if (!session->Open([this](const char* step) { fStatusBar->Update(0, "", step); }, password))
+      return sessionFailure();
+    if (remember) Keyring::Store(account->host, account->user, password);
+    password.Clear();
+  } else if (!connection->Identify()) {
+    return serverFailure();
+  }
   fStatusBar->Update(kStep, "", "MAIL FROM");
   if (!connection->SendExpd(mail.Sender().c_str())) return serverFailure();
   fStatusBar->Update(kStep, "", "RCPT TO");
@@ -373,6 +412,26 @@ bool VelmoView::SendRequested() {
   fStatusBar->SetBarColor(kSuccessColor);
   fStatusBar->Update(kStep, "", "Your Email has been sent");
   return true;
+}
+
+bool VelmoView::FindPassword(const MsmtpAccount& account, SecretText* password, bool* remember) {
+  const std::string refusal = SecureSession::Refusal(account);
+  if (!refusal.empty()) return SendFailure(refusal);
+  if (account.auth == MsmtpAccount::Auth::kOff) return true;
+  std::string failure;
+  const status_t found = MsmtpPassword::Find(account, password, &failure);
+  if (found == B_OK) return true;
+  if (found != B_NAME_NOT_FOUND) return SendFailure(failure);
+  if (PasswordWindow::Ask(account.user, account.host, password, remember)) return true;
+  StatusError("No password given");
+  return false;
+}
+
+bool VelmoView::SendFailure(const std::string& text) {
+  StatusError(text.c_str());
+  BAlert* alert = new BAlert("Sending failed", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
+  alert->Go();
+  return false;
 }
 
 // Stops, before anything is resolved or sent, a mail that lacks a

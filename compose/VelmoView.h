@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/app/BMessage.h"
 #include "platform/interface/BView.h"
@@ -22,6 +23,8 @@ class PeopleReader;
 class BStatusBar;
 class BTextControl;
 class BTextView;
+class SecretText;
+struct MsmtpAccount;
 
 class VelmoView : public BView {
  public:
@@ -108,6 +111,14 @@ class VelmoView : public BView {
   void SetFirstTexts();
   void ShowAbout();
   void SendAndQuit();
+  // For an account that logs in: refuses what cannot be used and finds
+  // the password (asking the user when no source has it). False, with the
+  // failure shown, when the send cannot go on.
+  bool FindPassword(const MsmtpAccount& account, SecretText* password, bool* remember);
+  // A failure that is no reply of the server: the status bar and a stop
+  // alert show text. Returns false.
+  bool SendFailure(const std::string& text);
+
   bool ReadyToSend(OutgoingMail& mail);
   // Shows text as the end of a send that never started; returns false.
   bool StopBeforeSending(const char* text);

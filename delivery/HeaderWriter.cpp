@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "delivery/Base64.h"
 #include "delivery/Encodings.h"
 #include "delivery/Mailbox.h"
 #include "platform/textencoding/TextEncoding.h"
@@ -15,7 +16,6 @@ constexpr size_t kMaxLine = 998;         // RFC 5322 2.1.1
 constexpr size_t kMaxEncodedWord = 75;   // RFC 2047 2
 constexpr char kSubstitute = 0x1A;       // as TextConvert writes it
 constexpr char kHex[] = "0123456789ABCDEF";
-constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // The value with every CR and LF made a space, so it stays one field.
 std::string OneLine(std::string_view value) {
@@ -107,17 +107,6 @@ std::string QText(std::string_view bytes) {
   return text;
 }
 
-std::string BText(std::string_view bytes) {
-  std::string text;
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    const size_t n = std::min<size_t>(3, bytes.size() - i);
-    uint32 group = 0;
-    for (size_t k = 0; k < 3; k++) group = group << 8 | (k < n ? uint8(bytes[i + k]) : 0);
-    for (size_t k = 0; k < 4; k++) text += k <= n ? kBase64[(group >> (18 - 6 * k)) & 63] : '=';
-  }
-  return text;
-}
-
 // The bytes of each character of utf8 in the set of row encoding, one
 // entry per character, so that no encoded-word splits a character
 // (RFC 2047 5 (3)).
@@ -191,7 +180,7 @@ std::string HeaderWriter::EncodedWords(std::string_view utf8, size_t firstRoom) 
   auto flush = [&] {
     if (bytes.empty()) return;
     if (!words.empty()) words += ' ';
-    words += prefix + (q ? QText(bytes) : BText(bytes)) + "?=";
+    words += prefix + (q ? QText(bytes) : Base64(bytes)) + "?=";
     bytes.clear();
   };
   for (const std::string& c : characters) {

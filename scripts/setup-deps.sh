@@ -23,6 +23,7 @@ test_packages=(
   xvfb xdotool x11-apps x11-utils xdg-utils imagemagick libx11-dev libxdamage-dev libxtst-dev
   desktop-file-utils librsvg2-bin appstream
   at-spi2-core python3-pyatspi dbus-user-session
+  libssl-dev openssl libsecret-1-dev gnome-keyring libsecret-tools
   shellcheck clang-format
   dpkg-dev lintian
 )

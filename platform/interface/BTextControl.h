@@ -25,6 +25,11 @@ class BTextControl : public BControl {
   // of Text or SetText.
   const char* Text() const;
 
+  // True shows a mark for each character typed instead of the text, for a
+  // password. Text() still returns what was typed.
+  void HideTyping(bool hide);
+  bool IsTypingHidden() const { return fTypingHidden; }
+
   void SetLabel(const char* label) override;
   // In the control's own coordinates.
   void SetDivider(float position);
@@ -48,5 +53,6 @@ class BTextControl : public BControl {
   float fDivider;
   alignment fLabelAlignment = B_ALIGN_LEFT;
   alignment fTextAlignment = B_ALIGN_LEFT;
+  bool fTypingHidden = false;
   std::shared_ptr<const std::vector<std::string>> fCompletions;
 };

@@ -108,23 +108,29 @@ TEST_F(ServerMenuTest, WithoutServersTheMenuHoldsDefaultAndASeparator) {
   });
 }
 
-TEST_F(ServerMenuTest, DefaultCarriesTheSystemHostOrNothingAndPort25) {
+TEST_F(ServerMenuTest, DefaultCarriesTheSystemHostOrNothingAndItsPort) {
   struct DefaultCase {
     const char* what;
     const char* msmtp;  // the mail settings file
     const char* server;
+    const char* port;   // the default account's, as msmtp counts it
   };
   const DefaultCase cases[] = {
-      {"a system SMTP host", "account default\nhost smtp.isp.example\n", "smtp.isp.example"},
-      {"an account without a host", "account default\nfrom me@example.org\n", ""},
+      {"a system SMTP host", "account default\nhost smtp.isp.example\n", "smtp.isp.example", "25"},
+      {"an account without a host", "account default\nfrom me@example.org\n", "", "25"},
+      {"a submission port", "account default\nhost smtp.isp.example\nport 587\ntls on\n", "smtp.isp.example",
+       "587"},
+      {"TLS from the first byte", "account default\nhost smtp.isp.example\ntls on\ntls_starttls off\n",
+       "smtp.isp.example", "465"},
   };
   for (const DefaultCase& c : cases) {
     SCOPED_TRACE(c.what);
     fHome.WriteFile(".config/msmtp/config", c.msmtp);
     RunWith(Settings({{"Work", "mail.work.example", 587}}), [&] {
+      EXPECT_TRUE(WaitForText("T_port", c.port)) << "a first start takes the default account's port";
       ASSERT_TRUE(TD::Type("T_server", "typed.example.org"));
       ASSERT_TRUE(TD::Type("T_port", "2525"));
-      EXPECT_TRUE(Pick("Default", c.server, "25"));
+      EXPECT_TRUE(Pick("Default", c.server, c.port));
     });
   }
 }

@@ -45,14 +45,29 @@ std::string ReadFirstLine(int fd, std::chrono::milliseconds timeout) {
 
 }  // namespace
 
-RealSmtpServer::RealSmtpServer(Milliseconds timeout) {
+RealSmtpServer::RealSmtpServer(Milliseconds timeout) : RealSmtpServer(Security(), timeout) {}
+
+RealSmtpServer::RealSmtpServer(const Security& security, Milliseconds timeout) {
   char folder[] = "/tmp/velmo-smtp-XXXXXX";
   if (!mkdtemp(folder)) return;
   fFolder = folder;
-  if (!Start(timeout)) fPort = 0;
+  std::vector<std::string> options;
+  if (!security.certificate.empty()) options.insert(options.end(), {"--cert", security.certificate, "--key", security.key});
+  if (security.implicitTls) options.push_back("--implicit-tls");
+  if (!security.user.empty())
+    options.insert(options.end(),
+                   {"--user", security.user, "--password", security.password, "--methods", security.methods});
+  if (!Start(options, timeout)) fPort = 0;
 }
 
-bool RealSmtpServer::Start(Milliseconds timeout) {
+std::vector<std::string> RealSmtpServer::Lines() const {
+  std::vector<std::string> lines;
+  std::istringstream text(ReadWhole(fs::path(fFolder) / "lines"));
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
+
+bool RealSmtpServer::Start(const std::vector<std::string>& options, Milliseconds timeout) {
   int out[2];
   if (pipe(out) != 0) return false;
   posix_spawn_file_actions_t actions;
@@ -60,9 +75,20 @@ bool RealSmtpServer::Start(Milliseconds timeout) {
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   const std::string script = SinkScript();
-  char* argv[] = {const_cast<char*>(kPython), const_cast<char*>(script.c_str()),
-                  const_cast<char*>(fFolder.c_str()), nullptr};
-  const bool spawned = posix_spawn(&fChild, kPython, &actions, nullptr, argv, environ) == 0;
+  std::vector<char*> argv = {const_cast<char*>(kPython), const_cast<char*>(script.c_str()),
+                             const_cast<char*>(fFolder.c_str())};
+  for (const std::string& option : options) argv.push_back(const_cast<char*>(option.c_str()));
+  argv.push_back(nullptr);
+  // No signal blocked: a program under test may have blocked SIGTERM on
+  // this thread, and the server must still stop when it is sent one.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  const bool spawned = posix_spawn(&fChild, kPython, &actions, &attributes, argv.data(), environ) == 0;
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   if (!spawned) fChild = -1;

@@ -483,6 +483,12 @@ bool TestDriver::IsChecked(const char* name) {
   return box && box->isChecked();
 }
 
+bool TestDriver::IsTypingHidden(const char* name) {
+  QWidget* view = FindWidget(name);
+  auto* edit = view ? view->findChild<QLineEdit*>(QStringLiteral("edit"), Qt::FindDirectChildrenOnly) : nullptr;
+  return edit && edit->echoMode() == QLineEdit::Password;
+}
+
 std::string TestDriver::BoxLabel(const char* name) {
   auto* box = qobject_cast<QGroupBox*>(FindWidget(name));
   return box ? Plain(box->title()) : std::string();

@@ -57,6 +57,12 @@ void TextControlPeer::SetDivider(float position) {
   Post([position](PeerSlot& slot) { LabelledBox::SetDivider(slot, position); });
 }
 
+void TextControlPeer::HideTyping(bool hide) {
+  Post([hide](PeerSlot& slot) {
+    slot.Part<QLineEdit>("edit")->setEchoMode(hide ? QLineEdit::Password : QLineEdit::Normal);
+  });
+}
+
 void TextControlPeer::SetAlignment(alignment label, alignment text) {
   Post([label, text](PeerSlot& slot) {
     slot.Part<QLabel>("label")->setAlignment(ToQt(label));

@@ -19,6 +19,8 @@ class TextControlPeer final : public ViewPeer {
   // the widgets are gone.
   std::string Text() const;
   void SetDivider(float position);
+  // Password echo (a mark per character) or normal echo.
+  void HideTyping(bool hide);
   void SetAlignment(alignment label, alignment text);
   // Completes the typed text from `entries` (shared, never changed); null
   // for no completion.

@@ -8,9 +8,12 @@ namespace {
 
 // One screen larger than any window the tests open; no TCP listener, and
 // -displayfd 1 makes Xvfb choose a free number and print it on standard
-// output when it is ready for clients.
+// output when it is ready for clients. -noreset: an X server resets when
+// its last client leaves, and refuses connections meanwhile, so a program
+// that only probes the display (connects and goes) would make the next
+// client fail; a desktop's server always has clients, so never resets.
 const std::vector<std::string> kXvfb = {"Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24",
-                                        "-nolisten", "tcp"};
+                                        "-nolisten", "tcp", "-noreset"};
 
 }  // namespace
 

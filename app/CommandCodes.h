@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command codes by which Velmo's widgets, windows and application talk.
 // Each is the `what` of a BMessage; the platform's own codes
 // (B_QUIT_REQUESTED, B_ABOUT_REQUESTED, B_SIMPLE_DATA) come from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Velmo's launch attributes: one instance per user, so that a mail link
 // followed while Velmo runs fills the open window; its desktop entry, the
 // handler of mail links.

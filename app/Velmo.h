@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object: it owns the program's settings (the
 // configuration message, command code MSG_SETTINGS), reads them from the
 // settings file when it is made and writes them back when it goes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The second launch's hand-over while a first instance listens: the client
 // side in-process (connect, send, acknowledgement), a whole second
 // SingleLaunch::Start (lock file, connect, hand-over), and a whole second

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A mail link followed while velmo runs, as a process: a later
 // `velmo mailto:...` from its start to its exit, against the least a
 // process can do to reach the running one (socket_writer: connect to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A mail link followed while velmo runs, in a private X server: a later
 // `velmo mailto:...` hands the link to the running instance and ends. For
 // each run, the time from starting the later launch to its exit, and to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The People folder as a user meets it, with the real velmo in a private X
 // server: for People folders of several sizes (person files with real
 // extended attributes, nicknames of every initial), started in turns,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Velmo's send path against curl, in one run, alternating, both talking to
 // the same fast local sink (SmtpSink):
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SmtpSink.h"
 
 #include <netinet/in.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TextConvert's throughput against one iconv call over the whole text,
 // for ISO-8859-1, ISO-8859-2 and Shift-JIS. Target: at least 0.9 times the
 // whole-buffer rate.

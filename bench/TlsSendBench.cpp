@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small mail over STARTTLS and AUTH PLAIN to a local aiosmtpd: Velmo's
 // conversation (VelmoConnection with SecureSession, in this process)
 // against curl --ssl-reqd with the same server, account and message,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The small window that asks for an account's password when none of
 // msmtp's sources has it: a field that hides what is typed, a "Remember in
 // the keyring" box, Cancel and OK (the default button).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compose form: From, To, Subject, Server and Port fields, the message
 // text, the progress bar of a send, the send buttons, the recipient and
 // server menus and the replicant handle.

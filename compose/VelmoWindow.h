@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: a menu bar and, below it, the compose view. It passes
 // mail links to the form, tells the application when its frame changes,
 // keeps the message text wrapped to its width, and turns every quit

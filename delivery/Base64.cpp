@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "delivery/Base64.h"
 
 #include <algorithm>

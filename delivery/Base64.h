@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Base64 with padding (RFC 4648 4), for the B encoding of encoded-words
 // (RFC 2047 4.1) and the arguments of AUTH (RFC 4954 4).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The opening of a conversation through an msmtp account that asks for
 // TLS or a login (MsmtpAccount::Secured): TLS from the first byte, or
 // EHLO, STARTTLS and EHLO again (RFC 3207); then AUTH PLAIN (RFC 4616) or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "delivery/VelmoConnection.h"
 
 #include <sys/socket.h>

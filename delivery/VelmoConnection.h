@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One SMTP conversation with one mail server over one TCP connection: the
 // client side of HELO, MAIL FROM, RCPT TO, DATA and QUIT (RFC 5321), one
 // command at a time, each reply judged by its three-character code.

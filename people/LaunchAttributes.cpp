@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The People editor's launch attributes: each start opens a window of its
 // own, so that "Add new contact" twice gives two people to fill in.
 #include "packaging/velmo_version.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shelf's launch attributes: one instance per user, since one store
 // holds the user's replicants.
 #include "packaging/velmo_version.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/BInvoker.h"
 
 BInvoker::BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A message loop on a thread of its own: a queue, a lock, and handlers.
 //
 // PostMessage copies the message into the queue and returns at once, from

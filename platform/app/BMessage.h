@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A keyed message: a 32-bit command code (`what`) and named, typed fields,
 // each holding one or more values of its type, in the order they were
 // added. Messages copy by value and flatten to bytes for files and drags.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/BMessenger.h"
 
 #include "platform/app/BLooper.h"

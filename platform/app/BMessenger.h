@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An address of a handler in a looper that stays safe to use after the
 // looper has gone: sending to a looper that no longer exists fails with
 // B_BAD_PORT_ID instead of touching freed memory.

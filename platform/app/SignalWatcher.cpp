@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/SignalWatcher.h"
 
 #include <poll.h>

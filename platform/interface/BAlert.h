@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A modal box with a title, a text and up to three buttons. Made with
 // new; Go() shows it, waits for a press and deletes it. From a looper
 // thread Go() blocks that thread only: the display stays live and other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/BMenuItem.h"
 
 #include <atomic>

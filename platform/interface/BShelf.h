@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A place in a window that holds replicants: views that the user dragged
 // in from other programs by their handles (BDragger), each rebuilt from its
 // archive and run on the window's thread like the window's own views.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A labelled one-line text field. The label sits left of the divider, the
 // edit box right of it; a divider of 0 leaves no room for the label. The
 // message, when there is one, is sent when the user ends an edit (Return

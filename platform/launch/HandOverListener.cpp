@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/HandOverListener.h"
 
 #include <fcntl.h>

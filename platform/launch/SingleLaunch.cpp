@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/SingleLaunch.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/mail/Keyring.h"
 
 #include <libsecret/secret.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop keyring, through the Secret Service (libsecret): the
 // passwords of mail accounts, stored as msmtp and secret-tool store them,
 // under the attributes host, service "smtp" and user, with the label

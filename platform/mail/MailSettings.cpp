@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/mail/MailSettings.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system's own mail settings, for the compose form's first texts: on
 // this platform the default account of the user's msmtp configuration
 // (MsmtpConfig.h). The file is read at every call.

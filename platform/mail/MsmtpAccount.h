@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One account of the user's msmtp configuration, with what a send needs
 // to reach and log in to its server. Values the file does not give hold
 // msmtp's defaults.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The accounts of the user's msmtp configuration, as far as the platform
 // uses them: the default account's sender address ("from") and server
 // ("host"), and for a send the account of a server and port with its TLS,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The password of an msmtp account, looked up where msmtp looks, in its
 // order: the "password" line, the "passwordeval" command, the desktop
 // keyring (Keyring.h), ~/.netrc (NetrcFile.h). The caller holds what it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's ~/.netrc, read for one password: the "machine" entry of a
 // host with a "login" of a user, or else the "default" entry (the ftp(1)
 // file format that curl and msmtp read too). Tokens are separated by

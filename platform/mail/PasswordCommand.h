@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // msmtp's "passwordeval": a shell command whose first output line is the
 // password. It runs as `/bin/sh -c COMMAND`, in a session of its own, with
 // no input, its errors going to ours, for a bounded time.

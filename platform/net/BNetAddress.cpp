@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/net/BNetAddress.h"
 
 #include <netdb.h>

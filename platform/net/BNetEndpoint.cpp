@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/net/BNetEndpoint.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A blocking TCP client endpoint.
 //
 // Connect tries each address of a BNetAddress in turn; Send writes every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/net/SocketWait.h"
 
 #include <poll.h>

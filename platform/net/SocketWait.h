@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one bounded wait of the network code: until a socket is ready for
 // poll(2) events, or a deadline passes. Signals that interrupt the wait
 // do not lengthen it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/net/TlsChannel.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TLS over a connected TCP socket for BNetEndpoint, with OpenSSL behind
 // it (the only place that includes it). The endpoint keeps owning the
 // socket; the channel owns the TLS state and, from the handshake on, keeps

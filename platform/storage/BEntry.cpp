@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/BEntry.h"
 
 #include <fcntl.h>

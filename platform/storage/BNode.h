@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file or folder whose attributes can be read and written.
 //
 // Attributes are the file's `user.` extended attributes: "META:email" is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/BPath.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A recursive lock: the thread that holds it may lock it again, and must
 // unlock it as often as it locked it.
 #pragma once

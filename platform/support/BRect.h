@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A rectangle by its four edges. Edges are inclusive, as the platform's
 // frames are: (0, 0, 9, 9) is 10 pixels wide, and Width() is right - left.
 // The default rectangle (0, 0, -1, -1) is empty and not valid.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A byte string that the program treats as UTF-8 text.
 //
 // It holds any bytes except that String() is always NUL-terminated; a NUL

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/support/CleanSpawn.h"
 
 #include <fcntl.h>

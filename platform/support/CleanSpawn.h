@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // posix_spawn settings for a child that starts afresh: its own session,
 // every signal at its default and none blocked, whatever this process set
 // up, and standard input from /dev/null. Callers add their own file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text that must not outlive its use: a password for one send. Its bytes
 // are overwritten with zeros when it is cleared, replaced or destroyed, so
 // that freed memory keeps no copy. It is never printed: there is no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/support/SupportDefs.h"
 
 const char* strerror_status(status_t status) {

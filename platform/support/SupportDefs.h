@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Basic integer types and the status codes every platform call returns.
 #pragma once
 

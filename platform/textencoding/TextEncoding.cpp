@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/textencoding/TextEncoding.h"
 
 #include <array>

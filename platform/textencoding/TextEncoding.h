@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion of UTF-8 text into the legacy character sets of outgoing mail.
 #pragma once
 

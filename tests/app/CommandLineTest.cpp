@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real velmo and velmo-shelf executables on the command line: the
 // options answer without a display or a running instance, an unknown one
 // is refused, and a start without a display ends with one line.

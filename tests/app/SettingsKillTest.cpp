@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file survives a kill -9 at any moment of a save: started
 // again and again, a program that saves in a loop is killed at a random
 // moment, and the file must always decode to the old or the new settings,

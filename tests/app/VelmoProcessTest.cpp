@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real velmo executable, started as a user would start it, in a
 // temporary home: it must end cleanly on SIGTERM and leave valid settings.
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window without a mouse and with a screen reader: what
 // assistive technology reads for every control, and the keys that reach
 // every control and command.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compose form in the main window on the offscreen platform: every
 // child where the layout puts it, where the resizing modes take it when the
 // window grows, the size limits, the first texts and the Tab order.

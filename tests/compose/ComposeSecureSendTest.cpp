@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sends from the compose form through msmtp accounts that ask for TLS and
 // a login: to Debian's aiosmtpd with STARTTLS and one user, the status bar
 // at every step, each failure's words, the password window, and the

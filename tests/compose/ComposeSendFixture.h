@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixture of sends from the compose form: the form typed as a user
 // would, a send followed on the status bar until it ends, and every
 // message stamped with one fixed moment so its header block is known.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sends from the compose form of the running program, against the scripted
 // SMTP server on loopback: the status bar at every step, the bytes on the
 // wire, every failure with its text and alert, the port text, the

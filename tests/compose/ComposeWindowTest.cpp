@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window and the application around the compose form, in the
 // running program: About, the stored frame, the ways to quit, drops, the
 // menu picks, mail links and the launch arguments that carry them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scripts/make-person.sh run for real: the files it makes are person files
 // that the People folder scan finds with exactly the name and address
 // given, whatever characters they hold.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The People folder scan on a real folder of a temporary home, with real
 // `user.` extended attributes.
 #include "compose/PeopleFolder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The People folder read on a thread of its own: the reader tells its
 // target when the people are there, and one that goes (its window closed)
 // before the read ends stops it and tells nobody.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recipient menu of the main window's compose form on the offscreen
 // platform, built from a real People folder in a temporary home.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The server menu of the compose form in the running program on the
 // offscreen platform: its entries, what a pick puts in the Server and Port
 // fields, and its rebuild when the application takes new settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vCard files as address books write them, and as they break: each case
 // is the whole content of one file and the (label, address) items it must
 // give, in order. The cards are written for these tests in the forms that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration window in a running Velmo: opened from the main
 // window's menu, its Save reaching the compose view's server menu, the
 // settings file and the user's mail-link association.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration window on Qt's offscreen platform, driven through its
 // widgets, with a running application that records what the window posts
 // and a temporary home for the mail-link registration.

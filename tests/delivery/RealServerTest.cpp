@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mail sent through VelmoConnection to Debian's aiosmtpd, read back as a
 // receiver reads it: Python's email package with its default policy.
 #include <gtest/gtest.h>

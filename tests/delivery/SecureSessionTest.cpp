@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The secured opening of a conversation, against Debian's aiosmtpd with
 // STARTTLS or TLS from the first byte and a login for one user (a CA and
 // certificates made by the test with openssl), and against the scripted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SMTP transcripts: each test scripts the server's replies and checks the
 // exact bytes the client sent.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Add new contact" in the real velmo under Xvfb opens the People editor as
 // the desktop would (the default program for application/x-person, found
 // through the user's desktop entry and association file), and the person

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A person types a mail into the real velmo window under a real X server
 // and sends it to a real SMTP server; the server must store exactly what
 // was typed, and the window must end the way the send went.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mail links reach the real velmo as the desktop hands them over: on the
 // command line of the first start, and from a later `velmo mailto:...`
 // while it runs, which must hand the link to the running window and end at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real velmo asked to end while its window is busy: an alert open, a
 // send hanging on a server that stops answering. The system's request
 // (SIGTERM, as at logout) and File > Quit must end it within seconds,

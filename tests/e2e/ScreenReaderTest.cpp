@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real velmo under a real X server, read over AT-SPI in a private D-Bus
 // session as a screen reader reads it: what each control is called, what
 // it is, and what describes the status bar.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary links to the mail-link parser, as other programs may.
 // It must never crash or read out of bounds, and what it gives back obeys
 // the rules every link follows: To and Subject hold no line end, the body

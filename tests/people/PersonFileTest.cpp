@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Person files made by the People editor, read back as the recipient menu
 // reads them, in a real folder of a temporary home.
 #include "people/PersonFile.h"

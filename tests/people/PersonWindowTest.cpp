@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The People editor's window on the offscreen platform, worked as a person
 // works it: type into the fields, press Save, read the line below.
 #include "people/PersonWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program that does not link Velmo (as the shelf does not) rebuilds
 // Velmo's compose view from an archive: instantiate_object loads Velmo's
 // installed image by the archive's signature, which registers the class.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compose view's archive: what Archive writes, in which order, what
 // the archive constructor makes of it (also of archives that lack fields),
 // and which archives build nothing at all.

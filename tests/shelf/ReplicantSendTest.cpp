@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compose view dragged out of the main window into the shelf in one
 // process, on the offscreen platform: the flattened archive is dropped on
 // the shelf as a drag delivers it; the replicant then has its own layout,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real velmo and the real shelf program side by side under a real X
 // server: a person drags the compose form out of velmo by its handle into
 // the shelf (a drag between two processes), sends from the replicant to a

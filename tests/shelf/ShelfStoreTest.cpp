@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shelf keeps its replicants across restarts in its store, and a
 // replicant's handle removes it again; a damaged store gives an empty
 // shelf. On the offscreen platform, with Velmo running beside the shelf.

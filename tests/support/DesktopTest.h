@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The set-up of every end-to-end test of velmo: a temporary home whose
 // msmtp configuration gives the sender and the server host, a private X
 // server, and a real SMTP server; and the steps a person takes in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A desktop keyring for one test: a private D-Bus session bus of its own
 // (DBUS_SESSION_BUS_ADDRESS points to it while the object lives), and
 // gnome-keyring-daemon's Secret Service on it, with a login keyring made

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A view that records the messages that reach it, and on which thread.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/ScriptedSmtpServer.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the interface as a user would, for tests on Qt's offscreen
 // platform. Everything here runs on the GUI thread (the test's main
 // thread, which made the first window) and goes through the peers'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks that the temporary home's file system keeps user extended
 // attributes, so that attribute tests fail with a clear reason rather
 // than a puzzling status where it does not (some tmpfs set-ups).

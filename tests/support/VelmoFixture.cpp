@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/VelmoFixture.h"
 
 #include "compose/VelmoWindow.h"

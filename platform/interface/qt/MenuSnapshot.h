@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a menu peer shows: a copy of a menu's items taken on the looper
 // side and handed to the GUI thread whole.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GUI side of a peer: the widgets that mirror one view and the address
 // the widgets report to. Only the GUI thread touches a slot's widgets;
 // operations posted from a looper reach it through a shared pointer, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peer of a text control: a label part ("label") left of the divider
 // and a QLineEdit ("edit") right of it.
 #pragma once

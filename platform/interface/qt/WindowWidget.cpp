@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/qt/WindowWidget.h"
 
 #include <QAccessibleWidget>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unflatten meets untrusted bytes (settings files, drops): every malformed
 // input must fail cleanly and leave the message empty.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controls on Qt's offscreen platform, driven through their widgets.
 #include <gtest/gtest.h>
 

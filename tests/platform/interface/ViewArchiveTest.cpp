@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Views and handles archived and rebuilt without a display: what a view's
 // archive carries, deep and shallow, and what comes back from it.
 #include <gtest/gtest.h>

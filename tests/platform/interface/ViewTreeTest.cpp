@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view tree without a display: layout by resizing modes, finding,
 // order and the handler chain are plain C++.
 #include <gtest/gtest.h>

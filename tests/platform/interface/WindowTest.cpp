@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows on Qt's offscreen platform: the peers mirror the view tree, and
 // what the user does to a window reaches its thread as messages and hooks.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/BRoster.h"
 
 #include <gtest/gtest.h>

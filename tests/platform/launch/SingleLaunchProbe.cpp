@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tiny program for the single launch tests: it starts as an instance of
 // a test signature with its own arguments.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a password comes from, in msmtp's order: the password line, the
 // passwordeval command (first line, bounded in time), then ~/.netrc (the
 // keyring has its own test, in a private D-Bus session).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/BDirectory.h"
 
 #include <sys/stat.h>

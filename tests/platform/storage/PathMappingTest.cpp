@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/PathMapping.h"
 
 #include <gtest/gtest.h>

@@ -59,11 +59,11 @@ class Velmo : public BApplication {
   void OpenConfigWindow();
   void ApplySettings(const BMessage* settings);
 
-  BMessage* fConfig;  // owned
+  BMessage* fConfig;         // owned
   VelmoWindow* fMainWindow;  // owned by its own thread once shown
   int64 fMainWindowId;
-  BMessenger fMainWindowMessenger;  // safe to use after the window closed
-  DisplayedFrame fMainWindowFrame;  // likewise
+  BMessenger fMainWindowMessenger;        // safe to use after the window closed
+  DisplayedFrame fMainWindowFrame;        // likewise
   ConfigWindow* fConfigWindow = nullptr;  // not owned; never used after it closed
   bool fConfigOpen = false;
 };

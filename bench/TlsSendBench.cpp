@@ -72,8 +72,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string port = std::to_string(server.Port());
-  MsmtpConfig config = MsmtpConfig::FromText("account a\nhost 127.0.0.1\nport " + port + "\ntls on\ntls_trust_file " +
-                                             certificates.CaFile() + "\nauth on\nuser " + kUser + "\n");
+  MsmtpConfig config =
+      MsmtpConfig::FromText("account a\nhost 127.0.0.1\nport " + port + "\ntls on\ntls_trust_file " +
+                            certificates.CaFile() + "\nauth on\nuser " + kUser + "\n");
   const MsmtpAccount& account = config.Accounts().at(0);
   const std::string messageFile = certificates.Folder() + "/message.eml";
   std::string body(Mail().Body());

@@ -18,8 +18,10 @@ const BRect kFrame(200, 200, 559, 329);
 
 }  // namespace
 
-PasswordWindow::PasswordWindow(const std::string& user, const std::string& host, std::shared_ptr<Answer> answer)
-    : BWindow(kFrame, "Password", B_TITLED_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL, B_NOT_RESIZABLE | B_NOT_ZOOMABLE),
+PasswordWindow::PasswordWindow(const std::string& user, const std::string& host,
+                               std::shared_ptr<Answer> answer)
+    : BWindow(kFrame, "Password", B_TITLED_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
+              B_NOT_RESIZABLE | B_NOT_ZOOMABLE),
       fAnswer(std::move(answer)) {
   BView* back = new BView(Bounds(), "password_back", B_FOLLOW_ALL, B_WILL_DRAW);
   back->SetViewColor(216, 216, 216);
@@ -38,7 +40,8 @@ PasswordWindow::PasswordWindow(const std::string& user, const std::string& host,
 
 PasswordWindow::~PasswordWindow() { Answered(false); }
 
-bool PasswordWindow::Ask(const std::string& user, const std::string& host, SecretText* password, bool* remember) {
+bool PasswordWindow::Ask(const std::string& user, const std::string& host, SecretText* password,
+                         bool* remember) {
   auto answer = std::make_shared<Answer>();
   (new PasswordWindow(user, host, answer))->Show();
   std::unique_lock<std::mutex> hold(answer->lock);

@@ -67,9 +67,8 @@ BString AboutText() {
 // The question asked when the chosen set cannot write the whole mail.
 BString UnconvertibleText(int32 count, int32 encoding) {
   BString text;
-  text << count << (count == 1 ? " character" : " characters")
-       << " of this mail cannot be written in " << EncodingLabel[encoding]
-       << ".\n\nSend the mail as UTF-8, which can write every character?";
+  text << count << (count == 1 ? " character" : " characters") << " of this mail cannot be written in "
+       << EncodingLabel[encoding] << ".\n\nSend the mail as UTF-8, which can write every character?";
   return text;
 }
 
@@ -170,7 +169,8 @@ void VelmoView::AddRecipientMenu(const Layout& l) {
                                    B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
   fRecipientField->SetDivider(0);
   AddChild(fRecipientField);
-  fPeopleReader = std::make_unique<PeopleReader>(PeopleFolder::kDefaultPath, BMessenger(this), MSG_PEOPLE_READ);
+  fPeopleReader =
+      std::make_unique<PeopleReader>(PeopleFolder::kDefaultPath, BMessenger(this), MSG_PEOPLE_READ);
 }
 
 void VelmoView::PeopleRead() {
@@ -212,8 +212,8 @@ void VelmoView::AddMessageText(const Layout& l) {
 }
 
 void VelmoView::AddStatusBar(const Layout& l) {
-  fStatusBar = new BStatusBar(BRect(l.L, l.B - 57, l.R, l.B - 26), "SB_status_sent", "Sending indicator",
-                              nullptr);
+  fStatusBar =
+      new BStatusBar(BRect(l.L, l.B - 57, l.R, l.B - 26), "SB_status_sent", "Sending indicator", nullptr);
   fStatusBar->SetAccessibleName("Send progress");
   fStatusBar->SetResizingMode(B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
   fStatusBar->SetFlags(fStatusBar->Flags() | B_FULL_UPDATE_ON_RESIZE);
@@ -223,9 +223,9 @@ void VelmoView::AddStatusBar(const Layout& l) {
 void VelmoView::AddButtons(const Layout& l) {
   BRect sendFrame(l.L, l.B - 23, l.R, l.B);
   if (!fRestored) {
-    BButton* sendAndQuit = new BButton(BRect(l.R - 120, l.B - 23, l.R, l.B), "B_send_quit",
-                                       "S E N D  &  Q U I T", new BMessage(MSG_SEND_AND_QUIT),
-                                       B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM, kFieldFlags);
+    BButton* sendAndQuit =
+        new BButton(BRect(l.R - 120, l.B - 23, l.R, l.B), "B_send_quit", "S E N D  &  Q U I T",
+                    new BMessage(MSG_SEND_AND_QUIT), B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM, kFieldFlags);
     sendAndQuit->SetAccessibleName("Send and quit");
     sendAndQuit->SetFontSize(kFontSize);
     sendAndQuit->SetTarget(this);
@@ -430,7 +430,8 @@ bool VelmoView::FindPassword(const MsmtpAccount& account, SecretText* password, 
 
 bool VelmoView::SendFailure(const std::string& text) {
   StatusError(text.c_str());
-  BAlert* alert = new BAlert("Sending failed", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
+  BAlert* alert =
+      new BAlert("Sending failed", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
   alert->Go();
   return false;
 }
@@ -449,8 +450,9 @@ bool VelmoView::ReadyToSend(OutgoingMail& mail) {
       break;
   }
   if (mail.Unconvertible() == 0) return true;
-  BAlert* alert = new BAlert("Characters missing", UnconvertibleText(mail.Unconvertible(), mail.Encoding()).String(),
-                             "Cancel", "Send as UTF-8", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+  BAlert* alert =
+      new BAlert("Characters missing", UnconvertibleText(mail.Unconvertible(), mail.Encoding()).String(),
+                 "Cancel", "Send as UTF-8", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
   if (alert->Go() != 1) return StopBeforeSending("Not sent");
   mail.SendAsUtf8();
   return true;
@@ -471,7 +473,7 @@ void VelmoView::MsgErreur(const char* reply) {
   BString text("Server error !\n\n");
   text << reply;
   text.RemoveAll('\r');
-  BAlert* alert = new BAlert("Server error !", text.String(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
-                             B_STOP_ALERT);
+  BAlert* alert =
+      new BAlert("Server error !", text.String(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
   alert->Go();
 }

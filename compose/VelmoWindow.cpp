@@ -26,8 +26,8 @@ BMenuItem* Item(const char* label, uint32 command) {
 
 }  // namespace
 
-VelmoWindow::VelmoWindow(BRect frame, const char* title, window_look look, window_feel feel,
-                         uint32 flags, uint32 workspace, const BMessage& configuration)
+VelmoWindow::VelmoWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
+                         uint32 workspace, const BMessage& configuration)
     : BWindow(frame, title, look, feel, flags, workspace), fComposeView(nullptr) {
   SetSizeLimits(220, 2000, 220, 2000);
   AddMenuBar();

@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr size_t kFoldColumn = 78;       // RFC 5322 2.1.1
-constexpr size_t kMaxLine = 998;         // RFC 5322 2.1.1
-constexpr size_t kMaxEncodedWord = 75;   // RFC 2047 2
-constexpr char kSubstitute = 0x1A;       // as TextConvert writes it
+constexpr size_t kFoldColumn = 78;      // RFC 5322 2.1.1
+constexpr size_t kMaxLine = 998;        // RFC 5322 2.1.1
+constexpr size_t kMaxEncodedWord = 75;  // RFC 2047 2
+constexpr char kSubstitute = 0x1A;      // as TextConvert writes it
 constexpr char kHex[] = "0123456789ABCDEF";
 
 // The value with every CR and LF made a space, so it stays one field.
@@ -78,8 +78,8 @@ size_t CharacterLength(const unsigned char* text, size_t available) {
 // Bytes that the Q encoding writes as they are: in a display name only
 // letters, digits and a few signs may stand (RFC 2047 5 (3)).
 bool IsQLiteral(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' ||
-         c == '*' || c == '+' || c == '-' || c == '/';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' || c == '*' ||
+         c == '+' || c == '-' || c == '/';
 }
 
 size_t QLength(std::string_view bytes) {

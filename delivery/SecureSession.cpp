@@ -97,7 +97,8 @@ std::string SecureSession::OfferedMethods() const {
   for (const std::string& extension : fConnection->Extensions()) {
     if (extension.rfind("AUTH ", 0) != 0) continue;
     std::string methods = extension.substr(5);
-    std::transform(methods.begin(), methods.end(), methods.begin(), [](unsigned char c) { return char(toupper(c)); });
+    std::transform(methods.begin(), methods.end(), methods.begin(),
+                   [](unsigned char c) { return char(toupper(c)); });
     return methods;
   }
   return "";

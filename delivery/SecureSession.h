@@ -36,8 +36,8 @@ class SecureSession {
   // After the greeting: EHLO; STARTTLS, the handshake and EHLO again when
   // the account asks for it; AUTH with the account's user and password
   // when it logs in. shown is called with "STARTTLS", "EHLO" (the second)
-  // and "AUTH" as each begins; the first EHLO is the caller's to show. False at the first failure: Failure() then holds the
-  // reason in words, or "" when the server's last reply is the answer.
+  // and "AUTH" as each begins; the first EHLO is the caller's to show. False at the first failure: Failure()
+  // then holds the reason in words, or "" when the server's last reply is the answer.
   bool Open(const Shown& shown, const SecretText& password);
   const std::string& Failure() const { return fFailure; }
 

@@ -4,8 +4,8 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cassert>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -56,7 +56,9 @@ class VelmoConnection::EndpointSource : public ReplyReader::Source {
  public:
   explicit EndpointSource(BNetEndpoint& endpoint)
       : fEndpoint(endpoint), fDeadline(std::chrono::steady_clock::now() + endpoint.ReceiveTimeout()) {}
-  int32 Peek(char* buffer, size_t size) override { return fEndpoint.Receive(buffer, size, MSG_PEEK, fDeadline); }
+  int32 Peek(char* buffer, size_t size) override {
+    return fEndpoint.Receive(buffer, size, MSG_PEEK, fDeadline);
+  }
   void Skip(size_t size) override {
     char discarded[kReceiveSize];
     [[maybe_unused]] const int32 taken = fEndpoint.Receive(discarded, size);
@@ -111,7 +113,8 @@ bool VelmoConnection::Ehlo() {
   size_t start = reply.find('\n');  // the first line names the server
   while (start != std::string::npos && start + 1 < reply.size()) {
     const size_t end = reply.find('\n', start + 1);
-    std::string line = reply.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+    std::string line =
+        reply.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > kCodeLength + 1) {
       std::string extension = line.substr(kCodeLength + 1);
@@ -132,7 +135,9 @@ bool VelmoConnection::SecureNow(const TlsChannel::Options& options) {
   return fWorked;
 }
 
-std::string VelmoConnection::TlsFailure() const { return fEndpoint ? fEndpoint->TlsFailure() : std::string(); }
+std::string VelmoConnection::TlsFailure() const {
+  return fEndpoint ? fEndpoint->TlsFailure() : std::string();
+}
 
 int32 VelmoConnection::SendSecret(const SecretText& line) {
   assert(fEndpoint);

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
@@ -10,11 +11,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <strings.h>
 
 #include "platform/app/DisplayServer.h"
-#include "platform/launch/LaunchAttributes.h"
 #include "platform/app/SignalWatcher.h"
+#include "platform/launch/LaunchAttributes.h"
 #include "platform/launch/SingleLaunch.h"
 #include "platform/mime/DesktopMapping.h"
 
@@ -196,8 +196,7 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
   }
   std::vector<std::string> arguments;
   const char* argument;
-  for (int32 i = 0; message->FindString("argv", i, &argument) == B_OK; i++)
-    arguments.emplace_back(argument);
+  for (int32 i = 0; message->FindString("argv", i, &argument) == B_OK; i++) arguments.emplace_back(argument);
   DeliverArguments(arguments);
   int64 token = 0;
   if (message->FindInt64(kAnswerField, 0, &token) == B_OK) Answer(token, !fQuitQueued);

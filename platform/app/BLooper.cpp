@@ -146,8 +146,8 @@ status_t BLooper::PostMessage(const BMessage* message, BHandler* handler, BHandl
 }
 
 status_t BLooper::Enqueue(const BMessage* message, BHandler* handler, bool quit) {
-  auto envelope = std::make_unique<Envelope>(Envelope{
-      message ? std::make_unique<BMessage>(*message) : nullptr, handler, quit});
+  auto envelope = std::make_unique<Envelope>(
+      Envelope{message ? std::make_unique<BMessage>(*message) : nullptr, handler, quit});
   // Notified under the mutex: the message may make the looper delete
   // itself (a quit), so releasing the mutex is the poster's last touch.
   std::lock_guard lock(fQueueMutex);
@@ -340,7 +340,8 @@ void BLooper::WaitForAllLoopers() {
 bool BLooper::WaitForAllLoopers(int64 timeout) {
   LooperRegistry& registry = Registry();
   std::unique_lock lock(registry.mutex);
-  return registry.changed.wait_for(lock, std::chrono::microseconds(timeout), [&] { return registry.running == 0; });
+  return registry.changed.wait_for(lock, std::chrono::microseconds(timeout),
+                                   [&] { return registry.running == 0; });
 }
 
 int32 BLooper::CountRunningLoopers() {

@@ -139,7 +139,10 @@ class BMessage {
   // Drag and drop: set by the platform on a message that a drop delivered.
   bool WasDropped() const { return fDropped; }
   BPoint DropPoint() const { return fDropPoint; }
-  void SetDropped(BPoint where) { fDropped = true; fDropPoint = where; }
+  void SetDropped(BPoint where) {
+    fDropped = true;
+    fDropPoint = where;
+  }
 
   // A readable dump of the message, for debugging and test failures.
   std::string ToString() const;

@@ -19,8 +19,8 @@ namespace {
 using Section = std::map<std::string, std::string>;
 
 const std::set<std::string> kKeptCommands = {
-    "from", "host", "port", "tls", "tls_starttls", "tls_certcheck", "tls_trust_file",
-    "auth", "user", "password", "passwordeval",
+    "from",           "host", "port", "tls",      "tls_starttls", "tls_certcheck",
+    "tls_trust_file", "auth", "user", "password", "passwordeval",
 };
 // Commands whose argument may be empty: msmtp reads "tls" alone as "tls on".
 const std::set<std::string> kSwitchCommands = {"tls", "tls_starttls", "tls_certcheck", "auth"};
@@ -214,10 +214,13 @@ const std::string& MsmtpConfig::Host() const {
   return DefaultAccount() ? DefaultAccount()->host : kNone;
 }
 
-uint16 MsmtpConfig::Port() const { return DefaultAccount() ? DefaultAccount()->EffectivePort() : MsmtpAccount().EffectivePort(); }
+uint16 MsmtpConfig::Port() const {
+  return DefaultAccount() ? DefaultAccount()->EffectivePort() : MsmtpAccount().EffectivePort();
+}
 
 const MsmtpAccount* MsmtpConfig::Find(const std::string& host, uint16 port) const {
   for (const MsmtpAccount& account : fAccounts)
-    if (strcasecmp(account.host.c_str(), host.c_str()) == 0 && account.EffectivePort() == port) return &account;
+    if (strcasecmp(account.host.c_str(), host.c_str()) == 0 && account.EffectivePort() == port)
+      return &account;
   return nullptr;
 }

@@ -68,7 +68,8 @@ status_t LookupIn(const std::string& content, const std::string& host, const std
   for (bool wantDefault : {false, true}) {
     for (const Entry& entry : entries) {
       const bool hostMatches =
-          wantDefault ? entry.host.empty() : (!entry.host.empty() && strcasecmp(entry.host.c_str(), host.c_str()) == 0);
+          wantDefault ? entry.host.empty()
+                      : (!entry.host.empty() && strcasecmp(entry.host.c_str(), host.c_str()) == 0);
       if (hostMatches && entry.login == user && entry.hasPassword) {
         *password = entry.password;
         return B_OK;

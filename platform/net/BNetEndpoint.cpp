@@ -24,13 +24,18 @@ std::atomic<int64_t> gReceiveTimeoutMs{BNetEndpoint::kReceiveTimeout.count()};
 
 status_t StatusFromErrno(int error) {
   switch (error) {
-    case ETIMEDOUT: return B_TIMED_OUT;
+    case ETIMEDOUT:
+      return B_TIMED_OUT;
     case ENOMEM:
-    case ENOBUFS: return B_NO_MEMORY;
-    case EINVAL: return B_BAD_VALUE;
+    case ENOBUFS:
+      return B_NO_MEMORY;
+    case EINVAL:
+      return B_BAD_VALUE;
     case ENOTCONN:
-    case EBADF: return B_NO_INIT;
-    default: return B_ERROR;
+    case EBADF:
+      return B_NO_INIT;
+    default:
+      return B_ERROR;
   }
 }
 
@@ -83,7 +88,8 @@ status_t BNetEndpoint::Connect(const BNetAddress& address) {
   const Clock::time_point deadline = Clock::now() + fConnectTimeout;
   status_t result = B_ERROR;
   for (size_t i = 0; i < all.size() && result != B_OK; i++) {
-    const Clock::duration share = std::max(deadline - Clock::now(), Clock::duration::zero()) / int64_t(all.size() - i);
+    const Clock::duration share =
+        std::max(deadline - Clock::now(), Clock::duration::zero()) / int64_t(all.size() - i);
     result = ConnectTo(all[i], share);
   }
   fSending = false;
@@ -173,7 +179,8 @@ int32 BNetEndpoint::Receive(void* buffer, size_t size, int flags, Clock::time_po
   fSending = false;
   if (fTls) {
     if (!fTlsReady) return B_NO_INIT;
-    return fTls->Read(buffer, size, (flags & MSG_PEEK) != 0, std::min(deadline, Clock::now() + fReceiveTimeout));
+    return fTls->Read(buffer, size, (flags & MSG_PEEK) != 0,
+                      std::min(deadline, Clock::now() + fReceiveTimeout));
   }
   status_t ready = WaitUntil(POLLIN, std::min(deadline, Clock::now() + fReceiveTimeout));
   if (ready != B_OK) return ready;

@@ -128,7 +128,7 @@ class BNetEndpoint {
   Milliseconds fConnectTimeout;
   Milliseconds fReceiveTimeout;
   SendPace fPace;
-  bool fSending = false;  // a transfer has begun since the last Receive
+  bool fSending = false;             // a transfer has begun since the last Receive
   std::unique_ptr<TlsChannel> fTls;  // from StartTls on
   bool fTlsReady = false;
 };

@@ -10,8 +10,7 @@
 
 #include "platform/support/InterruptibleWaits.h"
 
-status_t wait_for_socket(int socket, short events, std::chrono::steady_clock::time_point deadline,
-                         int wake) {
+status_t wait_for_socket(int socket, short events, std::chrono::steady_clock::time_point deadline, int wake) {
   using Milliseconds = std::chrono::milliseconds;
   InterruptibleWaits::Enrollment enrollment([wake] {
     if (wake < 0) return;

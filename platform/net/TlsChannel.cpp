@@ -74,7 +74,8 @@ status_t TlsChannel::Handshake(int socket, const Options& options, Clock::time_p
   fSocket = socket;
   fWake = wake;
   fFailure.clear();
-  if (fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) | O_NONBLOCK) != 0) return HandshakeFailure(B_ERROR, options);
+  if (fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) | O_NONBLOCK) != 0)
+    return HandshakeFailure(B_ERROR, options);
   SSL_CTX* context = fState->context = SSL_CTX_new(TLS_client_method());
   if (context == nullptr) return HandshakeFailure(B_ERROR, options);
   SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);  // RFC 8996: nothing older
@@ -98,7 +99,8 @@ status_t TlsChannel::Handshake(int socket, const Options& options, Clock::time_p
     X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), options.host.c_str());
   } else {
     // SSL_set_tlsext_host_name, without the macro's C cast.
-    SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name, const_cast<char*>(options.host.c_str()));
+    SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+             const_cast<char*>(options.host.c_str()));
     SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
     SSL_set1_host(ssl, options.host.c_str());
   }
@@ -118,8 +120,10 @@ status_t TlsChannel::Handshake(int socket, const Options& options, Clock::time_p
 status_t TlsChannel::HandshakeFailure(status_t result, const Options& options) {
   const long verified = fState->ssl ? SSL_get_verify_result(fState->ssl) : X509_V_OK;
   if (options.verify && verified != X509_V_OK) {
-    const bool otherHost = verified == X509_V_ERR_HOSTNAME_MISMATCH || verified == X509_V_ERR_IP_ADDRESS_MISMATCH;
-    fFailure = "The certificate of " + options.host + (otherHost ? " is for another host" : " is not trusted");
+    const bool otherHost =
+        verified == X509_V_ERR_HOSTNAME_MISMATCH || verified == X509_V_ERR_IP_ADDRESS_MISMATCH;
+    fFailure =
+        "The certificate of " + options.host + (otherHost ? " is for another host" : " is not trusted");
     return B_NOT_ALLOWED;
   }
   if (result == B_TIMED_OUT) fFailure = options.host + " did not complete the secure connection in time";

@@ -45,7 +45,9 @@ class BAutolock {
   explicit BAutolock(BLocker& locker) : BAutolock(&locker) {}
   BAutolock(const BAutolock&) = delete;
   BAutolock& operator=(const BAutolock&) = delete;
-  ~BAutolock() { if (fLocked) fLocker->Unlock(); }
+  ~BAutolock() {
+    if (fLocked) fLocker->Unlock();
+  }
   bool IsLocked() const { return fLocked; }
 
  private:

@@ -44,9 +44,9 @@ class ComposeSecureSend : public ComposeSend {
   // The default account of the fixture, then "provider" for 127.0.0.1 at
   // port with `settings`.
   void WriteAccount(uint16 port, const std::string& settings) const {
-    fHome.WriteFile(".config/msmtp/config", std::string("account default\nhost ") + kSmtpHost + "\nfrom " + kSender +
-                                               "\n\naccount provider\nhost 127.0.0.1\nport " + std::to_string(port) +
-                                               "\nuser " + kUser + "\n" + settings);
+    fHome.WriteFile(".config/msmtp/config", std::string("account default\nhost ") + kSmtpHost + "\nfrom " +
+                                                kSender + "\n\naccount provider\nhost 127.0.0.1\nport " +
+                                                std::to_string(port) + "\nuser " + kUser + "\n" + settings);
   }
   std::string Trust() const { return "tls_trust_file " + fCertificates.CaFile() + "\n"; }
 
@@ -76,9 +76,17 @@ TEST_F(ComposeSecureSend, StartTlsAndLoginShowTheirStepsWithinTheHeloStep) {
       if (!state.trailingText.empty() && (steps.empty() || steps.back().first != state.trailingText))
         steps.emplace_back(state.trailingText, state.value);
     const std::vector<std::pair<std::string, float>> want = {
-        {"Resolving host", 12.5}, {"Connecting host", 25}, {"EHLO", 37.5},  {"STARTTLS", 37.5},
-        {"EHLO", 37.5},           {"AUTH", 37.5},          {"MAIL FROM", 50}, {"RCPT TO", 62.5},
-        {"DATA", 75},             {"QUIT", 87.5},          {"Your Email has been sent", 100},
+        {"Resolving host", 12.5},
+        {"Connecting host", 25},
+        {"EHLO", 37.5},
+        {"STARTTLS", 37.5},
+        {"EHLO", 37.5},
+        {"AUTH", 37.5},
+        {"MAIL FROM", 50},
+        {"RCPT TO", 62.5},
+        {"DATA", 75},
+        {"QUIT", 87.5},
+        {"Your Email has been sent", 100},
     };
     EXPECT_EQ(steps, want);
   });
@@ -105,13 +113,15 @@ TEST_F(ComposeSecureSend, EachFailureShowsItsOwnWords) {
   };
   const std::string password = std::string("password \"") + kPassword + "\"\n";
   const Case cases[] = {
-      {"untrusted certificate", "tls_trust_file " + fCertificates.OtherCaFile() + "\ntls on\nauth on\n" + password,
-       "The certificate of 127.0.0.1 is not trusted", "Sending failed", "The certificate of 127.0.0.1 is not trusted",
-       2},
-      {"wrong password", Trust() + "tls on\nauth on\npassword wrong\n", "Message error from server", "Server error !",
-       "Server error !\n\n535 5.7.8 Authentication credentials invalid\n", 4},
+      {"untrusted certificate",
+       "tls_trust_file " + fCertificates.OtherCaFile() + "\ntls on\nauth on\n" + password,
+       "The certificate of 127.0.0.1 is not trusted", "Sending failed",
+       "The certificate of 127.0.0.1 is not trusted", 2},
+      {"wrong password", Trust() + "tls on\nauth on\npassword wrong\n", "Message error from server",
+       "Server error !", "Server error !\n\n535 5.7.8 Authentication credentials invalid\n", 4},
       {"login without TLS", "auth on\n" + password,
-       "Account provider logs in without TLS: Velmo sends a password only over TLS (tls on)", "Sending failed",
+       "Account provider logs in without TLS: Velmo sends a password only over TLS (tls on)",
+       "Sending failed",
        "Account provider logs in without TLS: Velmo sends a password only over TLS (tls on)", 0},
   };
   Start();
@@ -158,16 +168,17 @@ TEST_F(ComposeKeyringSend, ThePasswordWindowAsksAndOnlyTheKeyringRemembers) {
     // Typed without "Remember": used for this send only.
     ASSERT_TRUE(TD::Press("B_send"));
     AnswerPassword(kPassword, false, "B_ok");
-    EXPECT_TRUE(TD::WaitFor([] { return TD::Text("T_password").empty() && !TD::IsTypingHidden("T_password"); }));
+    EXPECT_TRUE(
+        TD::WaitFor([] { return TD::Text("T_password").empty() && !TD::IsTypingHidden("T_password"); }));
     StatusBarReading bar;
-    EXPECT_TRUE(TD::WaitFor([&] {
-      return TD::ReadStatusBar(kBar, &bar) && bar.trailingText == "Your Email has been sent";
-    }));
+    EXPECT_TRUE(TD::WaitFor(
+        [&] { return TD::ReadStatusBar(kBar, &bar) && bar.trailingText == "Your Email has been sent"; }));
     EXPECT_EQ(fKeyring.Lookup("127.0.0.1", kUser), "");
     // The next send asks again; Cancel stops it before any connection.
     ASSERT_TRUE(TD::Press("B_send"));
     AnswerPassword("anything", true, "B_cancel");
-    EXPECT_TRUE(TD::WaitFor([&] { return TD::ReadStatusBar(kBar, &bar) && bar.trailingText == "No password given"; }));
+    EXPECT_TRUE(TD::WaitFor(
+        [&] { return TD::ReadStatusBar(kBar, &bar) && bar.trailingText == "No password given"; }));
     EXPECT_EQ(fKeyring.Lookup("127.0.0.1", kUser), "");
     // "Remember" stores it in the keyring once the login worked.
     ASSERT_TRUE(TD::Press("B_send"));
@@ -201,9 +212,10 @@ TEST_F(ComposeSecureSend, AnAccountWithTlsAndLoginOffKeepsThePlainConversation) 
     Fill("127.0.0.1", std::to_string(server.Port()));
     SendUntil("B_send", "Your Email has been sent", kSuccess);
   });
-  EXPECT_EQ(server.Received(), "HELO velmo.localdomain\r\nMAIL FROM:<me@example.org>\r\nRCPT TO:<you@example.net>\r\n"
-                               "DATA\r\n" + Header(kSender, "you@example.net", "Hello", "example.org") +
-                               "Hi!\r\nBye\r\n.\r\nQUIT\r\n");
+  EXPECT_EQ(server.Received(),
+            "HELO velmo.localdomain\r\nMAIL FROM:<me@example.org>\r\nRCPT TO:<you@example.net>\r\n"
+            "DATA\r\n" +
+                Header(kSender, "you@example.net", "Hello", "example.org") + "Hi!\r\nBye\r\n.\r\nQUIT\r\n");
 }
 
 }  // namespace

@@ -25,15 +25,28 @@ inline const MessageStamp kStamp(1797925364, 3600, "20261222084244.0123456789abc
 
 // The header block of a message of these tests.
 inline std::string Header(const std::string& from, const std::string& to, const std::string& subject,
-                          const std::string& domain, const char* charset = "UTF-8", const char* transfer = "7bit") {
+                          const std::string& domain, const char* charset = "UTF-8",
+                          const char* transfer = "7bit") {
   return "Date: Tue, 22 Dec 2026 08:42:44 +0100\r\n"
-         "From:" + (from.empty() ? "" : " " + from) + "\r\n"
-         "To: " + to + "\r\n"
-         "Subject: " + subject + "\r\n"
-         "Message-ID: <20261222084244.0123456789abcdef@" + domain + ">\r\n"
+         "From:" +
+         (from.empty() ? "" : " " + from) +
+         "\r\n"
+         "To: " +
+         to +
+         "\r\n"
+         "Subject: " +
+         subject +
+         "\r\n"
+         "Message-ID: <20261222084244.0123456789abcdef@" +
+         domain +
+         ">\r\n"
          "MIME-Version: 1.0\r\n"
-         "Content-Type: text/plain; charset=" + charset + "\r\n"
-         "Content-Transfer-Encoding: " + transfer + "\r\n"
+         "Content-Type: text/plain; charset=" +
+         charset +
+         "\r\n"
+         "Content-Transfer-Encoding: " +
+         transfer +
+         "\r\n"
          "\r\n";
 }
 
@@ -79,7 +92,8 @@ class ComposeSend : public VelmoFixture {
       bool started = false;
       for (const StatusBarReading& state : states) started |= state.color == Opaque(kWorking);
       return started && states.back().trailingText == trailing && states.back().color == Opaque(color);
-    })) << "the bar shows " << history.States().back().trailingText;
+    })) << "the bar shows "
+        << history.States().back().trailingText;
     return history.States();
   }
 

@@ -61,7 +61,8 @@ TEST_F(MakePersonTest, AnyNameAndAddressArriveExactlyAndNoShellRunsThem) {
   const NameCase cases[] = {
       {"Ann Example", "ann@example.org", "Ann Example"},
       {"AC/DC", "band@example.org", "AC-DC"},
-      {"$(touch pwned) `touch pwned`; touch pwned", "x@example.org", "$(touch pwned) `touch pwned`; touch pwned"},
+      {"$(touch pwned) `touch pwned`; touch pwned", "x@example.org",
+       "$(touch pwned) `touch pwned`; touch pwned"},
       {"0x41", "0s QQ==", "0x41"},  // setfattr's own hexadecimal and base64 prefixes
       {"\"quoted\" \\back\\ 'single'", "\"a b\"@example.org", "\"quoted\" \\back\\ 'single'"},
       {"-n", "--", "-n"},

@@ -42,8 +42,8 @@ BMessage Settings(const std::vector<Server>& servers) {
   if (!TD::PickMenuItem(kServerField, {label})) return ::testing::AssertionFailure() << "no item " << label;
   if (TD::WaitFor([&] { return TD::Text("T_server") == server && TD::Text("T_port") == port; }))
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << label << " gave \"" << TD::Text("T_server") << "\" and \""
-                                       << TD::Text("T_port") << "\"";
+  return ::testing::AssertionFailure()
+         << label << " gave \"" << TD::Text("T_server") << "\" and \"" << TD::Text("T_port") << "\"";
 }
 
 class ServerMenuTest : public VelmoFixture {
@@ -114,7 +114,7 @@ TEST_F(ServerMenuTest, DefaultCarriesTheSystemHostOrNothingAndItsPort) {
     const char* what;
     const char* msmtp;  // the mail settings file
     const char* server;
-    const char* port;   // the default account's, as msmtp counts it
+    const char* port;  // the default account's, as msmtp counts it
   };
   const DefaultCase cases[] = {
       {"a system SMTP host", "account default\nhost smtp.isp.example\n", "smtp.isp.example", "25"},
@@ -179,7 +179,8 @@ TEST_F(ServerMenuTest, OnlyServersWithNicknameHostAndPortAreShown) {
     SCOPED_TRACE(c.what);
     BMessage settings(MSG_SETTINGS);
     for (int i = 0; i < 3; i++) settings.AddString("ServerNick", nicks[i]);
-    for (int i = 0; i < c.hosts; i++) settings.AddString("ServerHost", (std::string(nicks[i]) + ".example").c_str());
+    for (int i = 0; i < c.hosts; i++)
+      settings.AddString("ServerHost", (std::string(nicks[i]) + ".example").c_str());
     for (int i = 0; i < c.ports; i++) settings.AddInt32("ServerPort", 25 + i);
     RunWith(settings, [&] { EXPECT_EQ(TD::MenuLabels(kServerField, {}), c.shown); });
   }
@@ -197,8 +198,10 @@ TEST_F(ServerMenuTest, NewSettingsRebuildTheMenuAtOnceAndLeaveTheFieldsAlone) {
     SetSystemSmtpHost("new.isp.example");
     BMessage changed = Settings({{"New", "new.example", 465}, {"Other", "other.example", 587}});
     ASSERT_EQ(App()->PostMessage(&changed), B_OK);
-    EXPECT_TRUE(TD::WaitFor([] { return TD::MenuLabels(kServerField, {}) == Labels{"Default", "-", "New", "Other"}; }))
-        << TD::MenuLabels(kServerField, {}).size() << " items";
+    EXPECT_TRUE(TD::WaitFor([] {
+      return TD::MenuLabels(kServerField, {}) == Labels{"Default", "-", "New", "Other"};
+    })) << TD::MenuLabels(kServerField, {}).size()
+        << " items";
     EXPECT_EQ(TD::Text("T_server"), "typed.example.org");
     EXPECT_EQ(TD::Text("T_port"), "2525");
     EXPECT_EQ(TD::Text(kServerField), "Server");

@@ -4,7 +4,12 @@
 #include "config/MakeListString.h"
 
 TEST(MakeListString, FitsTheNicknameToTenCharacters) {
-  struct Case { const char* nick; const char* host; int32 port; const char* line; };
+  struct Case {
+    const char* nick;
+    const char* host;
+    int32 port;
+    const char* line;
+  };
   const Case cases[] = {
       {"work", "10.0.0.2", 25, "work        10.0.0.2:25"},
       {"", "h", 25, "            h:25"},

@@ -12,12 +12,12 @@
 
 #include "delivery/Encodings.h"
 #include "delivery/OutgoingMail.h"
+#include "platform/mail/MsmtpConfig.h"
+#include "platform/net/BNetEndpoint.h"
 #include "tests/support/ParsedMail.h"
 #include "tests/support/RealSmtpServer.h"
 #include "tests/support/ScriptedSmtpServer.h"
 #include "tests/support/TestCertificates.h"
-#include "platform/mail/MsmtpConfig.h"
-#include "platform/net/BNetEndpoint.h"
 
 using namespace std::chrono_literals;
 
@@ -31,14 +31,16 @@ constexpr char kPassword[] = "correct horse";
 // dot.
 constexpr char kFrom[] = "Zo\xC3\xAB <me@provider.example>";
 constexpr char kTo[] = "you@example.net, Bo <bo@example.net>";
-constexpr char kSubject[] = "S\xC3\xA9" "curis\xC3\xA9";
+constexpr char kSubject[] =
+    "S\xC3\xA9"
+    "curis\xC3\xA9";
 constexpr char kBody[] = "Over TLS: d\xC3\xA9j\xC3\xA0 vu.\n.dotted";
 const MessageStamp kStamp(1797925364, 3600, "20261222084244.0123456789abcdef");
 
 // The one account of an msmtp file: `settings` lines after host and port.
 MsmtpAccount Account(const std::string& host, uint16 port, const std::string& settings) {
-  const std::string text = "account test\nhost " + host + "\nport " + std::to_string(port) + "\nuser " + kUser +
-                           "\n" + settings;
+  const std::string text =
+      "account test\nhost " + host + "\nport " + std::to_string(port) + "\nuser " + kUser + "\n" + settings;
   MsmtpConfig config = MsmtpConfig::FromText(text);
   EXPECT_EQ(config.Accounts().size(), 1u);
   return config.Accounts().at(0);
@@ -67,7 +69,8 @@ Outcome OpenAndSend(const MsmtpAccount& account, const char* password = kPasswor
   if (outcome.opened) {
     const OutgoingMail mail(kFrom, kTo, kSubject, kBody, kNoConversionIndex);
     EXPECT_TRUE(connection.SendExpd(mail.Sender().c_str()));
-    for (const std::string& recipient : mail.Recipients()) EXPECT_TRUE(connection.SendDest(recipient.c_str()));
+    for (const std::string& recipient : mail.Recipients())
+      EXPECT_TRUE(connection.SendDest(recipient.c_str()));
     EXPECT_TRUE(connection.SendData(mail.Header(kStamp), mail.Body(), mail.QuotedPrintable()));
     EXPECT_TRUE(connection.Quit());
   }
@@ -108,14 +111,34 @@ TEST_F(SecureSessionTest, DeliversThroughStartTlsAndImplicitTlsWithEachLogin) {
   };
   const std::string plain = "AUTH PLAIN AG1lQHByb3ZpZGVyLmV4YW1wbGUAY29ycmVjdCBob3JzZQ==";
   const Case cases[] = {
-      {"STARTTLS, PLAIN first", false, "PLAIN,LOGIN", "127.0.0.1", "tls on\nauth on\n", {"STARTTLS", "EHLO", "AUTH"},
+      {"STARTTLS, PLAIN first",
+       false,
+       "PLAIN,LOGIN",
+       "127.0.0.1",
+       "tls on\nauth on\n",
+       {"STARTTLS", "EHLO", "AUTH"},
        plain.c_str()},
-      {"STARTTLS, LOGIN when only it is offered", false, "LOGIN", "localhost", "tls on\nauth on\n",
-       {"STARTTLS", "EHLO", "AUTH"}, "AUTH LOGIN"},
-      {"implicit TLS, auth plain", true, "PLAIN,LOGIN", "127.0.0.1", "tls on\ntls_starttls off\nauth plain\n",
-       {"AUTH"}, plain.c_str()},
-      {"implicit TLS, auth login", true, "PLAIN,LOGIN", "localhost", "tls on\ntls_starttls off\nauth login\n",
-       {"AUTH"}, "AUTH LOGIN"},
+      {"STARTTLS, LOGIN when only it is offered",
+       false,
+       "LOGIN",
+       "localhost",
+       "tls on\nauth on\n",
+       {"STARTTLS", "EHLO", "AUTH"},
+       "AUTH LOGIN"},
+      {"implicit TLS, auth plain",
+       true,
+       "PLAIN,LOGIN",
+       "127.0.0.1",
+       "tls on\ntls_starttls off\nauth plain\n",
+       {"AUTH"},
+       plain.c_str()},
+      {"implicit TLS, auth login",
+       true,
+       "PLAIN,LOGIN",
+       "localhost",
+       "tls on\ntls_starttls off\nauth login\n",
+       {"AUTH"},
+       "AUTH LOGIN"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -156,24 +179,58 @@ TEST_F(SecureSessionTest, EachFailureHasItsOwnTextAndNothingMoreIsSent) {
     const char* offered;
     std::string settings;
     const char* password;
-    const char* failure;     // "" when the server's reply says it
-    const char* replyStart;  // the reply's start, when it does
+    const char* failure;             // "" when the server's reply says it
+    const char* replyStart;          // the reply's start, when it does
     std::vector<std::string> lines;  // all the server read
   };
   const std::string other = "tls_trust_file " + fCertificates.OtherCaFile() + "\n";
   const Case cases[] = {
-      {"wrong password", false, false, "PLAIN,LOGIN", Trust() + "tls on\nauth on\n", "wrong", "", "535",
+      {"wrong password",
+       false,
+       false,
+       "PLAIN,LOGIN",
+       Trust() + "tls on\nauth on\n",
+       "wrong",
+       "",
+       "535",
        {"EHLO velmo.localdomain", "STARTTLS", "EHLO velmo.localdomain",
         "AUTH PLAIN AG1lQHByb3ZpZGVyLmV4YW1wbGUAd3Jvbmc="}},
-      {"untrusted certificate, STARTTLS", false, false, "PLAIN,LOGIN", other + "tls on\nauth on\n", kPassword,
-       "The certificate of 127.0.0.1 is not trusted", nullptr, {"EHLO velmo.localdomain", "STARTTLS"}},
-      {"untrusted certificate, implicit", true, false, "PLAIN,LOGIN", other + "tls on\ntls_starttls off\nauth on\n",
-       kPassword, "The certificate of 127.0.0.1 is not trusted", nullptr, {}},
-      {"certificate for another host", true, true, "PLAIN,LOGIN",
-       Trust() + "tls on\ntls_starttls off\nauth on\n", kPassword,
-       "The certificate of 127.0.0.1 is for another host", nullptr, {}},
-      {"no login offered", true, false, "", Trust() + "tls on\ntls_starttls off\nauth on\n", kPassword,
-       "The server 127.0.0.1 offers no login Velmo speaks (it offers: none)", nullptr, {"EHLO velmo.localdomain"}},
+      {"untrusted certificate, STARTTLS",
+       false,
+       false,
+       "PLAIN,LOGIN",
+       other + "tls on\nauth on\n",
+       kPassword,
+       "The certificate of 127.0.0.1 is not trusted",
+       nullptr,
+       {"EHLO velmo.localdomain", "STARTTLS"}},
+      {"untrusted certificate, implicit",
+       true,
+       false,
+       "PLAIN,LOGIN",
+       other + "tls on\ntls_starttls off\nauth on\n",
+       kPassword,
+       "The certificate of 127.0.0.1 is not trusted",
+       nullptr,
+       {}},
+      {"certificate for another host",
+       true,
+       true,
+       "PLAIN,LOGIN",
+       Trust() + "tls on\ntls_starttls off\nauth on\n",
+       kPassword,
+       "The certificate of 127.0.0.1 is for another host",
+       nullptr,
+       {}},
+      {"no login offered",
+       true,
+       false,
+       "",
+       Trust() + "tls on\ntls_starttls off\nauth on\n",
+       kPassword,
+       "The server 127.0.0.1 offers no login Velmo speaks (it offers: none)",
+       nullptr,
+       {"EHLO velmo.localdomain"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -198,8 +255,8 @@ TEST_F(SecureSessionTest, EachFailureHasItsOwnTextAndNothingMoreIsSent) {
 TEST_F(SecureSessionTest, CertificateCheckOffAcceptsAnUntrustedServer) {
   RealSmtpServer server(Server(true));
   ASSERT_NE(server.Port(), 0);
-  const Outcome outcome = OpenAndSend(Account("127.0.0.1", server.Port(),
-                                              "tls on\ntls_starttls off\ntls_certcheck off\nauth on\n"));
+  const Outcome outcome = OpenAndSend(
+      Account("127.0.0.1", server.Port(), "tls on\ntls_starttls off\ntls_certcheck off\nauth on\n"));
   EXPECT_TRUE(outcome.opened) << outcome.failure;
   EXPECT_TRUE(server.WaitForMessage(0).found);
 }
@@ -220,12 +277,24 @@ TEST_F(SecureSessionTest, NothingGoesInClearWhenTlsCannotStart) {
        SmtpScript().Send(kGreeting).AwaitLine().Send("250-test.example\r\n250 AUTH PLAIN LOGIN\r\n"),
        "tls on\nauth on\n", "The server 127.0.0.1 does not offer STARTTLS", "EHLO velmo.localdomain\r\n"},
       {"STARTTLS accepted, then a server that does not speak TLS",
-       SmtpScript().Send(kGreeting).AwaitLine().Send("250-test.example\r\n250 STARTTLS\r\n").AwaitLine()
-           .Send("220 go ahead\r\n").Pause(100ms).Send("250 not TLS\r\n").Close(),
+       SmtpScript()
+           .Send(kGreeting)
+           .AwaitLine()
+           .Send("250-test.example\r\n250 STARTTLS\r\n")
+           .AwaitLine()
+           .Send("220 go ahead\r\n")
+           .Pause(100ms)
+           .Send("250 not TLS\r\n")
+           .Close(),
        "tls on\nauth on\n", "The secure connection to 127.0.0.1 failed",
        "EHLO velmo.localdomain\r\nSTARTTLS\r\nTLS"},
-      {"STARTTLS accepted, then silence", SmtpScript().Send(kGreeting).AwaitLine()
-           .Send("250-test.example\r\n250 STARTTLS\r\n").AwaitLine().Send("220 go ahead\r\n"),
+      {"STARTTLS accepted, then silence",
+       SmtpScript()
+           .Send(kGreeting)
+           .AwaitLine()
+           .Send("250-test.example\r\n250 STARTTLS\r\n")
+           .AwaitLine()
+           .Send("220 go ahead\r\n"),
        "tls on\n", "127.0.0.1 did not complete the secure connection in time",
        "EHLO velmo.localdomain\r\nSTARTTLS\r\nTLS"},
       {"TLS from the first byte to a server in clear", SmtpScript().Send(kGreeting).Await("\n").Close(),
@@ -253,13 +322,15 @@ TEST(SecureSession, RefusesWhatItCannotUseBeforeAnyPassword) {
   };
   const Case cases[] = {
       {"auth on\n", "Account test logs in without TLS: Velmo sends a password only over TLS (tls on)"},
-      {"auth login\ntls off\n", "Account test logs in without TLS: Velmo sends a password only over TLS (tls on)"},
+      {"auth login\ntls off\n",
+       "Account test logs in without TLS: Velmo sends a password only over TLS (tls on)"},
       {"tls on\nauth cram-md5\n", "Velmo cannot log in with cram-md5 (account test)"},
       {"tls on\nauth on\n", ""},
       {"tls on\n", ""},
       {"auth off\n", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(SecureSession::Refusal(Account("h", 25, c.settings)), c.refusal) << c.settings;
+  for (const Case& c : cases)
+    EXPECT_EQ(SecureSession::Refusal(Account("h", 25, c.settings)), c.refusal) << c.settings;
 }
 
 }  // namespace

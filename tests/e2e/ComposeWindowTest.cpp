@@ -66,12 +66,14 @@ TEST_F(ComposeWindow, TypedMailReachesTheServerAsTypedAndTheBarEndsInTheSuccessC
   EXPECT_EQ(message.helo, "velmo.localdomain");
   const ParsedMail parsed = ParsedMail::Read(StoredFile(0));
   EXPECT_EQ(parsed.defects, std::vector<std::string>{});
-  EXPECT_EQ(parsed.Names(), (std::vector<std::string>{"Date", "From", "To", "Subject", "Message-ID", "MIME-Version",
-                                                      "Content-Type", "Content-Transfer-Encoding"}));
+  EXPECT_EQ(parsed.Names(),
+            (std::vector<std::string>{"Date", "From", "To", "Subject", "Message-ID", "MIME-Version",
+                                      "Content-Type", "Content-Transfer-Encoding"}));
   EXPECT_EQ(parsed.Header("From"), "Jan Kowalski <jan@example.org>");
   EXPECT_EQ(parsed.Header("To"), "you@example.org, Bo <bo@example.net>");
   EXPECT_EQ(parsed.Header("Subject"), "Greetings from Xvfb");
-  EXPECT_NE(parsed.Header("Message-ID").find("@example.org>"), std::string::npos) << parsed.Header("Message-ID");
+  EXPECT_NE(parsed.Header("Message-ID").find("@example.org>"), std::string::npos)
+      << parsed.Header("Message-ID");
   EXPECT_NE(parsed.Header("Date"), "");
   EXPECT_EQ(parsed.charset, "utf-8") << "a first start chooses UTF-8";
   EXPECT_EQ(parsed.content, "First line\r\nSecond line, with a comma.\r\n");
@@ -94,11 +96,11 @@ TEST_F(ComposeWindow, TypedMailGoesThroughStartTlsAndLoginAsTheAccountSays) {
   security.password = "correct horse";
   RealSmtpServer provider(security);
   ASSERT_NE(provider.Port(), 0);
-  Home().WriteFile(".config/msmtp/config", std::string("account default\nhost ") + kServerHost + "\nfrom " +
-                                               kSender + "\n\naccount provider\nhost " + kServerHost + "\nport " +
-                                               std::to_string(provider.Port()) + "\ntls on\ntls_trust_file " +
-                                               certificates.CaFile() +
-                                               "\nauth on\nuser me@provider.example\npassword \"correct horse\"\n");
+  Home().WriteFile(".config/msmtp/config",
+                   std::string("account default\nhost ") + kServerHost + "\nfrom " + kSender +
+                       "\n\naccount provider\nhost " + kServerHost + "\nport " +
+                       std::to_string(provider.Port()) + "\ntls on\ntls_trust_file " + certificates.CaFile() +
+                       "\nauth on\nuser me@provider.example\npassword \"correct horse\"\n");
   std::unique_ptr<RunningVelmo> velmo = StartVelmo();
   ASSERT_TRUE(velmo->WaitForWindow());
   ASSERT_TRUE(Enter(*velmo, kToField, "you@example.org"));
@@ -113,8 +115,9 @@ TEST_F(ComposeWindow, TypedMailGoesThroughStartTlsAndLoginAsTheAccountSays) {
   const ParsedMail parsed = ParsedMail::Read(provider.Folder() + "/0.eml");
   ASSERT_TRUE(parsed.parsed);
   EXPECT_EQ(parsed.defects, std::vector<std::string>{});
-  EXPECT_EQ(parsed.Names(), (std::vector<std::string>{"Date", "From", "To", "Subject", "Message-ID", "MIME-Version",
-                                                      "Content-Type", "Content-Transfer-Encoding"}));
+  EXPECT_EQ(parsed.Names(),
+            (std::vector<std::string>{"Date", "From", "To", "Subject", "Message-ID", "MIME-Version",
+                                      "Content-Type", "Content-Transfer-Encoding"}));
   EXPECT_EQ(parsed.Header("To"), "you@example.org");
   EXPECT_EQ(parsed.Header("Subject"), "Through TLS");
   EXPECT_EQ(parsed.content, "Sent over STARTTLS\r\nafter a login.\r\n");
@@ -166,7 +169,8 @@ TEST_F(ComposeWindow, SigtermEndsCleanlyAndTheNextStartOpensWhereTheWindowWasMov
     ASSERT_TRUE(WaitUntil([&] {
       moved = XdoTool::WindowGeometry(velmo->Window());
       return moved.x == 210 && moved.y == 160;
-    })) << "the window stays at " << moved.x << ", " << moved.y;
+    })) << "the window stays at "
+        << moved.x << ", " << moved.y;
     const ChildProcess::Status status = velmo->Terminate();
     ASSERT_TRUE(ChildProcess::ExitedCleanly(status)) << ChildProcess::Describe(status);
   }

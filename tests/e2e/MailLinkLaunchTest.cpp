@@ -45,7 +45,8 @@ TEST_F(MailLinkLaunch, LaterLaunchEndsAtOnceAndReplacesWhatWasTyped) {
   ASSERT_TRUE(EnterMessage(*velmo, {"Typed text that the link replaces."}));
 
   const auto start = std::chrono::steady_clock::now();
-  const ChildProcess::Result later = LaunchAgain({"MAILTO:boss@example.org?BODY=New%20text&subject=Second%20try"});
+  const ChildProcess::Result later =
+      LaunchAgain({"MAILTO:boss@example.org?BODY=New%20text&subject=Second%20try"});
   const auto took = std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - start);
   EXPECT_TRUE(later.Succeeded()) << ChildProcess::Describe(later.status);
   // Bounded for a loaded machine; the benchmark measures the real time.

@@ -56,7 +56,8 @@ TEST_F(ReplicantSend, DroppedReplicantHasOneFullWidthSendAndSendsWithItsOwnStatu
       const BRect b = restored->Bounds();
       EXPECT_EQ(restored->FindView("B_send_quit"), nullptr);
       ASSERT_NE(restored->FindView("B_send"), nullptr);
-      EXPECT_EQ(restored->FindView("B_send")->Frame(), BRect(b.left + 3, b.bottom - 26, b.right - 3, b.bottom - 3));
+      EXPECT_EQ(restored->FindView("B_send")->Frame(),
+                BRect(b.left + 3, b.bottom - 26, b.right - 3, b.bottom - 3));
     });
     ASSERT_NE(restored, nullptr);
 

@@ -85,7 +85,8 @@ TEST_F(ShelfStore, ReplicantsKeepTheirOrderAndPlaces) {
     OpenShelf();
     InShelf([&] {
       ASSERT_EQ(Shelf()->Shelf()->CountReplicants(), 3);
-      for (int32 i = 0; i < 3; i++) EXPECT_EQ(Shelf()->Shelf()->ReplicantAt(i)->Frame().LeftTop(), places[size_t(i)]);
+      for (int32 i = 0; i < 3; i++)
+        EXPECT_EQ(Shelf()->Shelf()->ReplicantAt(i)->Frame().LeftTop(), places[size_t(i)]);
     });
   });
 }

@@ -67,7 +67,8 @@ class DesktopTest : public ::testing::Test {
   // Clicks into the text at point and types text over it.
   static ::testing::AssertionResult Enter(const RunningVelmo& velmo, Point point, const std::string& text);
   // Replaces the message text with these lines, pressing Return between them.
-  static ::testing::AssertionResult EnterMessage(const RunningVelmo& velmo, const std::vector<std::string>& lines);
+  static ::testing::AssertionResult EnterMessage(const RunningVelmo& velmo,
+                                                 const std::vector<std::string>& lines);
   // Puts a port into the Port field; the Server field already names the
   // host of the msmtp configuration.
   static ::testing::AssertionResult UsePort(const RunningVelmo& velmo, uint16 port);

@@ -21,14 +21,15 @@ ChildProcess::Result Shell(const std::string& script, const std::vector<std::str
 
 PrivateKeyring::PrivateKeyring(const std::string& home) : fDataHome(home + "/.local/share") {
   if (const char* address = getenv("DBUS_SESSION_BUS_ADDRESS")) fSavedAddress = address;
-  fBus = std::make_unique<ChildProcess>(std::vector<std::string>{"dbus-daemon", "--session", "--nofork",
-                                                                 "--print-address=1"});
+  fBus = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"});
   const std::string address = fBus->ReadLine(20s);
   if (address.empty()) return;
   setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
   // --unlock makes the login keyring with the password it reads.
-  fReady = Shell("printf unlock | gnome-keyring-daemon --unlock --components=secrets >/dev/null", {}, fDataHome)
-               .Succeeded();
+  fReady =
+      Shell("printf unlock | gnome-keyring-daemon --unlock --components=secrets >/dev/null", {}, fDataHome)
+          .Succeeded();
 }
 
 PrivateKeyring::~PrivateKeyring() {
@@ -37,7 +38,8 @@ PrivateKeyring::~PrivateKeyring() {
   else unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
-bool PrivateKeyring::Store(const std::string& host, const std::string& user, const std::string& password) const {
+bool PrivateKeyring::Store(const std::string& host, const std::string& user,
+                           const std::string& password) const {
   return Shell("printf %s \"$3\" | secret-tool store --label=msmtp host \"$1\" service smtp user \"$2\"",
                {host, user, password}, fDataHome)
       .Succeeded();

@@ -35,8 +35,7 @@ std::string ReadFirstLine(int fd, std::chrono::milliseconds timeout) {
   std::string line;
   for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
     pollfd watch{fd, POLLIN, 0};
-    if (poll(&watch, 1, int(std::chrono::ceil<std::chrono::milliseconds>(end - now).count())) <= 0)
-      break;
+    if (poll(&watch, 1, int(std::chrono::ceil<std::chrono::milliseconds>(end - now).count())) <= 0) break;
     char c;
     if (read(fd, &c, 1) != 1 || c == '\n') break;
     line += c;
@@ -53,7 +52,8 @@ RealSmtpServer::RealSmtpServer(const Security& security, Milliseconds timeout) {
   if (!mkdtemp(folder)) return;
   fFolder = folder;
   std::vector<std::string> options;
-  if (!security.certificate.empty()) options.insert(options.end(), {"--cert", security.certificate, "--key", security.key});
+  if (!security.certificate.empty())
+    options.insert(options.end(), {"--cert", security.certificate, "--key", security.key});
   if (security.implicitTls) options.push_back("--implicit-tls");
   if (!security.user.empty())
     options.insert(options.end(),
@@ -115,8 +115,7 @@ RealSmtpServer::Message RealSmtpServer::WaitForMessage(int index, Milliseconds t
   const fs::path data = base.string() + ".eml", envelope = base.string() + ".envelope";
   const Clock::time_point end = Clock::now() + timeout;
   Message message;
-  while (!fs::exists(data) && Clock::now() < end)
-    std::this_thread::sleep_for(Milliseconds(20));
+  while (!fs::exists(data) && Clock::now() < end) std::this_thread::sleep_for(Milliseconds(20));
   if (!fs::exists(data)) return message;
   message.found = true;
   message.data = ReadWhole(data);

@@ -33,15 +33,16 @@ TestCertificates::~TestCertificates() {
 bool TestCertificates::MakeCa(const std::string& name) {
   const std::string base = fFolder + "/" + name;
   return Openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout",
-                  base + ".key", "-out", base + ".pem", "-days", "2", "-subj", "/CN=Velmo test " + name, "-addext",
-                  "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
+                  base + ".key", "-out", base + ".pem", "-days", "2", "-subj", "/CN=Velmo test " + name,
+                  "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+                  "keyUsage=critical,keyCertSign,cRLSign"});
 }
 
 bool TestCertificates::MakeServer(const std::string& name, const std::string& names) {
   const std::string base = fFolder + "/" + name;
   std::ofstream(base + ".ext") << "subjectAltName=" << names << "\nextendedKeyUsage=serverAuth\n";
-  return Openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout", base + ".key",
-                  "-out", base + ".csr", "-subj", "/CN=" + name}) &&
+  return Openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:P-256", "-nodes", "-keyout",
+                  base + ".key", "-out", base + ".csr", "-subj", "/CN=" + name}) &&
          Openssl({"x509", "-req", "-in", base + ".csr", "-CA", CaFile(), "-CAkey", fFolder + "/ca.key",
                   "-CAcreateserial", "-out", base + ".pem", "-days", "2", "-extfile", base + ".ext"});
 }

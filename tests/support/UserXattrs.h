@@ -20,7 +20,6 @@ inline ::testing::AssertionResult FolderKeepsUserXattrs(const std::string& folde
   int error = errno;
   std::remove(probe.c_str());
   if (result == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << folder << " keeps no user extended attributes (" << strerror(error)
-         << "); point TMPDIR at a file system that does, such as ext4";
+  return ::testing::AssertionFailure() << folder << " keeps no user extended attributes (" << strerror(error)
+                                       << "); point TMPDIR at a file system that does, such as ext4";
 }

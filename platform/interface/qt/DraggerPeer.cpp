@@ -5,8 +5,9 @@
 #include "platform/interface/qt/PeerSlot.h"
 
 DraggerPeer::DraggerPeer(ViewPeer* parent, const PeerIdentity& identity)
-    : ViewPeer(parent, identity,
-               [](PeerSlot& slot, PeerSlot* up) { slot.widget = new DraggerWidget(up->content, slot.address); }) {}
+    : ViewPeer(parent, identity, [](PeerSlot& slot, PeerSlot* up) {
+        slot.widget = new DraggerWidget(up->content, slot.address);
+      }) {}
 
 void DraggerPeer::StartDrag(std::string archive, std::shared_ptr<PeerSlot> target) {
   Post([archive = std::move(archive), target = std::move(target)](PeerSlot& slot) {
@@ -15,5 +16,7 @@ void DraggerPeer::StartDrag(std::string archive, std::shared_ptr<PeerSlot> targe
 }
 
 void DraggerPeer::SetRemovable(bool removable) {
-  Post([removable](PeerSlot& slot) { static_cast<DraggerWidget*>(slot.widget.data())->SetRemovable(removable); });
+  Post([removable](PeerSlot& slot) {
+    static_cast<DraggerWidget*>(slot.widget.data())->SetRemovable(removable);
+  });
 }

@@ -4,7 +4,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-ListWidget::ListWidget(QWidget* parent, PeerAddress address) : QListWidget(parent), fAddress(std::move(address)) {}
+ListWidget::ListWidget(QWidget* parent, PeerAddress address)
+    : QListWidget(parent), fAddress(std::move(address)) {}
 
 void ListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   QListWidget::mouseDoubleClickEvent(event);

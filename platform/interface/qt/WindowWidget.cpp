@@ -4,7 +4,6 @@
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 
-
 WindowWidget::WindowWidget(BMessenger window, DisplayedFrame displayed, Qt::WindowFlags flags)
     : QWidget(nullptr, flags), fWindow(window), fDisplayed(std::move(displayed)) {}
 

@@ -62,7 +62,8 @@ TEST(Window, CloseBoxAsksQuitRequested) {
   window->allowQuit = true;
   ASSERT_TRUE(TD::CloseWindow("Closing"));
   EXPECT_TRUE(TD::WaitFor([&] { return !messenger.IsValid(); }));
-  EXPECT_TRUE(TD::WaitFor([] { return WindowFrame("Closing") == BRect(); })) << "the peer goes with the window";
+  EXPECT_TRUE(TD::WaitFor([] { return WindowFrame("Closing") == BRect(); }))
+      << "the peer goes with the window";
 }
 
 TEST(Window, MovesAndResizesReachTheHooksOnTheWindowThread) {

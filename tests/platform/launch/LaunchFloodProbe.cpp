@@ -21,7 +21,8 @@
 namespace {
 
 constexpr char kSignature[] = "application/x-vnd.Velmo-flood-probe";
-[[maybe_unused]] const BLaunchAttributes kAttributes(kSignature, B_SINGLE_LAUNCH, "velmo-flood-probe.desktop");
+[[maybe_unused]] const BLaunchAttributes kAttributes(kSignature, B_SINGLE_LAUNCH,
+                                                     "velmo-flood-probe.desktop");
 
 class FloodProbe : public BApplication {
  public:

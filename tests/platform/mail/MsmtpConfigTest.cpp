@@ -20,32 +20,42 @@ TEST(MsmtpConfig, PicksTheDefaultAccountsFromAndHost) {
     const char* host;
   };
   const std::vector<Case> cases = {
-      {"account named default", "account work\nfrom w@example.com\nhost smtp.work\n\naccount default\nfrom d@example.com\n"
-                                "host smtp.default\n",
+      {"account named default",
+       "account work\nfrom w@example.com\nhost smtp.work\n\naccount default\nfrom d@example.com\n"
+       "host smtp.default\n",
        "d@example.com", "smtp.default"},
-      {"default as an alias", "account work\nfrom w@example.com\nhost smtp.work\naccount private\nfrom p@x\nhost smtp.p\n"
-                              "account default : private\n",
+      {"default as an alias",
+       "account work\nfrom w@example.com\nhost smtp.work\naccount private\nfrom p@x\nhost smtp.p\n"
+       "account default : private\n",
        "p@x", "smtp.p"},
-      {"alias that overrides", "account work\nfrom w@x\nhost smtp.work\naccount default : work\nhost smtp.other\n", "w@x",
+      {"alias that overrides",
+       "account work\nfrom w@x\nhost smtp.work\naccount default : work\nhost smtp.other\n", "w@x",
        "smtp.other"},
-      {"several parents, later wins", "account a\nfrom a@x\nhost smtp.a\naccount b\nhost smtp.b\naccount default : a, b\n",
-       "a@x", "smtp.b"},
-      {"first account when no default", "# comment\naccount first\nfrom f@x\nhost smtp.f\naccount second\nfrom s@x\n", "f@x",
-       "smtp.f"},
-      {"defaults section inherited", "defaults\nhost smtp.shared\nfrom shared@x\naccount one\nfrom one@x\n", "one@x",
-       "smtp.shared"},
-      {"defaults after an account do not reach it", "account one\nfrom one@x\ndefaults\nhost late\n", "one@x", ""},
-      {"quoted values", "account default\nfrom \"Quoted \\\"Name\\\" <q@x>\"\nhost \"smtp.q\"\n", "Quoted \"Name\" <q@x>",
-       "smtp.q"},
-      {"tabs, CRLF and indentation", "account\tdefault\r\n\tfrom\tt@x\r\n   host   smtp.t   \r\n", "t@x", "smtp.t"},
+      {"several parents, later wins",
+       "account a\nfrom a@x\nhost smtp.a\naccount b\nhost smtp.b\naccount default : a, b\n", "a@x", "smtp.b"},
+      {"first account when no default",
+       "# comment\naccount first\nfrom f@x\nhost smtp.f\naccount second\nfrom s@x\n", "f@x", "smtp.f"},
+      {"defaults section inherited", "defaults\nhost smtp.shared\nfrom shared@x\naccount one\nfrom one@x\n",
+       "one@x", "smtp.shared"},
+      {"defaults after an account do not reach it", "account one\nfrom one@x\ndefaults\nhost late\n", "one@x",
+       ""},
+      {"quoted values", "account default\nfrom \"Quoted \\\"Name\\\" <q@x>\"\nhost \"smtp.q\"\n",
+       "Quoted \"Name\" <q@x>", "smtp.q"},
+      {"tabs, CRLF and indentation", "account\tdefault\r\n\tfrom\tt@x\r\n   host   smtp.t   \r\n", "t@x",
+       "smtp.t"},
       {"no account at all", "defaults\nfrom lonely@x\nhost smtp.lonely\n", "", ""},
       {"empty file", "", "", ""},
-      {"malformed lines skipped", "account default\nfrom\nhost \"unclosed\nfrom ok@x\nhost ok.host\nthis is junk\n"
-                                  "host \"a\"b\n",
+      {"malformed lines skipped",
+       "account default\nfrom\nhost \"unclosed\nfrom ok@x\nhost ok.host\nthis is junk\n"
+       "host \"a\"b\n",
        "ok@x", "ok.host"},
       {"account without name ignored", "account\nfrom nameless@x\naccount real\nfrom real@x\n", "real@x", ""},
       {"unknown parent ignored", "account default : nowhere\nhost smtp.d\n", "", "smtp.d"},
-      {"binary junk", std::string("\x00\xff\xfe account\n\x01" "from x\n", 20), "", ""},
+      {"binary junk",
+       std::string("\x00\xff\xfe account\n\x01"
+                   "from x\n",
+                   20),
+       "", ""},
   };
   for (const Case& c : cases) {
     MsmtpConfig config = MsmtpConfig::FromText(c.text);

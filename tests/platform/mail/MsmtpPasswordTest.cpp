@@ -106,8 +106,10 @@ TEST(NetrcFile, FindsTheMachineAndLoginOrTheDefault) {
     const char* password;
   };
   const Case cases[] = {
-      {"smtp.example", "me", B_OK, "mine"},   {"smtp.example", "you", B_OK, "yours"},
-      {"other.example", "me", B_OK, "other"}, {"unknown.example", "me", B_OK, "fallback"},
+      {"smtp.example", "me", B_OK, "mine"},
+      {"smtp.example", "you", B_OK, "yours"},
+      {"other.example", "me", B_OK, "other"},
+      {"unknown.example", "me", B_OK, "fallback"},
       {"unknown.example", "nobody", B_NAME_NOT_FOUND, ""},
   };
   for (const Case& c : cases) {

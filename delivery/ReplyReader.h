@@ -59,7 +59,9 @@ class ReplyReader {
   size_t Taken() const { return fTaken; }
 
  private:
-  void TakeByte(char byte);
+  // Takes bytes of the current line from data (size > 0 of them), up to
+  // and including its LF; returns how many.
+  size_t TakeLinePart(const char* data, size_t size);
 
   std::string fKept;
   size_t fTaken = 0;

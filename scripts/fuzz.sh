@@ -2,19 +2,23 @@
 # SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang and runs each from its corpus in
 # tests/fuzz/corpus/NAME, for SECONDS seconds (default 60) or, with
-# --runs N, for N executions. Fails on any finding; the input that caused
-# it is kept in <build>/fuzz-artifacts. New inputs go to a scratch folder;
-# with --merge, those that reach new code are merged back into the corpus
+# --runs N, for N executions; --jobs J runs J targets at once (one core
+# each; default 1). Fails on any finding; the input that caused it is kept
+# in <build>/fuzz-artifacts, and each target's output in
+# <build>/fuzz-logs/NAME.log. New inputs go to a scratch folder; with
+# --merge, those that reach new code are merged back into the corpus
 # (libFuzzer's -merge=1 keeps it small), so later runs start from them.
-# Usage: scripts/fuzz.sh [SECONDS | --runs N] [--merge]
+# Usage: scripts/fuzz.sh [SECONDS | --runs N] [--jobs J] [--merge]
 #   (VELMO_FUZZ_BUILD sets the build folder)
 set -euo pipefail
 
 limit=(-max_total_time=60)
 merge=false
+parallel=1
 while [ $# -gt 0 ]; do
   case $1 in
     --runs) limit=(-runs="$2"); shift 2 ;;
+    --jobs) parallel=$2; shift 2 ;;
     --merge) merge=true; shift ;;
     *) limit=(-max_total_time="$1"); shift ;;
   esac
@@ -27,22 +31,36 @@ ninja -C "$build" velmo_fuzz
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$build/fuzz-artifacts"
-failed=()
-for fuzzer in "$build"/fuzz/fuzz_*; do
-  name=${fuzzer##*/fuzz_}
-  corpus=$root/tests/fuzz/corpus/$name
+mkdir -p "$build/fuzz-artifacts" "$build/fuzz-logs"
+
+# Runs one target; its status file says whether it found something.
+run() {
+  local fuzzer=$1 name=${1##*/fuzz_}
+  local corpus=$root/tests/fuzz/corpus/$name log=$build/fuzz-logs/$name.log
   mkdir -p "$work/$name" "$corpus"
-  echo "== fuzz_$name ${limit[*]}"
+  local start status=0
   start=$(date +%s)
   "$fuzzer" "${limit[@]}" -timeout=10 -print_final_stats=1 \
-      -artifact_prefix="$build/fuzz-artifacts/$name-" "$work/$name" "$corpus" || failed+=("$name")
-  echo "== fuzz_$name took $(( $(date +%s) - start )) s"
+      -artifact_prefix="$build/fuzz-artifacts/$name-" "$work/$name" "$corpus" >"$log" 2>&1 || status=$?
+  echo "$status" >"$work/$name.status"
+  echo "== fuzz_$name ${limit[*]}: $(grep -Eo 'Done [0-9]+ runs' "$log" || echo 'no summary')," \
+       "$(( $(date +%s) - start )) s, $(grep -Eo 'exec_per_sec: *[0-9]+' "$log" | tr -s ' ' || true)"
+  [ "$status" = 0 ] || tail -n 40 "$log"
   if $merge; then
     "$fuzzer" -merge=1 "$corpus" "$work/$name" 2>&1 | grep -E 'MERGE-OUTER: [0-9]+ new files' || true
   fi
-done
+}
 
+for fuzzer in "$build"/fuzz/fuzz_*; do
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+  run "$fuzzer" &
+done
+wait
+
+failed=()
+for status in "$work"/*.status; do
+  [ "$(cat "$status")" = 0 ] || failed+=("$(basename "$status" .status)")
+done
 if [ ${#failed[@]} -gt 0 ]; then
   echo "fuzz findings in: ${failed[*]}" >&2
   exit 1

@@ -12,20 +12,27 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "delivery/ReplyReader.h"
 
 namespace {
 
+// The checks below are not what is fuzzed: they stay out of the coverage
+// instrumentation, whose callback on every comparison would cost more
+// than the reader itself, and whose features would guide to nothing.
+#define HARNESS __attribute__((no_sanitize("coverage")))
+
 // The replies of stream as whole lines: each ends at the LF of a line
 // whose fourth byte is not a hyphen; an unfinished last one runs to the end.
-std::vector<std::string> ReferenceReplies(const std::string& stream) {
-  std::vector<std::string> replies;
+// (Views into stream, so that checking costs no copies.)
+HARNESS std::vector<std::string_view> ReferenceReplies(std::string_view stream) {
+  std::vector<std::string_view> replies;
   size_t start = 0, line = 0;
   while (line < stream.size()) {
     const size_t lf = stream.find('\n', line);
-    const size_t end = lf == std::string::npos ? stream.size() : lf + 1;
+    const size_t end = lf == std::string_view::npos ? stream.size() : lf + 1;
     const bool continues = end - line > 3 && stream[line + 3] == '-';
     if (!continues) {
       replies.push_back(stream.substr(start, end - start));
@@ -37,7 +44,10 @@ std::vector<std::string> ReferenceReplies(const std::string& stream) {
   return replies;
 }
 
-std::vector<size_t> Pieces(uint8_t pattern, size_t total) {
+// What the reader keeps of reply.
+HARNESS std::string_view KeptOf(std::string_view reply) { return reply.substr(0, ReplyReader::kMaxKept); }
+
+HARNESS std::vector<size_t> Pieces(uint8_t pattern, size_t total) {
   std::vector<size_t> pieces;
   for (size_t k = 0, at = 0; at < total; k++) {
     const size_t size = std::min(total - at, size_t(((pattern >> (k % 4)) & 15) + 1));
@@ -47,9 +57,13 @@ std::vector<size_t> Pieces(uint8_t pattern, size_t total) {
   return pieces;
 }
 
-void CheckDirect(const std::string& stream, const std::vector<size_t>& pieces,
-                 const std::vector<std::string>& replies) {
-  std::vector<std::string> found;
+HARNESS void CheckDirect(std::string_view stream, const std::vector<size_t>& pieces,
+                         const std::vector<std::string_view>& replies) {
+  size_t found = 0;
+  const auto check = [&](const ReplyReader& reader) HARNESS {
+    if (found >= replies.size() || reader.Kept() != KeptOf(replies[found])) abort();
+    found++;
+  };
   ReplyReader reader;
   size_t at = 0;
   for (size_t piece : pieces) {
@@ -58,14 +72,12 @@ void CheckDirect(const std::string& stream, const std::vector<size_t>& pieces,
       at += taken;
       left -= taken;
       if (!reader.IsComplete()) continue;
-      found.push_back(reader.Kept());
+      check(reader);
       reader = ReplyReader();
     }
   }
-  if (reader.Taken() > 0) found.push_back(reader.Kept());
-  if (found.size() != replies.size()) abort();
-  for (size_t k = 0; k < found.size(); k++)
-    if (found[k] != replies[k].substr(0, ReplyReader::kMaxKept)) abort();
+  if (reader.Taken() > 0) check(reader);
+  if (found != replies.size()) abort();
 }
 
 // The server's stream as a source that has the pieces arrive one at a
@@ -73,26 +85,26 @@ void CheckDirect(const std::string& stream, const std::vector<size_t>& pieces,
 // only once all of that was taken, as a socket would deliver them.
 class Arrivals : public ReplyReader::Source {
  public:
-  Arrivals(const std::string& stream, const std::vector<size_t>& pieces) : fStream(stream), fPieces(pieces) {}
-  int32 Peek(char* buffer, size_t size) override {
+  Arrivals(std::string_view stream, const std::vector<size_t>& pieces) : fStream(stream), fPieces(pieces) {}
+  HARNESS int32 Peek(char* buffer, size_t size) override {
     if (fTaken == fArrived && fNext < fPieces.size()) fArrived += fPieces[fNext++];
     const size_t shown = std::min(size, fArrived - fTaken);
     memcpy(buffer, fStream.data() + fTaken, shown);
     return int32(shown);
   }
-  void Skip(size_t size) override {
+  HARNESS void Skip(size_t size) override {
     if (size > fArrived - fTaken) abort();  // more than was shown
     fTaken += size;
   }
 
  private:
-  const std::string& fStream;
+  std::string_view fStream;
   const std::vector<size_t>& fPieces;
   size_t fNext = 0, fArrived = 0, fTaken = 0;
 };
 
-void CheckThroughSource(const std::string& stream, const std::vector<size_t>& pieces,
-                        const std::vector<std::string>& replies) {
+HARNESS void CheckThroughSource(std::string_view stream, const std::vector<size_t>& pieces,
+                                const std::vector<std::string_view>& replies) {
   Arrivals source(stream, pieces);
   size_t index = 0;
   for (;; index++) {
@@ -103,7 +115,7 @@ void CheckThroughSource(const std::string& stream, const std::vector<size_t>& pi
       break;
     }
     if (index >= replies.size() || reader.Taken() != replies[index].size()) abort();
-    if (reader.Kept() != replies[index].substr(0, ReplyReader::kMaxKept)) abort();
+    if (reader.Kept() != KeptOf(replies[index])) abort();
     if ((result > 0) != reader.IsComplete()) abort();
   }
   if (index != replies.size()) abort();
@@ -111,11 +123,11 @@ void CheckThroughSource(const std::string& stream, const std::vector<size_t>& pi
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+HARNESS extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const std::string stream(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::string_view stream(reinterpret_cast<const char*>(data) + 1, size - 1);
   const std::vector<size_t> pieces = Pieces(data[0], stream.size());
-  const std::vector<std::string> replies = ReferenceReplies(stream);
+  const std::vector<std::string_view> replies = ReferenceReplies(stream);
   CheckDirect(stream, pieces, replies);
   CheckThroughSource(stream, pieces, replies);
   return 0;

@@ -29,7 +29,10 @@ constexpr size_t kCodeLength = 3;
 }  // namespace
 
 VelmoConnection::VelmoConnection(const char* host, uint16 port)
-    : fAddress(host, port), fWorked(fAddress.InitCheck() == B_OK) {}
+    : fLookupStart(Clock::now()),
+      fAddress(host, port, fLookupStart + BNetEndpoint::DefaultConnectTimeout()),
+      fLookupTime(Clock::now() - fLookupStart),
+      fWorked(fAddress.InitCheck() == B_OK) {}
 
 VelmoConnection::~VelmoConnection() = default;
 
@@ -43,7 +46,10 @@ bool VelmoConnection::Create() {
 
 bool VelmoConnection::Connect() {
   assert(fEndpoint);
-  fWorked = fEndpoint->Connect(fAddress) == B_OK;
+  // Counted from now rather than from the lookup: the user may have been
+  // asked for a password in between.
+  fWorked = fEndpoint->Connect(fAddress,
+                               Clock::now() + (BNetEndpoint::DefaultConnectTimeout() - fLookupTime)) == B_OK;
   return fWorked;
 }
 

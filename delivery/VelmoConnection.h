@@ -14,6 +14,7 @@
 // timeouts (BNetEndpoint), each reply as a whole. One thread uses a connection at a time.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,8 +35,10 @@ class VelmoConnection {
   static constexpr char kClientName[] = "velmo.localdomain";
 
   // host: the server's name or numeric address (the caller keeps it);
-  // port: its TCP port. Resolves the name, blocking until that ends;
-  // Worked() then tells whether it resolved.
+  // port: its TCP port. Resolves the name, blocking until that ends, or
+  // the connect timeout passes, or a quit request comes (NameLookup.h);
+  // Worked() then tells whether it resolved. The lookup and Connect share
+  // one connect timeout: Connect has what the lookup left of it.
   VelmoConnection(const char* host, uint16 port);
   ~VelmoConnection();  // closes the connection, without QUIT
   VelmoConnection(const VelmoConnection&) = delete;
@@ -49,7 +52,7 @@ class VelmoConnection {
   // Makes the TCP endpoint; false when the system refused a socket.
   bool Create();
   // Connects to the server; false when it refused, was unreachable or did
-  // not answer within the connect timeout.
+  // not answer within what the lookup left of the connect timeout.
   bool Connect();
 
   // Reads one whole reply, however many receives it takes, up to the LF of
@@ -119,8 +122,11 @@ class VelmoConnection {
 
  private:
   class EndpointSource;
+  using Clock = std::chrono::steady_clock;
 
+  const Clock::time_point fLookupStart;
   BNetAddress fAddress;
+  const Clock::duration fLookupTime;
   std::unique_ptr<BNetEndpoint> fEndpoint;
   bool fWorked;
   BString fLastReply;

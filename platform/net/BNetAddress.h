@@ -4,11 +4,13 @@
 // The constructor resolves the name with getaddrinfo and keeps every
 // address it gives, IPv6 and IPv4, in the resolver's order of preference,
 // so that BNetEndpoint::Connect can try each in turn. Resolution blocks the
-// calling thread; failure shows in InitCheck, never as an exception.
+// calling thread, up to a deadline when one is given; failure shows in
+// InitCheck, never as an exception.
 #pragma once
 
 #include <sys/socket.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,10 @@ class BNetAddress {
   // host: a DNS name or a numeric IPv4 or IPv6 address, NUL-terminated;
   // the caller keeps it. port: the TCP port in host byte order.
   BNetAddress(const char* host, uint16 port);
+  // As above, but waits for the resolver no later than deadline, and no
+  // longer than until a quit request for the calling thread's looper
+  // (NameLookup.h): InitCheck() is then B_TIMED_OUT or B_INTERRUPTED.
+  BNetAddress(const char* host, uint16 port, std::chrono::steady_clock::time_point deadline);
   // A service resolved elsewhere: host and port as above, addresses in the
   // order to try them, taken as they are. InitCheck() is B_NAME_NOT_FOUND
   // when addresses is empty, B_BAD_VALUE for a bad host as above.
@@ -36,7 +42,7 @@ class BNetAddress {
 
   // B_OK when the host resolved to at least one address; B_BAD_VALUE for a
   // null, empty or over-long host; B_NAME_NOT_FOUND when the resolver
-  // found nothing.
+  // found nothing; with a deadline, as NameLookup::Resolve says.
   status_t InitCheck() const { return fStatus; }
 
   // Copies the host name as given (NUL-terminated, so host needs room for
@@ -49,7 +55,7 @@ class BNetAddress {
   const std::vector<Resolved>& Addresses() const { return fAddresses; }
 
  private:
-  status_t Resolve();
+  bool ValidHost() const { return !fHost.empty() && fHost.size() <= kMaxHostLength; }
 
   std::string fHost;
   uint16 fPort;

@@ -83,9 +83,13 @@ void BNetEndpoint::SetMinimumSendRate(size_t bytes, Milliseconds window) {
 }
 
 status_t BNetEndpoint::Connect(const BNetAddress& address) {
+  return Connect(address, Clock::time_point::max());
+}
+
+status_t BNetEndpoint::Connect(const BNetAddress& address, Clock::time_point until) {
   if (fStatus != B_OK || address.InitCheck() != B_OK) return B_NO_INIT;
   const std::vector<BNetAddress::Resolved>& all = address.Addresses();
-  const Clock::time_point deadline = Clock::now() + fConnectTimeout;
+  const Clock::time_point deadline = std::min(until, Clock::now() + fConnectTimeout);
   status_t result = B_ERROR;
   for (size_t i = 0; i < all.size() && result != B_OK; i++) {
     const Clock::duration share =

@@ -60,6 +60,10 @@ class BNetEndpoint {
   // B_TIMED_OUT when the last address tried did not answer in time;
   // B_ERROR when every address refused or was unreachable.
   status_t Connect(const BNetAddress& address);
+  // As Connect, but waits no later than `until` either, even when the
+  // connect timeout would end later: what is left of a step that began
+  // earlier (a deadline passed: no wait at all).
+  status_t Connect(const BNetAddress& address, std::chrono::steady_clock::time_point until);
 
   // Writes all size bytes of buffer, over as many writes as it takes; flags
   // go to send(2), which never raises SIGPIPE here. The sends since the

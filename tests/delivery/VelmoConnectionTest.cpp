@@ -10,6 +10,7 @@
 #include <string>
 
 #include "delivery/VelmoConnection.h"
+#include "tests/support/HeldResolver.h"
 #include "tests/support/ScriptedSmtpServer.h"
 
 using namespace std::chrono_literals;
@@ -146,6 +147,21 @@ TEST(VelmoConnection, UnresolvedHostRefusedConnectionAndNoSocket) {
   setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_FALSE(created);
   EXPECT_FALSE(noSocket.Worked());
+}
+
+TEST(VelmoConnection, AServerNameThatNeverResolvesFailsWithinTheConnectTimeout) {
+  const BNetEndpoint::Milliseconds connect = BNetEndpoint::DefaultConnectTimeout();
+  const BNetEndpoint::Milliseconds receive = BNetEndpoint::DefaultReceiveTimeout();
+  BNetEndpoint::SetDefaultTimeouts(300ms, receive);
+  HeldResolver held;
+  NameLookup::SetResolver(held.Resolver());
+  VelmoConnection connection("never.example", 25);
+  NameLookup::SetResolver({});
+  held.Release();
+  BNetEndpoint::SetDefaultTimeouts(connect, receive);
+  EXPECT_FALSE(connection.Worked());
+  EXPECT_FALSE(connection.Exists());
+  EXPECT_EQ(held.Ended().wait_for(1min), std::future_status::ready);
 }
 
 TEST(VelmoConnection, RefusalKeepsTheServersReplyAndSendsNoQuit) {

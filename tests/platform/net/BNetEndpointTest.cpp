@@ -126,6 +126,16 @@ TEST(BNetEndpoint, ConnectWaitIsBounded) {
   for (int fd : fds) close(fd);
 }
 
+TEST(BNetEndpoint, ConnectEndsByTheDeadlineOfAStepBegunEarlier) {
+  uint16 port;
+  const std::vector<int> fds = UnansweringListener(&port);
+  BNetEndpoint endpoint;  // the default minute to connect
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(endpoint.Connect(BNetAddress("127.0.0.1", port), start + 300ms), B_TIMED_OUT);
+  EXPECT_LT(Clock::now() - start, 30s);
+  for (int fd : fds) close(fd);
+}
+
 TEST(BNetEndpoint, TheConnectTimeoutBoundsEveryAddressTogether) {
   // A name whose addresses never answer: four here, each a full listener.
   // Each address has its share of the one wait, so the whole step ends

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+// The bounded lookup against a resolver the test holds: an answer in
+// time, none by the deadline (and the late answer dropped safely), and a
+// quit request that cuts the wait short.
+#include "platform/net/NameLookup.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/support/InterruptibleWaits.h"
+#include "tests/support/HeldResolver.h"
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Drops the test's resolver and waits until the lookup thread that still
+// used it has ended, so that anything it did after its caller gave up
+// happened while the sanitizers watch.
+void Finish(HeldResolver& held) {
+  NameLookup::SetResolver({});
+  held.Release();
+  ASSERT_EQ(held.Ended().wait_for(1min), std::future_status::ready);
+}
+
+}  // namespace
+
+TEST(NameLookup, AnAnswerInTimeGivesItsAddresses) {
+  HeldResolver held;
+  NameLookup::SetResolver(held.Resolver());
+  std::thread releaser([&] {
+    held.WaitUntilEntered();
+    held.Release();
+  });
+  std::vector<BNetAddress::Resolved> addresses;
+  EXPECT_EQ(NameLookup::Resolve("mail.example", 2525, Clock::now() + 1min, &addresses), B_OK);
+  releaser.join();
+  NameLookup::SetResolver({});
+  ASSERT_EQ(addresses.size(), 1u);
+  EXPECT_EQ(addresses[0].length, sizeof(sockaddr_in));
+
+  // The system's resolver, bounded the same way.
+  EXPECT_EQ(BNetAddress("127.0.0.1", 25, Clock::now() + 1min).InitCheck(), B_OK);
+  EXPECT_EQ(BNetAddress("", 25, Clock::now() + 1min).InitCheck(), B_BAD_VALUE);
+}
+
+TEST(NameLookup, AResolverThatNeverAnswersEndsAtTheDeadline) {
+  HeldResolver held;
+  NameLookup::SetResolver(held.Resolver());
+  std::vector<BNetAddress::Resolved> addresses;
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(NameLookup::Resolve("never.example", 25, start + 300ms, &addresses), B_TIMED_OUT);
+  EXPECT_GE(Clock::now() - start, 300ms);
+  EXPECT_TRUE(addresses.empty());
+  Finish(held);  // its answer comes after the caller gave up
+}
+
+TEST(NameLookup, AQuitRequestCutsTheWaitShort) {
+  HeldResolver held;
+  NameLookup::SetResolver(held.Resolver());
+  InterruptibleWaits waits;
+  InterruptibleWaits::SetCurrent(&waits);
+  std::thread quitter([&] {
+    held.WaitUntilEntered();
+    waits.Interrupt();
+  });
+  const BNetAddress address("never.example", 25, Clock::now() + 1h);
+  quitter.join();
+  InterruptibleWaits::SetCurrent(nullptr);
+  EXPECT_EQ(address.InitCheck(), B_INTERRUPTED);
+  EXPECT_TRUE(address.Addresses().empty());
+  Finish(held);
+}

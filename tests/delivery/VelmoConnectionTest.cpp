@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -155,12 +156,15 @@ TEST(VelmoConnection, AServerNameThatNeverResolvesFailsWithinTheConnectTimeout) 
   BNetEndpoint::SetDefaultTimeouts(300ms, receive);
   HeldResolver held;
   NameLookup::SetResolver(held.Resolver());
+  const auto start = std::chrono::steady_clock::now();
   VelmoConnection connection("never.example", 25);
+  const auto waited = std::chrono::steady_clock::now() - start;
   NameLookup::SetResolver({});
   held.Release();
   BNetEndpoint::SetDefaultTimeouts(connect, receive);
   EXPECT_FALSE(connection.Worked());
   EXPECT_FALSE(connection.Exists());
+  EXPECT_LT(waited, 30s);  // the resolver holds a lookup without a bound for a minute
   EXPECT_EQ(held.Ended().wait_for(1min), std::future_status::ready);
 }
 

@@ -24,6 +24,12 @@ enum : uint32 {
   MSG_ENCODING_SELECTED = 112,   // ConfigWindow "Text encoding" menu item
   MSG_MIME_TOGGLED = 150,        // ConfigWindow check box; has no handler of its own
   MSG_SAVE_CONFIG = four_char_code("SAVE"),  // ConfigWindow "Save"
+  MSG_DRAFT_TICK = four_char_code("DTck"),    // DraftKeeper -> VelmoView, every quarter second
+  MSG_DRAFT_FAILED = four_char_code("DFal"),  // DraftKeeper -> VelmoView, a draft not written
+  MSG_RESTORE_DRAFT = four_char_code("DRst"), // Velmo (start without a link) -> VelmoWindow
+  MSG_OPEN_DRAFT = four_char_code("DOpn"),    // File > Drafts item -> VelmoWindow; "id" (string)
+  MSG_DELETE_DRAFT = four_char_code("DDel"),  // File > Delete draft -> VelmoWindow
+  MSG_DRAFTS_CHANGED = four_char_code("DChg"), // DraftKeeper -> VelmoView -> its window, a draft written
 };
 
 // The application's signature, also its replicants' "add_on".

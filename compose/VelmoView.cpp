@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/CommandCodes.h"
+#include "compose/DraftKeeper.h"
 #include "compose/PeopleFolder.h"
 #include "delivery/Encodings.h"
 #include "delivery/VelmoConnection.h"
@@ -32,6 +33,10 @@ constexpr rgb_color kWorkingColor = {50, 255, 150, 0};
 constexpr rgb_color kSuccessColor = {50, 150, 255, 0};
 constexpr rgb_color kFailureColor = {255, 100, 100, 0};
 constexpr float kStep = 12.5;
+
+constexpr char kIdleLabel[] = "Sending indicator";
+// How long the form stays unchanged before its draft is written.
+constexpr std::chrono::seconds kDraftQuiet{1};
 
 // "Velmo V0.9.0": the name with the version the build compiled in.
 BString AboutTitle() { return BString("Velmo V") << kVelmoVersion; }
@@ -76,9 +81,14 @@ VelmoView::VelmoView(BMessage* archive) : BView(archive), fConfig(new BMessage),
   archive->FindString("server", &fSavedServer);
   archive->FindString("port", &fSavedPort);
   archive->FindString("msg", &fSavedMsg);
+  archive->FindString("draft", &fDraftId);
 }
 
-VelmoView::~VelmoView() { delete fConfig; }
+// The keeper goes first: it writes what is still queued.
+VelmoView::~VelmoView() {
+  fKeeper.reset();
+  delete fConfig;
+}
 
 BArchivable* VelmoView::Instantiate(BMessage* archive) { return new VelmoView(archive); }
 
@@ -97,6 +107,7 @@ status_t VelmoView::Archive(BMessage* archive, bool deep) const {
   archive->AddString("server", fServerField->Text());
   archive->AddString("port", fPortField->Text());
   archive->AddString("msg", fMsgView->Text());
+  archive->AddString("draft", fDraftId);
   return B_OK;
 }
 
@@ -121,6 +132,11 @@ void VelmoView::AttachedToWindow() {
   AddButtons(l);
   AddDragger();
   SetFirstTexts();
+  if (!DraftStore::IsId(fDraftId.String())) fDraftId = DraftStore::NewId();
+  if (fRestored) LoadArchivedDraft();
+  fSeen = fKept = FormDraft();
+  fChangedAt = std::chrono::steady_clock::now();
+  fKeeper = std::make_unique<DraftKeeper>(BMessenger(this));
 }
 
 void VelmoView::AddTextFields(const Layout& l) {
@@ -271,7 +287,15 @@ void VelmoView::MessageReceived(BMessage* message) {
       fPortField->SetText(message->GetString("port", ""));
       break;
     case MSG_SEND:
-      SendRequested();
+      Send();
+      break;
+    case MSG_DRAFT_TICK:
+      CheckDraft();
+      fKeeper->TickTaken();
+      break;
+    case MSG_DRAFT_FAILED:
+      if (!fDraftFailureShown) StatusError("Drafts cannot be saved");
+      fDraftFailureShown = true;
       break;
     case MSG_SEND_AND_QUIT:
       SendAndQuit();
@@ -290,7 +314,7 @@ void VelmoView::MessageReceived(BMessage* message) {
 }
 
 void VelmoView::SendAndQuit() {
-  if (!SendRequested()) return;
+  if (!Send()) return;
   BMessage quit(B_QUIT_REQUESTED);
   BView::MessageReceived(&quit);
 }
@@ -299,6 +323,99 @@ void VelmoView::ShowAbout() {
   BAlert* about = new BAlert(AboutTitle().String(), AboutText().String(), "OK", nullptr, nullptr,
                              B_WIDTH_AS_USUAL, B_INFO_ALERT);
   about->Go();
+}
+
+bool VelmoView::Send() {
+  fShowsRestored = false;
+  const bool sent = SendRequested();
+  const Draft sentForm = FormDraft();
+  if (sent) {
+    fKeeper->Discard(fDraftId);
+    fKept = sentForm;
+  } else {
+    KeepDraftNow();
+  }
+  return sent;
+}
+
+Draft VelmoView::FormDraft() const {
+  Draft draft;
+  draft.id = fDraftId;
+  draft.to = fToField->Text();
+  draft.subject = fSubjectField->Text();
+  draft.text = fMsgView->Text();
+  draft.replicant = fRestored;
+  return draft;
+}
+
+void VelmoView::CheckDraft() {
+  const Draft now = FormDraft();
+  const auto time = std::chrono::steady_clock::now();
+  if (!now.SameForm(fSeen)) {
+    fSeen = now;
+    fChangedAt = time;
+    if (fShowsRestored) fStatusBar->Reset(kIdleLabel, "");
+    fShowsRestored = false;
+    return;
+  }
+  if (now.SameForm(fKept) || time - fChangedAt < kDraftQuiet) return;
+  fKeeper->Keep(now);
+  fKept = now;
+}
+
+void VelmoView::KeepDraftNow() {
+  const Draft now = FormDraft();
+  fSeen = now;
+  if (now.SameForm(fKept)) return;
+  fKeeper->Keep(now);
+  fKeeper->Flush();
+  fKept = now;
+}
+
+void VelmoView::StartNewDraft() {
+  KeepDraftNow();
+  fDraftId = DraftStore::NewId();
+  fKept = Draft();
+  fKept.id = fDraftId;
+}
+
+void VelmoView::FillFromDraft(const Draft& draft) {
+  fToField->SetText(draft.to.String());
+  fSubjectField->SetText(draft.subject.String());
+  fMsgView->SetText(draft.text.String(), nullptr);
+  fDraftId = draft.id;
+  fSeen = fKept = FormDraft();
+}
+
+bool VelmoView::OpenDraft(const char* id) {
+  Draft draft;
+  if (DraftStore().Load(id, &draft) != B_OK) return false;
+  KeepDraftNow();
+  FillFromDraft(draft);
+  return true;
+}
+
+void VelmoView::RestoreNewestDraft() {
+  const std::vector<Draft> newest = DraftStore().Newest(1);
+  if (newest.empty()) return;
+  KeepDraftNow();
+  FillFromDraft(newest.front());
+  fStatusBar->Reset("Draft restored", "");
+  fShowsRestored = true;
+}
+
+void VelmoView::DeleteDraft() {
+  fKeeper->Discard(fDraftId);
+  fKeeper->Flush();
+  fDraftId = DraftStore::NewId();
+  fKept = FormDraft();
+}
+
+// A replicant's draft is newer than the texts of its archive when the
+// shelf ended without writing the archive again.
+void VelmoView::LoadArchivedDraft() {
+  Draft draft;
+  if (DraftStore().Load(fDraftId.String(), &draft) == B_OK && draft.replicant) FillFromDraft(draft);
 }
 
 bool VelmoView::SendRequested() {

@@ -42,7 +42,7 @@ class DesktopTest : public ::testing::Test {
   static constexpr Point kSendAndQuitButton{402, 483};
   // The "File" menu in the menu bar, and its "Quit" item once it is open.
   static constexpr Point kFileMenu{15, 8};
-  static constexpr Point kQuitItem{47, 51};
+  static constexpr Point kQuitItem{47, 73};  // below About and Drafts
   // Near the two ends of the status bar's bar: a send that gets anywhere
   // colours the first, only a full bar the second.
   static constexpr Point kBarStart{8, 460};

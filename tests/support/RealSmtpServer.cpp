@@ -62,7 +62,16 @@ bool RealSmtpServer::Start(Milliseconds timeout) {
   const std::string script = SinkScript();
   char* argv[] = {const_cast<char*>(kPython), const_cast<char*>(script.c_str()),
                   const_cast<char*>(fFolder.c_str()), nullptr};
-  const bool spawned = posix_spawn(&fChild, kPython, &actions, nullptr, argv, environ) == 0;
+  // The server starts with no signal blocked, so that SIGTERM ends it even
+  // when the test's thread blocks SIGTERM (a Velmo ran in this process).
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  const bool spawned = posix_spawn(&fChild, kPython, &actions, &attributes, argv, environ) == 0;
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   if (!spawned) fChild = -1;

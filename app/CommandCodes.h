@@ -15,6 +15,7 @@ enum : uint32 {
   MSG_RECIPIENT_SELECTED = 82,   // recipient menu item -> VelmoView; "email" (string)
   MSG_ADD_CONTACT = 83,          // Preferences > Add new contact -> VelmoWindow
   MSG_OPEN_CONFIG = 84,          // Preferences > Configuration -> VelmoWindow -> Velmo
+  MSG_PEOPLE_READ = 85,          // the People folder's reader thread -> VelmoView, when done
   MSG_ADD_SERVER = 103,          // ConfigWindow "Add"
   MSG_MODIFY_SERVER = 104,       // ConfigWindow "Modify"
   MSG_REMOVE_SERVER = 105,       // ConfigWindow "Remove"

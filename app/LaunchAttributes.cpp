@@ -1,10 +1,12 @@
 // Velmo's launch attributes: one instance per user, so that a mail link
-// followed while Velmo runs fills the open window.
+// followed while Velmo runs fills the open window; its desktop entry, the
+// handler of mail links.
 #include "app/CommandCodes.h"
-#include "platform/app/LaunchAttributes.h"
+#include "packaging/velmo_version.h"
+#include "platform/launch/LaunchAttributes.h"
 
 namespace {
 
-const BLaunchAttributes kVelmoAttributes(kVelmoSignature, B_SINGLE_LAUNCH);
+const BLaunchAttributes kVelmoAttributes(kVelmoSignature, B_SINGLE_LAUNCH, kVelmoDesktopId);
 
 }  // namespace

@@ -6,14 +6,19 @@
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
 #include "config/ConfigWindow.h"
+#include "delivery/Encodings.h"
 #include "platform/interface/InterfaceDefs.h"
 #include "platform/storage/AtomicWrite.h"
-#include "platform/storage/BFile.h"
+#include "platform/storage/BoundedRead.h"
 
 namespace {
 
 constexpr char kSettingsPath[] = "/boot/home/config/settings/Velmo.cf";
 constexpr BRect kDefaultFrame(30, 40, 495, 538);
+// The settings of the program take some KiB; 4 MiB hold some ninety
+// thousand stored servers. A larger file is taken as damaged rather than
+// loaded: held in memory as a message it would take many times its size.
+constexpr size_t kMaxSettingsBytes = 4 * 1024 * 1024;
 constexpr char kLinkScheme[] = "mailto:";
 
 // True when `name` holds at least one value of `type`. A field of the name
@@ -48,18 +53,19 @@ Velmo::~Velmo() {
 }
 
 void Velmo::LoadConfig() {
-  BFile file(kSettingsPath, B_READ_ONLY);
-  if (file.InitCheck() == B_OK) {
-    // A file that does not decode leaves the message empty; the defaults
-    // below then fill it.
-    fConfig->Unflatten(&file);
-    file.Unset();
-  }
+  std::string bytes;
+  const status_t read = read_file_bounded(kSettingsPath, kMaxSettingsBytes, &bytes);
+  // A file that does not decode leaves the message empty, and so does one
+  // too large; the defaults below then fill it.
+  if (read == B_OK) fConfig->Unflatten(bytes.data(), ssize_t(bytes.size()));
+  if (read == B_BUFFER_OVERFLOW) fConfig->MakeEmpty();
   // Whatever the file held, the configuration window's Save must be
   // recognised by this code.
   fConfig->what = MSG_SETTINGS;
   if (!HasTyped(fConfig, "WindowFrame", B_RECT_TYPE)) fConfig->AddRect("WindowFrame", kDefaultFrame);
-  if (!HasTyped(fConfig, "encoding", B_INT32_TYPE)) fConfig->AddInt32("encoding", 0);
+  // UTF-8 writes every character, so a new user's mail never needs the
+  // question of a set that lacks one.
+  if (!HasTyped(fConfig, "encoding", B_INT32_TYPE)) fConfig->AddInt32("encoding", kNoConversionIndex);
 }
 
 void Velmo::SaveConfig() {

@@ -30,8 +30,9 @@ class Velmo : public BApplication {
   void ReadyToRun() override;
 
   // Fills the configuration message from the settings file, or with the
-  // defaults where the file is missing, damaged or lacks a field:
-  // "WindowFrame" (30, 40, 495, 538) and "encoding" 0. Afterwards both are
+  // defaults where the file is missing, damaged (over 4 MiB counts as
+  // damaged) or lacks a field: "WindowFrame" (30, 40, 495, 538) and
+  // "encoding" 10 (UTF-8). Afterwards both are
   // present with their types and the command code is MSG_SETTINGS. Every
   // other field of the file is kept as it is. Nothing is reported.
   void LoadConfig();

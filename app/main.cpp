@@ -1,6 +1,10 @@
-#include "app/Velmo.h"
+// The velmo executable: a launcher. Its options are answered and a mail
+// link followed while Velmo runs is handed to the running instance with
+// only the launch library loaded; the program (libvelmo_program, its
+// velmo_main) is loaded only when this process is to run it.
 #include "packaging/velmo_version.h"
 #include "platform/launch/CommandLine.h"
+#include "platform/launch/ProgramLoader.h"
 
 namespace {
 
@@ -13,16 +17,14 @@ const CommandLine::Program kVelmoCommandLine = {
 }  // namespace
 
 // The launch arguments reach the program through Velmo::ArgvReceived;
-// here only the options are read and the display checked, before anything
-// starts.
+// here only the options are read, the hand-over tried and the display
+// checked, before anything starts.
 int main(int argc, char** argv) {
   if (const int status = CommandLine::ReadOptions(argc, argv, kVelmoCommandLine, stdout, stderr);
       status != CommandLine::kStart)
     return status;
+  if (ProgramLoader::HandedOver(argc, argv)) return 0;
   if (const int status = CommandLine::CheckDisplay(kVelmoCommandLine, stderr); status != CommandLine::kStart)
     return status;
-  Velmo* velmo = new Velmo();
-  velmo->Run();
-  delete velmo;
-  return 0;
+  return ProgramLoader::Load(argc, argv, "libvelmo_program.so", "velmo_main");
 }

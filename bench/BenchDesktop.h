@@ -11,6 +11,9 @@ class BenchDesktop {
  public:
   BenchDesktop();
   bool Ready() const;
+  // The velmo to measure: $VELMO when set (another build's, to compare),
+  // else this build's.
+  static const char* Velmo();
   X11Watch& Watch() { return fWatch; }
 
  private:

@@ -41,7 +41,7 @@ void HandOverOnce(X11Watch& watch, unsigned long window, int run, Figures* figur
   const std::string before = watch.Pixels(window);
   watch.Forget();
   const Clock::time_point start = Clock::now();
-  ChildProcess later({VELMO_EXECUTABLE, Link(run)});
+  ChildProcess later({BenchDesktop::Velmo(), Link(run)});
   ChildProcess::Status status;
   Clock::time_point exited;
   std::thread waiter([&] {
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   BenchDesktop desktop;
   if (!desktop.Ready()) return 1;
   X11Watch& watch = desktop.Watch();
-  ChildProcess first({VELMO_EXECUTABLE});
+  ChildProcess first({BenchDesktop::Velmo()});
   const X11Watch::Mapped mapped = watch.WaitForMapped("Velmo", Clock::now() + kBound);
   if (!mapped.window) {
     std::fprintf(stderr, "velmo showed no window \"Velmo\"\n");

@@ -1,6 +1,8 @@
-// TextConvert's throughput, chunk by chunk through convert_from_utf8,
-// against one iconv call over the whole text. Target: at least half the
+// TextConvert's throughput against one iconv call over the whole text,
+// for ISO-8859-1, ISO-8859-2 and Shift-JIS. Target: at least 0.9 times the
 // whole-buffer rate.
+//
+//   textconvert_bench --benchmark_repetitions=7 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
@@ -24,11 +26,14 @@ std::string Text(const char* unit) {
 const char kFrench[] =
     "Le coeur a ses raisons que la raison ne conna\xC3\xAEt point ; "
     "d\xC3\xA9j\xC3\xA0 vu \xC3\xA0 l'\xC3\xA9t\xC3\xA9, \xC3\xA7" "a va tr\xC3\xA8s bien.\n";
+const char kPolish[] =
+    "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84; "
+    "dzie\xC5\x84 dobry, prosz\xC4\x99 pa\xC5\x84stwa.\n";
 const char kJapanese[] =
     "Meeting at 10:00 \xE4\xBC\x9A\xE8\xAD\xB0\xE5\xAE\xA4\xE3\x81\xA7\xE8\xA9\xB1"
     "\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x97\xE3\x82\x87\xE3\x81\x86\xE3\x80\x82 ok\n";
 
-void TextConvertChunked(benchmark::State& state, uint32 conversion, const char* unit) {
+void TextConvert(benchmark::State& state, uint32 conversion, const char* unit) {
   const std::string text = Text(unit);
   for (auto _ : state) {
     BString target;
@@ -56,9 +61,11 @@ void IconvWhole(benchmark::State& state, const char* charset, const char* unit) 
 
 }  // namespace
 
-BENCHMARK_CAPTURE(TextConvertChunked, Latin1, B_ISO1_CONVERSION, kFrench)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TextConvert, Latin1, B_ISO1_CONVERSION, kFrench)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(IconvWhole, Latin1, "ISO-8859-1", kFrench)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TextConvertChunked, ShiftJis, B_SJIS_CONVERSION, kJapanese)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TextConvert, Latin2, B_ISO2_CONVERSION, kPolish)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(IconvWhole, Latin2, "ISO-8859-2", kPolish)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TextConvert, ShiftJis, B_SJIS_CONVERSION, kJapanese)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(IconvWhole, ShiftJis, "SHIFT_JIS", kJapanese)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

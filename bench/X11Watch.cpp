@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 
@@ -28,6 +29,27 @@ X11Watch::Mapped X11Watch::WaitForMapped(const std::string& title, Clock::time_p
       return {event.xmap.window, Clock::now()};
   }
   return {};
+}
+
+X11Watch::Mapped X11Watch::WaitForPopup(Clock::time_point deadline) {
+  XEvent event;
+  while (NextEvent(&event, deadline)) {
+    if (event.type == MapNotify && event.xmap.override_redirect) return {event.xmap.window, Clock::now()};
+  }
+  return {};
+}
+
+bool X11Watch::Click(unsigned long window, int x, int y) {
+  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(fDisplay, &eventBase, &errorBase, &major, &minor)) return false;
+  int rootX = 0, rootY = 0;
+  Window child = 0;
+  XTranslateCoordinates(fDisplay, window, DefaultRootWindow(fDisplay), x, y, &rootX, &rootY, &child);
+  XTestFakeMotionEvent(fDisplay, -1, rootX, rootY, CurrentTime);
+  XTestFakeButtonEvent(fDisplay, 1, True, CurrentTime);
+  XTestFakeButtonEvent(fDisplay, 1, False, CurrentTime);
+  XFlush(fDisplay);
+  return true;
 }
 
 X11Watch::Drawing X11Watch::WaitForDrawing(Clock::duration quiet, Clock::time_point deadline) {

@@ -32,6 +32,12 @@ class X11Watch {
 
   // Waits until deadline for a top-level window titled title to be mapped.
   Mapped WaitForMapped(const std::string& title, Clock::time_point deadline);
+  // Waits until deadline for a pop-up (a window the window manager does
+  // not manage, as a menu is) to be mapped.
+  Mapped WaitForPopup(Clock::time_point deadline);
+  // Presses and releases the first mouse button at (x, y) of `window`, as
+  // a user's click (the XTEST extension); false when the display lacks it.
+  bool Click(unsigned long window, int x, int y);
   // Collects drawing until there has been some and none for quiet, or
   // until deadline.
   Drawing WaitForDrawing(Clock::duration quiet, Clock::time_point deadline);

@@ -1,17 +1,24 @@
 #include "compose/PeopleFolder.h"
 
-#include <cstring>
+#include <strings.h>
 
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "compose/VCardReader.h"
 #include "platform/app/AppDefs.h"
 #include "platform/storage/BDirectory.h"
 #include "platform/storage/BEntry.h"
 #include "platform/storage/BFile.h"
 #include "platform/storage/BNodeInfo.h"
+#include "platform/storage/BoundedRead.h"
 #include "platform/storage/StorageDefs.h"
 
 namespace {
 
 constexpr char kPersonType[] = "application/x-person";
+constexpr char kCardType[] = "text/vcard";
 
 // The attribute as text: at most kMaxAttributeBytes, cut at the first NUL.
 // False when the file has no such attribute.
@@ -24,26 +31,103 @@ bool ReadText(BNode& node, const char* name, BString* value) {
   return true;
 }
 
-bool IsPersonFile(BFile& file) {
+// The file's type, or "" when it has none that can be read.
+std::string TypeOf(BFile& file) {
   char type[B_MIME_TYPE_LENGTH];
   BNodeInfo info(&file);
-  return info.InitCheck() == B_OK && info.GetType(type) == B_OK && strcmp(type, kPersonType) == 0;
+  if (info.InitCheck() != B_OK || info.GetType(type) != B_OK) return {};
+  return type;
 }
+
+bool HasCardName(const char* name) {
+  const std::string_view leaf(name);
+  return leaf.size() > 4 && strcasecmp(name + leaf.size() - 4, ".vcf") == 0;
+}
+
+void ReadCards(BFile& file, std::vector<Person>* people) {
+  std::string content;
+  if (read_file_bounded(&file, PeopleFolder::kMaxCardFileBytes, &content) != B_OK) return;
+  for (Person& person : VCardReader::Read(content)) people->push_back(std::move(person));
+}
+
+void ReadPerson(BFile& file, std::vector<Person>* people) {
+  Person person;
+  if (!ReadText(file, "META:email", &person.email)) return;
+  if (!ReadText(file, "META:nickname", &person.nickname)) person.nickname = person.email;
+  people->push_back(std::move(person));
+}
+
+// A link in the folder: followed only to a regular file, and read only as
+// a card file (named so by the link, or typed so by its target).
+void ReadLinkedCards(const BEntry& link, std::vector<Person>* people) {
+  char name[B_FILE_NAME_LENGTH];
+  BPath path;
+  if (link.GetName(name) != B_OK || link.GetPath(&path) != B_OK) return;
+  BEntry target(path.Path(), true);
+  if (!target.IsFile()) return;
+  BFile file(&target, B_READ_ONLY);
+  if (file.InitCheck() != B_OK) return;
+  if (HasCardName(name) || TypeOf(file) == kCardType) ReadCards(file, people);
+}
+
+bool Stopped(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
+
+// What tells a changed listing: the folder's modification time and its
+// number of entries (the time alone is too coarse on some file systems).
+struct ListingStamp {
+  int64 modified = -1;
+  int32 entries = -1;
+  explicit ListingStamp(const char* path) {
+    BDirectory folder(path);
+    if (folder.InitCheck() != B_OK) return;
+    folder.GetModificationTime(&modified);
+    entries = folder.CountEntries();
+  }
+  bool operator==(const ListingStamp&) const = default;
+};
 
 }  // namespace
 
-std::vector<Person> PeopleFolder::Read(const char* path) {
+const std::vector<PeopleFolder::FileReader>& PeopleFolder::DefaultReaders() {
+  static const std::vector<FileReader> readers = {&PeopleFolder::ReadPeopleFile};
+  return readers;
+}
+
+void PeopleFolder::ReadPeopleFile(BFile& file, const char* name, std::vector<Person>* people) {
+  const std::string type = TypeOf(file);
+  if (type == kPersonType) {
+    ReadPerson(file, people);
+  } else if (type == kCardType || HasCardName(name)) {
+    ReadCards(file, people);
+  }
+}
+
+std::vector<Person> PeopleFolder::Read(const char* path, const std::vector<FileReader>& readers,
+                                       const std::atomic<bool>* stop) {
+  std::vector<Person> people;
+  for (int reading = 0; reading < kMaxReadings && !Stopped(stop); reading++) {
+    const ListingStamp before(path);
+    people = ReadOnce(path, readers, stop);
+    if (ListingStamp(path) == before) break;
+  }
+  return people;
+}
+
+std::vector<Person> PeopleFolder::ReadOnce(const char* path, const std::vector<FileReader>& readers,
+                                           const std::atomic<bool>* stop) {
   std::vector<Person> people;
   BDirectory folder(path);
   BEntry entry;
-  while (folder.GetNextEntry(&entry, false) == B_OK) {
+  char name[B_FILE_NAME_LENGTH];
+  while (!Stopped(stop) && folder.GetNextEntry(&entry, false) == B_OK) {
+    if (entry.IsSymLink()) {
+      ReadLinkedCards(entry, &people);
+      continue;
+    }
     if (!entry.IsFile()) continue;
     BFile file(&entry, B_READ_ONLY);
-    if (file.InitCheck() != B_OK || !IsPersonFile(file)) continue;
-    Person person;
-    if (!ReadText(file, "META:email", &person.email)) continue;
-    if (!ReadText(file, "META:nickname", &person.nickname)) person.nickname = person.email;
-    people.push_back(person);
+    if (file.InitCheck() != B_OK || entry.GetName(name) != B_OK) continue;
+    for (const FileReader& reader : readers) reader(file, name, &people);
   }
   return people;
 }

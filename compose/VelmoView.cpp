@@ -4,9 +4,13 @@
 #include <memory>
 
 #include "app/CommandCodes.h"
+#include "app/ServerList.h"
 #include "compose/DraftKeeper.h"
-#include "compose/PeopleFolder.h"
+#include "compose/PeopleReader.h"
+#include "compose/RecipientMenu.h"
 #include "delivery/Encodings.h"
+#include "delivery/MessageStamp.h"
+#include "delivery/OutgoingMail.h"
 #include "delivery/VelmoConnection.h"
 #include "packaging/velmo_version.h"
 #include "platform/interface/BAlert.h"
@@ -16,6 +20,7 @@
 #include "platform/interface/BMenuField.h"
 #include "platform/interface/BMenuItem.h"
 #include "platform/interface/BScrollView.h"
+#include "platform/interface/BSeparatorItem.h"
 #include "platform/interface/BStatusBar.h"
 #include "platform/interface/BTextControl.h"
 #include "platform/interface/BTextView.h"
@@ -47,14 +52,13 @@ BString AboutText() {
                       << "Made with care by the Velmo developers.";
 }
 
-// The text of a field converted to the chosen character set, or as typed.
-// An index outside the table (only a settings file written elsewhere can
-// hold one) sends the text unconverted rather than reading past the table.
-BString Outgoing(const char* text, int32 encoding) {
-  if (encoding == kNoConversionIndex || encoding < 0 || encoding >= kEncodingCount) return BString(text);
-  BString converted;
-  TextConvert(EncodingTab[encoding], text, &converted);
-  return converted;
+// The question asked when the chosen set cannot write the whole mail.
+BString UnconvertibleText(int32 count, int32 encoding) {
+  BString text;
+  text << count << (count == 1 ? " character" : " characters")
+       << " of this mail cannot be written in " << EncodingLabel[encoding]
+       << ".\n\nSend the mail as UTF-8, which can write every character?";
+  return text;
 }
 
 }  // namespace
@@ -68,7 +72,7 @@ struct VelmoView::Layout {
       : b(bounds), L(b.left + 3), T(b.top + 3), R(b.right - 3), B(b.bottom - 3), W(R - L), H(B - T) {}
 };
 
-VelmoView::VelmoView(BRect frame, const char* name, BMessage configuration)
+VelmoView::VelmoView(BRect frame, const char* name, const BMessage& configuration)
     : BView(frame, name, B_FOLLOW_ALL_SIDES, B_WILL_DRAW),
       fConfig(new BMessage(configuration)),
       fRestored(false) {}
@@ -87,6 +91,7 @@ VelmoView::VelmoView(BMessage* archive) : BView(archive), fConfig(new BMessage),
 // The keeper goes first: it writes what is still queued.
 VelmoView::~VelmoView() {
   fKeeper.reset();
+  fPeopleReader.reset();
   delete fConfig;
 }
 
@@ -150,20 +155,39 @@ void VelmoView::AddTextFields(const Layout& l) {
                         B_FOLLOW_RIGHT | B_FOLLOW_TOP);
 }
 
+// The People folder is read on a thread of its own (PeopleReader), so the
+// window shows at once whatever its size; until the read ends the menu
+// holds one disabled item that says so.
 void VelmoView::AddRecipientMenu(const Layout& l) {
   BMenu* menu = new BMenu("Send To", B_ITEMS_IN_COLUMN);
-  BMessage choice(MSG_RECIPIENT_SELECTED);
-  choice.AddString("email", " ");
-  for (const Person& person : PeopleFolder::Read()) {
-    choice.ReplaceString("email", person.email.String());
-    BMenuItem* item = new BMenuItem(person.nickname.String(), new BMessage(choice), 0, 0);
-    item->SetTarget(this);
-    menu->AddItem(item);
-  }
-  BMenuField* field = new BMenuField(BRect(l.L, l.T + 20, l.L + 65, l.T + 39), "M_To", "", menu,
-                                     B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
-  field->SetDivider(0);
-  AddChild(field);
+  BMenuItem* reading = new BMenuItem(RecipientMenu::kReadingLabel, nullptr, 0, 0);
+  reading->SetEnabled(false);
+  menu->AddItem(reading);
+  fRecipientField = new BMenuField(BRect(l.L, l.T + 20, l.L + 65, l.T + 39), "M_To", "", menu,
+                                   B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
+  fRecipientField->SetDivider(0);
+  AddChild(fRecipientField);
+  fPeopleReader = std::make_unique<PeopleReader>(PeopleFolder::kDefaultPath, BMessenger(this), MSG_PEOPLE_READ);
+}
+
+void VelmoView::PeopleRead() {
+  if (!fPeopleReader) return;
+  const std::vector<Person> people = fPeopleReader->Take();
+  fPeopleReader.reset();
+  auto addresses = std::make_shared<std::vector<std::string>>();
+  addresses->reserve(people.size());
+  for (const Person& person : people) addresses->push_back(person.email.String());
+  fToField->SetCompletions(std::move(addresses));
+  if (!HasChild(fRecipientField)) return;
+  BMenu* menu = fRecipientField->Menu();
+  menu->RemoveItems(0, menu->CountItems(), true);
+  menu->AddItems(RecipientMenu::MakeItems(people, this));
+}
+
+bool VelmoView::HasChild(const BView* child) const {
+  for (int32 i = 0; i < CountChildren(); i++)
+    if (ChildAt(i) == child) return true;
+  return false;
 }
 
 void VelmoView::AddServerMenu(const Layout& l) {
@@ -246,37 +270,34 @@ void VelmoView::AddMenu(BMenuField* field) {
   get_smtp_host(host);  // "" when the system has no SMTP host
   choice.ReplaceString("server", host);
   choice.ReplaceString("port", "25");
+  // Built whole and added in one change: a menu shown on the screen is
+  // sent to the display at each change, so one add per item would cost
+  // time that grows with the square of the number of servers.
+  std::vector<BMenuItem*> items;
   BMenuItem* item = new BMenuItem("Default", new BMessage(choice), 0, 0);
   item->SetTarget(this);
-  menu->AddItem(item);
-  menu->AddSeparatorItem();
+  items.push_back(item);
+  items.push_back(new BSeparatorItem);
 
-  // The lists are parallel; a server without all three values (a file
-  // written elsewhere) is left out rather than shown with another's data.
-  type_code type;
-  int32 count = 0;
-  if (fConfig->GetInfo("ServerNick", &type, &count) != B_OK) count = 0;
-  for (int32 i = 0; i < count; i++) {
-    const char* nick = nullptr;
-    const char* serverHost = nullptr;
-    int32 port = 0;
-    if (fConfig->FindString("ServerNick", i, &nick) != B_OK ||
-        fConfig->FindString("ServerHost", i, &serverHost) != B_OK ||
-        fConfig->FindInt32("ServerPort", i, &port) != B_OK)
-      continue;
+  // A server without all three values (a file written elsewhere) is left
+  // out rather than shown with another's data.
+  const ServerList servers(fConfig);
+  ServerEntry entry;
+  for (int32 i = 0; servers.ServerAt(i, &entry); i++) {
     BString portText;
-    portText << port;
-    choice.ReplaceString("server", serverHost);
+    portText << entry.port;
+    choice.ReplaceString("server", entry.host.String());
     choice.ReplaceString("port", portText.String());
-    BMenuItem* server = new BMenuItem(nick, new BMessage(choice), 0, 0);
+    BMenuItem* server = new BMenuItem(entry.nick.String(), new BMessage(choice), 0, 0);
     server->SetTarget(this);
-    menu->AddItem(server);
+    items.push_back(server);
   }
+  menu->AddItems(std::move(items));
 }
 
 void VelmoView::RebuildServerMenu() {
   BMenu* menu = fServerMenuField->Menu();
-  for (int32 n = menu->CountItems(); n > 0; n--) delete menu->RemoveItem(int32(0));
+  menu->RemoveItems(0, menu->CountItems(), true);
   AddMenu(fServerMenuField);
 }
 
@@ -302,6 +323,9 @@ void VelmoView::MessageReceived(BMessage* message) {
       break;
     case MSG_RECIPIENT_SELECTED:
       fToField->SetText(message->GetString("email", ""));
+      break;
+    case MSG_PEOPLE_READ:
+      PeopleRead();
       break;
     case B_SIMPLE_DATA:
       break;
@@ -419,11 +443,11 @@ void VelmoView::LoadArchivedDraft() {
 }
 
 bool VelmoView::SendRequested() {
-  int32 encoding = fConfig->FindInt32("encoding", 0);
-  const BString sender = Outgoing(fFromField->Text(), encoding);
-  const BString recipient = Outgoing(fToField->Text(), encoding);
-  const BString body = Outgoing(fMsgView->Text(), encoding);
-  const BString subject = Outgoing(fSubjectField->Text(), encoding);
+  // An index outside the tables (only a settings file written elsewhere
+  // can hold one) sends the texts as typed rather than reading past them.
+  OutgoingMail mail(fFromField->Text(), fToField->Text(), fSubjectField->Text(), fMsgView->Text(),
+                    fConfig->FindInt32("encoding", 0));
+  if (!ReadyToSend(mail)) return false;
   // strtol's value reduced to its low 16 bits: "65561" is port 25.
   const uint16 port = uint16(strtol(fPortField->Text(), nullptr, 10));
 
@@ -451,17 +475,46 @@ bool VelmoView::SendRequested() {
   fStatusBar->Update(kStep, "", "HELO");
   if (!connection->Identify()) return serverFailure();
   fStatusBar->Update(kStep, "", "MAIL FROM");
-  if (!connection->SendExpd(sender.String())) return serverFailure();
+  if (!connection->SendExpd(mail.Sender().c_str())) return serverFailure();
   fStatusBar->Update(kStep, "", "RCPT TO");
-  if (!connection->SendDest(recipient.String())) return serverFailure();
+  for (const std::string& recipient : mail.Recipients())
+    if (!connection->SendDest(recipient.c_str())) return serverFailure();
   fStatusBar->Update(kStep, "", "DATA");
-  if (!connection->SendData(subject.String(), body.String())) return serverFailure();
+  if (!connection->SendData(mail.Header(MessageStamp::Now()), mail.Body(), mail.QuotedPrintable()))
+    return serverFailure();
   fStatusBar->Update(kStep, "", "QUIT");
   connection->Quit();
 
   fStatusBar->SetBarColor(kSuccessColor);
   fStatusBar->Update(kStep, "", "Your Email has been sent");
   return true;
+}
+
+// Stops, before anything is resolved or sent, a mail that lacks a
+// recipient or has a malformed address, and one whose texts the chosen set
+// cannot write unless the user sends it as UTF-8: nothing is changed
+// behind the user's back.
+bool VelmoView::ReadyToSend(OutgoingMail& mail) {
+  switch (mail.EnvelopeProblem()) {
+    case OutgoingMail::kNoRecipient:
+      return StopBeforeSending("No recipient");
+    case OutgoingMail::kBadAddress:
+      return StopBeforeSending("Invalid address");
+    case OutgoingMail::kNoProblem:
+      break;
+  }
+  if (mail.Unconvertible() == 0) return true;
+  BAlert* alert = new BAlert("Characters missing", UnconvertibleText(mail.Unconvertible(), mail.Encoding()).String(),
+                             "Cancel", "Send as UTF-8", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+  if (alert->Go() != 1) return StopBeforeSending("Not sent");
+  mail.SendAsUtf8();
+  return true;
+}
+
+bool VelmoView::StopBeforeSending(const char* text) {
+  fStatusBar->Reset("Sending message", "");
+  StatusError(text);
+  return false;
 }
 
 void VelmoView::StatusError(const char* text) {

@@ -17,8 +17,11 @@
 #include "platform/support/BString.h"
 
 class BDragger;
+class BMenu;
 class DraftKeeper;
+class OutgoingMail;
 class BMenuField;
+class PeopleReader;
 class BStatusBar;
 class BTextControl;
 class BTextView;
@@ -26,7 +29,7 @@ class BTextView;
 class VelmoView : public BView {
  public:
   // A fresh view; `configuration` is copied into the view's own fConfig.
-  VelmoView(BRect frame, const char* name, BMessage configuration);
+  VelmoView(BRect frame, const char* name, const BMessage& configuration);
   // A view restored from its archive (see Archive): the saved texts and
   // configuration; absent fields give empty texts and an empty
   // configuration. The archived handle ("dragger") is not rebuilt: a
@@ -113,12 +116,19 @@ class VelmoView : public BView {
   BTextControl* fPortField = nullptr;
   BStatusBar* fStatusBar = nullptr;
   BMenuField* fServerMenuField = nullptr;
+  // The recipient menu field; it may have been taken out of the form (and
+  // gone) when the People folder's read ends.
+  BMenuField* fRecipientField = nullptr;
 
  private:
   struct Layout;
 
   void AddTextFields(const Layout& l);
   void AddRecipientMenu(const Layout& l);
+  // Fills the recipient menu and the To field's completions with the
+  // people the reader has read, and ends the reader.
+  void PeopleRead();
+  bool HasChild(const BView* child) const;
   void AddServerMenu(const Layout& l);
   void AddMessageText(const Layout& l);
   void AddStatusBar(const Layout& l);
@@ -142,4 +152,12 @@ class VelmoView : public BView {
   std::chrono::steady_clock::time_point fChangedAt;
   bool fShowsRestored = false;
   bool fDraftFailureShown = false;
+
+  bool ReadyToSend(OutgoingMail& mail);
+  // Shows text as the end of a send that never started; returns false.
+  bool StopBeforeSending(const char* text);
+
+  // Reads the People folder while the view is attached and the read has
+  // not ended; going with the view, it stops the read.
+  std::unique_ptr<PeopleReader> fPeopleReader;
 };

@@ -61,7 +61,7 @@ BString DraftLabel(const Draft& draft) {
 }  // namespace
 
 VelmoWindow::VelmoWindow(BRect frame, const char* title, window_look look, window_feel feel,
-                         uint32 flags, uint32 workspace, BMessage configuration)
+                         uint32 flags, uint32 workspace, const BMessage& configuration)
     : BWindow(frame, title, look, feel, flags, workspace), fComposeView(nullptr) {
   SetSizeLimits(220, 2000, 220, 2000);
   AddMenuBar();
@@ -93,7 +93,7 @@ void VelmoWindow::AddMenuBar() {
   AddChild(bar);
 }
 
-void VelmoWindow::AddComposeView(BMessage configuration) {
+void VelmoWindow::AddComposeView(const BMessage& configuration) {
   BRect viewFrame = Bounds();
   viewFrame.top = kMenuBarBottom;
   fComposeView = new VelmoView(viewFrame, "MainView", configuration);

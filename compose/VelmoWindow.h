@@ -18,7 +18,7 @@ class VelmoWindow : public BWindow {
  public:
   // `configuration` is copied on to the compose view; the window keeps none.
   VelmoWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
-              uint32 workspace, BMessage configuration);
+              uint32 workspace, const BMessage& configuration);
   ~VelmoWindow() override;
 
   void MessageReceived(BMessage* message) override;
@@ -37,7 +37,7 @@ class VelmoWindow : public BWindow {
 
  private:
   void AddMenuBar();
-  void AddComposeView(BMessage configuration);
+  void AddComposeView(const BMessage& configuration);
   // Fills File > Drafts anew from the disk: the newest drafts, then
   // "Delete draft".
   void RebuildDraftsMenu();

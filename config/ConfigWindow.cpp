@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/CommandCodes.h"
+#include "app/ServerList.h"
 #include "config/MakeListString.h"
 #include "delivery/Encodings.h"
 #include "platform/app/BApplication.h"
@@ -35,13 +36,6 @@ constexpr int32 kDefaultPort = 25;
 constexpr uint32 kFollowLeftTop = B_FOLLOW_LEFT | B_FOLLOW_TOP;
 constexpr uint32 kControlFlags = B_WILL_DRAW | B_NAVIGABLE;
 
-// One server as Add and Modify store it.
-struct ServerEntry {
-  BString nick;
-  BString host;
-  int32 port = kDefaultPort;
-};
-
 // The port of a text: 25 for no text at all, otherwise strtol's reading
 // in base 10 (0 without leading digits), clamped to the int32 range.
 int32 PortOf(const BString& text) {
@@ -57,37 +51,6 @@ bool EntryOf(const BString& nick, const BString& host, const BString& port, Serv
   entry->host = host.Length() == 0 ? BString(kLoopbackHost) : host;
   entry->nick = nick;
   return nick.Length() > 0;
-}
-
-// How many values `name` holds with `type`; 0 when it is missing or of
-// another type.
-int32 CountOf(const BMessage& message, const char* name, type_code type) {
-  type_code found;
-  int32 count = 0;
-  if (message.GetInfo(name, &found, &count) != B_OK || found != type) return 0;
-  return count;
-}
-
-// Cuts the three server lists to the length of the shortest, so that
-// entry i of each describes server i (a list of another type counts as
-// empty and goes).
-void KeepCompleteServers(BMessage* config) {
-  const struct {
-    const char* name;
-    type_code type;
-  } lists[] = {{"ServerNick", B_STRING_TYPE}, {"ServerHost", B_STRING_TYPE}, {"ServerPort", B_INT32_TYPE}};
-  int32 servers = INT32_MAX;
-  for (const auto& list : lists) servers = std::min(servers, CountOf(*config, list.name, list.type));
-  for (const auto& list : lists) {
-    if (!config->HasField(list.name)) continue;
-    if (servers == 0) {
-      config->RemoveName(list.name);
-      continue;
-    }
-    for (int32 count = CountOf(*config, list.name, list.type); count > servers; count--) {
-      config->RemoveData(list.name, count - 1);
-    }
-  }
 }
 
 BString ServerLine(const ServerEntry& entry) { return MakeListString(&entry.nick, &entry.host, entry.port); }
@@ -122,7 +85,7 @@ ConfigWindow::ConfigWindow(const char* title, const BMessage* configuration)
     : BWindow(kWindowFrame, title, B_FLOATING_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, B_NOT_RESIZABLE,
               B_CURRENT_WORKSPACE),
       fConfig(new BMessage(*configuration)) {
-  KeepCompleteServers(fConfig);
+  ServerList(fConfig).KeepCompleteServers();
   fMainView = new BView(Bounds(), "MainConfView", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
   fMainView->SetViewColor(220, 220, 220);
   AddChild(fMainView);
@@ -170,14 +133,10 @@ void ConfigWindow::AddServerFields() {
 }
 
 void ConfigWindow::FillServerList() {
-  const int32 servers = CountOf(*fConfig, "ServerNick", B_STRING_TYPE);
-  for (int32 i = 0; i < servers; i++) {
-    ServerEntry entry;
-    fConfig->FindString("ServerNick", i, &entry.nick);
-    fConfig->FindString("ServerHost", i, &entry.host);
-    fConfig->FindInt32("ServerPort", i, &entry.port);
+  const ServerList servers(fConfig);
+  ServerEntry entry;
+  for (int32 i = 0; servers.ServerAt(i, &entry); i++)
     fServerList->AddItem(new BStringItem(ServerLine(entry).String(), 0, true));
-  }
 }
 
 void ConfigWindow::AddEncodingMenu() {
@@ -240,9 +199,7 @@ void ConfigWindow::UpdateInputFields(const char* nick, const char* host, const c
 void ConfigWindow::AddServer() {
   ServerEntry entry;
   if (!EntryOf(fNickField->Text(), fHostField->Text(), fPortField->Text(), &entry)) return;
-  fConfig->AddString("ServerNick", entry.nick);
-  fConfig->AddString("ServerHost", entry.host);
-  fConfig->AddInt32("ServerPort", entry.port);
+  ServerList(fConfig).AddServer(entry);
   fServerList->AddItem(new BStringItem(ServerLine(entry).String(), 0, true));
   UpdateInputFields("", "", "");
 }
@@ -252,9 +209,7 @@ void ConfigWindow::ModifyServer() {
   if (index < 0) return;
   ServerEntry entry;
   if (!EntryOf(fNickField->Text(), fHostField->Text(), fPortField->Text(), &entry)) return;
-  fConfig->ReplaceString("ServerNick", index, entry.nick.String());
-  fConfig->ReplaceString("ServerHost", index, entry.host.String());
-  fConfig->ReplaceInt32("ServerPort", index, entry.port);
+  ServerList(fConfig).ReplaceServer(index, entry);
   static_cast<BStringItem*>(fServerList->ItemAt(index))->SetText(ServerLine(entry).String());
   fServerList->InvalidateItem(index);
   UpdateInputFields("", "", "");
@@ -263,22 +218,18 @@ void ConfigWindow::ModifyServer() {
 void ConfigWindow::RemoveServer() {
   const int32 index = fServerList->CurrentSelection(0);
   if (index < 0) return;
-  fConfig->RemoveData("ServerNick", index);
-  fConfig->RemoveData("ServerHost", index);
-  fConfig->RemoveData("ServerPort", index);
+  ServerList(fConfig).RemoveServer(index);
   delete fServerList->RemoveItem(index);
 }
 
 void ConfigWindow::LoadServer() {
   const int32 index = fServerList->CurrentSelection(0);
   if (index < 0) return;
-  BString nick;
-  BString host;
-  fConfig->FindString("ServerNick", index, &nick);
-  fConfig->FindString("ServerHost", index, &host);
+  ServerEntry entry;
+  if (!ServerList(fConfig).ServerAt(index, &entry)) return;
   BString port;
-  port << fConfig->FindInt32("ServerPort", index);
-  UpdateInputFields(nick.String(), host.String(), port.String());
+  port << entry.port;
+  UpdateInputFields(entry.nick.String(), entry.host.String(), port.String());
 }
 
 void ConfigWindow::EncodingSelected() {

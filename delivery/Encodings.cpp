@@ -1,5 +1,6 @@
 #include "delivery/Encodings.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/textencoding/TextEncoding.h"
@@ -18,23 +19,39 @@ const char* const EncodingLabel[kEncodingCount] = {
     "Unicode UTF8", "Macintosh Roman", "Shift-JIS", "Extended Unix Code",
 };
 
+const char* const EncodingMimeName[kEncodingCount] = {
+    "ISO-8859-1", "ISO-8859-2", "ISO-8859-3", "ISO-8859-4", "ISO-8859-5",
+    "ISO-8859-6", "ISO-8859-7", "ISO-8859-8", "ISO-8859-9", "ISO-8859-10",
+    "UTF-8",      "macintosh",  "Shift_JIS",  "EUC-JP",
+};
+
 namespace {
 
-constexpr int32 kChunkSize = 32;
 constexpr char kSubstitute = 0x1A;  // ASCII SUB
+// Room for the longest character, so that every call makes progress.
+constexpr int32 kSlack = 4;
 
 }  // namespace
 
-void TextConvert(unsigned long conversion, const char* source, BString* target) {
+// Converts straight into the target's bytes, in one call for every set
+// whose text never grows (a UTF-8 character is at least as long as its
+// code in ISO-8859, Macintosh and Shift-JIS); EUC-JP, whose three-byte
+// codes can stand for two-byte characters, takes more rounds, each sized
+// by what is left.
+int32 TextConvert(unsigned long conversion, const char* source, BString* target) {
   const int32 length = int32(strlen(source));
-  char chunk[kChunkSize + 1];
-  for (int32 position = 0; position < length;) {
-    int32 sourceLength = length - position, chunkLength = kChunkSize, state = 0;
-    convert_from_utf8(uint32(conversion), source + position, &sourceLength, chunk, &chunkLength,
-                      &state, kSubstitute);
-    if (sourceLength == 0) return;  // an unknown conversion never advances
+  int32 position = 0, written = target->Length(), substitutes = 0;
+  while (position < length) {
+    const int32 room = length - position + kSlack;
+    char* buffer = target->LockBuffer(written + room);
+    int32 sourceLength = length - position, converted = room, state = 0, lost = 0;
+    convert_from_utf8(uint32(conversion), source + position, &sourceLength, buffer + written, &converted, &state,
+                      kSubstitute, &lost);
     position += sourceLength;
-    chunk[chunkLength] = '\0';
-    target->Append(chunk, chunkLength);
+    written += converted;
+    substitutes += lost;
+    if (sourceLength == 0) break;  // an unknown conversion never advances
   }
+  target->UnlockBuffer(written);
+  return substitutes;
 }

@@ -16,11 +16,15 @@ constexpr int32 kNoConversionIndex = 10;
 extern const uint32 EncodingTab[kEncodingCount];
 // The label of each row, shown to the user.
 extern const char* const EncodingLabel[kEncodingCount];
+// The IANA name of each row's character set, as a message declares it in
+// its Content-Type and encoded-words (RFC 2045 5.1, RFC 2047 2).
+extern const char* const EncodingMimeName[kEncodingCount];
 
 // Appends source (NUL-terminated UTF-8; the caller keeps it) converted by
 // conversion (an EncodingTab value) to target, which it does not clear.
-// Works through a 32-byte buffer, one chunk at a time, so no buffer grows
-// with the text. A character the set lacks, and each malformed byte,
-// becomes the byte 0x1A (ASCII SUB). An unknown conversion appends
-// nothing. Knows nothing of kNoConversionIndex: the caller tests for it.
-void TextConvert(unsigned long conversion, const char* source, BString* target);
+// A character the set lacks, and each malformed byte, becomes the byte
+// 0x1A (ASCII SUB). Returns how many such substitutes it wrote, so the
+// caller can refuse to send a text that lost characters. An unknown
+// conversion appends nothing and returns 0. Knows nothing of
+// kNoConversionIndex: the caller tests for it.
+int32 TextConvert(unsigned long conversion, const char* source, BString* target);

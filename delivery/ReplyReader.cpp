@@ -8,7 +8,7 @@ constexpr size_t kCodeLength = 3;  // RFC 5321 4.2: a reply code is three digits
 
 size_t ReplyReader::Take(const char* data, size_t size) {
   size_t taken = 0;
-  while (taken < size && !fComplete) TakeByte(data[taken++]);
+  while (taken < size && !fComplete && fTaken < kMaxLength) TakeByte(data[taken++]);
   return taken;
 }
 

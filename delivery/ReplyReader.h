@@ -7,8 +7,10 @@
 // the reply, so garbage cannot keep a reply open by accident.
 //
 // The reader keeps the first kMaxKept bytes of the reply and discards the
-// rest while it goes on looking for the end, so a server cannot make the
-// client hold an unbounded reply.
+// rest while it goes on looking for the end, and it takes no more than
+// kMaxLength bytes in all, so a server can make the client neither hold
+// nor read an unbounded reply. (RFC 5321 4.5.3.1.5 bounds a reply line at
+// 512 octets; the bounds here leave room for servers that exceed it.)
 #pragma once
 
 #include <cstddef>
@@ -17,14 +19,18 @@
 class ReplyReader {
  public:
   static constexpr size_t kMaxKept = 64 * 1024;
+  static constexpr size_t kMaxLength = 1024 * 1024;
 
   // Takes bytes of the reply from data (size bytes; the caller keeps
   // them): all of them while the reply goes on, and those up to and
-  // including the LF of its last line once that arrives. Returns how many
-  // it took; after the end it takes none.
+  // including the LF of its last line once that arrives, but never more
+  // than kMaxLength in all. Returns how many it took; after the end, or
+  // once it is too long, it takes none.
   size_t Take(const char* data, size_t size);
 
   bool IsComplete() const { return fComplete; }
+  // True when kMaxLength bytes were taken and the reply has not ended.
+  bool IsTooLong() const { return !fComplete && fTaken == kMaxLength; }
   // The first kMaxKept bytes taken.
   const std::string& Kept() const { return fKept; }
   // Every byte taken, kept or not.

@@ -4,54 +4,24 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cstring>
 #include <string>
 
+#include "delivery/DataStream.h"
 #include "delivery/ReplyReader.h"
 
 namespace {
 
-// The name this client gives in HELO. A fixed text, not the machine's own
-// name, which may be unqualified or private. It is a syntactically valid,
-// dotted domain (RFC 5321 4.1.1.1 and 2.3.5), so servers that insist on a
-// fully qualified HELO name accept it.
-constexpr char kHeloCommand[] = "HELO velmo.localdomain";
-constexpr char kSenderPrefix[] = "MAIL FROM: ";
-constexpr char kRecipientPrefix[] = "RCPT TO: ";
-constexpr char kSubjectPrefix[] = "Subject: ";
-constexpr char kEndOfData[] = "\n.\n";
+// The HELO name is a fixed text, not the machine's own name, which may be
+// unqualified or private. It is a syntactically valid, dotted domain
+// (RFC 5321 4.1.1.1 and 2.3.5), so servers that insist on a fully
+// qualified HELO name accept it.
+constexpr char kHeloPrefix[] = "HELO ";
+constexpr char kSenderPrefix[] = "MAIL FROM:<";
+constexpr char kRecipientPrefix[] = "RCPT TO:<";
 constexpr size_t kReceiveSize = 512;
-constexpr size_t kSendPiece = 64 * 1024;  // bytes of message text per Send
 constexpr size_t kCodeLength = 3;
-
-// Length of the line end at text: 2 for CR LF, 1 for a lone LF or CR, 0
-// for anything else.
-size_t LineEndAt(const char* text) {
-  if (text[0] == '\r') return text[1] == '\n' ? 2 : 1;
-  return text[0] == '\n' ? 1 : 0;
-}
-
-// The message text: the subject line, an empty line and the body, with LF
-// for every line end and one more dot on every line that begins with a dot
-// (RFC 5321 4.5.2). Sized up front, so a large body is copied once.
-std::string MessageText(const char* subject, const char* body) {
-  const size_t bodyLength = strlen(body);
-  std::string message;
-  message.reserve(sizeof kSubjectPrefix + strlen(subject) + 2 + bodyLength +
-                  size_t(std::count(body, body + bodyLength, '.')));
-  message += kSubjectPrefix;
-  for (const char* c = subject; *c; c++) message += (*c == '\r' || *c == '\n') ? ' ' : *c;
-  message += "\n\n";
-  bool lineStart = true;
-  for (const char* c = body; *c;) {
-    if (lineStart && *c == '.') message += '.';
-    const size_t lineEnd = LineEndAt(c);
-    message += lineEnd ? '\n' : *c;
-    c += lineEnd ? lineEnd : 1;
-    lineStart = lineEnd != 0;
-  }
-  return message;
-}
 
 }  // namespace
 
@@ -75,19 +45,24 @@ bool VelmoConnection::Connect() {
 }
 
 // Peeks at what has arrived and takes only this reply's share of it, so
-// the start of anything that follows is left for the next call.
+// the start of anything that follows is left for the next call. The reply
+// wait bounds the whole reply, not each piece of it, so a server that
+// trickles continuation lines cannot hold the caller any longer than a
+// silent one.
 int32 VelmoConnection::ReceiveData() {
   assert(fEndpoint);
   ReplyReader reader;
   char buffer[kReceiveSize];
+  const auto deadline = std::chrono::steady_clock::now() + fEndpoint->ReceiveTimeout();
   int32 result = 0;
-  while (!reader.IsComplete()) {
-    result = fEndpoint->Receive(buffer, sizeof buffer, MSG_PEEK);
+  while (!reader.IsComplete() && !reader.IsTooLong()) {
+    result = fEndpoint->Receive(buffer, sizeof buffer, MSG_PEEK, deadline);
     if (result <= 0) break;
     const size_t share = reader.Take(buffer, size_t(result));
     [[maybe_unused]] const int32 taken = fEndpoint->Receive(buffer, share);
     assert(taken == int32(share));  // peeked bytes are already waiting
   }
+  if (reader.IsTooLong()) result = B_BUFFER_OVERFLOW;
   if (reader.Taken() == 0) {
     fWorked = false;
     return result;
@@ -97,20 +72,22 @@ int32 VelmoConnection::ReceiveData() {
   return result < 0 ? result : int32(std::min<size_t>(reader.Taken(), INT32_MAX));
 }
 
-bool VelmoConnection::Identify() { return Transaction(kHeloCommand) && IsRecvSuccess("250"); }
+bool VelmoConnection::Identify() {
+  return Transaction((BString(kHeloPrefix) << kClientName).String()) && IsRecvSuccess("250");
+}
 
 bool VelmoConnection::SendExpd(const char* sender) {
-  return Transaction((BString(kSenderPrefix) << sender).String()) && IsRecvSuccess("250");
+  return Transaction((BString(kSenderPrefix) << sender << ">").String()) && IsRecvSuccess("250");
 }
 
 bool VelmoConnection::SendDest(const char* recipient) {
-  return Transaction((BString(kRecipientPrefix) << recipient).String()) && IsRecvSuccess("250");
+  return Transaction((BString(kRecipientPrefix) << recipient << ">").String()) && IsRecvSuccess("250");
 }
 
-bool VelmoConnection::SendData(const char* subject, const char* body) {
-  const std::string message = MessageText(subject, body);
+bool VelmoConnection::SendData(std::string_view header, std::string_view body, bool quotedPrintable) {
   if (!Transaction("DATA") || !IsRecvSuccess("354")) return false;
-  if (SendBlock(message.c_str()) < 0 || SendBlock(kEndOfData) < 0) return false;
+  DataStream message(header, body, quotedPrintable);
+  if (SendBlock(message) < 0) return false;
   if (ReceiveData() < 0) return false;
   return IsRecvSuccess("250");
 }
@@ -124,18 +101,10 @@ int32 VelmoConnection::SendLine(const char* command) {
   return fEndpoint->Send(line.String(), size_t(line.Length()));
 }
 
-int32 VelmoConnection::SendBlock(const char* text) {
+int32 VelmoConnection::SendBlock(DataStream& message) {
   assert(fEndpoint);
-  std::string piece;
   int64 sent = 0;
-  for (const char* c = text; *c;) {
-    piece.clear();
-    while (*c && piece.size() < kSendPiece) {
-      const size_t lineEnd = LineEndAt(c);
-      if (lineEnd) piece += "\r\n";
-      else piece += *c;
-      c += lineEnd ? lineEnd : 1;
-    }
+  for (std::string_view piece = message.Next(); !piece.empty(); piece = message.Next()) {
     const int32 result = fEndpoint->Send(piece.data(), piece.size());
     if (result < 0) return result;
     sent += result;

@@ -3,25 +3,32 @@
 // command at a time, each reply judged by its three-character code.
 //
 // The caller drives the order: constructor; Exists and Worked; Create;
-// Connect; ReceiveData for the greeting; Identify; SendExpd; SendDest;
-// SendData; Quit; destruction. It abandons the conversation at the first
-// false step (no QUIT then). The class neither enforces the order nor
-// consults Worked before a step, except that every operation after Create
-// needs the endpoint Create made (asserted).
+// Connect; ReceiveData for the greeting; Identify; SendExpd; SendDest once
+// per recipient; SendData; Quit; destruction. It abandons the conversation
+// at the first false step (no QUIT then). The class neither enforces the
+// order nor consults Worked before a step, except that every operation
+// after Create needs the endpoint Create made (asserted).
 //
 // Nothing here throws, and every wait is bounded by the endpoint's
-// timeouts (BNetEndpoint). One thread uses a connection at a time.
+// timeouts (BNetEndpoint), each reply as a whole. One thread uses a connection at a time.
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "platform/net/BNetAddress.h"
 #include "platform/net/BNetEndpoint.h"
 #include "platform/support/BString.h"
 #include "platform/support/SupportDefs.h"
 
+class DataStream;
+
 class VelmoConnection {
  public:
+  // The name this client gives in HELO, and in a Message-ID that has no
+  // domain of its own.
+  static constexpr char kClientName[] = "velmo.localdomain";
+
   // host: the server's name or numeric address (the caller keeps it);
   // port: its TCP port. Resolves the name, blocking until that ends;
   // Worked() then tells whether it resolved.
@@ -43,28 +50,31 @@ class VelmoConnection {
 
   // Reads one whole reply, however many receives it takes, up to the LF of
   // its last line; what follows stays in the connection for the next call.
-  // The first 64 KiB of it (up to a NUL byte, if any) become LastReply().
-  // Returns the reply's byte count (saturated at INT32_MAX), 0 when the
-  // server closed the connection before sending any of it, or a negative
-  // status when a receive failed or timed out; in those two cases
-  // LastReply() is unchanged unless part of the reply had come, and then
-  // it holds that part. A reply cut short by the server closing is taken
+  // The whole reply must come within the endpoint's receive timeout, and
+  // within ReplyReader::kMaxLength (1 MiB) bytes. The first 64 KiB of it
+  // (up to a NUL byte, if any) become LastReply(). Returns the reply's
+  // byte count, 0 when the server closed the connection before sending any
+  // of it, or a negative status when a receive failed or the time ran out
+  // (B_TIMED_OUT), or the reply was too long (B_BUFFER_OVERFLOW). After 0
+  // or a negative status LastReply() is unchanged unless part of the reply
+  // had come, and then it holds that part. A reply cut short by the server closing is taken
   // as the whole reply.
   int32 ReceiveData();
 
   // "HELO" and this program's fixed host name; true on a "250" reply.
   bool Identify();
-  // "MAIL FROM: " and sender; true on "250". sender is sent unchanged but
-  // for its CR and LF (see SendLine): no angle brackets are added.
+  // "MAIL FROM:<sender>" (RFC 5321 4.1.2); true on "250". sender is the
+  // bare address, "" for the null path; the caller has refused one with
+  // brackets, and SendLine drops CR and LF.
   bool SendExpd(const char* sender);
-  // "RCPT TO: " and recipient, as SendExpd; true on "250".
+  // "RCPT TO:<recipient>", as SendExpd; true on "250".
   bool SendDest(const char* recipient);
-  // DATA, then the message: "Subject: " and subject (any CR or LF in it
-  // made a space, so it stays one header line), an empty line, and body,
-  // every line end of which (LF, CR LF or a bare CR) goes out as CR LF and
-  // every line that begins with "." gains one more (RFC 5321 4.5.2). True
-  // when the server answered "354" to DATA and "250" to the message.
-  bool SendData(const char* subject, const char* body);
+  // DATA, then the message as DataStream makes it from header (whole CR LF
+  // lines, the last empty) and body (every line end as CR LF, dot-stuffed,
+  // in quoted-printable when quotedPrintable), the end-of-data marker in
+  // the same write as the end of the text. True when the server answered
+  // "354" to DATA and "250" to the message.
+  bool SendData(std::string_view header, std::string_view body, bool quotedPrintable);
   // "QUIT"; true on a "221" reply.
   bool Quit();
 
@@ -72,10 +82,9 @@ class VelmoConnection {
   // on some servers), then CR LF. Returns the endpoint's Send result:
   // bytes sent, negative on failure.
   int32 SendLine(const char* command);
-  // Sends text with every line end (LF, CR LF or a bare CR) as CR LF, in
-  // pieces of bounded size, so a large message needs no second copy.
-  // Returns the bytes sent, or the first negative Send result.
-  int32 SendBlock(const char* text);
+  // Sends every piece of message, one Send each. Returns the bytes sent
+  // (saturated at INT32_MAX), or the first negative Send result.
+  int32 SendBlock(DataStream& message);
   // SendLine, then ReceiveData; true when neither returned a negative
   // value. A server that closed (nothing received) still gives true: the
   // reply test that follows judges the previous reply.

@@ -34,7 +34,7 @@ check_length() {
   [ "$bytes" -le 255 ] || fail "the $1 is $bytes bytes long; Velmo reads at most 255"
 }
 
-[ $# -ge 2 ] && [ $# -le 3 ] || usage
+if [ $# -lt 2 ] || [ $# -gt 3 ]; then usage; fi
 name=$1
 address=$2
 folder=${3:-$HOME/people}

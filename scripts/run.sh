@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds Velmo and starts it. Arguments go to
-# velmo, so `scripts/run.sh mailto:someone@example.org` opens a mail link.
+# For people who only want to run Velmo: installs the Debian packages that
+# building and running need (through sudo, the one step that needs root),
+# then builds Velmo and starts it as you. Never builds or runs it as root.
+# Arguments go to velmo, so `scripts/run.sh mailto:someone@example.org`
+# opens a mail link.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-"$top/scripts/setup-deps.sh"
+if [ "$(id -u)" -eq 0 ]; then
+  echo "$(basename "$0"): run this as your own user, not as root; it asks sudo only to install packages" >&2
+  exit 1
+fi
+"$top/scripts/setup-deps.sh" run
 "$top/scripts/build.sh" build -DVELMO_TESTS=OFF -DVELMO_BENCH=OFF
 exec "$top/build/bin/velmo" "$@"

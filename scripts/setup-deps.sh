@@ -1,19 +1,37 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Velmo needs.
-# Safe to run again: apt-get skips what is already there.
+# Installs the Debian packages that Velmo needs. Safe to run again:
+# apt-get skips what is already there.
+#
+#   scripts/setup-deps.sh        building, running, testing and packaging
+#   scripts/setup-deps.sh run    building and running alone
+#
+# Not as root, it installs through sudo, and says so first.
 set -euo pipefail
 
-packages=(
+# To build Velmo and run it.
+run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
+  attr
+)
+# To test, benchmark, fuzz and package it as well.
+test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  attr libattr1-dev
-  python3 python3-aiosmtpd
-  xvfb xdotool x11-apps xdg-utils imagemagick libx11-dev libxdamage-dev
-  desktop-file-utils librsvg2-bin
+  libattr1-dev
+  python3 python3-aiosmtpd curl
+  xvfb xdotool x11-apps x11-utils xdg-utils imagemagick libx11-dev libxdamage-dev libxtst-dev
+  desktop-file-utils librsvg2-bin appstream
   at-spi2-core python3-pyatspi dbus-user-session
+  shellcheck clang-format
+  dpkg-dev lintian
 )
+
+case "${1:-all}" in
+  run) packages=("${run_packages[@]}") ;;
+  all) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $(basename "$0") [run]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,7 +40,10 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Installing with sudo (the only step that needs root): ${missing[*]}" >&2
+  sudo_cmd=(sudo)
+fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update
 "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

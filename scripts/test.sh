@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds and runs every test: the fuzz targets for
-# a bounded time, the whole suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the looper tests under ThreadSanitizer, and
-# last the whole suite in the ordinary build, so that the final line is
-# CTest's summary of it.
+# Sets up what is missing and runs every check and test: shellcheck over
+# the scripts; that no platform family includes one after it; the
+# formatting of the C++ sources, once the tree has been formatted (a file
+# .format-checked at the top says so); the fuzz targets for a bounded
+# time; the whole suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the looper tests under ThreadSanitizer, the
+# Debian package checked with lintian and installed, run and removed in a
+# throw-away root, and last the whole suite in the ordinary build, so that
+# the final line is CTest's summary of it. Every tree is built with
+# warnings as errors.
 #   FUZZ_SECONDS=N  seconds for each fuzz target (default 60)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,20 +19,32 @@ scripts/setup-deps.sh
 
 step() { printf '\n=== %s\n' "$*"; }
 
+step "shell scripts, and the order of the platform families"
+shellcheck scripts/*.sh .ci/run
+scripts/check-layers.sh
+if [ -e .format-checked ]; then
+  step "formatting"
+  scripts/format.sh --check
+fi
+
 step "fuzz targets, ${FUZZ_SECONDS:-60} s each"
 scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 
 step "address and undefined-behaviour sanitizers"
-scripts/build.sh build-asan -DVELMO_SANITIZE=address,undefined -DVELMO_BENCH=OFF
+scripts/build.sh build-asan -DVELMO_WERROR=ON -DVELMO_SANITIZE=address,undefined -DVELMO_BENCH=OFF
 (cd build-asan && LSAN_OPTIONS="suppressions=$top/tests/sanitizer/lsan.supp" \
    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    ctest --output-on-failure -j "$jobs")
 
 step "thread sanitizer, looper tests"
-scripts/build.sh build-tsan -DVELMO_SANITIZE=thread -DVELMO_BENCH=OFF
+scripts/build.sh build-tsan -DVELMO_WERROR=ON -DVELMO_SANITIZE=thread -DVELMO_BENCH=OFF
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
    ctest --output-on-failure -j "$jobs" -L looper)
 
+step "the Debian package: lintian, then install, run and remove in a throw-away root"
+scripts/package.sh build-package
+scripts/check-package.sh build-package/velmo_*_amd64.deb
+
 step "the whole suite"
-scripts/build.sh build -DVELMO_TESTS=ON -DVELMO_BENCH=ON
+scripts/build.sh build -DVELMO_WERROR=ON -DVELMO_TESTS=ON -DVELMO_BENCH=ON
 cd build && ctest --output-on-failure -j "$jobs"

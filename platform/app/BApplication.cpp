@@ -7,9 +7,10 @@
 #include <strings.h>
 
 #include "platform/app/DisplayServer.h"
-#include "platform/app/LaunchAttributes.h"
+#include "platform/launch/LaunchAttributes.h"
 #include "platform/app/SignalWatcher.h"
 #include "platform/launch/SingleLaunch.h"
+#include "platform/mime/DesktopMapping.h"
 
 BApplication* be_app = nullptr;
 BMessenger be_app_messenger;
@@ -39,6 +40,7 @@ BApplication::BApplication(const char* signature)
   SignalWatcher::BlockSignals();
   be_app = this;
   be_app_messenger = BMessenger(this);
+  HandOverIdentity();
   JoinRunningInstance();
 }
 
@@ -127,18 +129,34 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
   DeliverArguments(arguments);
 }
 
-void BApplication::JoinRunningInstance() {
+const BLaunchAttributes* BApplication::OwnAttributes() const {
   const BLaunchAttributes* attributes = BLaunchAttributes::OfProgram();
-  if (!attributes || attributes->LaunchMode() != B_SINGLE_LAUNCH ||
-      strcasecmp(attributes->Signature(), fSignature.String()) != 0)
+  if (!attributes || strcasecmp(attributes->Signature(), fSignature.String()) != 0) return nullptr;
+  return attributes;
+}
+
+void BApplication::HandOverIdentity() {
+  if (const BLaunchAttributes* attributes = OwnAttributes())
+    DesktopMapping::SetProgram(attributes->Signature(), attributes->DesktopId());
+}
+
+void BApplication::JoinRunningInstance() {
+  const BLaunchAttributes* attributes = OwnAttributes();
+  if (!attributes || attributes->LaunchMode() != B_SINGLE_LAUNCH) return;
+  auto receiver = [this](std::vector<std::string> arguments) {
+    BMessage handOver(B_ARGV_RECEIVED);
+    for (const std::string& argument : arguments) handOver.AddString("argv", argument.c_str());
+    PostMessage(&handOver);
+  };
+  // The executable's launcher (ProgramLoader) has already tried: this
+  // process is the instance, or runs alone.
+  fSingleLaunch = SingleLaunch::TakeLeft();
+  if (fSingleLaunch) {
+    if (fSingleLaunch->IsOwner()) fSingleLaunch->SetReceiver(receiver);
     return;
+  }
   fSingleLaunch = std::make_unique<SingleLaunch>(fSignature.String());
-  const SingleLaunch::Outcome outcome =
-      fSingleLaunch->Start(fArguments, [this](std::vector<std::string> arguments) {
-        BMessage handOver(B_ARGV_RECEIVED);
-        for (const std::string& argument : arguments) handOver.AddString("argv", argument.c_str());
-        PostMessage(&handOver);
-      });
+  const SingleLaunch::Outcome outcome = fSingleLaunch->Start(fArguments, receiver);
   // The running instance has the arguments; this launch ends here, before
   // the program has made a window or touched its settings.
   if (outcome == SingleLaunch::Outcome::kHandedOver) std::exit(0);

@@ -23,7 +23,10 @@
 // object while one exists is a bug.
 //
 // A program whose launch attributes (LaunchAttributes.h) name this
-// signature with B_SINGLE_LAUNCH runs once per user: the constructor of a
+// signature is known by them: the MIME database maps the signature to the
+// attributes' desktop entry, and the display names the windows' class by
+// the program (argv[0]) and their desktop entry. With B_SINGLE_LAUNCH it
+// runs once per user: the constructor of a
 // later launch hands its arguments to the running instance, whose
 // ArgvReceived gets them, and ends the process with status 0 before the
 // program has made any window.
@@ -36,6 +39,7 @@
 #include "platform/app/BLooper.h"
 #include "platform/app/BMessenger.h"
 
+class BLaunchAttributes;
 class SingleLaunch;
 
 class BApplication : public BLooper {
@@ -75,6 +79,12 @@ class BApplication : public BLooper {
   // Calls ArgvReceived when there is more than the program name; on the
   // application's thread, locked.
   void DeliverArguments(const std::vector<std::string>& arguments);
+  // The program's launch attributes when they name this application's
+  // signature, else null.
+  const BLaunchAttributes* OwnAttributes() const;
+  // Hands the program's signature and desktop entry, from its launch
+  // attributes, to the MIME database's mapping.
+  void HandOverIdentity();
   // For a single-launch program: hands the arguments to the instance that
   // runs and ends the process, or becomes that instance and listens.
   void JoinRunningInstance();

@@ -26,6 +26,22 @@ bool BMenu::AddItem(BMenuItem* item, int32 index) {
   return true;
 }
 
+bool BMenu::AddItems(std::vector<BMenuItem*> items) {
+  std::vector<BMenuItem*> sorted(items);
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
+  for (const BMenuItem* item : items)
+    if (!item || item->fMenu) return false;
+  BWindow* window = RootWindow();
+  for (BMenuItem* item : items) {
+    item->fMenu = this;
+    if (window) item->ResolveTarget(window);
+  }
+  fItems.insert(fItems.end(), items.begin(), items.end());
+  ItemsChanged();
+  return true;
+}
+
 bool BMenu::AddItem(BMenu* submenu) { return AddItem(new BMenuItem(submenu)); }
 
 bool BMenu::AddSeparatorItem() { return AddItem(new BSeparatorItem); }
@@ -40,6 +56,18 @@ BMenuItem* BMenu::RemoveItem(int32 index) {
 }
 
 bool BMenu::RemoveItem(BMenuItem* item) { return RemoveItem(IndexOf(item)) != nullptr; }
+
+bool BMenu::RemoveItems(int32 index, int32 count, bool deleteItems) {
+  if (index < 0 || count < 0 || count > CountItems() - index) return false;
+  const auto first = fItems.begin() + index;
+  for (auto at = first; at != first + count; ++at) {
+    (*at)->fMenu = nullptr;
+    if (deleteItems) delete *at;
+  }
+  fItems.erase(first, first + count);
+  ItemsChanged();
+  return true;
+}
 
 BMenuItem* BMenu::ItemAt(int32 index) const {
   if (index < 0 || index >= CountItems()) return nullptr;

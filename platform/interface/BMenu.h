@@ -24,11 +24,19 @@ class BMenu : public BView {
   // Adds an item that opens `submenu`, labelled with its name.
   bool AddItem(BMenu* submenu);
   bool AddSeparatorItem();
+  // Appends `items` in their order in one change, so that a menu of
+  // thousands is shown once, not once per item. Takes ownership of all;
+  // false (none taken) when one is null, already in a menu or there twice.
+  bool AddItems(std::vector<BMenuItem*> items);
   // Takes the item at `index` out of the menu; the caller owns it (and
   // deletes it). Null when there is no such item.
   BMenuItem* RemoveItem(int32 index);
   // Takes `item` out (the caller owns it); false when it is not here.
   bool RemoveItem(BMenuItem* item);
+  // Takes `count` items from `index` on out of the menu in one change, and
+  // deletes them when `deleteItems`; otherwise the caller owns them. False
+  // (nothing removed) when the range is not within the menu.
+  bool RemoveItems(int32 index, int32 count, bool deleteItems);
 
   int32 CountItems() const { return int32(fItems.size()); }
   BMenuItem* ItemAt(int32 index) const;

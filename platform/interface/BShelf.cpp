@@ -102,6 +102,7 @@ status_t BShelf::Save() const {
     BMessage archive;
     if (replicant.view->Archive(&archive, true) == B_OK) store.AddMessage(kStoreField, &archive);
   }
+  for (const BMessage& archive : fUnbuilt) store.AddMessage(kStoreField, &archive);
   const std::string bytes = store.Flatten();
   return write_file_atomically(fStorePath.c_str(), bytes.data(), bytes.size());
 }
@@ -113,6 +114,7 @@ void BShelf::Load() {
   BMessage archive;
   for (int32 i = 0; store.FindMessage(kStoreField, i, &archive) == B_OK; i++) {
     if (BView* view = BuildView(&archive)) Adopt(view);
+    else fUnbuilt.push_back(archive);
   }
 }
 

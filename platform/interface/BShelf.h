@@ -13,7 +13,9 @@
 // The shelf keeps its replicants across restarts: after every change, and
 // on Save(), it writes their archives (deep, as they are now) to its store,
 // one file of its own written whole and atomically, and rebuilds them from
-// the store when it is made. Call its functions on the window's thread or
+// the store when it is made. A stored archive that builds nothing this
+// time (its application's image missing during an update, say) is kept as
+// it was and written back after the others, so it can come back later. Call its functions on the window's thread or
 // with the window locked.
 #pragma once
 
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "platform/app/BHandler.h"
+#include "platform/app/BMessage.h"
 #include "platform/support/BPoint.h"
 
 class BView;
@@ -49,7 +52,8 @@ class BShelf : public BHandler {
   // The replicant at `index` in the order they were added, or null.
   BView* ReplicantAt(int32 index) const;
 
-  // Writes every replicant's archive, as it is now, to the store.
+  // Writes every replicant's archive, as it is now, to the store, then the
+  // stored archives that built nothing.
   status_t Save() const;
 
  private:
@@ -66,5 +70,6 @@ class BShelf : public BHandler {
   std::string fStorePath;
   BView* fView;
   std::vector<Replicant> fReplicants;
+  std::vector<BMessage> fUnbuilt;  // stored archives that built no replicant
   int32 fNextId = 1;
 };

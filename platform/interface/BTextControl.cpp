@@ -35,6 +35,12 @@ void BTextControl::SetAlignment(alignment label, alignment text) {
   if (Peer()) Peer()->SetAlignment(label, text);
 }
 
+void BTextControl::SetCompletions(std::shared_ptr<const std::vector<std::string>> entries) {
+  if (entries && entries->empty()) entries.reset();
+  fCompletions = std::move(entries);
+  if (Peer()) Peer()->SetCompletions(fCompletions);
+}
+
 void BTextControl::GetAlignment(alignment* label, alignment* text) const {
   if (label) *label = fLabelAlignment;
   if (text) *text = fTextAlignment;
@@ -44,6 +50,7 @@ std::unique_ptr<ViewPeer> BTextControl::MakePeer(ViewPeer* parent) {
   auto peer = std::make_unique<TextControlPeer>(parent, Identity(), Label(), fText.String());
   peer->SetDivider(fDivider);
   peer->SetAlignment(fLabelAlignment, fTextAlignment);
+  if (fCompletions) peer->SetCompletions(fCompletions);
   return peer;
 }
 

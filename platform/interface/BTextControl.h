@@ -4,6 +4,10 @@
 // or leaving the field after a change). The text is UTF-8.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/interface/BControl.h"
 
 class TextControlPeer;
@@ -26,6 +30,10 @@ class BTextControl : public BControl {
   void SetDivider(float position);
   float Divider() const { return fDivider; }
   void SetAlignment(alignment label, alignment text);
+  // While the user types, offers the entries that begin with the typed
+  // text (letter case ignored) to complete it. `entries` (UTF-8) is shared
+  // with the display and must not change; null or empty offers none.
+  void SetCompletions(std::shared_ptr<const std::vector<std::string>> entries);
   void GetAlignment(alignment* label, alignment* text) const;
 
  protected:
@@ -40,4 +48,5 @@ class BTextControl : public BControl {
   float fDivider;
   alignment fLabelAlignment = B_ALIGN_LEFT;
   alignment fTextAlignment = B_ALIGN_LEFT;
+  std::shared_ptr<const std::vector<std::string>> fCompletions;
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "platform/launch/ArgvHandOver.h"
@@ -65,8 +66,9 @@ SingleLaunch::SingleLaunch(const char* signature) : fSignature(signature ? signa
 }
 
 SingleLaunch::~SingleLaunch() {
-  if (fListener) {
+  if (fListener || fListenFd >= 0) {
     fListener.reset();
+    if (fListenFd >= 0) close(fListenFd);
     unlink(fSocketPath.c_str());
   }
   if (fLockFd >= 0) close(fLockFd);
@@ -111,8 +113,30 @@ SingleLaunch::Outcome SingleLaunch::BecomeOwner(Receiver receiver) {
     fLockFd = -1;
     return Outcome::kUnavailable;
   }
-  fListener = std::make_unique<HandOverListener>(listening.Release(), std::move(receiver), kListenerReadTimeoutMs);
+  fListenFd = listening.Release();
+  if (receiver) SetReceiver(std::move(receiver));
   return Outcome::kFirstInstance;
+}
+
+void SingleLaunch::SetReceiver(Receiver receiver) {
+  if (fListenFd < 0) return;
+  fListener = std::make_unique<HandOverListener>(fListenFd, std::move(receiver), kListenerReadTimeoutMs);
+  fListenFd = -1;
+}
+
+namespace {
+std::mutex gLeftLock;
+std::unique_ptr<SingleLaunch> gLeft;  // guarded by gLeftLock
+}  // namespace
+
+void SingleLaunch::Leave(std::unique_ptr<SingleLaunch> launch) {
+  std::lock_guard<std::mutex> hold(gLeftLock);
+  gLeft = std::move(launch);
+}
+
+std::unique_ptr<SingleLaunch> SingleLaunch::TakeLeft() {
+  std::lock_guard<std::mutex> hold(gLeftLock);
+  return std::move(gLeft);
 }
 
 status_t SingleLaunch::HandOver(const std::string& socketPath, const std::vector<std::string>& arguments,

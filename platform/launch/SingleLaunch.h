@@ -49,9 +49,23 @@ class SingleLaunch {
   SingleLaunch& operator=(const SingleLaunch&) = delete;
 
   // Becomes the instance for the signature, or hands `arguments` to the
-  // one that runs. `receiver` is kept and used only for kFirstInstance.
+  // one that runs. `receiver` is kept and used only for kFirstInstance;
+  // when it is null, the socket listens but no thread serves it until
+  // SetReceiver (later launches wait in its backlog meanwhile), so that a
+  // launcher starts no thread before the program is loaded.
   // Call once.
   Outcome Start(const std::vector<std::string>& arguments, Receiver receiver);
+  // Starts serving later launches, whose lists go to `receiver` (not
+  // null); for an owner started without one. Otherwise does nothing.
+  void SetReceiver(Receiver receiver);
+  // True after Start made this process the instance.
+  bool IsOwner() const { return fListener != nullptr || fListenFd >= 0; }
+
+  // The launch that the executable started before it loaded the program,
+  // left for the application object to take over (with its lock, socket
+  // and listener), once. TakeLeft gives null when none was left.
+  static void Leave(std::unique_ptr<SingleLaunch> launch);
+  static std::unique_ptr<SingleLaunch> TakeLeft();
 
   // The socket's path for this signature, or "" when there is no private
   // folder or the path is too long for a local socket.
@@ -78,5 +92,6 @@ class SingleLaunch {
   std::string fSocketPath;
   std::string fLockPath;
   int fLockFd = -1;
+  int fListenFd = -1;  // listening, not yet served (SetReceiver)
   std::unique_ptr<HandOverListener> fListener;
 };

@@ -64,6 +64,77 @@ void SplitAccountLine(const std::string& argument, std::string* name, std::vecto
   }
 }
 
+// The argument of a command line: what follows the command name, trimmed.
+std::string ArgumentOf(const std::string& line, size_t space) {
+  return space == std::string::npos ? "" : KeyFile::Trim(line.substr(space));
+}
+
+// The sections of the file as its lines are read, and the one later values
+// go to: the defaults, an account, or none (after a broken account line).
+class Sections {
+ public:
+  Sections() = default;
+  Sections(const Sections&) = delete;
+  Sections& operator=(const Sections&) = delete;
+
+  // Takes one trimmed line that is no comment. Only the command names
+  // that are kept have their argument read.
+  void Read(const std::string& line) {
+    const size_t space = line.find_first_of(kSpaces);
+    const std::string command = line.substr(0, space);
+    if (command == "defaults") {
+      fCurrent = &fDefaults;
+    } else if (command == "account") {
+      StartAccount(ArgumentOf(line, space));
+    } else if (command == "from" || command == "host") {
+      SetValue(command, ArgumentOf(line, space));
+    }
+  }
+
+  // The default account: "default" when there is one, else the first;
+  // null when there is no account.
+  const Settings* DefaultAccount() const {
+    auto chosen = fAccounts.find("default");
+    if (chosen == fAccounts.end()) chosen = fAccounts.find(fFirstAccount);
+    return chosen == fAccounts.end() ? nullptr : &chosen->second;
+  }
+
+ private:
+  // An account begins with the defaults and the values of the accounts it
+  // names; a line without a name starts a broken section.
+  void StartAccount(const std::string& argument) {
+    std::string name;
+    std::vector<std::string> parents;
+    SplitAccountLine(argument, &name, &parents);
+    if (name.empty()) {
+      fCurrent = nullptr;
+      return;
+    }
+    Settings settings = fDefaults;
+    for (const std::string& parent : parents)
+      if (auto found = fAccounts.find(parent); found != fAccounts.end()) settings.Overlay(found->second);
+    fCurrent = &(fAccounts[name] = settings);
+    if (fFirstAccount.empty()) fFirstAccount = name;
+  }
+
+  void SetValue(const std::string& command, const std::string& argument) {
+    std::string value;
+    if (fCurrent == nullptr || !Unquote(argument, &value) || value.empty()) return;
+    if (command == "from") {
+      fCurrent->from = value;
+      fCurrent->hasFrom = true;
+    } else {
+      fCurrent->host = value;
+      fCurrent->hasHost = true;
+    }
+  }
+
+  Settings fDefaults;
+  std::map<std::string, Settings> fAccounts;
+  std::string fFirstAccount;
+  Settings* fCurrent = &fDefaults;
+};
+
 }  // namespace
 
 MsmtpConfig::MsmtpConfig() {
@@ -84,46 +155,16 @@ std::string MsmtpConfig::FilePath() {
 }
 
 void MsmtpConfig::Parse(const std::string& content) {
-  Settings defaults;
-  std::map<std::string, Settings> accounts;
-  std::string firstAccount;
-  Settings* current = &defaults;
-  size_t start = 0;
-  while (start < content.size()) {
+  Sections sections;
+  for (size_t start = 0; start < content.size();) {
     size_t end = content.find('\n', start);
     if (end == std::string::npos) end = content.size();
-    std::string line = KeyFile::Trim(content.substr(start, end - start));
+    const std::string line = KeyFile::Trim(content.substr(start, end - start));
     start = end + 1;
-    if (line.empty() || line[0] == '#') continue;
-    size_t space = line.find_first_of(kSpaces);
-    std::string command = line.substr(0, space);
-    std::string argument = space == std::string::npos ? "" : KeyFile::Trim(line.substr(space));
-    if (command == "defaults") {
-      current = &defaults;
-    } else if (command == "account") {
-      std::string name;
-      std::vector<std::string> parents;
-      SplitAccountLine(argument, &name, &parents);
-      if (name.empty()) {
-        current = nullptr;  // a broken section: its lines are ignored
-        continue;
-      }
-      Settings settings = defaults;
-      for (const std::string& parent : parents)
-        if (auto found = accounts.find(parent); found != accounts.end()) settings.Overlay(found->second);
-      accounts[name] = settings;
-      current = &accounts[name];
-      if (firstAccount.empty()) firstAccount = name;
-    } else if ((command == "from" || command == "host") && current != nullptr) {
-      std::string value;
-      if (!Unquote(argument, &value) || value.empty()) continue;
-      if (command == "from") current->from = value, current->hasFrom = true;
-      else current->host = value, current->hasHost = true;
-    }
+    if (!line.empty() && line[0] != '#') sections.Read(line);
   }
-  auto chosen = accounts.find("default");
-  if (chosen == accounts.end()) chosen = accounts.find(firstAccount);
-  if (chosen == accounts.end()) return;
-  fFrom = chosen->second.from;
-  fHost = chosen->second.host;
+  if (const Settings* account = sections.DefaultAccount()) {
+    fFrom = account->from;
+    fHost = account->host;
+  }
 }

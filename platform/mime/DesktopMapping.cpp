@@ -2,13 +2,19 @@
 
 #include <strings.h>
 
-#include "packaging/velmo_version.h"
-
 namespace {
+
+const char* gSignature = nullptr;
+const char* gDesktopId = nullptr;
 
 bool SameIgnoringCase(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
 }  // namespace
+
+void DesktopMapping::SetProgram(const char* signature, const char* desktopId) {
+  gSignature = signature;
+  gDesktopId = desktopId;
+}
 
 std::string DesktopMapping::FreedesktopType(const std::string& type) {
   if (SameIgnoringCase(type, "text/x-email") || SameIgnoringCase(type, "application/mailto"))
@@ -17,7 +23,8 @@ std::string DesktopMapping::FreedesktopType(const std::string& type) {
 }
 
 std::string DesktopMapping::DesktopIdFor(const std::string& signature) {
-  return SameIgnoringCase(signature, kVelmoSignature) ? kVelmoDesktopId : "";
+  if (!gSignature || !SameIgnoringCase(signature, gSignature)) return "";
+  return gDesktopId;
 }
 
 bool DesktopMapping::IsSystemMail(const std::string& signature) {
@@ -25,7 +32,7 @@ bool DesktopMapping::IsSystemMail(const std::string& signature) {
 }
 
 std::string DesktopMapping::SignatureFor(const std::string& desktopId, const std::string& freedesktopType) {
-  if (desktopId == kVelmoDesktopId) return kVelmoSignature;
+  if (gDesktopId && desktopId == gDesktopId) return gSignature;
   if (freedesktopType == kMailtoSchemeType) return kSystemMailSignature;
   return "";
 }

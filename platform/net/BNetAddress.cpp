@@ -3,10 +3,21 @@
 #include <netdb.h>
 
 #include <cstring>
+#include <utility>
 
 BNetAddress::BNetAddress(const char* host, uint16 port)
     : fHost(host ? host : ""), fPort(port), fStatus(B_NO_INIT) {
   fStatus = Resolve();
+}
+
+BNetAddress::BNetAddress(const char* host, uint16 port, std::vector<Resolved> addresses)
+    : fHost(host ? host : ""), fPort(port), fAddresses(std::move(addresses)), fStatus(B_NO_INIT) {
+  if (fHost.empty() || fHost.size() > kMaxHostLength) {
+    fAddresses.clear();
+    fStatus = B_BAD_VALUE;
+  } else {
+    fStatus = fAddresses.empty() ? B_NAME_NOT_FOUND : B_OK;
+  }
 }
 
 status_t BNetAddress::Resolve() {

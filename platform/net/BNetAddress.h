@@ -15,6 +15,12 @@
 
 class BNetAddress {
  public:
+  // One address of the service: a socket address, port included.
+  struct Resolved {
+    sockaddr_storage address;
+    socklen_t length;
+  };
+
   // The longest host name kept: a DNS name has at most 255 octets
   // (RFC 1035 2.3.4), so GetAddr's host buffer needs this plus the NUL.
   static constexpr size_t kMaxHostLength = 255;
@@ -22,6 +28,10 @@ class BNetAddress {
   // host: a DNS name or a numeric IPv4 or IPv6 address, NUL-terminated;
   // the caller keeps it. port: the TCP port in host byte order.
   BNetAddress(const char* host, uint16 port);
+  // A service resolved elsewhere: host and port as above, addresses in the
+  // order to try them, taken as they are. InitCheck() is B_NAME_NOT_FOUND
+  // when addresses is empty, B_BAD_VALUE for a bad host as above.
+  BNetAddress(const char* host, uint16 port, std::vector<Resolved> addresses);
 
   // B_OK when the host resolved to at least one address; B_BAD_VALUE for a
   // null, empty or over-long host; B_NAME_NOT_FOUND when the resolver
@@ -35,10 +45,6 @@ class BNetAddress {
 
   // The resolved addresses, port included, in the order to try them.
   // Empty unless InitCheck() is B_OK. The address keeps the storage.
-  struct Resolved {
-    sockaddr_storage address;
-    socklen_t length;
-  };
   const std::vector<Resolved>& Addresses() const { return fAddresses; }
 
  private:

@@ -1,6 +1,8 @@
 #include "platform/net/BNetEndpoint.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -37,7 +40,8 @@ BNetEndpoint::BNetEndpoint(int type)
     : fSocket(-1),
       fStatus(B_BAD_VALUE),
       fConnectTimeout(DefaultConnectTimeout()),
-      fReceiveTimeout(DefaultReceiveTimeout()) {
+      fReceiveTimeout(DefaultReceiveTimeout()),
+      fPace(kMinimumSendBytes, kSendRateWindow) {
   if (type != SOCK_STREAM) return;
   // A socket of either family; Connect makes one per address it tries.
   fSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -59,20 +63,28 @@ BNetEndpoint::Milliseconds BNetEndpoint::DefaultReceiveTimeout() {
   return Milliseconds(gReceiveTimeoutMs.load());
 }
 
+void BNetEndpoint::SetMinimumSendRate(size_t bytes, Milliseconds window) {
+  fPace = SendPace(bytes, window);
+  fSending = false;
+}
+
 status_t BNetEndpoint::Connect(const BNetAddress& address) {
   if (fStatus != B_OK || address.InitCheck() != B_OK) return B_NO_INIT;
+  const std::vector<BNetAddress::Resolved>& all = address.Addresses();
+  const Clock::time_point deadline = Clock::now() + fConnectTimeout;
   status_t result = B_ERROR;
-  for (const BNetAddress::Resolved& each : address.Addresses()) {
-    result = ConnectTo(each);
-    if (result == B_OK) break;
+  for (size_t i = 0; i < all.size() && result != B_OK; i++) {
+    const Clock::duration share = std::max(deadline - Clock::now(), Clock::duration::zero()) / int64_t(all.size() - i);
+    result = ConnectTo(all[i], share);
   }
+  fSending = false;
   return result;
 }
 
 // A fresh socket per address: after a failed connect a socket's state is
 // unspecified (POSIX connect(2)). The connect runs non-blocking so that
 // its wait is bounded, then the socket goes back to blocking.
-status_t BNetEndpoint::ConnectTo(const BNetAddress::Resolved& address) {
+status_t BNetEndpoint::ConnectTo(const BNetAddress::Resolved& address, Clock::duration timeout) {
   const sockaddr* target = reinterpret_cast<const sockaddr*>(&address.address);
   int fd = socket(target->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return StatusFromErrno(errno);
@@ -80,19 +92,23 @@ status_t BNetEndpoint::ConnectTo(const BNetAddress::Resolved& address) {
   CloseSocket(fd);
   status_t result = B_OK;
   if (connect(fSocket, target, address.length) != 0) {
-    result = errno == EINPROGRESS ? Wait(POLLOUT, fConnectTimeout) : B_ERROR;
+    result = errno == EINPROGRESS ? WaitUntil(POLLOUT, Clock::now() + timeout) : B_ERROR;
     int error = 0;
     socklen_t length = sizeof error;
     if (result == B_OK && (getsockopt(fSocket, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0))
       result = B_ERROR;
   }
-  if (result == B_OK) fcntl(fSocket, F_SETFL, fcntl(fSocket, F_GETFL) & ~O_NONBLOCK);
+  if (result == B_OK) {
+    fcntl(fSocket, F_SETFL, fcntl(fSocket, F_GETFL) & ~O_NONBLOCK);
+    // Every write is a whole command or a piece of a message: holding one
+    // back for the peer's delayed ACK (Nagle's algorithm) only adds a wait.
+    const int on = 1;
+    setsockopt(fSocket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  }
   return result;
 }
 
-status_t BNetEndpoint::Wait(short events, Milliseconds timeout) const {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + timeout;
+status_t BNetEndpoint::WaitUntil(short events, Clock::time_point deadline) const {
   for (;;) {
     auto left = std::chrono::ceil<Milliseconds>(deadline - Clock::now());
     if (left.count() < 0) left = Milliseconds(0);
@@ -107,24 +123,32 @@ status_t BNetEndpoint::Wait(short events, Milliseconds timeout) const {
 int32 BNetEndpoint::Send(const void* buffer, size_t size, int flags) {
   if (size > size_t(INT32_MAX)) return B_BAD_VALUE;
   if (fSocket < 0) return B_NO_INIT;  // poll would ignore the fd and wait out the timeout
+  if (!fSending) fPace.Start(Clock::now());
+  fSending = true;
   const char* bytes = static_cast<const char*>(buffer);
   size_t sent = 0;
   while (sent < size) {
-    // A peer that takes nothing for as long as a reply may take is as
-    // silent as one that does not answer: the wait for room is bounded too.
-    status_t ready = Wait(POLLOUT, fReceiveTimeout);
+    // A peer that takes too little for as long as a reply may take is as
+    // silent as one that does not answer.
+    status_t ready = WaitUntil(POLLOUT, fPace.LastProgress() + fReceiveTimeout);
     if (ready != B_OK) return ready;
     ssize_t written = send(fSocket, bytes + sent, size - sent, flags | MSG_NOSIGNAL | MSG_DONTWAIT);
     if (written < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     if (written < 0) return StatusFromErrno(errno);
     sent += size_t(written);
+    fPace.Took(size_t(written), Clock::now());
   }
   return int32(size);
 }
 
 int32 BNetEndpoint::Receive(void* buffer, size_t size, int flags) {
+  return Receive(buffer, size, flags, Clock::time_point::max());
+}
+
+int32 BNetEndpoint::Receive(void* buffer, size_t size, int flags, Clock::time_point deadline) {
   if (fSocket < 0) return B_NO_INIT;  // poll would ignore the fd and wait out the timeout
-  status_t ready = Wait(POLLIN, fReceiveTimeout);
+  fSending = false;
+  status_t ready = WaitUntil(POLLIN, std::min(deadline, Clock::now() + fReceiveTimeout));
   if (ready != B_OK) return ready;
   for (;;) {
     ssize_t received = recv(fSocket, buffer, std::min(size, size_t(INT32_MAX)), flags);

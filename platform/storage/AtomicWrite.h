@@ -9,9 +9,13 @@
 // Replaces the file at `path` (mapped, see PathMapping.h) with the `size`
 // bytes at `data`. The bytes go to a new temporary file in the same folder,
 // which is flushed to the disk and then renamed over the target, so a
-// reader sees the old content or the new one, never a mix. A file that is
-// replaced keeps its permission bits; a new file is readable and writable
-// by the user only. A link at `path` is replaced by the file, not followed.
+// reader sees the old content or the new one, never a mix. A regular file
+// that is replaced keeps its permission bits; a new file, or one that
+// replaces anything else, is readable and writable by the user only. A
+// link at `path` is replaced by the file, not followed, and its target
+// lends no mode. The temporary file is ".LEAF.XXXXXX", locked while it is
+// written; temporary files of that name that no write holds (left by a
+// write that was killed) are removed first.
 // When the target's folder is the XDG config home and it is missing, it is
 // created (mode 0700), as the freedesktop base directory rules ask.
 //

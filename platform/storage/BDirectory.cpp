@@ -1,6 +1,7 @@
 #include "platform/storage/BDirectory.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -92,4 +93,28 @@ int32 BDirectory::CountEntries() const {
   status_t status = errno == 0 ? B_OK : status_from_errno(errno);
   closedir(dir);
   return status == B_OK ? count : status;
+}
+
+status_t BDirectory::GetModificationTime(int64* nanoseconds) const {
+  if (!nanoseconds) return B_BAD_VALUE;
+  if (fStatus != B_OK) return fStatus;
+  struct stat info;
+  if (fstat(dirfd(fDir), &info) != 0) return status_from_errno(errno);
+  *nanoseconds = int64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return B_OK;
+}
+
+status_t create_directory(const char* path, mode_t mode) {
+  BPath mapped(path);
+  if (mapped.InitCheck() != B_OK) return mapped.InitCheck();
+  const std::string full = mapped.Path();
+  // Each folder from the top down; one that is there already is fine.
+  for (size_t end = full.find('/', 1);; end = full.find('/', end + 1)) {
+    const std::string folder = full.substr(0, end);
+    struct stat info;
+    if (mkdir(folder.c_str(), mode) != 0 && errno != EEXIST) return status_from_errno(errno);
+    if (stat(folder.c_str(), &info) != 0) return status_from_errno(errno);
+    if (!S_ISDIR(info.st_mode)) return B_NOT_A_DIRECTORY;
+    if (end == std::string::npos) return B_OK;
+  }
 }

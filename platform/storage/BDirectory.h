@@ -31,9 +31,18 @@ class BDirectory {
   // The number of entries ("." and ".." left out), or a negative status.
   // The listing's position is not changed.
   int32 CountEntries() const;
+  // The folder's last modification (an entry added, removed or renamed),
+  // in nanoseconds since the epoch, as the file system keeps it.
+  status_t GetModificationTime(int64* nanoseconds) const;
 
  private:
   DIR* fDir = nullptr;
   BPath fPath;
   status_t fStatus = B_NO_INIT;
 };
+
+// Makes the folder at `path` (mapped) with `mode` (less the umask), and
+// every missing folder above it. B_OK when it is there as a folder
+// afterwards, made now or before; B_NOT_A_DIRECTORY when a file is in the
+// way, or the error of the first folder that could not be made.
+status_t create_directory(const char* path, mode_t mode);

@@ -67,6 +67,12 @@ void BNode::Unset() {
   fStatus = B_NO_INIT;
 }
 
+void BNode::Adopt(int fd) {
+  Unset();
+  fFd = fd;
+  fStatus = B_OK;
+}
+
 status_t BNode::Fail(status_t status) {
   Unset();
   return fStatus = status;

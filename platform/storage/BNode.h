@@ -62,6 +62,8 @@ class BNode {
   // filesOnly a folder is refused (B_IS_A_DIRECTORY). Sets InitCheck.
   status_t Open(const char* path, bool followLinks, int flags, bool filesOnly);
   int FileDescriptor() const { return fFd; }
+  // Takes over `fd`, an open regular file, which the node then closes.
+  void Adopt(int fd);
   // Closes the node and makes InitCheck report `status`; returns it.
   status_t Fail(status_t status);
 

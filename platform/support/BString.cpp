@@ -126,6 +126,17 @@ BString& BString::Truncate(int32 newLength) {
   return *this;
 }
 
+char* BString::LockBuffer(int32 maxLength) {
+  if (maxLength > Length()) fData.resize(size_t(maxLength));
+  return fData.data();
+}
+
+BString& BString::UnlockBuffer(int32 length) {
+  if (length < 0) length = int32(strnlen(fData.data(), fData.size()));
+  fData.resize(size_t(std::min(length, Length())));
+  return *this;
+}
+
 BString& BString::CopyInto(BString& into, int32 offset, int32 length) const {
   offset = Clamp(offset, 0, Length());
   length = Clamp(length, 0, Length() - offset);

@@ -62,6 +62,14 @@ class BString {
   // Keeps the first newLength bytes.
   BString& Truncate(int32 newLength);
 
+  // Direct writing, for producers that know a bound of what they write:
+  // LockBuffer returns the bytes, grown to at least maxLength (the new
+  // bytes are zero), for the caller to overwrite; UnlockBuffer then sets
+  // the length (length < 0: up to the first NUL), clamped to what was
+  // locked. No other operation may run in between.
+  char* LockBuffer(int32 maxLength);
+  BString& UnlockBuffer(int32 length = -1);
+
   // Copies length bytes from offset into into; returns into.
   BString& CopyInto(BString& into, int32 offset, int32 length) const;
 

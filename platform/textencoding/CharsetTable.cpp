@@ -35,4 +35,6 @@ CharsetTable::CharsetTable(const char* charset) {
   for (uint32_t codePoint = kTagsFirst; codePoint < kTagsFirst + kTagsCount; codePoint++)
     fEntries.push_back(EntryFor(cd, codePoint));
   iconv_close(cd);
+  fAsciiIsItself = true;
+  for (uint32_t c = 0; c < 0x80; c++) fAsciiIsItself &= fEntries[c] == (kPresent | uint32_t(1) << 24 | c);
 }

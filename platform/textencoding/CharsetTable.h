@@ -26,6 +26,12 @@ class CharsetTable {
   explicit CharsetTable(const char* charset);
 
   bool Empty() const { return fEntries.empty(); }
+  // True when every ASCII character is its own single byte in the set, so
+  // a run of ASCII can be copied as it is.
+  bool AsciiIsItself() const { return fAsciiIsItself; }
+  // Entry() of the code points below U+10000, indexed by code point; valid
+  // while the table lives, when it is not Empty().
+  const uint32_t* Plane() const { return fEntries.data(); }
 
   // The encoded form of codePoint: 0 when the set lacks the character,
   // else kPresent, the count of its bytes (0 to kMaxBytes) in bits 24 and
@@ -45,4 +51,5 @@ class CharsetTable {
 
   // Entry() of each BMP code point, then of each tag character.
   std::vector<uint32_t> fEntries;
+  bool fAsciiIsItself = false;
 };

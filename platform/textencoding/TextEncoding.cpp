@@ -1,6 +1,8 @@
 #include "platform/textencoding/TextEncoding.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -64,39 +66,88 @@ struct Cursor {
   const unsigned char* inEnd;
   char* out;
   char* outEnd;
+  int64_t substitutes;
 };
+
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+
+// Copies whole words of ASCII while both sides have room for one.
+void CopyAscii(const unsigned char*& in, const unsigned char* inEnd, char*& out, char* outEnd) {
+  while (inEnd - in >= 8 && outEnd - out >= 8) {
+    uint64_t word;
+    memcpy(&word, in, sizeof word);
+    if (word & kHighBits) return;
+    memcpy(out, &word, sizeof word);
+    in += 8;
+    out += 8;
+  }
+}
 
 // Converts character by character until the source ends or the next
 // character does not fit; a character the set lacks, and each byte of
 // malformed input, becomes substitute.
 //
 // Works on local copies of the cursor: the stores through a char pointer
-// could alias it and would otherwise force a reload per character.
+// could alias it and would otherwise force a reload per character. An
+// entry keeps its bytes lowest first, so on a little-endian machine with
+// room for four bytes it is stored whole and the cursor moves by its count.
 void Convert(const CharsetTable& table, Cursor& at, char substitute) {
   const uint32_t substituteEntry = CharsetTable::kPresent | uint32_t(1) << 24 | uint8_t(substitute);
+  constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+  const bool asciiIsItself = table.AsciiIsItself();
+  const uint32_t* const plane = table.Plane();
   const unsigned char* in = at.in;
   const unsigned char* const inEnd = at.inEnd;
   char* out = at.out;
   char* const outEnd = at.outEnd;
+  int64_t substitutes = 0;
   while (in < inEnd) {
+    if (asciiIsItself && *in < 0x80) {
+      // Whole words, then the bytes before the next character that is not
+      // ASCII, so a run costs one failed word test at most.
+      CopyAscii(in, inEnd, out, outEnd);
+      while (in < inEnd && out < outEnd && *in < 0x80) *out++ = char(*in++);
+      if (in == inEnd || *in < 0x80) break;  // the end, or no room left
+    }
     uint32_t codePoint = *in;
-    const size_t length = codePoint < 0x80 ? 1 : Decode(in, size_t(inEnd - in), &codePoint);
-    uint32_t entry = length ? table.Entry(codePoint) : 0;
-    if (entry == 0) entry = substituteEntry;
+    size_t length = 1;
+    if (codePoint >= 0x80) {
+      // The two-byte form of most accented letters, decoded inline.
+      if (codePoint >= 0xC2 && codePoint <= 0xDF && inEnd - in >= 2 && (in[1] & 0xC0) == 0x80) {
+        codePoint = (codePoint & 0x1F) << 6 | (in[1] & 0x3F);
+        length = 2;
+      } else {
+        length = Decode(in, size_t(inEnd - in), &codePoint);
+      }
+    }
+    uint32_t entry = length == 0 ? 0 : codePoint < 0x10000 ? plane[codePoint] : table.Entry(codePoint);
+    if (entry == 0) {
+      entry = substituteEntry;
+      substitutes++;
+    }
     const size_t count = CharsetTable::Count(entry);
-    if (size_t(outEnd - out) < count) break;
-    for (size_t k = 0; k < count; k++) out[k] = char(entry >> (8 * k));
+    if (kLittleEndian && outEnd - out >= 4) {
+      memcpy(out, &entry, 4);
+    } else {
+      if (size_t(outEnd - out) < count) {
+        substitutes -= entry == substituteEntry;
+        break;
+      }
+      for (size_t k = 0; k < count; k++) out[k] = char(entry >> (8 * k));
+    }
     out += count;
     in += length ? length : 1;
   }
   at.in = in;
   at.out = out;
+  at.substitutes = substitutes;
 }
 
 }  // namespace
 
 status_t convert_from_utf8(uint32 conversion, const char* src, int32* srcLen, char* dst,
-                           int32* dstLen, int32* /*state*/, char substitute) {
+                           int32* dstLen, int32* /*state*/, char substitute, int32* substitutes) {
+  if (substitutes) *substitutes = 0;
   if (!srcLen || !dstLen) return B_BAD_VALUE;
   const int32 sourceLength = *srcLen, room = *dstLen;
   *srcLen = *dstLen = 0;
@@ -105,9 +156,10 @@ status_t convert_from_utf8(uint32 conversion, const char* src, int32* srcLen, ch
   const CharsetTable& table = TableFor(conversion);
   if (table.Empty()) return B_ERROR;
   const auto* source = reinterpret_cast<const unsigned char*>(src);
-  Cursor at{source, source + sourceLength, dst, dst + room};
+  Cursor at{source, source + sourceLength, dst, dst + room, 0};
   Convert(table, at, substitute);
   *srcLen = int32(at.in - source);
   *dstLen = int32(at.out - dst);
+  if (substitutes) *substitutes = int32(at.substitutes);
   return B_OK;
 }

@@ -24,12 +24,15 @@ enum : uint32 {
 // names, writing into dst.
 //
 // srcLen: in, the bytes of src to read; out, the bytes consumed.
-// dstLen: in, the room in dst; out, the bytes written. No NUL is added.
+// dstLen: in, the room in dst; out, the bytes written. No NUL is added;
+//         bytes of the room past those written may have been changed.
 // state:  kept for callers of stateful sets; every set here is stateless,
 //         so it is neither read nor written and may be null.
 // substitute: the byte written for a character the set lacks and for each
 //         byte that is not part of a well-formed UTF-8 character
 //         (RFC 3629 4), so malformed input still makes progress.
+// substitutes: when not null, receives how many substitute bytes were
+//         written (0 on failure).
 //
 // Whole characters only: it stops before the first character whose
 // conversion would not fit in what is left of dst. With room for three
@@ -41,6 +44,7 @@ enum : uint32 {
 // failure both lengths that are not null come back as 0.
 //
 // The mappings are iconv's (glibc), read into a table per set on its first
-// use, which takes a few milliseconds. Thread-safe.
+// use, which takes a few milliseconds. Runs of ASCII are copied eight
+// bytes at a time. Thread-safe.
 status_t convert_from_utf8(uint32 conversion, const char* src, int32* srcLen, char* dst,
-                           int32* dstLen, int32* state, char substitute);
+                           int32* dstLen, int32* state, char substitute, int32* substitutes = nullptr);

@@ -48,7 +48,7 @@ void ExpectDefaults(const BMessage& config) {
   EXPECT_EQ(Frame(config), kDefaultFrame);
   int32 encoding = -1;
   EXPECT_EQ(config.FindInt32("encoding", &encoding), B_OK);
-  EXPECT_EQ(encoding, 0);
+  EXPECT_EQ(encoding, 10) << "UTF-8";
   EXPECT_FALSE(config.HasField("ServerNick"));
   EXPECT_EQ(config.CountNames(B_ANY_TYPE), 2);
 }
@@ -75,8 +75,8 @@ TEST(VelmoSettings, AMissingFieldGetsJustItsDefault) {
   const BRect stored(100, 120, 600, 700);
   const MissingCase cases[] = {
       {"no frame", [](BMessage* m) { m->AddInt32("encoding", 5); }, kDefaultFrame, 5},
-      {"no encoding", [&](BMessage* m) { m->AddRect("WindowFrame", stored); }, stored, 0},
-      {"neither", [](BMessage*) {}, kDefaultFrame, 0},
+      {"no encoding", [&](BMessage* m) { m->AddRect("WindowFrame", stored); }, stored, 10},
+      {"neither", [](BMessage*) {}, kDefaultFrame, 10},
       {"frame of another type",
        [](BMessage* m) {
          m->AddInt32("WindowFrame", 7);
@@ -88,7 +88,7 @@ TEST(VelmoSettings, AMissingFieldGetsJustItsDefault) {
          m->AddRect("WindowFrame", stored);
          m->AddString("encoding", "ISO-8859-2");
        },
-       stored, 0},
+       stored, 10},
   };
   for (const MissingCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -152,6 +152,12 @@ TEST(VelmoSettings, ADamagedFileGivesTheDefaultsAndCode110) {
   std::string valid = WithServers(1).Flatten();
   BMessage otherCode = WithServers(1);
   otherCode.what = four_char_code("JUNK");
+  // No settings file of the program comes near 4 MiB; one over it is
+  // taken as damaged rather than loaded, whatever it holds.
+  BMessage large = WithServers(1);
+  large.AddString("padding", std::string(3 << 20, 'p').c_str());
+  BMessage oversize = WithServers(1);
+  oversize.AddString("padding", std::string(5 << 20, 'p').c_str());
   struct DamagedCase {
     const char* what;
     std::string bytes;
@@ -162,6 +168,8 @@ TEST(VelmoSettings, ADamagedFileGivesTheDefaultsAndCode110) {
       {"random bytes", noise, false},
       {"truncated message", valid.substr(0, valid.size() - 3), false},
       {"another command code", otherCode.Flatten(), true},
+      {"3 MiB", large.Flatten(), true},
+      {"over 4 MiB", oversize.Flatten(), false},
   };
   for (const DamagedCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -172,7 +180,7 @@ TEST(VelmoSettings, ADamagedFileGivesTheDefaultsAndCode110) {
       const BMessage& config = velmo.Config();
       EXPECT_EQ(config.what, MSG_SETTINGS);
       EXPECT_EQ(Frame(config), kDefaultFrame);
-      EXPECT_EQ(config.FindInt32("encoding"), 0);
+      EXPECT_EQ(config.FindInt32("encoding"), 10);
       EXPECT_EQ(config.HasField("ServerNick"), c.keepsServers);
       if (!c.keepsServers) ExpectDefaults(config);
     }
@@ -189,7 +197,7 @@ TEST(VelmoSettings, AnUnwritableFolderSkipsTheSaveAndKeepsTheOldFile) {
     UnwritableFolder locked(temp.ConfigDir());
     if (!locked.Effective()) GTEST_SKIP() << "cannot make " << temp.ConfigDir() << " unwritable here";
     Velmo velmo;
-    EXPECT_EQ(velmo.Config().FindInt32("encoding"), 0);
+    EXPECT_EQ(velmo.Config().FindInt32("encoding"), 10);
     velmo.SaveConfig();
   }
   EXPECT_EQ(temp.ReadFile(kSettings), old);

@@ -97,7 +97,7 @@ void ExpectValidSettings(const TempHome& temp) {
   EXPECT_EQ(config.what, MSG_SETTINGS);
   BRect frame;
   EXPECT_EQ(config.FindRect("WindowFrame", &frame), B_OK);
-  EXPECT_EQ(config.FindInt32("encoding"), 0);
+  EXPECT_EQ(config.FindInt32("encoding"), 10) << "UTF-8";
 }
 
 void RunAndTerminate() {

@@ -9,11 +9,14 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/CommandCodes.h"
+#include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
+#include "delivery/MessageStamp.h"
 #include "platform/net/BNetEndpoint.h"
 #include "tests/support/ScriptedSmtpServer.h"
 #include "tests/support/StatusBarHistory.h"
@@ -31,6 +34,24 @@ const char kBar[] = "SB_status_sent";
 
 const char kGreeting[] = "220 test.example ESMTP ready\r\n";
 const char kHelo[] = "HELO velmo.localdomain\r\n";
+
+// The moment and unique part every send of these tests stamps its message
+// with: 2026-12-22 08:42:44 in a zone one hour east of UTC.
+const MessageStamp kStamp(1797925364, 3600, "20261222084244.0123456789abcdef");
+
+// The header block of a message of these tests.
+std::string Header(const std::string& from, const std::string& to, const std::string& subject,
+                   const std::string& domain, const char* charset = "UTF-8", const char* transfer = "7bit") {
+  return "Date: Tue, 22 Dec 2026 08:42:44 +0100\r\n"
+         "From:" + (from.empty() ? "" : " " + from) + "\r\n"
+         "To: " + to + "\r\n"
+         "Subject: " + subject + "\r\n"
+         "Message-ID: <20261222084244.0123456789abcdef@" + domain + ">\r\n"
+         "MIME-Version: 1.0\r\n"
+         "Content-Type: text/plain; charset=" + charset + "\r\n"
+         "Content-Transfer-Encoding: " + transfer + "\r\n"
+         "\r\n";
+}
 
 // A loopback port that nobody listens on.
 uint16 ClosedPort() {
@@ -60,16 +81,29 @@ SmtpScript RefusingAt(int step, const std::string& refusal) {
 
 rgb_color Opaque(rgb_color color) { return make_color(color.red, color.green, color.blue); }
 
+// The message bytes the client sent between DATA and QUIT.
+std::string MessageOnWire(const std::string& received) {
+  const size_t start = received.find("DATA\r\n") + 6;
+  return received.substr(start, received.rfind("QUIT\r\n") - start);
+}
+
 class ComposeSend : public VelmoFixture {
  protected:
+  void SetUp() override { MessageStamp::Fix(kStamp); }
   void TearDown() override {
+    MessageStamp::Fix(std::nullopt);
     BNetEndpoint::SetDefaultTimeouts(BNetEndpoint::kConnectTimeout, BNetEndpoint::kReceiveTimeout);
   }
 
-  // Types the whole form, as a user would, once the first texts are in.
+  // Types the whole form, as a user would, once the first texts are in;
+  // from, when given, replaces the sender the msmtp account gave.
   void Fill(const std::string& server, const std::string& port, const char* to = "you@example.net",
-            const char* subject = "Hello", const char* body = "Hi!\nBye") {
-    ASSERT_TRUE(WaitForText("T_from", kSender));
+            const char* subject = "Hello", const char* body = "Hi!\nBye", const char* from = nullptr) {
+    ASSERT_TRUE(WaitForText("T_from", fTypedFrom.value_or(kSender)));
+    if (from) {
+      ASSERT_TRUE(TD::Type("T_from", from));
+      fTypedFrom = from;
+    }
     ASSERT_TRUE(TD::Type("T_server", server.c_str()));
     ASSERT_TRUE(TD::Type("T_port", port.c_str()));
     ASSERT_TRUE(TD::Type("T_to", to));
@@ -90,6 +124,8 @@ class ComposeSend : public VelmoFixture {
     })) << "the bar shows " << history.States().back().trailingText;
     return history.States();
   }
+
+  std::optional<std::string> fTypedFrom;  // what Fill last typed into From
 };
 
 TEST_F(ComposeSend, WholeSendShowsEveryStepAndPutsTheFormOnTheWire) {
@@ -130,9 +166,24 @@ TEST_F(ComposeSend, WholeSendShowsEveryStepAndPutsTheFormOnTheWire) {
       EXPECT_EQ(states[i].trailingLabel, "");
       EXPECT_EQ(states[i].max, 100);
     }
-    EXPECT_EQ(server.Received(), std::string(kHelo) +
-                                     "MAIL FROM: me@example.org\r\nRCPT TO: you@example.net\r\nDATA\r\n"
-                                     "Subject: Hello\r\n\r\nHi!\r\nBye\r\n.\r\nQUIT\r\n");
+    EXPECT_EQ(server.Received(),
+              "HELO velmo.localdomain\r\n"
+              "MAIL FROM:<me@example.org>\r\n"
+              "RCPT TO:<you@example.net>\r\n"
+              "DATA\r\n"
+              "Date: Tue, 22 Dec 2026 08:42:44 +0100\r\n"
+              "From: me@example.org\r\n"
+              "To: you@example.net\r\n"
+              "Subject: Hello\r\n"
+              "Message-ID: <20261222084244.0123456789abcdef@example.org>\r\n"
+              "MIME-Version: 1.0\r\n"
+              "Content-Type: text/plain; charset=UTF-8\r\n"
+              "Content-Transfer-Encoding: 7bit\r\n"
+              "\r\n"
+              "Hi!\r\n"
+              "Bye\r\n"
+              ".\r\n"
+              "QUIT\r\n");
     AlertReading alert;
     EXPECT_FALSE(TD::FindAlert(&alert));
   });
@@ -229,20 +280,20 @@ TEST_F(ComposeSend, PortTextIsReadAsADecimalNumberInSixteenBits) {
   });
 }
 
-// "encoding" picks the character set of From, To, Subject and the text;
-// 10 sends them as typed. An index beyond the table, which only a damaged
-// settings file holds, sends them as typed too.
-TEST_F(ComposeSend, EncodingOfTheSettingsConvertsTheTexts) {
+// "encoding" picks the character set of the subject and the text, which
+// the message declares; 10, and an index beyond the table (which only a
+// damaged settings file holds), send them as typed, declared UTF-8.
+TEST_F(ComposeSend, EncodingOfTheSettingsConvertsAndDeclaresTheTexts) {
   struct Case {
     int32 encoding;
-    std::string subject, body;  // on the wire
+    std::string charset, subject, body;  // on the wire
   };
   const Case cases[] = {
-      {0, "caf\xE9", "cr\xE8me"},
-      {10, "caf\xC3\xA9", "cr\xC3\xA8me"},
-      {14, "caf\xC3\xA9", "cr\xC3\xA8me"},
-      {-1, "caf\xC3\xA9", "cr\xC3\xA8me"},
-      {1000000, "caf\xC3\xA9", "cr\xC3\xA8me"},
+      {0, "ISO-8859-1", "=?ISO-8859-1?Q?caf=E9?=", "cr=E8me"},
+      {10, "UTF-8", "=?UTF-8?Q?caf=C3=A9?=", "cr=C3=A8me"},
+      {14, "UTF-8", "=?UTF-8?Q?caf=C3=A9?=", "cr=C3=A8me"},
+      {-1, "UTF-8", "=?UTF-8?Q?caf=C3=A9?=", "cr=C3=A8me"},
+      {1000000, "UTF-8", "=?UTF-8?Q?caf=C3=A9?=", "cr=C3=A8me"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.encoding);
@@ -256,10 +307,144 @@ TEST_F(ComposeSend, EncodingOfTheSettingsConvertsTheTexts) {
       SendUntil("B_send", "Your Email has been sent", kSuccess);
     });
     End();
-    const std::string received = server.Received();
-    EXPECT_NE(received.find("Subject: " + c.subject + "\r\n\r\n" + c.body + "\r\n.\r\n"), std::string::npos)
-        << received;
+    EXPECT_EQ(server.Received(), std::string(kHelo) + "MAIL FROM:<me@example.org>\r\nRCPT TO:<you@example.net>\r\nDATA\r\n" +
+                                     Header(kSender, "you@example.net", c.subject, "example.org", c.charset.c_str(),
+                                            "quoted-printable") +
+                                     c.body + "\r\n.\r\nQUIT\r\n");
   }
+}
+
+// The envelope and the header block for the ways From and To are typed.
+TEST_F(ComposeSend, EnvelopeAndHeaderForEachWayOfTypingTheAddresses) {
+  struct Case {
+    const char* what;
+    const char* from;
+    const char* to;
+    std::vector<bool> recipientAccepted;
+    std::string wire;  // after HELO
+    const char* trailing;
+    const char* alert;  // nullptr: none
+  };
+  const std::string ok = "Hi!\r\nBye\r\n.\r\nQUIT\r\n";
+  const Case cases[] = {
+      {"a display name", "Jan Kowalski <jan@example.org>", "you@example.net", {true},
+       "MAIL FROM:<jan@example.org>\r\nRCPT TO:<you@example.net>\r\nDATA\r\n" +
+           Header("Jan Kowalski <jan@example.org>", "you@example.net", "Hello", "example.org") + ok,
+       "Your Email has been sent", nullptr},
+      {"an empty From: the null path", "", "you@example.net", {true},
+       "MAIL FROM:<>\r\nRCPT TO:<you@example.net>\r\nDATA\r\n" +
+           Header("", "you@example.net", "Hello", "velmo.localdomain") + ok,
+       "Your Email has been sent", nullptr},
+      {"three recipients", "me@example.org", "a@x.org, Bo <b@y.org>,\"C, D\" <c@z.org>", {true, true, true},
+       "MAIL FROM:<me@example.org>\r\nRCPT TO:<a@x.org>\r\nRCPT TO:<b@y.org>\r\nRCPT TO:<c@z.org>\r\nDATA\r\n" +
+           Header(kSender, "a@x.org, Bo <b@y.org>, \"C, D\" <c@z.org>", "Hello", "example.org") + ok,
+       "Your Email has been sent", nullptr},
+      {"three recipients, the second refused", "me@example.org", "a@x.org, Bo <b@y.org>, c@z.org", {true, false},
+       "MAIL FROM:<me@example.org>\r\nRCPT TO:<a@x.org>\r\nRCPT TO:<b@y.org>\r\n", "Message error from server",
+       "Server error !\n\n550 5.1.1 <b@y.org>: no such user\n"},
+  };
+  Start();
+  Run([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      SmtpScript script;
+      script.Send(kGreeting).AwaitLine().Send("250 test.example\r\n").AwaitLine().Send("250 2.1.0 Ok\r\n");
+      for (const bool accepted : c.recipientAccepted)
+        script.AwaitLine().Send(accepted ? "250 2.1.5 Ok\r\n" : "550 5.1.1 <b@y.org>: no such user\r\n");
+      if (c.recipientAccepted.back())
+        script.AwaitLine().Send("354 Go ahead\r\n").AwaitDataEnd().Send("250 2.0.0 Queued\r\n").AwaitLine().Send("221 Bye\r\n");
+      ScriptedSmtpServer server(script);
+      Fill("127.0.0.1", std::to_string(server.Port()), c.to, "Hello", "Hi!\nBye", c.from);
+      SendUntil("B_send", c.trailing, c.alert ? kFailure : kSuccess);
+      AlertReading alert;
+      if (c.alert) {
+        ASSERT_TRUE(TD::WaitFor([&] { return TD::FindAlert(&alert); }));
+        EXPECT_EQ(alert.text, c.alert);
+        ASSERT_TRUE(TD::AnswerAlert(0));
+        EXPECT_TRUE(TD::WaitFor([&] { return !TD::FindAlert(&alert); }));
+      }
+      EXPECT_EQ(server.Received(), kHelo + c.wire);
+    }
+  });
+}
+
+// An address that cannot go into the envelope stops the send before it
+// connects: nothing reaches the server, and no alert opens.
+TEST_F(ComposeSend, RefusedAddressesStopBeforeAnyByteIsSent) {
+  struct Case { const char* from; const char* to; const char* trailing; };
+  const Case cases[] = {
+      {"me@example.org", "", "No recipient"},
+      {"me@example.org", " ,  , ", "No recipient"},
+      {"me@example.org", "Bo <>", "No recipient"},
+      {"me@example.org", "a@x.org, Bo <b@y.org", "Invalid address"},
+      {"me@example.org", "a@x.org, <b<c>@y.org>", "Invalid address"},
+      {"me@example.org", "a@x.org, Bo <>", "Invalid address"},
+      {"me@example.org", "a@x.org>", "Invalid address"},
+      {"Jan <jan@example.org", "a@x.org", "Invalid address"},
+  };
+  Start();
+  Run([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.from) + " / " + c.to);
+      ScriptedSmtpServer server(SmtpScript::Successful());
+      Fill("127.0.0.1", std::to_string(server.Port()), c.to, "Hello", "Hi!\nBye", c.from);
+      StatusBarHistory history(kBar);
+      ASSERT_TRUE(TD::Press("B_send"));
+      ASSERT_TRUE(TD::WaitFor([&] {
+        const std::vector<StatusBarReading> states = history.States();
+        return states.size() > 1 && states.back().trailingText == c.trailing;
+      }));
+      const std::vector<StatusBarReading> states = history.States();
+      EXPECT_EQ(states.back().color, Opaque(kFailure));
+      EXPECT_EQ(states.back().value, 0);
+      EXPECT_EQ(states.back().label, "Sending message");
+      AlertReading alert;
+      EXPECT_FALSE(TD::FindAlert(&alert)) << alert.text;
+      EXPECT_FALSE(server.Accepted());
+      EXPECT_EQ(TD::Text("T_to"), c.to);
+    }
+  });
+}
+
+// A text that the chosen set cannot write is never sent with substitutes:
+// the user sends it as UTF-8 or not at all, and the stored choice stays.
+TEST_F(ComposeSend, CharactersTheSetLacksAskBeforeSending) {
+  BMessage settings(MSG_SETTINGS);
+  settings.AddInt32("encoding", 0);
+  WriteSettings(settings);
+  Start();
+  Run([&] {
+    for (const int32 button : {0, 1}) {
+      SCOPED_TRACE(button);
+      ScriptedSmtpServer server(SmtpScript::Successful());
+      Fill("127.0.0.1", std::to_string(server.Port()), "you@example.net", "5 \xE2\x82\xAC", "\xE2\x82\xAC\xE2\x82\xAC caf\xC3\xA9");
+      StatusBarHistory history(kBar);
+      ASSERT_TRUE(TD::Press("B_send"));
+      AlertReading alert;
+      ASSERT_TRUE(TD::WaitFor([&] { return TD::FindAlert(&alert); }));
+      EXPECT_EQ(alert.title, "Characters missing");
+      EXPECT_EQ(alert.text,
+                "3 characters of this mail cannot be written in ISO-8859-1.\n\n"
+                "Send the mail as UTF-8, which can write every character?");
+      EXPECT_EQ(alert.type, B_WARNING_ALERT);
+      EXPECT_EQ(alert.buttons, (std::vector<std::string>{"Cancel", "Send as UTF-8"}));
+      EXPECT_EQ(alert.defaultButton, 1);
+      EXPECT_FALSE(server.Accepted()) << "asked before connecting";
+      ASSERT_TRUE(TD::AnswerAlert(button));
+      if (button == 0) {
+        ASSERT_TRUE(TD::WaitFor([&] { return history.States().back().trailingText == "Not sent"; }));
+        EXPECT_EQ(history.States().back().color, Opaque(kFailure));
+        EXPECT_FALSE(server.Accepted());
+      } else {
+        ASSERT_TRUE(TD::WaitFor([&] { return history.States().back().trailingText == "Your Email has been sent"; }));
+        EXPECT_EQ(MessageOnWire(server.Received()),
+                  Header(kSender, "you@example.net", "=?UTF-8?B?NSDigqw=?=", "example.org", "UTF-8",
+                         "quoted-printable") +
+                      "=E2=82=AC=E2=82=AC caf=C3=A9\r\n.\r\n");
+      }
+    }
+    Locked([&] { EXPECT_EQ(View()->fConfig->FindInt32("encoding"), 0); });
+  });
 }
 
 TEST_F(ComposeSend, SendAndQuitEndsTheProgramAfterASuccess) {

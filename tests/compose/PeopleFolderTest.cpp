@@ -13,13 +13,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/storage/BFile.h"
 #include "tests/support/PersonFiles.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/UserXattrs.h"
@@ -153,6 +156,87 @@ TEST_F(PeopleFolderTest, NothingBelowTheFolderAndNothingThroughALinkIsTaken) {
   EXPECT_EQ(Nicknames(PeopleFolder::Read()), std::vector<std::string>{"Ann"});
 }
 
+// A vCard file of one card with `name` and its addresses.
+std::string CardOf(const std::string& name, const std::vector<std::string>& addresses) {
+  std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:" + name + "\r\n";
+  for (const std::string& address : addresses) card += "EMAIL;TYPE=INTERNET:" + address + "\r\n";
+  return card + "END:VCARD\r\n";
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+TEST_F(PeopleFolderTest, CardFilesAndPersonFilesComeTogetherInTheFolderOrder) {
+  MakePerson("Ann Example", "Ann", "ann@example.org");
+  WriteFile(people + "/bob.vcf", CardOf("Bob", {"bob@home.example", "bob@work.example"}) + CardOf("Carl", {"carl@example.org"}));
+  WriteFile(people + "/DORA.VCF", CardOf("Dora", {"dora@example.org"}));
+  WriteFile(people + "/typed", CardOf("Eve", {"eve@example.org"}));
+  ASSERT_TRUE(SetUserAttr(people + "/typed", "mime_type", "text/vcard"));
+  WriteFile(people + "/person.vcf", CardOf("Not read", {"card@example.org"}));
+  ASSERT_TRUE(SetUserAttr(people + "/person.vcf", "mime_type", kPersonType));
+  ASSERT_TRUE(SetUserAttr(people + "/person.vcf", "META:nickname", "Fay"));
+  ASSERT_TRUE(SetUserAttr(people + "/person.vcf", "META:email", "fay@example.org"));
+  WriteFile(people + "/notes.txt", CardOf("Not a card file", {"notes@example.org"}));
+  WriteFile(people + "/.vcf", CardOf("Only an extension", {"dot@example.org"}));
+  WriteFile(people + "/broken.vcf", "BEGIN:VCARD\r\nno colon here\r\n");
+  WriteFile(people + "/friends/deep.vcf", CardOf("Deep", {"deep@example.org"}));
+
+  const std::map<std::string, std::vector<std::string>> labels = {
+      {"Ann Example", {"Ann"}}, {"bob.vcf", {"Bob", "Bob", "Carl"}}, {"DORA.VCF", {"Dora"}}, {"typed", {"Eve"}},
+      {"person.vcf", {"Fay"}}};
+  std::vector<std::string> expected;
+  for (const std::string& name : ListingOrder(people))
+    if (labels.count(name)) expected.insert(expected.end(), labels.at(name).begin(), labels.at(name).end());
+  const std::vector<Person> found = PeopleFolder::Read();
+  EXPECT_EQ(Nicknames(found), expected);
+  std::vector<std::string> bobs;
+  for (const Person& person : found)
+    if (person.nickname == "Bob") bobs.push_back(person.email.String());
+  EXPECT_EQ(bobs, (std::vector<std::string>{"bob@home.example", "bob@work.example"}));
+}
+
+// A link to a regular card file is read (a synced folder of another
+// program, an export kept elsewhere); a link to anything else is skipped
+// without being opened, and a link to a person file stays skipped.
+TEST_F(PeopleFolderTest, LinksAreFollowedToRegularCardFilesOnly) {
+  const std::string elsewhere = home.Home() + "/elsewhere";
+  WriteFile(elsewhere + "/export.vcf", CardOf("Linked", {"linked@example.org"}));
+  WriteFile(elsewhere + "/typed", CardOf("Typed", {"typed@example.org"}));
+  ASSERT_TRUE(SetUserAttr(elsewhere + "/typed", "mime_type", "text/vcard"));
+  WriteFile(elsewhere + "/plain", CardOf("Plain", {"plain@example.org"}));
+  fs::create_directories(elsewhere + "/folder.vcf");
+  const std::string fifo = elsewhere + "/pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((people + "/fifo.vcf").c_str(), 0644), 0);
+  fs::create_symlink(elsewhere + "/export.vcf", people + "/linked.vcf");
+  fs::create_symlink(people + "/linked.vcf", people + "/chain.vcf");
+  fs::create_symlink(elsewhere + "/typed", people + "/typed link");
+  fs::create_symlink(elsewhere + "/plain", people + "/plain link");
+  fs::create_symlink(fifo, people + "/pipe.vcf");
+  fs::create_symlink(elsewhere + "/folder.vcf", people + "/folder.vcf");
+  fs::create_symlink(elsewhere + "/gone.vcf", people + "/gone.vcf");
+  fs::create_symlink(people + "/loop.vcf", people + "/loop.vcf");
+
+  std::vector<std::string> found = Nicknames(ReadWithoutHanging(fifo));
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::string>{"Linked", "Linked", "Typed"}));
+}
+
+TEST_F(PeopleFolderTest, ACardFileLargerThanTheBoundIsSkippedWhole) {
+  const std::string filler = "NOTE:" + std::string(70, 'x') + "\r\n";
+  std::string content = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Big\r\nEMAIL:big@example.org\r\n";
+  while (content.size() + filler.size() + 11 <= PeopleFolder::kMaxCardFileBytes) content += filler;
+  content += "END:VCARD\r\n";
+  content += std::string(PeopleFolder::kMaxCardFileBytes - content.size(), '\n');
+  ASSERT_EQ(content.size(), PeopleFolder::kMaxCardFileBytes);
+  WriteFile(people + "/big.vcf", content);
+  EXPECT_EQ(Nicknames(PeopleFolder::Read()), std::vector<std::string>{"Big"}) << "exactly at the bound";
+  WriteFile(people + "/big.vcf", content + "\n");
+  EXPECT_TRUE(PeopleFolder::Read().empty()) << "one byte more";
+}
+
 TEST_F(PeopleFolderTest, AMissingOrEmptyFolderOrAFileInItsPlaceGivesNobody) {
   EXPECT_TRUE(PeopleFolder::Read().empty()) << "empty folder";
   fs::remove(people);
@@ -218,6 +302,63 @@ TEST_F(PeopleFolderTest, AFileThatCannotBeOpenedIsSkipped) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
   EXPECT_TRUE(labels == "Ann\nBob\n" || labels == "Bob\nAnn\n") << labels;
+}
+
+}  // namespace
+
+namespace {
+
+// The folder read with readers of the test's own beside the person-file
+// reader, which is how a reader for another kind of file plugs in.
+class PeopleFolderReadersTest : public PeopleFolderTest {
+ protected:
+  std::vector<std::string> ReadNicknames(const PeopleFolder::FileReader& extra,
+                                         const std::atomic<bool>* stop = nullptr) const {
+    return Nicknames(PeopleFolder::Read(people.c_str(), {&PeopleFolder::ReadPeopleFile, extra}, stop));
+  }
+};
+
+TEST_F(PeopleFolderReadersTest, AReaderMayTurnOneFileIntoSeveralPeopleInFolderOrder) {
+  MakePerson("Ann", "Ann", "ann@example.org");
+  std::ofstream(people + "/pair.two") << "";
+  std::vector<std::string> expected;
+  for (const std::string& name : ListingOrder(people)) {
+    if (name == "Ann") expected.push_back("Ann");
+    if (name == "pair.two") expected.insert(expected.end(), {"First of pair", "Second of pair"});
+  }
+  const auto pairs = [](BFile&, const char* name, std::vector<Person>* found) {
+    if (std::string(name) != "pair.two") return;
+    found->push_back({"First of pair", "first@example.org"});
+    found->push_back({"Second of pair", "second@example.org"});
+  };
+  EXPECT_EQ(ReadNicknames(pairs), expected);
+}
+
+TEST_F(PeopleFolderReadersTest, AFolderChangedWhileItIsReadIsReadAgain) {
+  MakePerson("Ann", "Ann", "ann@example.org");
+  MakePerson("Bob", "Bob", "bob@example.org");
+  bool added = false;
+  // Another program adds a person while the first file is being read.
+  const auto adding = [&](BFile&, const char*, std::vector<Person>*) {
+    if (added) return;
+    added = true;
+    MakePerson("Late", "Late", "late@example.org");
+  };
+  std::vector<std::string> found = ReadNicknames(adding);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<std::string>{"Ann", "Bob", "Late"}));
+}
+
+TEST_F(PeopleFolderReadersTest, AReadAskedToStopEndsAtTheNextEntry) {
+  for (const char* name : {"Ann", "Bob", "Cleo", "Dan"}) MakePerson(name, name, std::string(name) + "@example.org");
+  std::atomic<bool> stop{false};
+  int files = 0;
+  const auto stopping = [&](BFile&, const char*, std::vector<Person>*) {
+    files++;
+    stop = true;
+  };
+  EXPECT_LE(ReadNicknames(stopping, &stop).size(), 1u);
+  EXPECT_EQ(files, 1);
 }
 
 }  // namespace

@@ -6,11 +6,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/CommandCodes.h"
+#include "compose/RecipientMenu.h"
 #include "compose/VelmoView.h"
+#include "compose/VelmoWindow.h"
 #include "platform/interface/BMenu.h"
 #include "platform/interface/BMenuField.h"
 #include "tests/support/PersonFiles.h"
@@ -27,6 +31,33 @@ constexpr char kRecipientField[] = "M_To";
 class RecipientMenuTest : public VelmoFixture {
  protected:
   const std::string people = fHome.Home() + "/people";
+
+  // What `byName` gives for the folder's files that it names, in the
+  // order the folder lists them.
+  std::vector<std::string> InListingOrder(const std::map<std::string, std::string>& byName) const {
+    std::vector<std::string> values;
+    for (const std::string& name : ListingOrder(people))
+      if (auto found = byName.find(name); found != byName.end()) values.push_back(found->second);
+    return values;
+  }
+
+  // The menu's labels once the People folder has been read (on its own
+  // thread: until then the menu holds only the item that says so) and the
+  // screen shows what the view holds.
+  std::vector<std::string> ReadMenu() {
+    const std::vector<std::string> reading = {RecipientMenu::kReadingLabel};
+    size_t count = 0;
+    EXPECT_TRUE(WaitLocked(Window(), [&] {
+      const BMenu* menu = View()->fRecipientField->Menu();
+      count = size_t(menu->CountItems());
+      return count != 1 || reading[0] != menu->ItemAt(0)->Label();
+    }));
+    EXPECT_TRUE(TD::WaitFor([&] {
+      const std::vector<std::string> labels = TD::MenuLabels(kRecipientField, {});
+      return labels != reading && labels.size() == count;
+    }));
+    return TD::MenuLabels(kRecipientField, {});
+  }
 };
 
 TEST_F(RecipientMenuTest, PeopleOfTheFolderAreListedAndAPickReplacesTheWholeToText) {
@@ -38,14 +69,10 @@ TEST_F(RecipientMenuTest, PeopleOfTheFolderAreListedAndAPickReplacesTheWholeToTe
   ASSERT_EQ(mkfifo((people + "/pipe").c_str(), 0644), 0);
   std::filesystem::create_symlink(people + "/gone", people + "/dangling");
 
-  std::vector<std::string> expected;
-  for (const std::string& name : ListingOrder(people)) {
-    if (name == "Ann Example") expected.push_back("Ann");
-    if (name == "Bob Example") expected.push_back("Bob");
-  }
+  const std::vector<std::string> expected = InListingOrder({{"Ann Example", "Ann"}, {"Bob Example", "Bob"}});
   Start();
   Run([&] {
-    EXPECT_EQ(TD::MenuLabels(kRecipientField, {}), expected);
+    EXPECT_EQ(ReadMenu(), expected);
     EXPECT_EQ(TD::Text(kRecipientField), "Send To") << "no item is ever marked";
 
     ASSERT_TRUE(TD::Type("T_to", "first@example.org, second@example.org"));
@@ -59,9 +86,9 @@ TEST_F(RecipientMenuTest, PeopleOfTheFolderAreListedAndAPickReplacesTheWholeToTe
 
 TEST_F(RecipientMenuTest, NoPeopleFolderGivesAnEmptyMenuInAFieldThatIsStillThere) {
   Start();
-  Run([] {
+  Run([this] {
     EXPECT_EQ(TD::Text(kRecipientField), "Send To");
-    EXPECT_TRUE(TD::MenuLabels(kRecipientField, {}).empty());
+    EXPECT_TRUE(ReadMenu().empty());
   });
 }
 
@@ -71,7 +98,7 @@ TEST_F(RecipientMenuTest, TwoPeopleWithOneNicknameGiveTwoItems) {
   std::vector<std::string> addresses;
   Start();
   Run([&] {
-    EXPECT_EQ(TD::MenuLabels(kRecipientField, {}), (std::vector<std::string>{"Sam", "Sam"}));
+    EXPECT_EQ(ReadMenu(), (std::vector<std::string>{"Sam", "Sam"}));
     Locked([&] {
       BMenu* menu = static_cast<BMenuField*>(View()->FindView(kRecipientField))->Menu();
       for (int32 i = 0; i < menu->CountItems(); i++) {
@@ -83,6 +110,94 @@ TEST_F(RecipientMenuTest, TwoPeopleWithOneNicknameGiveTwoItems) {
   });
   std::sort(addresses.begin(), addresses.end());
   EXPECT_EQ(addresses, (std::vector<std::string>{"sam@home.example", "sam@work.example"}));
+}
+
+// Past 2,000 people the menu groups them by initial; up to it, one flat
+// list in folder order. The nicknames begin with both cases of a letter, a
+// letter beyond ASCII and a digit.
+TEST_F(RecipientMenuTest, PastTwoThousandPeopleTheMenuGroupsThemByInitial) {
+  const char* const starts[] = {"Ann", "bob", "\u00c9mile", "42 Street"};
+  struct Case {
+    size_t count;
+    bool grouped;
+  };
+  for (const Case c : {Case{RecipientMenu::kFlatLimit, false}, Case{RecipientMenu::kFlatLimit + 1, true}}) {
+    SCOPED_TRACE(c.count);
+    std::filesystem::remove_all(people);
+    for (size_t i = 0; i < c.count; i++) {
+      const std::string nick = std::string(starts[i % 4]) + " " + std::to_string(i);
+      MakeTypedFile(people, nick, kPersonType, nick, "p" + std::to_string(i) + "@example.org");
+    }
+    std::vector<std::string> inFolderOrder, startingWithA;
+    for (const std::string& name : ListingOrder(people)) {
+      inFolderOrder.push_back(name);
+      if (name.rfind("Ann", 0) == 0) startingWithA.push_back(name);
+    }
+    Start();
+    Run([&] {
+      if (!c.grouped) {
+        EXPECT_EQ(ReadMenu(), inFolderOrder);
+        return;
+      }
+      EXPECT_EQ(ReadMenu(), (std::vector<std::string>{"A", "B", "\u00c9", "#"}));
+      EXPECT_EQ(TD::MenuLabels(kRecipientField, {"A"}), startingWithA);
+      EXPECT_EQ(TD::MenuLabels(kRecipientField, {"B"}).size(), (c.count + 2) / 4);
+      ASSERT_TRUE(TD::PickMenuItem(kRecipientField, {"B", "bob 1"}));
+      EXPECT_TRUE(WaitForText("T_to", "p1@example.org")) << TD::Text("T_to");
+    });
+    End();
+  }
+}
+
+TEST_F(RecipientMenuTest, TheToFieldCompletesATypedBeginningFromThePeoplesAddresses) {
+  MakeTypedFile(people, "Ann", kPersonType, "Ann", "ann@example.org");
+  MakeTypedFile(people, "Bob", kPersonType, "Bob", "bob@example.org");
+  MakeTypedFile(people, "Anton", kPersonType, "Anton", "Anton@example.net");
+  const std::vector<std::string> expected = InListingOrder({{"Ann", "ann@example.org"}, {"Anton", "Anton@example.net"}});
+  Start();
+  Run([&] {
+    ReadMenu();
+    ASSERT_TRUE(TD::Type("T_to", "an"));
+    EXPECT_EQ(TD::Completions("T_to"), expected) << "letter case ignored, in folder order";
+    ASSERT_TRUE(TD::Type("T_to", "bo"));
+    EXPECT_EQ(TD::Completions("T_to"), std::vector<std::string>{"bob@example.org"});
+  });
+}
+
+// The People folder's reader may still run when the window closes; the
+// program ends cleanly either way.
+TEST_F(RecipientMenuTest, AWindowClosedWhileThePeopleAreReadEndsCleanly) {
+  for (int i = 0; i < 3000; i++) {
+    const std::string nick = "Person " + std::to_string(i);
+    MakeTypedFile(people, nick, kPersonType, nick, "p@example.org");
+  }
+  Start();
+  EXPECT_EQ(Run([&] {
+              EXPECT_TRUE(TD::CloseWindow("Velmo"));
+              EXPECT_TRUE(WaitForEnd());
+            }),
+            B_OK);
+}
+
+// A card file from an address book's export beside a person file: its
+// cards' addresses are items too, and a pick fills To as a person's does.
+TEST_F(RecipientMenuTest, CardsOfAVCardFileAreItemsBesidePersonFiles) {
+  MakeTypedFile(people, "Ann Example", kPersonType, "Ann", "ann@example.org");
+  std::ofstream(people + "/contacts.vcf", std::ios::binary)
+      << "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Dora Card\r\nitem1.EMAIL;type=INTERNET:dora@example.org\r\n"
+         "EMAIL;type=WORK:dora@work.example\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Erik\r\nNICKNAME:Rik\r\nEMAIL:erik@exa\r\n mple.org\r\nEND:VCARD\r\n";
+  std::vector<std::string> expected;
+  for (const std::string& name : ListingOrder(people)) {
+    if (name == "Ann Example") expected.push_back("Ann");
+    if (name == "contacts.vcf") expected.insert(expected.end(), {"Dora Card", "Dora Card", "Rik"});
+  }
+  Start();
+  Run([&] {
+    EXPECT_EQ(ReadMenu(), expected);
+    ASSERT_TRUE(TD::PickMenuItem(kRecipientField, {"Rik"}));
+    EXPECT_TRUE(WaitForText("T_to", "erik@example.org")) << TD::Text("T_to");
+  });
 }
 
 }  // namespace

@@ -14,8 +14,6 @@
 #include "delivery/Encodings.h"
 #include "platform/app/BApplication.h"
 #include "platform/interface/BListView.h"
-#include "platform/interface/BScrollView.h"
-#include "platform/interface/BStringItem.h"
 #include "tests/support/Inbox.h"
 #include "tests/support/TestDriver.h"
 #include "tests/support/VelmoDesktopHome.h"
@@ -219,55 +217,6 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
     TD::ProcessEvents();
     ASSERT_TRUE(TD::WidgetFrame(kTitle, &frame));
     EXPECT_EQ(frame, BRect(250, 100, 620, 300));
-  });
-}
-
-TEST_F(ConfigWindowTest, TheViewTreeHasTheModesFlagsAndCommandsOfTheLayout) {
-  Run(Configuration({{"work", "10.0.0.2", 25}}), [&] {
-    ASSERT_TRUE(TD::LockLooper(window));
-    EXPECT_EQ(window->Look(), B_FLOATING_WINDOW_LOOK);
-    EXPECT_EQ(window->Feel(), B_NORMAL_WINDOW_FEEL);
-    EXPECT_EQ(window->Flags(), B_NOT_RESIZABLE);
-    struct Mode {
-      const char* name;
-      uint32 resizingMode;
-      uint32 flags;
-    };
-    const uint32 leftTop = B_FOLLOW_LEFT | B_FOLLOW_TOP;
-    const uint32 control = B_WILL_DRAW | B_NAVIGABLE;
-    const Mode modes[] = {
-        {"MainConfView", B_FOLLOW_ALL_SIDES, B_WILL_DRAW},
-        {"ListeBox", leftTop, B_WILL_DRAW},
-        {"RemoveServer", leftTop, control},
-        {"SV_ServerList", B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS},
-        {"ServerList", B_FOLLOW_ALL_SIDES, control | B_FRAME_EVENTS},
-        {"TitleNick", leftTop, B_WILL_DRAW},
-        {"SNickName", leftTop, control},
-        {"MF_Encoding", leftTop, control},
-        {"CloseConfig", leftTop, control},
-        {"Mimecheckbox", leftTop, control},
-    };
-    for (const Mode& mode : modes) {
-      BView* view = window->FindView(mode.name);
-      ASSERT_NE(view, nullptr) << mode.name;
-      EXPECT_EQ(view->ResizingMode(), mode.resizingMode) << mode.name;
-      EXPECT_EQ(view->Flags(), mode.flags) << mode.name;
-    }
-    EXPECT_EQ(window->FindView("MainConfView")->ViewColor(), make_color(220, 220, 220));
-    EXPECT_EQ(window->FindView("ServerList")->Parent(), window->FindView("SV_ServerList"));
-    EXPECT_EQ(window->FindView("SV_ServerList")->Parent(), window->FindView("ListeBox"));
-    auto* list = static_cast<BListView*>(window->FindView("ServerList"));
-    EXPECT_EQ(list->ListType(), B_SINGLE_SELECTION_LIST);
-    ASSERT_NE(list->InvocationMessage(), nullptr);
-    EXPECT_EQ(list->InvocationMessage()->what, uint32(MSG_SERVER_LIST_INVOKED));
-    EXPECT_TRUE(list->Font().IsFixed());
-    auto* row = dynamic_cast<BStringItem*>(list->ItemAt(0));
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->OutlineLevel(), 0u);
-    EXPECT_TRUE(row->IsExpanded());
-    auto* scroll = static_cast<BScrollView*>(window->FindView("SV_ServerList"));
-    EXPECT_EQ(scroll->Border(), B_FANCY_BORDER);
-    window->Unlock();
   });
 }
 

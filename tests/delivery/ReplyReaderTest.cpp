@@ -59,3 +59,21 @@ TEST(ReplyReader, KeepsOnlyTheFirst64KiBOfALongReply) {
   EXPECT_EQ(o.taken, bytes.size());
   EXPECT_EQ(o.kept, bytes.substr(0, ReplyReader::kMaxKept));
 }
+
+TEST(ReplyReader, TakesNoMoreThanOneMebibyteOfAReply) {
+  const std::string line = "250-" + std::string(70, 'x') + "\r\n";
+  struct Case { size_t lines; bool tooLong; };
+  const Case cases[] = {{ReplyReader::kMaxLength / line.size() - 1, false},
+                        {ReplyReader::kMaxLength / line.size() + 1, true}};
+  for (const Case& c : cases) {
+    std::string bytes;
+    for (size_t k = 0; k < c.lines; k++) bytes += line;
+    bytes += "250 end\r\n";
+    ReplyReader reader;
+    const size_t taken = reader.Take(bytes.data(), bytes.size());
+    EXPECT_EQ(reader.IsTooLong(), c.tooLong) << c.lines;
+    EXPECT_EQ(reader.IsComplete(), !c.tooLong) << c.lines;
+    EXPECT_EQ(taken, c.tooLong ? ReplyReader::kMaxLength : bytes.size()) << c.lines;
+    EXPECT_EQ(reader.Take("250 x\r\n", 7), 0u) << "takes nothing more, " << c.lines;
+  }
+}

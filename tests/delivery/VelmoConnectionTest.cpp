@@ -29,9 +29,10 @@ std::unique_ptr<VelmoConnection> Open(ScriptedSmtpServer& server) {
 
 struct Mail {
   const char* sender = "me@example.org";
-  const char* recipient = "<you@example.net>";
-  const char* subject = "Hello";
+  const char* recipient = "you@example.net";
+  const char* header = "Subject: Hello\r\n\r\n";
   const char* body = "Hi!";
+  bool quotedPrintable = false;
 };
 
 // Plays a whole send in the caller's order, as far as it goes, and closes
@@ -41,7 +42,7 @@ int Send(ScriptedSmtpServer& server, const Mail& mail, BString* lastReply = null
   auto c = Open(server);
   int passed = 0;
   if (c->ReceiveData() >= 0 && ++passed && c->Identify() && ++passed && c->SendExpd(mail.sender) &&
-      ++passed && c->SendDest(mail.recipient) && ++passed && c->SendData(mail.subject, mail.body) &&
+      ++passed && c->SendDest(mail.recipient) && ++passed && c->SendData(mail.header, mail.body, mail.quotedPrintable) &&
       ++passed && c->Quit())
     ++passed;
   if (lastReply) *lastReply = c->LastReply();
@@ -50,12 +51,9 @@ int Send(ScriptedSmtpServer& server, const Mail& mail, BString* lastReply = null
 
 // What the client sends for mail up to the end of its DATA command.
 std::string Envelope(const Mail& mail = {}) {
-  return std::string(kHelo) + "MAIL FROM: " + mail.sender + "\r\nRCPT TO: " + mail.recipient +
-         "\r\nDATA\r\n";
+  return std::string(kHelo) + "MAIL FROM:<" + mail.sender + ">\r\nRCPT TO:<" + mail.recipient +
+         ">\r\nDATA\r\n";
 }
-
-// A server that accepts everything up to DATA and then the message.
-SmtpScript AcceptingUpToQuit() { return SmtpScript::Successful(); }
 
 // The message bytes the client sent between DATA and QUIT.
 std::string MessageOnWire(const std::string& received) {
@@ -75,7 +73,7 @@ class ShortWaits : public ::testing::Test {
 }  // namespace
 
 TEST(VelmoConnection, WholeExchangeByteForByte) {
-  ScriptedSmtpServer server(AcceptingUpToQuit());
+  ScriptedSmtpServer server(SmtpScript::Successful());
   Mail mail;
   mail.body = "line one\n.dot";
   BString last;
@@ -83,8 +81,8 @@ TEST(VelmoConnection, WholeExchangeByteForByte) {
   EXPECT_STREQ(last.String(), "221 2.0.0 Bye\r\n");
   EXPECT_EQ(server.Received(),
             "HELO velmo.localdomain\r\n"
-            "MAIL FROM: me@example.org\r\n"
-            "RCPT TO: <you@example.net>\r\n"
+            "MAIL FROM:<me@example.org>\r\n"
+            "RCPT TO:<you@example.net>\r\n"
             "DATA\r\n"
             "Subject: Hello\r\n"
             "\r\n"
@@ -154,7 +152,7 @@ TEST(VelmoConnection, RefusalKeepsTheServersReplyAndSendsNoQuit) {
   BString last;
   EXPECT_EQ(Send(server, Mail(), &last), 3);
   EXPECT_STREQ(last.String(), "550 5.1.1 No such user\r\n");
-  EXPECT_EQ(server.Received(), std::string(kHelo) + "MAIL FROM: me@example.org\r\nRCPT TO: <you@example.net>\r\n");
+  EXPECT_EQ(server.Received(), std::string(kHelo) + "MAIL FROM:<me@example.org>\r\nRCPT TO:<you@example.net>\r\n");
 }
 
 TEST(VelmoConnection, RefusedDataOrMessage) {
@@ -202,12 +200,11 @@ TEST(VelmoConnection, ServerThatEndsItsStreamAfterHelo) {
   EXPECT_EQ(server.Received(), Envelope());
 }
 
-TEST(VelmoConnection, ServerThatClosesAfterHeloFailsNoLaterThanData) {
-  ScriptedSmtpServer server(SmtpScript().Send(kGreeting).AwaitLine().Send("250 hi\r\n").Close());
+TEST(VelmoConnection, ServerThatResetsAfterHeloFailsAtMailFrom) {
+  // Whether MAIL FROM's send or its receive meets the reset, the step fails.
+  ScriptedSmtpServer server(SmtpScript().Send(kGreeting).AwaitLine().Send("250 hi\r\n").Reset());
   BString last;
-  const int passed = Send(server, Mail(), &last);
-  EXPECT_GE(passed, 2);
-  EXPECT_LE(passed, 4);
+  EXPECT_EQ(Send(server, Mail(), &last), 2);
   EXPECT_STREQ(last.String(), "250 hi\r\n");
 }
 
@@ -231,6 +228,31 @@ TEST_F(ShortWaits, ReplyCutShortByASilentServerIsAFailure) {
   EXPECT_EQ(c->ReceiveData(), B_TIMED_OUT);
   EXPECT_FALSE(c->Worked());
   EXPECT_STREQ(c->LastReply().String(), "220-first line\r\n220-second");  // shown to the user
+}
+
+TEST_F(ShortWaits, TheReplyWaitBoundsTheWholeReply) {
+  // A continuation line every 50 ms: each one comes well within the
+  // 300 ms wait, the whole reply would take 5 s.
+  SmtpScript trickle;
+  for (int k = 0; k < 100; k++) trickle.Send("220-still here\r\n").Pause(50ms);
+  ScriptedSmtpServer server(trickle.Send("220 ready\r\n"));
+  auto c = Open(server);
+  EXPECT_EQ(c->ReceiveData(), B_TIMED_OUT);
+  EXPECT_FALSE(c->Worked());
+  EXPECT_TRUE(c->LastReply().StartsWith("220-still here\r\n"));  // what came is shown
+}
+
+TEST(VelmoConnection, AReplyOverOneMebibyteFails) {
+  const std::string line = "250-" + std::string(1000, 'x') + "\r\n";
+  std::string flood;
+  while (flood.size() < 2 * 1024 * 1024) flood += line;
+  ScriptedSmtpServer server(SmtpScript().Send(kGreeting).AwaitLine().Send(flood + "250 end\r\n"));
+  auto c = Open(server);
+  EXPECT_GT(c->ReceiveData(), 0);
+  EXPECT_GT(c->SendLine("HELO x"), 0);
+  EXPECT_EQ(c->ReceiveData(), B_BUFFER_OVERFLOW);  // read no further than 1 MiB
+  EXPECT_FALSE(c->Worked());
+  EXPECT_EQ(c->LastReply().Std(), flood.substr(0, 64 * 1024));
 }
 
 TEST(VelmoConnection, RepliesAreReadWholeHoweverTheyArrive) {
@@ -272,41 +294,48 @@ TEST(VelmoConnection, ReplyThatArrivesEarlyIsKeptForItsCommand) {
   EXPECT_STREQ(c->LastReply().String(), "250 sender ok\r\n");
 }
 
-TEST(VelmoConnection, MessageLineEndsAndDotStuffing) {
-  struct Case { const char* body; const char* wire; };
+// The header block goes as given; the body's line ends become CR LF, its
+// dotted lines gain a dot, and the end-of-data marker follows in the same
+// write as the last piece of text.
+TEST(VelmoConnection, MessageLineEndsDotStuffingAndQuotedPrintable) {
+  struct Case { const char* body; bool quotedPrintable; std::string wire; };
+  const std::string longLine(100, 'x');
   const Case cases[] = {
-      {"a", "a\r\n.\r\n"},                               // no final line end
-      {"a\n", "a\r\n\r\n.\r\n"},                         // a final one: an empty line before the end
-      {"", "\r\n.\r\n"},
-      {".start", "..start\r\n.\r\n"},                   // the first body line too
-      {"a\n.b\n..c\n.", "a\r\n..b\r\n...c\r\n..\r\n.\r\n"},  // one dot more, and a lone "."
-      {"x\r\ny\r\n", "x\r\ny\r\n\r\n.\r\n"},             // CR LF stays CR LF
-      {"x\ry\r.\r", "x\r\ny\r\n..\r\n\r\n.\r\n"},        // a bare CR is a line end, then stuffed
-      {"a\n\nb", "a\r\n\r\nb\r\n.\r\n"},
-      {"no dot.\n in . middle", "no dot.\r\n in . middle\r\n.\r\n"},
+      {"a", false, "a\r\n.\r\n"},                               // no final line end
+      {"a\n", false, "a\r\n\r\n.\r\n"},                         // a final one: an empty line before the end
+      {"", false, "\r\n.\r\n"},
+      {".start", false, "..start\r\n.\r\n"},                   // the first body line too
+      {"a\n.b\n..c\n.", false, "a\r\n..b\r\n...c\r\n..\r\n.\r\n"},  // one dot more, and a lone "."
+      {"x\r\ny\r\n", false, "x\r\ny\r\n\r\n.\r\n"},             // CR LF stays CR LF
+      {"x\ry\r.\r", false, "x\r\ny\r\n..\r\n\r\n.\r\n"},        // a bare CR is a line end, then stuffed
+      {"no dot.\n in . middle", false, "no dot.\r\n in . middle\r\n.\r\n"},
+      // Quoted-printable (RFC 2045 6.7): 8-bit bytes and "=" escaped, a
+      // blank that ends a line escaped, lines cut at 76 with "=".
+      {"caf\xE9 = ok", true, "caf=E9 =3D ok\r\n.\r\n"},
+      {"end \nta\tb\t\n", true, "end=20\r\nta\tb=09\r\n\r\n.\r\n"},
+      {".a\n.", true, "..a\r\n..\r\n.\r\n"},
+      {"", true, "\r\n.\r\n"},
   };
   for (const Case& c : cases) {
-    ScriptedSmtpServer server(AcceptingUpToQuit());
+    ScriptedSmtpServer server(SmtpScript::Successful());
     Mail mail;
     mail.body = c.body;
+    mail.quotedPrintable = c.quotedPrintable;
     EXPECT_EQ(Send(server, mail), 6) << c.body;
     EXPECT_EQ(MessageOnWire(server.Received()), std::string("Subject: Hello\r\n\r\n") + c.wire) << c.body;
   }
 }
 
-TEST(VelmoConnection, SubjectIsOneHeaderLineAndCommandsLoseCrAndLf) {
-  struct Case { Mail mail; std::string commands; std::string message; };
+TEST(VelmoConnection, CommandsLoseCrAndLf) {
+  struct Case { Mail mail; std::string commands; };
   const Case cases[] = {
-      {{"me@example.org", "<you@example.net>", "", "Hi!"}, Envelope(), "Subject: \r\n\r\nHi!\r\n.\r\n"},
-      {{"a@b\r\nRCPT TO: <evil@x>", "<y@z>\n", "one\r\nBcc: evil@x\ntwo\r", "Hi!"},
-       std::string(kHelo) + "MAIL FROM: a@bRCPT TO: <evil@x>\r\nRCPT TO: <y@z>\r\nDATA\r\n",
-       "Subject: one  Bcc: evil@x two \r\n\r\nHi!\r\n.\r\n"},
-      {{"a\rb", "c\rd", "s", "Hi!"}, std::string(kHelo) + "MAIL FROM: ab\r\nRCPT TO: cd\r\nDATA\r\n",
-       "Subject: s\r\n\r\nHi!\r\n.\r\n"},
+      {{"a@b\r\nRCPT TO:<evil@x>", "y@z\n"}, std::string(kHelo) + "MAIL FROM:<a@bRCPT TO:<evil@x>>\r\nRCPT TO:<y@z>\r\nDATA\r\n"},
+      {{"a\rb", "c\rd"}, std::string(kHelo) + "MAIL FROM:<ab>\r\nRCPT TO:<cd>\r\nDATA\r\n"},
+      {{"", "y@z"}, std::string(kHelo) + "MAIL FROM:<>\r\nRCPT TO:<y@z>\r\nDATA\r\n"},  // the null path
   };
   for (const Case& c : cases) {
-    ScriptedSmtpServer server(AcceptingUpToQuit());
+    ScriptedSmtpServer server(SmtpScript::Successful());
     EXPECT_EQ(Send(server, c.mail), 6);
-    EXPECT_EQ(server.Received(), c.commands + c.message + "QUIT\r\n");
+    EXPECT_EQ(server.Received(), c.commands + "Subject: Hello\r\n\r\nHi!\r\n.\r\nQUIT\r\n");
   }
 }

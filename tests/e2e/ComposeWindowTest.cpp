@@ -5,9 +5,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "app/CommandCodes.h"
 #include "platform/app/BMessage.h"
 #include "tests/support/DesktopTest.h"
+#include "tests/support/ParsedMail.h"
 #include "tests/support/XdoTool.h"
 
 namespace {
@@ -47,7 +50,8 @@ BMessage StoredSettings(const TempHome& home) {
 TEST_F(ComposeWindow, TypedMailReachesTheServerAsTypedAndTheBarEndsInTheSuccessColour) {
   std::unique_ptr<RunningVelmo> velmo = StartVelmo();
   ASSERT_TRUE(velmo->WaitForWindow());
-  ASSERT_TRUE(Enter(*velmo, kToField, "you@example.org"));
+  ASSERT_TRUE(Enter(*velmo, kFromField, "Jan Kowalski <jan@example.org>"));
+  ASSERT_TRUE(Enter(*velmo, kToField, "you@example.org, Bo <bo@example.net>"));
   ASSERT_TRUE(Enter(*velmo, kSubjectField, "Greetings from Xvfb"));
   ASSERT_TRUE(EnterMessage(*velmo, {"First line", "Second line, with a comma."}));
   ASSERT_TRUE(UsePort(*velmo, SmtpPort()));
@@ -55,12 +59,24 @@ TEST_F(ComposeWindow, TypedMailReachesTheServerAsTypedAndTheBarEndsInTheSuccessC
 
   RealSmtpServer::Message message = Received(0);
   ASSERT_TRUE(message.found) << "no mail reached the server";
-  EXPECT_EQ(message.data, "Subject: Greetings from Xvfb\r\n\r\nFirst line\r\nSecond line, with a comma.\r\n");
-  EXPECT_EQ(message.from, kSender);
-  EXPECT_EQ(message.to, std::vector<std::string>{"you@example.org"});
+  EXPECT_EQ(message.from, "jan@example.org");
+  EXPECT_EQ(message.to, (std::vector<std::string>{"you@example.org", "bo@example.net"}));
   EXPECT_EQ(message.helo, "velmo.localdomain");
+  const ParsedMail parsed = ParsedMail::Read(StoredFile(0));
+  EXPECT_EQ(parsed.defects, std::vector<std::string>{});
+  EXPECT_EQ(parsed.Names(), (std::vector<std::string>{"Date", "From", "To", "Subject", "Message-ID", "MIME-Version",
+                                                      "Content-Type", "Content-Transfer-Encoding"}));
+  EXPECT_EQ(parsed.Header("From"), "Jan Kowalski <jan@example.org>");
+  EXPECT_EQ(parsed.Header("To"), "you@example.org, Bo <bo@example.net>");
+  EXPECT_EQ(parsed.Header("Subject"), "Greetings from Xvfb");
+  EXPECT_NE(parsed.Header("Message-ID").find("@example.org>"), std::string::npos) << parsed.Header("Message-ID");
+  EXPECT_NE(parsed.Header("Date"), "");
+  EXPECT_EQ(parsed.charset, "utf-8") << "a first start chooses UTF-8";
+  EXPECT_EQ(parsed.content, "First line\r\nSecond line, with a comma.\r\n");
 
   EXPECT_TRUE(WaitForBar(*velmo, kBarEnd, kSuccessColour)) << "a full bar in the success colour";
+  // The bar fills after QUIT: by then a second copy would be stored.
+  EXPECT_FALSE(std::filesystem::exists(StoredFile(1))) << "stored once, for both recipients";
   EXPECT_NE(KeepScreenshot(*velmo), "") << "no screenshot";
   EXPECT_EQ(velmo->Process().Wait(Milliseconds(0)), std::nullopt) << "a plain send must not end the program";
   EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));
@@ -87,7 +103,9 @@ TEST_F(ComposeWindow, SendAndQuitStaysAfterAFailureAndEndsAfterASuccess) {
   EXPECT_TRUE(ChildProcess::ExitedCleanly(status)) << ChildProcess::Describe(status);
   RealSmtpServer::Message message = Received(0);
   ASSERT_TRUE(message.found);
-  EXPECT_EQ(message.data, "Subject: Second attempt\r\n\r\nKept after the failure.\r\n");
+  const ParsedMail parsed = ParsedMail::Read(StoredFile(0));
+  EXPECT_EQ(parsed.Header("Subject"), "Second attempt");
+  EXPECT_EQ(parsed.content, "Kept after the failure.\r\n");
   BRect frame;
   EXPECT_EQ(StoredSettings(Home()).FindRect("WindowFrame", &frame), B_OK);
 }

@@ -3,6 +3,7 @@
 // while it runs, which must hand the link to the running window and end at
 // once. What the fields hold is checked by sending them to a real server.
 #include "tests/support/DesktopTest.h"
+#include "tests/support/ParsedMail.h"
 #include "tests/support/XdoTool.h"
 
 namespace {
@@ -15,7 +16,14 @@ class MailLinkLaunch : public DesktopTest {
     EXPECT_TRUE(Press(velmo, kSendButton));
     return Received(index);
   }
+  // The subject and the text of message index, as a receiver reads them.
+  std::pair<std::string, std::string> SubjectAndText(int index) const {
+    const ParsedMail parsed = ParsedMail::Read(StoredFile(index));
+    return {parsed.Header("Subject"), parsed.content};
+  }
 };
+
+using Texts = std::pair<std::string, std::string>;
 
 TEST_F(MailLinkLaunch, FirstStartFillsToSubjectAndTextFromTheLink) {
   std::unique_ptr<RunningVelmo> velmo = StartVelmo({"mailto:sales?subject=Offer&body=Hello"});
@@ -24,7 +32,7 @@ TEST_F(MailLinkLaunch, FirstStartFillsToSubjectAndTextFromTheLink) {
   ASSERT_TRUE(message.found);
   EXPECT_EQ(message.to, std::vector<std::string>{"sales"});
   EXPECT_EQ(message.from, kSender) << "a link leaves From alone";
-  EXPECT_EQ(message.data, "Subject: Offer\r\n\r\nHello\r\n");
+  EXPECT_EQ(SubjectAndText(0), Texts("Offer", "Hello\r\n"));
   EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));
 }
 
@@ -48,14 +56,14 @@ TEST_F(MailLinkLaunch, LaterLaunchEndsAtOnceAndReplacesWhatWasTyped) {
   RealSmtpServer::Message message = SendForm(*velmo, 0);
   ASSERT_TRUE(message.found);
   EXPECT_EQ(message.to, std::vector<std::string>{"boss@example.org"});
-  EXPECT_EQ(message.data, "Subject: Second try\r\n\r\nNew text\r\n");
+  EXPECT_EQ(SubjectAndText(0), Texts("Second try", "New text\r\n"));
 
   // A link without parameters empties Subject and the text.
   ASSERT_TRUE(LaunchAgain({"ignored", "mailto:third@example.org", "mailto:fourth@example.org"}).Succeeded());
   message = SendForm(*velmo, 1);
   ASSERT_TRUE(message.found);
   EXPECT_EQ(message.to, std::vector<std::string>{"third@example.org"}) << "only the first link counts";
-  EXPECT_EQ(message.data, "Subject: \r\n\r\n\r\n");
+  EXPECT_EQ(SubjectAndText(1), Texts("", "\r\n"));
   EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));
 }
 

@@ -77,7 +77,7 @@ TEST_F(ReplicantSend, DroppedReplicantHasOneFullWidthSendAndSendsWithItsOwnStatu
     }));
     EXPECT_EQ(bar.value, 100);
     const std::string received = server.Received();
-    EXPECT_NE(received.find("RCPT TO: bob@example.org"), std::string::npos) << received;
+    EXPECT_NE(received.find("RCPT TO:<bob@example.org>"), std::string::npos) << received;
     EXPECT_NE(received.find("Subject: From the shelf\r\n"), std::string::npos) << received;
     EXPECT_NE(received.find("Sent by a replicant."), std::string::npos) << received;
 

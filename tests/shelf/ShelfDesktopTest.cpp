@@ -2,9 +2,11 @@
 // server: a person drags the compose form out of velmo by its handle into
 // the shelf (a drag between two processes), sends from the replicant to a
 // real SMTP server, restarts the shelf and finds the replicant there again,
-// still sending what it was given.
+// still sending what it was given. Each program's windows carry its own
+// class, the one its desktop entry names.
 #include <signal.h>
 
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -18,9 +20,31 @@ constexpr char kShelf[] = VELMO_BINARY_DIR "/bin/velmo-shelf";
 constexpr char kShelfTitle[] = "Velmo Shelf";
 constexpr char kStoreFile[] = ".config/VelmoShelf";
 
+// A stored message without its Date and Message-ID lines, the two that
+// differ from one send to the next.
+std::string WithoutDateAndId(const std::string& message) {
+  std::string kept;
+  for (size_t at = 0; at < message.size();) {
+    const size_t end = std::min(message.find("\r\n", at), message.size());
+    const std::string line = message.substr(at, end - at);
+    if (line.rfind("Date: ", 0) != 0 && line.rfind("Message-ID: ", 0) != 0) kept += line + "\r\n";
+    at = end + 2;
+  }
+  return kept;
+}
+
 // Where the test puts the shelf window, clear of velmo's (30, 40, 466 by
 // 499).
 constexpr int kShelfX = 520, kShelfY = 30;
+
+// The StartupWMClass of a desktop entry's template under packaging/, or "".
+std::string StartupWmClass(const std::string& entry) {
+  std::ifstream file(std::string(VELMO_SOURCE_DIR) + "/packaging/" + entry + ".in");
+  const std::string key = "StartupWMClass=";
+  for (std::string line; std::getline(file, line);)
+    if (line.rfind(key, 0) == 0) return line.substr(key.size());
+  return "";
+}
 
 bool Xdotool(const std::vector<std::string>& arguments) {
   std::vector<std::string> argv = {"xdotool"};
@@ -67,6 +91,22 @@ class ShelfDesktop : public DesktopTest {
   }
 };
 
+TEST_F(ShelfDesktop, EachProgramsWindowsCarryItsOwnClassWhichItsDesktopEntryNames) {
+  std::unique_ptr<RunningVelmo> velmo = StartVelmo();
+  ASSERT_TRUE(velmo->WaitForWindow());
+  std::unique_ptr<ChildProcess> shelf;
+  std::string shelfWindow;
+  ASSERT_TRUE(StartShelf(&shelf, &shelfWindow));
+
+  EXPECT_EQ(XdoTool::WindowClass(velmo->Window()), "\"velmo\", \"velmo\"");
+  EXPECT_EQ(XdoTool::WindowClass(shelfWindow), "\"velmo-shelf\", \"velmo-shelf\"");
+  EXPECT_EQ(StartupWmClass("velmo.desktop"), "velmo");
+  EXPECT_EQ(StartupWmClass("velmo-shelf.desktop"), "velmo-shelf");
+
+  EXPECT_TRUE(ChildProcess::ExitedCleanly(shelf->Stop(SIGTERM, kBound)));
+  EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));
+}
+
 TEST_F(ShelfDesktop, FormDraggedIntoTheShelfSendsThereAndComesBackAfterARestart) {
   std::unique_ptr<RunningVelmo> velmo = StartVelmo();
   ASSERT_TRUE(velmo->WaitForWindow());
@@ -74,6 +114,14 @@ TEST_F(ShelfDesktop, FormDraggedIntoTheShelfSendsThereAndComesBackAfterARestart)
   ASSERT_TRUE(Enter(*velmo, kSubjectField, "From the shelf"));
   ASSERT_TRUE(EnterMessage(*velmo, {"Dragged out", "and still sending."}));
   ASSERT_TRUE(UsePort(*velmo, SmtpPort()));
+
+  // What the main window sends is what the replicant must send.
+  ASSERT_TRUE(Press(*velmo, kSendButton));
+  RealSmtpServer::Message fromWindow = Received(0);
+  ASSERT_TRUE(fromWindow.found) << "the main window sent nothing";
+  const std::string wanted = WithoutDateAndId(fromWindow.data);
+  EXPECT_NE(wanted.find("\r\nSubject: From the shelf\r\n"), std::string::npos) << wanted;
+  EXPECT_NE(wanted.find("\r\n\r\nDragged out\r\nand still sending.\r\n"), std::string::npos) << wanted;
 
   std::unique_ptr<ChildProcess> shelf;
   std::string shelfWindow;
@@ -84,20 +132,19 @@ TEST_F(ShelfDesktop, FormDraggedIntoTheShelfSendsThereAndComesBackAfterARestart)
                             {kShelfX + kDropPoint.x, kShelfY + kDropPoint.y}));
   ASSERT_TRUE(WaitUntil([&] { return !Home().ReadFile(kStoreFile).empty(); })) << "the shelf stored no replicant";
 
-  const std::string wanted = "Subject: From the shelf\r\n\r\nDragged out\r\nand still sending.\r\n";
   ASSERT_TRUE(XdoTool::Click(shelfWindow, kReplicantSend.x, kReplicantSend.y));
-  RealSmtpServer::Message first = Received(0);
+  RealSmtpServer::Message first = Received(1);
   ASSERT_TRUE(first.found) << "the replicant sent nothing";
-  EXPECT_EQ(first.data, wanted);
+  EXPECT_EQ(WithoutDateAndId(first.data), wanted);
   EXPECT_EQ(first.from, kSender);
   EXPECT_EQ(first.to, std::vector<std::string>{"you@example.org"});
 
   EXPECT_TRUE(ChildProcess::ExitedCleanly(shelf->Stop(SIGTERM, kBound)));
   ASSERT_TRUE(StartShelf(&shelf, &shelfWindow));
   ASSERT_TRUE(XdoTool::Click(shelfWindow, kReplicantSend.x, kReplicantSend.y));
-  RealSmtpServer::Message again = Received(1);
+  RealSmtpServer::Message again = Received(2);
   ASSERT_TRUE(again.found) << "no replicant came back to send";
-  EXPECT_EQ(again.data, wanted);
+  EXPECT_EQ(WithoutDateAndId(again.data), wanted);
 
   EXPECT_TRUE(ChildProcess::ExitedCleanly(shelf->Stop(SIGTERM, kBound)));
   EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));

@@ -89,6 +89,42 @@ TEST_F(ShelfStore, ReplicantsKeepTheirOrderAndPlaces) {
   });
 }
 
+TEST_F(ShelfStore, AReplicantThatCannotBeRebuiltStaysInTheStore) {
+  // Its application's image is missing for this start (an update in
+  // progress, say): the shelf shows the others, and writes its archive
+  // back unchanged with theirs, so a later start can build it again.
+  Run([&] {
+    BMessage missing = ArchiveMainView(true);
+    missing.AddString("class", "OtherView");
+    missing.ReplaceString("add_on", "application/x-vnd.Velmo-being-updated");
+    BMessage store(four_char_code("VSHF"));
+    store.AddMessage("replicant", &missing);
+    const BMessage good = ArchiveMainView(true);
+    store.AddMessage("replicant", &good);
+    fHome.WriteFile(kStoreFile, store.Flatten());
+
+    OpenShelf();
+    EXPECT_EQ(CountReplicants(), 1);
+    DropMainView(BPoint(60, 30));  // a change, so the store is written again
+    ASSERT_TRUE(WaitInShelf([&] { return Shelf()->Shelf()->CountReplicants() == 2; }));
+    ASSERT_TRUE(CloseShelf());
+
+    BMessage stored;
+    const std::string bytes = fHome.ReadFile(kStoreFile);
+    ASSERT_EQ(stored.Unflatten(bytes.data(), ssize_t(bytes.size())), B_OK);
+    int32 count = 0;
+    EXPECT_EQ(stored.GetInfo("replicant", nullptr, &count), B_OK);
+    EXPECT_EQ(count, 3);
+    BMessage kept;
+    bool found = false;
+    for (int32 i = 0; stored.FindMessage("replicant", i, &kept) == B_OK; i++)
+      found = found || kept.Flatten() == missing.Flatten();
+    EXPECT_TRUE(found) << "the archive that was not rebuilt is written back as it was";
+    OpenShelf();
+    EXPECT_EQ(CountReplicants(), 2);
+  });
+}
+
 TEST_F(ShelfStore, DamagedStoreGivesAnEmptyShelfThatStillTakesReplicants) {
   BMessage wrongKind(four_char_code("XXXX"));
   wrongKind.AddMessage("replicant", &wrongKind);

@@ -34,6 +34,7 @@ class DesktopTest : public ::testing::Test {
   static constexpr char kServerHost[] = "127.0.0.1";
 
   // Inside the text boxes and buttons, in the main window's client area.
+  static constexpr Point kFromField{200, 33};
   static constexpr Point kToField{200, 55};
   static constexpr Point kSubjectField{200, 77};
   static constexpr Point kPortField{443, 99};
@@ -82,6 +83,8 @@ class DesktopTest : public ::testing::Test {
   // The SMTP server's message index, or one with found false.
   RealSmtpServer::Message Received(int index) const { return fSmtp.WaitForMessage(index, kBound); }
   uint16 SmtpPort() const { return fSmtp.Port(); }
+  // The file of the SMTP server's message index (see RealSmtpServer).
+  std::string StoredFile(int index) const { return fSmtp.Folder() + "/" + std::to_string(index) + ".eml"; }
   const TempHome& Home() const { return fHome; }
 
  private:

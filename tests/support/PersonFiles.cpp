@@ -10,6 +10,12 @@ bool SetUserAttr(const std::string& path, const std::string& name, const std::st
   return setxattr(path.c_str(), ("user." + name).c_str(), value.data(), value.size(), 0) == 0;
 }
 
+std::string UserAttr(const std::string& path, const std::string& name) {
+  char value[1024];
+  const ssize_t size = getxattr(path.c_str(), ("user." + name).c_str(), value, sizeof(value));
+  return size < 0 ? "(none)" : std::string(value, size_t(size));
+}
+
 std::string MakeTypedFile(const std::string& folder, const std::string& name, const std::string& type,
                           const std::string& nickname, const std::string& email) {
   std::filesystem::create_directories(folder);

@@ -27,8 +27,21 @@ SmtpScript& SmtpScript::Pause(Milliseconds duration) {
   return *this;
 }
 
+SmtpScript& SmtpScript::ReadSlowly(size_t bytes, Milliseconds period, Milliseconds duration) {
+  Step step{Step::kReadSlowly, {}, duration};
+  step.portion = bytes;
+  step.period = period;
+  fSteps.push_back(step);
+  return *this;
+}
+
 SmtpScript& SmtpScript::Close() {
   fSteps.push_back({Step::kClose, {}});
+  return *this;
+}
+
+SmtpScript& SmtpScript::Reset() {
+  fSteps.push_back({Step::kReset, {}});
   return *this;
 }
 
@@ -128,8 +141,17 @@ bool ScriptedSmtpServer::Play(int client) {
       case SmtpScript::Step::kPause:
         if (!PauseFor(client, step.duration)) return false;
         break;
+      case SmtpScript::Step::kReadSlowly:
+        if (!ReadSlowlyFor(client, step)) return false;
+        break;
       case SmtpScript::Step::kClose:
         return false;
+      case SmtpScript::Step::kReset: {
+        // Lingering for no time makes the close that follows a reset.
+        const linger abort = {1, 0};
+        setsockopt(client, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+        return false;
+      }
       case SmtpScript::Step::kEndOutput:
         shutdown(client, SHUT_WR);
         break;
@@ -174,6 +196,37 @@ bool ScriptedSmtpServer::PauseFor(int client, Milliseconds duration) {
   for (Clock::time_point now = Clock::now(); now < end; now = Clock::now())
     if (!ReadSome(client, std::chrono::ceil<Milliseconds>(end - now))) return false;
   return true;
+}
+
+// The client's data waits in the socket between the reads, so the room
+// the client sees fills up and stays as small as the portions allow.
+bool ScriptedSmtpServer::ReadSlowlyFor(int client, const SmtpScript::Step& step) {
+  const Clock::time_point end = Clock::now() + step.duration;
+  while (Clock::now() < end) {
+    if (!TakeWaiting(client, step.portion)) return false;
+    if (!PauseWithoutReading(step.period)) return false;
+  }
+  return true;
+}
+
+bool ScriptedSmtpServer::TakeWaiting(int client, size_t most) {
+  std::string taken(most, '\0');
+  size_t count = 0;
+  while (count < most) {
+    ssize_t got = recv(client, taken.data() + count, most - count, MSG_DONTWAIT);
+    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return false;
+    if (got < 0 && errno != EINTR) break;
+    if (got > 0) count += size_t(got);
+  }
+  std::lock_guard lock(fLock);
+  fReceived.append(taken.data(), count);
+  fChanged.notify_all();
+  return true;
+}
+
+bool ScriptedSmtpServer::PauseWithoutReading(Milliseconds duration) {
+  pollfd stop{fStopPipe[0], POLLIN, 0};
+  return poll(&stop, 1, int(duration.count())) == 0 || (stop.revents == 0 && errno == EINTR);
 }
 
 void ScriptedSmtpServer::ReadUntilClosed(int client) {

@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFontInfo>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 #include <QThread>
@@ -85,6 +87,10 @@ QWidget* Editor(QWidget* view) {
   return qobject_cast<QTextEdit*>(view);
 }
 
+BRect Inclusive(const QRect& rect) {
+  return BRect(float(rect.left()), float(rect.top()), float(rect.right()), float(rect.bottom()));
+}
+
 std::string Plain(const QString& label) { return QString(label).replace(QLatin1String("&&"), QLatin1String("&")).toStdString(); }
 
 // The actions of a menu bar, or of a menu field's menu.
@@ -96,6 +102,12 @@ QList<QAction*> TopActions(QWidget* view) {
     return button->menu()->actions();
   }
   return {};
+}
+
+// A submenu's actions, filled first as opening it would.
+QList<QAction*> SubmenuActions(QMenu* menu) {
+  emit menu->aboutToShow();
+  return menu->actions();
 }
 
 QAction* FindAction(const QList<QAction*>& actions, const std::string& label) {
@@ -114,7 +126,7 @@ QAction* ActionAt(const char* name, const std::vector<std::string>& path) {
   for (const std::string& label : path) {
     action = FindAction(actions, label);
     if (!action) return nullptr;
-    actions = action->menu() ? action->menu()->actions() : QList<QAction*>();
+    actions = action->menu() ? SubmenuActions(action->menu()) : QList<QAction*>();
   }
   return action;
 }
@@ -202,7 +214,7 @@ std::vector<std::string> TestDriver::MenuLabels(const char* name, const std::vec
   if (path.empty()) {
     if (QWidget* view = FindWidget(name)) actions = TopActions(view);
   } else if (QAction* action = ActionAt(name, path); action && action->menu()) {
-    actions = action->menu()->actions();
+    actions = SubmenuActions(action->menu());
   }
   std::vector<std::string> labels;
   for (QAction* action : actions) labels.push_back(action->isSeparator() ? "-" : Plain(action->text()));
@@ -283,6 +295,8 @@ bool TestDriver::FindAlert(AlertReading* reading) {
     reading->buttons.push_back(Plain(buttons[i]->text()));
     if (buttons[i] == box->defaultButton()) reading->defaultButton = int32(i);
   }
+  reading->frame = Inclusive(box->frameGeometry());
+  reading->screen = Inclusive(box->screen()->availableGeometry());
   return true;
 }
 
@@ -364,8 +378,7 @@ bool TestDriver::WidgetFrame(const char* name, BRect* frame) {
   QWidget* widget = FindWidget(name);
   if (!widget) widget = FindWindow(name);
   if (!widget) return false;
-  const QRect geometry = widget->geometry();
-  *frame = BRect(float(geometry.left()), float(geometry.top()), float(geometry.right()), float(geometry.bottom()));
+  *frame = Inclusive(widget->geometry());
   return true;
 }
 
@@ -522,4 +535,37 @@ bool TestDriver::PressEnter(const char* name) {
   part->setFocus(Qt::OtherFocusReason);
   QTest::keyClick(part, Qt::Key_Return);
   return true;
+}
+
+std::vector<std::string> TestDriver::Completions(const char* name) {
+  std::vector<std::string> offered;
+  QWidget* view = FindWidget(name);
+  auto* edit = view ? qobject_cast<QLineEdit*>(Editor(view)) : nullptr;
+  QCompleter* completer = edit ? edit->completer() : nullptr;
+  if (!completer) return offered;
+  QAbstractItemModel* model = completer->completionModel();
+  for (int row = 0; row < model->rowCount(); row++)
+    offered.push_back(model->data(model->index(row, 0)).toString().toStdString());
+  return offered;
+}
+
+namespace {
+QMenu* FieldMenu(const char* name) {
+  QWidget* view = FindWidget(name);
+  auto* button = view ? view->findChild<QPushButton*>(QStringLiteral("button"), Qt::FindDirectChildrenOnly) : nullptr;
+  return button ? button->menu() : nullptr;
+}
+}  // namespace
+
+bool TestDriver::PopUpMenu(const char* name) {
+  QWidget* view = FindWidget(name);
+  QMenu* menu = FieldMenu(name);
+  if (!menu) return false;
+  menu->popup(view->mapToGlobal(QPoint(0, view->height())));
+  return true;
+}
+
+bool TestDriver::IsMenuOpen(const char* name) {
+  QMenu* menu = FieldMenu(name);
+  return menu && menu->isVisible();
 }

@@ -33,6 +33,8 @@ struct AlertReading {
   alert_type type = B_EMPTY_ALERT;
   std::vector<std::string> buttons;
   int32 defaultButton = -1;
+  BRect frame;   // on the screen, its border included
+  BRect screen;  // the area of the alert's screen that windows may take
 };
 
 class TestDriver {
@@ -60,6 +62,13 @@ class TestDriver {
   // Types `text` as key presses into a text control or text view, after
   // selecting all and deleting it when `replace` is true.
   static bool Type(const char* name, const char* text, bool replace = true);
+  // Pops up a menu field's menu as a click does, without waiting for it
+  // to close; and whether it is open on the screen.
+  static bool PopUpMenu(const char* name);
+  static bool IsMenuOpen(const char* name);
+  // What the completer of a text control offers now for its typed text,
+  // in its order; empty when it has no completer.
+  static std::vector<std::string> Completions(const char* name);
   // The text on the screen of a text control, text view, button, menu
   // field (its button) or a label part.
   static std::string Text(const char* name);

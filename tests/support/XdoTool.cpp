@@ -73,3 +73,13 @@ XdoTool::Geometry XdoTool::WindowGeometry(const std::string& window) {
 bool XdoTool::MoveWindow(const std::string& window, int x, int y) {
   return Xdotool({"windowmove", window, std::to_string(x), std::to_string(y)}).Succeeded();
 }
+
+std::string XdoTool::WindowClass(const std::string& window) {
+  // xprop prints `WM_CLASS(STRING) = "name", "Class"`.
+  const ChildProcess::Result result = ChildProcess::Run({"xprop", "-id", window, "WM_CLASS"}, kCallBound);
+  const std::string::size_type equals = result.output.find(" = ");
+  if (!result.Succeeded() || equals == std::string::npos) return "";
+  std::string value = result.output.substr(equals + 3);
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}

@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -43,6 +45,42 @@ QMessageBox::Icon Icon(alert_type type) {
   return QMessageBox::NoIcon;
 }
 
+// How much of the screen's height an alert may take, leaving room for the
+// window's frame.
+constexpr double kScreenShare = 0.9;
+
+// Shows as much of the start of the text as leaves the alert no taller
+// than the screen, cut after a line where one is in reach, and an
+// ellipsis; a text that fits is left whole. The buttons stay on screen.
+// A message box sizes itself to its wrapped text only when it is shown,
+// so it is shown off the screen meanwhile. The search for the length
+// doubles from a short start, then halves, so that it lays out texts of
+// about a screenful, not the whole text again and again.
+void FitToScreen(QMessageBox* box) {
+  const QString text = box->text();
+  const QString ellipsis = QStringLiteral("\u2026");
+  const int room = int(box->screen()->availableGeometry().height() * kScreenShare);
+  auto fits = [&](qsizetype length) {
+    box->setText(text.left(length) + QLatin1Char('\n') + ellipsis);
+    return box->height() <= room;
+  };
+  box->setAttribute(Qt::WA_DontShowOnScreen);
+  box->show();
+  if (box->height() > room) {
+    qsizetype shortEnough = 0, tooLong = 256;
+    for (; tooLong < text.size() && fits(tooLong); tooLong *= 2) shortEnough = tooLong;
+    tooLong = std::min(tooLong, text.size());  // the whole text is known to be too tall
+    while (tooLong - shortEnough > 1) {
+      const qsizetype middle = shortEnough + (tooLong - shortEnough) / 2;
+      (fits(middle) ? shortEnough : tooLong) = middle;
+    }
+    const qsizetype lineEnd = text.lastIndexOf(QLatin1Char('\n'), shortEnough - 1);
+    box->setText(lineEnd > 0 ? text.left(lineEnd + 1) + ellipsis : text.left(shortEnough) + ellipsis);
+  }
+  box->hide();
+  box->setAttribute(Qt::WA_DontShowOnScreen, false);
+}
+
 void Show(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
           alert_type type, const std::shared_ptr<Answer>& answer) {
   auto* box = new QMessageBox(Icon(type), QString::fromStdString(title), QString::fromStdString(text));
@@ -62,6 +100,7 @@ void Show(const std::string& title, const std::string& text, const std::vector<s
   QObject::connect(box, &QMessageBox::finished,
                    [box, pressable, answer] { answer->Give(int32(pressable.indexOf(box->clickedButton()))); });
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, box, [answer] { answer->Give(-1); });
+  FitToScreen(box);
   box->show();
 }
 }  // namespace

@@ -59,10 +59,10 @@ void DraggerWidget::contextMenuEvent(QContextMenuEvent* event) {
 
 void DraggerWidget::Drag(const std::string& archive, QWidget* pictured) {
   if (!pictured) pictured = this;
-  auto* data = new QMimeData;
-  data->setData(QString::fromLatin1(kReplicantMimeType), QByteArray::fromStdString(archive));
+  auto* mime = new QMimeData;
+  mime->setData(QString::fromLatin1(kReplicantMimeType), QByteArray::fromStdString(archive));
   auto* drag = new QDrag(this);
-  drag->setMimeData(data);
+  drag->setMimeData(mime);
   drag->setPixmap(pictured->grab());
   drag->setHotSpot(pictured->mapFromGlobal(QCursor::pos()));
   drag->exec(Qt::CopyAction);

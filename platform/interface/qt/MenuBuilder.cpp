@@ -6,10 +6,16 @@
 #include "platform/interface/qt/KeyMapping.h"
 
 namespace {
-QAction* MakeAction(QWidget* menu, const MenuSnapshot& item, const PeerAddress& address) {
+// The action for `item`; a submenu is filled now, or when it is first
+// about to show when `lazy`.
+QAction* MakeAction(QWidget* menu, MenuSnapshot&& item, const PeerAddress& address, bool lazy) {
   if (item.submenu) {
     auto* submenu = new QMenu(FromLabel(item.label), menu);
-    MenuBuilder::Fill(submenu, item.items, address);
+    if (lazy) {
+      MenuBuilder::FillWhenShown(submenu, std::move(item.items), address);
+    } else {
+      MenuBuilder::Fill(submenu, item.items, address);
+    }
     return submenu->menuAction();
   }
   auto* action = new QAction(FromLabel(item.label), menu);
@@ -22,25 +28,45 @@ QAction* MakeAction(QWidget* menu, const MenuSnapshot& item, const PeerAddress& 
   });
   return action;
 }
-}  // namespace
 
-void MenuBuilder::Fill(QWidget* menu, const std::vector<MenuSnapshot>& items, const PeerAddress& address) {
+// Adds the actions for `items` to the empty `menu`, in one list.
+void AddActions(QWidget* menu, std::vector<MenuSnapshot>&& items, const PeerAddress& address, bool lazy) {
+  QList<QAction*> actions;
+  actions.reserve(qsizetype(items.size()));
+  for (MenuSnapshot& item : items) {
+    const bool enabled = item.enabled, marked = item.marked;
+    QAction* action = MakeAction(menu, std::move(item), address, lazy);
+    action->setEnabled(enabled);
+    action->setCheckable(marked);
+    action->setChecked(marked);
+    actions.append(action);
+  }
+  menu->addActions(actions);
+}
+
+void RemoveActions(QWidget* menu) {
   for (QAction* old : menu->actions()) {
     menu->removeAction(old);
     if (old->parent() == menu) old->deleteLater();
   }
-  for (const MenuSnapshot& item : items) {
-    QAction* action = MakeAction(menu, item, address);
-    action->setEnabled(item.enabled);
-    action->setCheckable(item.marked);
-    action->setChecked(item.marked);
-    menu->addAction(action);
-  }
+}
+}  // namespace
+
+void MenuBuilder::Fill(QWidget* menu, const std::vector<MenuSnapshot>& items, const PeerAddress& address) {
+  RemoveActions(menu);
+  AddActions(menu, std::vector<MenuSnapshot>(items), address, false);
+}
+
+void MenuBuilder::Refill(QMenu* menu, std::vector<MenuSnapshot> items, const PeerAddress& address) {
+  QObject::disconnect(menu, &QMenu::aboutToShow, nullptr, nullptr);
+  RemoveActions(menu);
+  AddActions(menu, std::move(items), address, true);
 }
 
 void MenuBuilder::FillWhenShown(QMenu* menu, std::vector<MenuSnapshot> items, const PeerAddress& address) {
   QObject::disconnect(menu, &QMenu::aboutToShow, nullptr, nullptr);
   QObject::connect(
       menu, &QMenu::aboutToShow, menu,
-      [menu, items = std::move(items), address] { Fill(menu, items, address); }, Qt::SingleShotConnection);
+      [menu, items = std::move(items), address]() mutable { AddActions(menu, std::move(items), address, true); },
+      Qt::SingleShotConnection);
 }

@@ -10,11 +10,17 @@
 
 class MenuBuilder {
  public:
-  // Replaces the actions of `menu` (a QMenu or QMenuBar) by `items`.
+  // Replaces the actions of `menu` (a QMenu or QMenuBar) by `items`, with
+  // every submenu filled at once (a menu bar's shortcuts must work before
+  // any menu was opened).
   static void Fill(QWidget* menu, const std::vector<MenuSnapshot>& items, const PeerAddress& address);
-  // Fills `menu` with `items` when it is next about to show, replacing a
-  // fill still pending. Adding actions to a menu costs time that grows
-  // faster than their number, so a long menu (a People folder of
-  // thousands) is built when the user opens it, not while the window is.
+  // Fills the empty `menu` with `items` when it is next about to show, and
+  // each submenu in turn when that is about to show, replacing a fill
+  // still pending. Adding actions to a menu costs time that grows faster
+  // than their number, so a long menu (a People folder of thousands) is
+  // built a part at a time as the user opens it, never while the window is.
   static void FillWhenShown(QMenu* menu, std::vector<MenuSnapshot> items, const PeerAddress& address);
+  // Replaces the actions of `menu` now (a menu that is open shows the new
+  // items at once), its submenus filled when they are about to show.
+  static void Refill(QMenu* menu, std::vector<MenuSnapshot> items, const PeerAddress& address);
 };

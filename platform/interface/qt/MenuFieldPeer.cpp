@@ -42,11 +42,23 @@ void MenuFieldPeer::SetDivider(float position) {
   Post([position](PeerSlot& slot) { LabelledBox::SetDivider(slot, position); });
 }
 
-void MenuFieldPeer::SetMenu(const MenuSnapshot& menu, const std::string& buttonText) {
-  Post([items = menu.items, text = buttonText](PeerSlot& slot) {
+void MenuFieldPeer::SetMenu(MenuSnapshot menu, const std::string& buttonText) {
+  // Moved, not copied: a menu of a hundred thousand people is big.
+  Post([items = std::move(menu.items), text = buttonText](PeerSlot& slot) mutable {
     auto* button = slot.Part<QPushButton>("button");
     button->setText(FromLabel(text));
     FitToText(button);
-    MenuBuilder::FillWhenShown(button->menu(), items, slot.address);
+    // An open menu shows the new items at once. A closed one is replaced,
+    // not emptied: taking thousands of actions out of a menu one by one
+    // costs time that grows faster than their number, while a menu that
+    // goes takes its actions with it at once.
+    QMenu* old = button->menu();
+    if (old->isVisible()) {
+      MenuBuilder::Refill(old, std::move(items), slot.address);
+      return;
+    }
+    button->setMenu(new QMenu(button));
+    old->deleteLater();
+    MenuBuilder::FillWhenShown(button->menu(), std::move(items), slot.address);
   });
 }

@@ -20,5 +20,5 @@ class MenuFieldPeer final : public ViewPeer {
   void SetLabel(const char* label);
   void SetDivider(float position);
   // Shows the items of `menu` and `buttonText` on the button.
-  void SetMenu(const MenuSnapshot& menu, const std::string& buttonText);
+  void SetMenu(MenuSnapshot menu, const std::string& buttonText);
 };

@@ -1,10 +1,16 @@
 #include "platform/interface/qt/QtDisplay.h"
 
+#include <errno.h>
+
 #include <QAccessible>
 #include <QApplication>
 #include <memory>
+#include <string>
 
+#include "platform/app/BApplication.h"
+#include "platform/interface/qt/InstalledIcon.h"
 #include "platform/interface/qt/WindowWidget.h"
+#include "platform/mime/DesktopMapping.h"
 
 // One Call waiting for the GUI thread. `abandoned` keeps an operation that
 // was given up (the loop ended) from running with a dead caller's frame.
@@ -14,9 +20,29 @@ struct QtDisplay::Pending {
 };
 
 namespace {
+
+// QApplication keeps argc and argv for its lifetime.
 int gArgc = 1;
-char gProgram[] = "velmo";
-char* gArgv[] = {gProgram, nullptr};
+std::string gProgram;
+char* gArgv[] = {nullptr, nullptr};
+
+// The program's name for the window system (the window class, WM_CLASS):
+// the application's argv[0] without its folder, else the process's name.
+std::string ProgramName() {
+  std::string program = program_invocation_short_name;
+  if (be_app && !be_app->LaunchArguments().empty()) program = be_app->LaunchArguments()[0];
+  return program.substr(program.rfind('/') + 1);
+}
+
+// The running program's desktop entry without ".desktop" (how Qt takes
+// it), or "" when it has none.
+QString DesktopFileName() {
+  if (!be_app) return {};
+  QString id = QString::fromStdString(DesktopMapping::DesktopIdFor(be_app->Signature()));
+  if (id.endsWith(QLatin1String(".desktop"))) id.chop(8);
+  return id;
+}
+
 }  // namespace
 
 QtDisplay& QtDisplay::Get() {
@@ -26,8 +52,13 @@ QtDisplay& QtDisplay::Get() {
 
 QtDisplay::QtDisplay() : fGuiThread(std::this_thread::get_id()) {
   if (!QApplication::instance()) {
+    gProgram = ProgramName();
+    gArgv[0] = gProgram.data();
     new QApplication(gArgc, gArgv);
+    QGuiApplication::setDesktopFileName(DesktopFileName());
   }
+  // Every window of the program shows its icon (_NET_WM_ICON on X11).
+  QApplication::setWindowIcon(InstalledIcon(gProgram.c_str()));
   // Windows close when their loopers say so, never because the last one did.
   QApplication::setQuitOnLastWindowClosed(false);
   QAccessible::installFactory(&WindowWidget::Accessible);

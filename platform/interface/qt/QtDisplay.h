@@ -19,7 +19,10 @@ class QtDisplay final : public DisplayServer {
   // The display, made and installed (set_display_server) on first use. The
   // first use makes the QApplication on the calling thread, which becomes
   // the GUI thread: it must be the thread that later runs the event loop
-  // (BApplication::Run) or, in tests, pumps events.
+  // (BApplication::Run) or, in tests, pumps events. The windows' class
+  // (WM_CLASS) is the program's name, from the application's argv[0] (the
+  // process's name without an application); their desktop entry is the one
+  // the program's launch attributes name.
   static QtDisplay& Get();
 
   void RunEventLoop() override;

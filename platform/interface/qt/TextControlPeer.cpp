@@ -1,8 +1,11 @@
 #include "platform/interface/qt/TextControlPeer.h"
 
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
+#include <limits>
 
+#include "platform/interface/qt/CompletionModel.h"
 #include "platform/interface/qt/LabelledBox.h"
 
 namespace {
@@ -23,7 +26,11 @@ TextControlPeer::TextControlPeer(ViewPeer* parent, const PeerIdentity& identity,
                                  const char* text)
     : ViewPeer(parent, identity, [label = TextOf(label), text = TextOf(text)](PeerSlot& slot, PeerSlot* up) {
         QHBoxLayout* row = LabelledBox::Make(slot, up->content, FromUtf8(label));
-        auto* edit = new QLineEdit(FromUtf8(text), slot.widget);
+        auto* edit = new QLineEdit(slot.widget);
+        // No limit of the edit's own (Qt keeps 32,767 characters by
+        // default); the program bounds what it takes elsewhere.
+        edit->setMaxLength(std::numeric_limits<int>::max());
+        edit->setText(FromUtf8(text));
         edit->setObjectName(QStringLiteral("edit"));
         slot.Part<QLabel>("label")->setBuddy(edit);
         row->addWidget(edit, 1);
@@ -54,5 +61,20 @@ void TextControlPeer::SetAlignment(alignment label, alignment text) {
   Post([label, text](PeerSlot& slot) {
     slot.Part<QLabel>("label")->setAlignment(ToQt(label));
     slot.Part<QLineEdit>("edit")->setAlignment(ToQt(text));
+  });
+}
+
+void TextControlPeer::SetCompletions(std::shared_ptr<const std::vector<std::string>> entries) {
+  Post([entries = std::move(entries)](PeerSlot& slot) {
+    auto* edit = slot.Part<QLineEdit>("edit");
+    QCompleter* old = edit->completer();
+    QCompleter* completer = nullptr;
+    if (entries) {
+      completer = new QCompleter(edit);
+      completer->setModel(new CompletionModel(entries, completer));
+      completer->setCaseSensitivity(Qt::CaseInsensitive);
+    }
+    edit->setCompleter(completer);
+    if (old) old->deleteLater();
   });
 }

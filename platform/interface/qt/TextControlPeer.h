@@ -2,7 +2,9 @@
 // and a QLineEdit ("edit") right of it.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/interface/InterfaceDefs.h"
 #include "platform/interface/qt/ViewPeer.h"
@@ -18,4 +20,7 @@ class TextControlPeer final : public ViewPeer {
   std::string Text() const;
   void SetDivider(float position);
   void SetAlignment(alignment label, alignment text);
+  // Completes the typed text from `entries` (shared, never changed); null
+  // for no completion.
+  void SetCompletions(std::shared_ptr<const std::vector<std::string>> entries);
 };

@@ -14,8 +14,8 @@ ViewWidget::ViewWidget(QWidget* parent, PeerAddress address)
 
 void ViewWidget::AcceptReplicants(BMessenger shelf) { fShelf = shelf; }
 
-bool ViewWidget::Refuses(const QMimeData* data) const {
-  return !fShelf.IsValid() && data->hasFormat(QString::fromLatin1(kReplicantMimeType));
+bool ViewWidget::Refuses(const QMimeData* mime) const {
+  return !fShelf.IsValid() && mime->hasFormat(QString::fromLatin1(kReplicantMimeType));
 }
 
 // A refused drag is ignored, so Qt offers it to the parent widget (a shelf
@@ -47,9 +47,9 @@ void ViewWidget::dropEvent(QDropEvent* event) {
   }
   // Every format of the drop travels as a B_MIME_TYPE field named by it.
   BMessage message(B_SIMPLE_DATA);
-  const QMimeData* data = event->mimeData();
-  for (const QString& format : data->formats()) {
-    const QByteArray bytes = data->data(format);
+  const QMimeData* mime = event->mimeData();
+  for (const QString& format : mime->formats()) {
+    const QByteArray bytes = mime->data(format);
     message.AddData(format.toUtf8().constData(), B_MIME_TYPE, bytes.constData(), bytes.size());
   }
   const QPoint where = mapToGlobal(event->position().toPoint());

@@ -23,7 +23,7 @@ class ViewWidget : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  bool Refuses(const QMimeData* data) const;
+  bool Refuses(const QMimeData* mime) const;
   void DropReplicant(QDropEvent* event);
 
   PeerAddress fAddress;

@@ -104,6 +104,28 @@ TEST_F(Controls, MenuItemsSendTheirMessages) {
   EXPECT_TRUE(TD::WaitFor([] { return TD::MenuLabels("MF_choice", {}) == std::vector<std::string>{"Two", "Three", "Four"}; }));
 }
 
+// A menu open on the screen while its items change (the People folder read
+// while the user looks at "Reading contacts…") shows the new items at once.
+TEST_F(Controls, AMenuOpenOnTheScreenShowsTheItemsThatComeMeanwhile) {
+  auto* people = new BMenu("People");
+  auto* reading = new BMenuItem("Reading", nullptr);
+  reading->SetEnabled(false);
+  people->AddItem(reading);
+  auto* field = new BMenuField(BRect(10, 40, 200, 60), "MF_people", "", people);
+  view->AddChild(field);
+  window->Show();
+  ASSERT_TRUE(TD::WaitFor([] { return TD::Text("MF_people") == "People"; }));
+  ASSERT_TRUE(TD::PopUpMenu("MF_people"));
+  ASSERT_TRUE(TD::WaitFor([] { return TD::IsMenuOpen("MF_people"); }));
+
+  ASSERT_TRUE(TD::LockLooper(window));
+  people->RemoveItems(0, people->CountItems(), true);
+  people->AddItems({new BMenuItem("Ann", nullptr), new BMenuItem("Bob", nullptr)});
+  window->Unlock();
+  EXPECT_TRUE(TD::WaitFor([] { return TD::MenuLabels("MF_people", {}) == std::vector<std::string>{"Ann", "Bob"}; }));
+  EXPECT_TRUE(TD::IsMenuOpen("MF_people")) << "the same menu, still open";
+}
+
 TEST_F(Controls, TypedTextIsWhatTextReturnsOnTheWindowThread) {
   auto* from = new BTextControl(BRect(3, 3, 400, 25), "T_from", "From :", "", nullptr);
   from->SetDivider(57);
@@ -129,6 +151,28 @@ TEST_F(Controls, TypedTextIsWhatTextReturnsOnTheWindowThread) {
   BRect frame;
   ASSERT_TRUE(TD::WidgetFrame("T_from", &frame));
   EXPECT_EQ(frame, BRect(3, 3, 400, 25));
+}
+
+TEST_F(Controls, TextControlsKeepLongTextsWhole) {
+  // Longer than the 32,767 characters a line edit keeps by default, given
+  // when the control is made and set later.
+  std::string first;
+  for (int k = 0; k < 20000; k++) first += "ab\xc3\xa9";
+  const std::string later = std::string(70000, 'x') + "end";
+  auto* field = new BTextControl(BRect(3, 3, 400, 25), "T_long", "To :", first.c_str(), nullptr);
+  view->AddChild(field);
+  window->Show();
+  std::string seenFirst, seenLater;
+  std::atomic<bool> read{false};
+  OnWindowThread([&] {
+    seenFirst = field->Text();
+    field->SetText(later.c_str());
+    seenLater = field->Text();
+    read = true;
+  });
+  ASSERT_TRUE(TD::WaitFor([&] { return read.load(); }));
+  EXPECT_EQ(seenFirst, first);
+  EXPECT_EQ(seenLater, later);
 }
 
 TEST_F(Controls, StatusBarShowsTextsValueAndColour) {
@@ -213,6 +257,48 @@ TEST_F(Controls, AlertsWaitForTheirAnswer) {
     EXPECT_EQ(answer, -5) << "Go waits for the press";
     ASSERT_TRUE(c.byReturn ? TD::AnswerAlertWithReturn() : TD::AnswerAlert(c.press));
     EXPECT_TRUE(TD::WaitFor([&] { return answer == c.answer; }));
+    EXPECT_TRUE(TD::WaitFor([&] { return !TD::FindAlert(&alert); }));
+  }
+}
+
+TEST_F(Controls, AnAlertIsNeverTallerThanTheScreen) {
+  // A text too tall for the screen is cut to a screenful and an ellipsis,
+  // so the buttons stay in reach; one that fits is shown whole.
+  std::string lines = "Server error !\n\n";
+  for (int k = 0; k < 5000; k++) lines += "554-line " + std::to_string(k) + "\n";
+  std::string words;
+  for (int k = 0; k < 20000; k++) words += "word ";
+  struct Case { const char* what; std::string text; bool cut; };
+  const Case cases[] = {
+      {"5,000 lines", lines, true},
+      {"one long wrapped line", words, true},
+      {"a short reply", "Server error !\n\n550 <no@such>", false},
+  };
+  window->Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::atomic<bool> answered{false};
+    OnWindowThread([&] {
+      (new BAlert("Server error !", c.text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT))->Go();
+      answered = true;
+    });
+    AlertReading alert;
+    ASSERT_TRUE(TD::WaitFor([&] { return TD::FindAlert(&alert); }));
+    EXPECT_LE(alert.frame.Height(), alert.screen.Height());
+    EXPECT_GE(alert.frame.top, alert.screen.top);
+    EXPECT_LE(alert.frame.bottom, alert.screen.bottom);
+    if (c.cut) {
+      const std::string ellipsis = "\xe2\x80\xa6";
+      ASSERT_GT(alert.text.size(), ellipsis.size());
+      EXPECT_EQ(alert.text.substr(alert.text.size() - ellipsis.size()), ellipsis);
+      std::string shown = alert.text.substr(0, alert.text.size() - ellipsis.size());
+      EXPECT_EQ(c.text.compare(0, shown.size(), shown), 0) << "the start of the text, as it was";
+      EXPECT_GT(shown.size(), 100u) << "a screenful, not a line";
+    } else {
+      EXPECT_EQ(alert.text, c.text);
+    }
+    ASSERT_TRUE(TD::AnswerAlert(0));
+    EXPECT_TRUE(TD::WaitFor([&] { return answered.load(); }));
     EXPECT_TRUE(TD::WaitFor([&] { return !TD::FindAlert(&alert); }));
   }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <cerrno>
 #include <chrono>
@@ -23,6 +24,15 @@ bool Eventually(Condition done) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return true;
+}
+
+// True when this process has no child, running or ended. The roster
+// starts a program within Launch and reaps it once it has ended, after it
+// wrote its output: so right after a Launch, no child and no output means
+// that nothing was launched, now or later.
+bool HasNoChild() {
+  siginfo_t info{};
+  return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD;
 }
 
 // A contacts program: a script (in a folder whose name has a space, to
@@ -102,10 +112,10 @@ TEST(BRoster, LaunchFindsHandlersTheFreedesktopWays) {
     status_t status = be_roster->Launch("application/x-person");
     if (c.launches) {
       EXPECT_EQ(status, B_OK) << c.what;
-      EXPECT_TRUE(Eventually([&] { return home.Launched(); })) << c.what;
+      EXPECT_TRUE(Eventually([&] { return home.Launched() && HasNoChild(); })) << c.what;
     } else {
       EXPECT_EQ(status, B_ENTRY_NOT_FOUND) << c.what;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      EXPECT_TRUE(HasNoChild()) << c.what;
       EXPECT_FALSE(home.Launched()) << c.what;
     }
   }
@@ -116,7 +126,7 @@ TEST(BRoster, LaunchWithoutHandlerDoesNothing) {
   EXPECT_EQ(be_roster->Launch("application/x-person"), B_ENTRY_NOT_FOUND);
   EXPECT_EQ(be_roster->Launch(""), B_BAD_VALUE);
   EXPECT_EQ(be_roster->Launch(nullptr), B_BAD_VALUE);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(HasNoChild());
   EXPECT_FALSE(home.Launched());
 }
 

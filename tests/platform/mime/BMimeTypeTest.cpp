@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/mime/DesktopMapping.h"
 #include "tests/support/DesktopHome.h"
 
 namespace {
@@ -18,10 +19,12 @@ constexpr const char* kVelmo = "application/x-vnd.Velmo";
 constexpr const char* kSystemMail = "application/x-vnd.Be-MAIL";
 
 // A user whose mimeapps.list holds other associations and comments, with
-// Velmo and another mail program installed.
+// Velmo and another mail program installed; Velmo is the running program,
+// as its application would hand in from its launch attributes.
 class MimeHome : public DesktopHome {
  public:
   MimeHome() {
+    DesktopMapping::SetProgram(kVelmo, "velmo.desktop");
     fVelmo = WriteScript("bin/velmo", "#!/bin/sh\nexit 0\n");
     WriteFile(".local/share/applications/velmo.desktop",
               "[Desktop Entry]\nType=Application\nName=Velmo\nExec=" + fVelmo + " %u\n");
@@ -139,6 +142,26 @@ TEST(BMimeType, WriteIsAtomicAndLeavesNoTemporaryFile) {
   size_t files = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(home.ConfigDir())) files++;
   EXPECT_EQ(files, 1u);
+}
+
+TEST(BMimeType, ALinkedFileLendsNoModeAndAKilledWritesFileGoes) {
+  // mimeapps.list as a link to a file anyone may write, and the temporary
+  // file of a write that was killed beside it.
+  MimeHome home;
+  home.WriteFile("dotfiles/mimeapps.list", kUserFile);
+  const std::string shared = home.Home() + "/dotfiles/mimeapps.list";
+  chmod(shared.c_str(), 0666);
+  const std::string path = home.ConfigDir() + "/mimeapps.list";
+  fs::create_symlink(shared, path);
+  home.WriteFile(".config/.mimeapps.list.k1LLed", "half a file");
+  ASSERT_EQ(BMimeType("text/x-email").SetPreferredApp(kVelmo), B_OK);
+  struct stat info;
+  ASSERT_EQ(lstat(path.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_NE(home.MimeApps().find("x-scheme-handler/mailto=velmo.desktop;"), std::string::npos);
+  EXPECT_EQ(home.ReadFile("dotfiles/mimeapps.list"), kUserFile);
+  EXPECT_FALSE(fs::exists(home.ConfigDir() + "/.mimeapps.list.k1LLed"));
 }
 
 TEST(BMimeType, RefusesWhatItCannotMap) {

@@ -42,6 +42,21 @@ uint16 ClosedPort() {
   return port;
 }
 
+// A listener whose accept queue is full drops further handshakes, so a
+// connect to it never completes by itself. Close the descriptors it gives.
+std::vector<int> UnansweringListener(uint16* port) {
+  std::vector<int> fds{BoundSocket(AF_INET, 0, port)};
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(*port);
+  for (int k = 0; k < 4; k++) {
+    fds.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+    connect(fds.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+  }
+  return fds;
+}
+
 std::string ReceiveString(BNetEndpoint& endpoint, size_t size, int flags = 0) {
   std::string buffer(size, '\0');
   int32 got = endpoint.Receive(buffer.data(), size, flags);
@@ -101,26 +116,39 @@ TEST(BNetEndpoint, ConnectFailures) {
 }
 
 TEST(BNetEndpoint, ConnectWaitIsBounded) {
-  // A listener whose accept queue is full drops further handshakes, so a
-  // connect to it never completes by itself.
   uint16 port;
-  int listener = BoundSocket(AF_INET, 0, &port);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  std::vector<int> fillers;
-  for (int k = 0; k < 4; k++) {
-    fillers.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
-    connect(fillers.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
-  }
+  const std::vector<int> fds = UnansweringListener(&port);
   BNetEndpoint endpoint;
   endpoint.SetConnectTimeout(300ms);
   const Clock::time_point start = Clock::now();
   EXPECT_EQ(endpoint.Connect(BNetAddress("127.0.0.1", port)), B_TIMED_OUT);
   EXPECT_GE(Clock::now() - start, 250ms);
-  for (int fd : fillers) close(fd);
-  close(listener);
+  for (int fd : fds) close(fd);
+}
+
+TEST(BNetEndpoint, TheConnectTimeoutBoundsEveryAddressTogether) {
+  // A name whose addresses never answer: four here, each a full listener.
+  // Each address has its share of the one wait, so the whole step ends
+  // within the timeout, and one that does answer is still reached.
+  std::vector<int> fds;
+  std::vector<BNetAddress::Resolved> silent;
+  for (int k = 0; k < 4; k++) {
+    uint16 port;
+    const std::vector<int> more = UnansweringListener(&port);
+    fds.insert(fds.end(), more.begin(), more.end());
+    silent.push_back(BNetAddress("127.0.0.1", port).Addresses().front());
+  }
+  BNetEndpoint endpoint;
+  endpoint.SetConnectTimeout(1s);
+  Clock::time_point start = Clock::now();
+  EXPECT_EQ(endpoint.Connect(BNetAddress("many.example", 25, silent)), B_TIMED_OUT);
+  EXPECT_LT(Clock::now() - start, 2500ms);  // 4 s when each address waits the whole timeout
+
+  ScriptedSmtpServer server(SmtpScript().Send("220 x\r\n"));
+  std::vector<BNetAddress::Resolved> lastAnswers = silent;
+  lastAnswers.back() = BNetAddress("127.0.0.1", server.Port()).Addresses().front();
+  EXPECT_EQ(endpoint.Connect(BNetAddress("many.example", 25, lastAnswers)), B_OK);
+  for (int fd : fds) close(fd);
 }
 
 TEST(BNetEndpoint, ReceiveFromASilentPeerTimesOut) {
@@ -170,6 +198,39 @@ TEST(BNetEndpoint, SendToAPeerThatReadsNothingTimesOut) {
   EXPECT_EQ(endpoint.Send(payload.data(), payload.size()), B_TIMED_OUT);
   EXPECT_GE(Clock::now() - start, 250ms);
   close(listener);
+}
+
+TEST(BNetEndpoint, SendBelowTheMinimumRateTimesOut) {
+  // A peer that takes 256 KiB every 100 ms, for far longer than the reply
+  // wait: no wait for room is long, but the rate stays below the minimum,
+  // so the send fails a reply wait after its last real progress, not when
+  // the peer gives up. The same whether the bytes go in one Send or many.
+  struct Case { const char* what; size_t piece; };
+  const Case cases[] = {{"one send", 64 << 20}, {"many sends", 64 * 1024}};
+  for (const Case& c : cases) {
+    ScriptedSmtpServer server(SmtpScript().ReadSlowly(256 * 1024, 100ms, 20s).Close());
+    BNetEndpoint endpoint;
+    endpoint.SetReceiveTimeout(1500ms);
+    endpoint.SetMinimumSendRate(4 << 20, 500ms);
+    ASSERT_EQ(endpoint.Connect(BNetAddress("127.0.0.1", server.Port())), B_OK);
+    const std::string piece(c.piece, 'x');
+    int32 result = 0;
+    for (size_t sent = 0; sent < (64u << 20) && result >= 0; sent += piece.size())
+      result = endpoint.Send(piece.data(), piece.size());
+    EXPECT_EQ(result, B_TIMED_OUT) << c.what;
+  }
+}
+
+TEST(BNetEndpoint, SendAboveTheMinimumRateGoesOn) {
+  // Eight times the minimum rate, for some seconds: slow, but every byte
+  // goes.
+  const std::string payload = std::string(16 << 20, 'x') + "\r\n.\r\n";
+  ScriptedSmtpServer server(SmtpScript().ReadSlowly(256 * 1024, 50ms, 60s).Close());
+  BNetEndpoint endpoint;
+  endpoint.SetReceiveTimeout(2s);
+  endpoint.SetMinimumSendRate(64 * 1024, 100ms);
+  ASSERT_EQ(endpoint.Connect(BNetAddress("127.0.0.1", server.Port())), B_OK);
+  EXPECT_EQ(endpoint.Send(payload.data(), payload.size()), int32(payload.size()));
 }
 
 TEST(BNetEndpoint, SendToAClosedPeerFailsWithoutSigpipe) {

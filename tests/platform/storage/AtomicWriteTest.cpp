@@ -1,10 +1,14 @@
 #include "platform/storage/AtomicWrite.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +24,7 @@ namespace {
 std::vector<std::string> Names(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -98,6 +103,50 @@ TEST(AtomicWrite, AMissingFolderFailsExceptTheConfigHome) {
   EXPECT_EQ(temp.ReadFile("fresh-config/Velmo.cf"), "x");
   EXPECT_EQ(Permissions(config), fs::perms::owner_all);
   EXPECT_EQ(write_file_atomically("/boot/home/config/settings/sub/file", "x", 1), B_ENTRY_NOT_FOUND);
+}
+
+TEST(AtomicWrite, TheNextWriteRemovesWhatAKilledWriteLeft) {
+  // A write killed before its rename leaves its temporary file, named as
+  // mkstemp names it. The next write of the same file removes such files,
+  // but not one that a live write still holds, nor anything else.
+  TempHome temp;
+  const std::string folder = temp.ConfigDir();
+  for (const char* name : {".Velmo.cf.a1B2c3", ".Velmo.cf.ZZZZZZ", ".Velmo.cf.held00", ".Velmo.cf.short",
+                           ".Velmo.cf.toolong1", "Velmo.cf.a1B2c3", ".other.a1B2c3"})
+    temp.WriteFile(std::string(".config/") + name, std::string(4096, 'd'));
+  fs::create_directory(folder + "/.Velmo.cf.folder");
+  fs::create_symlink(folder + "/elsewhere", folder + "/.Velmo.cf.link00");
+  const int held = open((folder + "/.Velmo.cf.held00").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);  // as a write in progress holds its file
+
+  ASSERT_EQ(write_file_atomically((folder + "/Velmo.cf").c_str(), "new", 3), B_OK);
+  close(held);
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{".Velmo.cf.folder", ".Velmo.cf.held00", ".Velmo.cf.link00",
+                                                     ".Velmo.cf.short", ".Velmo.cf.toolong1", ".other.a1B2c3",
+                                                     "Velmo.cf", "Velmo.cf.a1B2c3"}));
+  EXPECT_EQ(temp.ReadFile(".config/Velmo.cf"), "new");
+}
+
+TEST(AtomicWrite, ALinkIsReplacedAndLendsNoMode) {
+  // Whatever a link at the path points to, the new file is the user's
+  // alone, and the link's target is left as it was.
+  TempHome temp;
+  const std::string shared = temp.Home() + "/shared";
+  temp.WriteFile("shared", "theirs");
+  fs::permissions(shared, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
+  const std::string targets[] = {"/dev/zero", shared, temp.Home() + "/missing"};
+  for (const std::string& target : targets) {
+    const std::string path = temp.ConfigDir() + "/Velmo.cf";
+    fs::remove(path);
+    fs::create_symlink(target, path);
+    ASSERT_EQ(write_file_atomically(path.c_str(), "mine", 4), B_OK) << target;
+    EXPECT_FALSE(fs::is_symlink(path)) << target;
+    EXPECT_EQ(temp.ReadFile(".config/Velmo.cf"), "mine") << target;
+    EXPECT_EQ(Permissions(path), fs::perms::owner_read | fs::perms::owner_write) << target;
+  }
+  EXPECT_EQ(temp.ReadFile("shared"), "theirs");
+  EXPECT_EQ(Permissions(shared), fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                                     ~fs::perms::others_exec);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/support/BString.h"
 
 TEST(BString, ReplaceAllScansOnBehindEachReplacement) {
@@ -61,4 +63,20 @@ TEST(BString, AppendNumbersAndCopy) {
   EXPECT_STREQ(s.String(), "-5");
   EXPECT_STREQ(BString(nullptr).String(), "");
   EXPECT_STREQ(BString("abcdef", 3).String(), "abc");
+}
+
+TEST(BString, LockBufferGrowsAndUnlockBufferSetsTheLength) {
+  BString text("ab");
+  char* buffer = text.LockBuffer(6);
+  EXPECT_EQ(std::string(buffer, 2), "ab");
+  memcpy(buffer + 2, "cdef", 4);
+  text.UnlockBuffer(5);
+  EXPECT_STREQ(text.String(), "abcde");
+  text.LockBuffer(3);  // never shrinks while locked
+  text.UnlockBuffer(99);  // clamped to what is there
+  EXPECT_STREQ(text.String(), "abcde");
+  text.LockBuffer(5)[2] = '\0';
+  text.UnlockBuffer();  // up to the NUL
+  EXPECT_STREQ(text.String(), "ab");
+  EXPECT_EQ(text.Length(), 2);
 }

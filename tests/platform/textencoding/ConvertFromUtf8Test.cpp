@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -16,15 +17,16 @@ struct Result {
   status_t status;
   int32 consumed;
   std::string written;
+  int32 substitutes;
 };
 
 Result Convert(uint32 conversion, const std::string& source, int32 room, char substitute = '?') {
   std::string out(size_t(room), '\0');
-  int32 sourceLength = int32(source.size()), outLength = room, state = 0;
+  int32 sourceLength = int32(source.size()), outLength = room, state = 0, substitutes = -1;
   status_t status = convert_from_utf8(conversion, source.data(), &sourceLength, out.data(),
-                                      &outLength, &state, substitute);
+                                      &outLength, &state, substitute, &substitutes);
   out.resize(size_t(outLength));
-  return {status, sourceLength, out};
+  return {status, sourceLength, out, substitutes};
 }
 
 // Converts source through a destination of room bytes per call, as a
@@ -72,6 +74,7 @@ TEST(ConvertFromUtf8, StopsBeforeACharacterThatDoesNotFit) {
   };
   for (const Case& c : cases) {
     Result r = Convert(c.conversion, c.source, c.room);
+    EXPECT_EQ(r.substitutes, int32(std::string(c.written) == "?")) << "only what was written counts";
     EXPECT_EQ(r.status, B_OK);
     EXPECT_EQ(r.consumed, c.consumed) << c.source << " in " << c.room;
     EXPECT_EQ(r.written, c.written) << c.source << " in " << c.room;
@@ -93,6 +96,8 @@ TEST(ConvertFromUtf8, EachMalformedByteBecomesOneSubstitute) {
     Result r = Convert(B_ISO1_CONVERSION, c.source, 16);
     EXPECT_EQ(r.consumed, int32(strlen(c.source))) << c.source;
     EXPECT_EQ(r.written, c.written) << c.source;
+    EXPECT_EQ(r.substitutes, std::count(c.written, c.written + strlen(c.written), '?')) << c.source;
+
   }
 }
 

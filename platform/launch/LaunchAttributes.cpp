@@ -1,4 +1,4 @@
-#include "platform/app/LaunchAttributes.h"
+#include "platform/launch/LaunchAttributes.h"
 
 #include <cassert>
 
@@ -8,8 +8,8 @@ const BLaunchAttributes* gProgramAttributes = nullptr;
 
 }  // namespace
 
-BLaunchAttributes::BLaunchAttributes(const char* signature, uint32 launchMode)
-    : fSignature(signature), fLaunchMode(launchMode) {
+BLaunchAttributes::BLaunchAttributes(const char* signature, uint32 launchMode, const char* desktopId)
+    : fSignature(signature), fLaunchMode(launchMode), fDesktopId(desktopId) {
   assert(!gProgramAttributes && "a program states its launch attributes once");
   gProgramAttributes = this;
 }

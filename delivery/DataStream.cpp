@@ -1,0 +1,128 @@
+#include "delivery/DataStream.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr char kEndOfData[] = "\r\n.\r\n";
+constexpr size_t kMaxLine = 998;            // RFC 5322 2.1.1, without the CR LF
+constexpr size_t kMaxEncodedLine = 76;      // RFC 2045 6.7 (5), with the soft break's "="
+constexpr char kHex[] = "0123456789ABCDEF";
+
+const char* Find(const char* from, const char* end, char wanted) {
+  const void* found = memchr(from, wanted, size_t(end - from));
+  return found ? static_cast<const char*>(found) : end;
+}
+
+bool HasHighBit(const char* from, const char* end) {
+  uint64_t high = 0;
+  for (; end - from >= 8; from += 8) {
+    uint64_t word;
+    memcpy(&word, from, sizeof word);
+    high |= word;
+  }
+  for (; from < end; from++) high |= static_cast<unsigned char>(*from);
+  return (high & 0x8080808080808080u) != 0;
+}
+
+// RFC 2045 6.7 (2): printable ASCII but "=" stands for itself.
+bool IsLiteral(unsigned char c) { return (c >= 33 && c <= 126 && c != '=') || c == ' ' || c == '\t'; }
+
+}  // namespace
+
+DataStream::DataStream(std::string_view header, std::string_view body, bool quotedPrintable)
+    : fAt(body.data()), fEnd(body.data() + body.size()), fQuotedPrintable(quotedPrintable) {
+  fPiece.reserve(kPieceSize + 16 + header.size());
+  fPiece.assign(header);
+}
+
+// One pass, line by line, so each line is still in the cache when its
+// high bits are looked at, eight bytes at a time.
+bool DataStream::NeedsQuotedPrintable(std::string_view body) {
+  const char* const end = body.data() + body.size();
+  for (const char* at = body.data(); at < end;) {
+    const char* lf = Find(at, end, '\n');
+    if (HasHighBit(at, lf)) return true;
+    // A line of LF's making may hold bare CRs that end shorter lines.
+    for (const char* line = at; size_t(lf - line) > kMaxLine;) {
+      const char* cr = Find(line, lf, '\r');
+      if (size_t(cr - line) > kMaxLine) return true;
+      line = cr + 1;
+    }
+    at = lf + 1;
+  }
+  return false;
+}
+
+std::string_view DataStream::Next() {
+  if (fDone) return {};
+  if (fStarted) fPiece.clear();  // the first piece begins with the header
+  fStarted = true;
+  if (fQuotedPrintable) FillQuotedPrintable();
+  else FillPlain();
+  // The marker goes in the same piece as the end of the text, so that it
+  // leaves in the same write (no wait for the peer's delayed ACK).
+  if (fAt == fEnd) {
+    fPiece += kEndOfData;
+    fDone = true;
+  }
+  return fPiece;
+}
+
+const char* DataStream::LineEnd() const {
+  const char* lf = Find(fAt, fEnd, '\n');
+  return Find(fAt, lf, '\r');
+}
+
+void DataStream::TakeLineEnd() {
+  fAt += fAt[0] == '\r' && fAt + 1 < fEnd && fAt[1] == '\n' ? 2 : 1;
+  fPiece += "\r\n";
+  fLineStart = true;
+  fColumn = 0;
+}
+
+void DataStream::FillPlain() {
+  while (fAt < fEnd && fPiece.size() < kPieceSize) {
+    if (fLineStart && *fAt == '.') fPiece += '.';
+    const char* stop = LineEnd();
+    const size_t length = std::min(size_t(stop - fAt), kPieceSize - fPiece.size());
+    fPiece.append(fAt, length);
+    fAt += length;
+    fLineStart = false;
+    if (fAt == stop && stop < fEnd) TakeLineEnd();
+  }
+}
+
+void DataStream::FillQuotedPrintable() {
+  while (fAt < fEnd && fPiece.size() < kPieceSize) {
+    const char* stop = LineEnd();
+    for (; fAt < stop && fPiece.size() < kPieceSize; fAt++) {
+      const unsigned char c = static_cast<unsigned char>(*fAt);
+      // A blank that ends a line would be lost by the reader (6.7 (3)).
+      const bool last = fAt + 1 == stop;
+      if (IsLiteral(c) && !(last && (c == ' ' || c == '\t'))) {
+        PutEncoded(fAt, 1);
+      } else {
+        const char escaped[3] = {'=', kHex[c >> 4], kHex[c & 15]};
+        PutEncoded(escaped, 3);
+      }
+    }
+    if (fAt == stop && stop < fEnd) TakeLineEnd();
+  }
+}
+
+// One character's encoded bytes, after a soft line break ("=" CR LF) when
+// the line would otherwise pass 76 characters.
+void DataStream::PutEncoded(const char* bytes, size_t length) {
+  if (fColumn + length > kMaxEncodedLine - 1) {
+    fPiece += "=\r\n";
+    fLineStart = true;
+    fColumn = 0;
+  }
+  if (fLineStart && bytes[0] == '.') fPiece += '.';
+  fPiece.append(bytes, length);
+  fColumn += length;
+  fLineStart = false;
+}

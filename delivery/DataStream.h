@@ -1,0 +1,52 @@
+// The bytes of a message as the DATA command carries it (RFC 5321 4.5.2,
+// 4.1.1.4): the header block as given; then the body, every line end of
+// which (LF, CR LF or a bare CR) goes out as CR LF, in quoted-printable
+// when asked (RFC 2045 6.7); one more dot on every line that begins with
+// one; and the end-of-data marker, CR LF "." CR LF, whose CR LF ends the
+// body's last line, so a body that ends with a line end gains an empty
+// line, as it always has.
+//
+// The bytes come in pieces of bounded size, made from the body in one
+// pass as they are asked for, so a large message is never copied whole.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class DataStream {
+ public:
+  // About the most bytes one piece holds (a piece may pass it by the few
+  // bytes of one encoded character and a line end, or by the header).
+  static constexpr size_t kPieceSize = 64 * 1024;
+
+  // header: whole lines ending in CR LF, the last of them empty; body:
+  // the text. The caller keeps both while the stream is used.
+  DataStream(std::string_view header, std::string_view body, bool quotedPrintable);
+
+  // The next piece, never empty while bytes remain; empty after the
+  // piece that held the marker. Valid until the next call.
+  std::string_view Next();
+
+  // True when body must go as quoted-printable to be 7-bit clean: it has a
+  // byte above 127 or a line over 998 bytes (RFC 5322 2.1.1, RFC 2045 2.7).
+  static bool NeedsQuotedPrintable(std::string_view body);
+
+ private:
+  // Position of the first line end character at or after fAt, or fEnd.
+  const char* LineEnd() const;
+  // Moves fAt past the line end at it and starts a new line.
+  void TakeLineEnd();
+  void FillPlain();
+  void FillQuotedPrintable();
+  void PutEncoded(const char* bytes, size_t length);
+
+  const char* fAt;
+  const char* fEnd;
+  bool fQuotedPrintable;
+  bool fLineStart = true;  // no byte of the current wire line out yet
+  size_t fColumn = 0;      // bytes of the current quoted-printable line
+  bool fStarted = false;
+  bool fDone = false;
+  std::string fPiece;
+};

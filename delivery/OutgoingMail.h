@@ -1,0 +1,66 @@
+// One mail as it leaves: the envelope taken from the form's From and To
+// fields (RFC 5321 4.1.2), the texts in the chosen character set, and the
+// header block that names that set (RFC 5322 3.6, RFC 2045).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "delivery/MessageStamp.h"
+#include "platform/support/BString.h"
+#include "platform/support/SupportDefs.h"
+
+class OutgoingMail {
+ public:
+  enum Problem {
+    kNoProblem,
+    kNoRecipient,  // To holds no address
+    kBadAddress,   // From or a mailbox of To is malformed (see Mailbox), or
+                   // a mailbox of To has no address beside others that do
+  };
+
+  // from, to, subject, body: the form's texts as typed (UTF-8; the caller
+  // keeps body while the mail is used). encoding: the row of the
+  // character-set tables; a row outside them sends the texts as typed,
+  // declared as UTF-8.
+  OutgoingMail(const char* from, const char* to, const char* subject, const char* body, int32 encoding);
+
+  // What keeps the mail from being sent before any byte goes out.
+  Problem EnvelopeProblem() const { return fProblem; }
+  // The address for MAIL FROM: "" when From is blank (the null path).
+  const std::string& Sender() const { return fSender; }
+  // The addresses for RCPT TO, in the order of the To field.
+  const std::vector<std::string>& Recipients() const { return fRecipients; }
+
+  // How many characters of the four texts the chosen set cannot write;
+  // each would go out as a substitute byte.
+  int32 Unconvertible() const { return fUnconvertible; }
+  // The row the mail goes out in.
+  int32 Encoding() const { return fEncoding; }
+  // Sends every text as typed, with charset=UTF-8, whatever the row was.
+  void SendAsUtf8();
+
+  // The header block: Date, From, To, Subject, Message-ID (its domain
+  // that of the From address, else the HELO name), MIME-Version,
+  // Content-Type and Content-Transfer-Encoding, then the empty line.
+  std::string Header(const MessageStamp& stamp) const;
+  // The body in the mail's character set, and how it must travel.
+  std::string_view Body() const;
+  bool QuotedPrintable() const { return fQuotedPrintable; }
+
+ private:
+  void ReadEnvelope();
+  void Convert();
+  std::string MessageIdDomain() const;
+
+  std::string fFrom, fTo, fSubject;
+  std::string_view fBody;  // measured once: the text may be large
+  int32 fEncoding;
+  Problem fProblem = kNoProblem;
+  std::string fSender;
+  std::vector<std::string> fRecipients;
+  int32 fUnconvertible = 0;
+  BString fConvertedBody;
+  bool fQuotedPrintable = false;
+};

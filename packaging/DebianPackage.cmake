@@ -1,0 +1,26 @@
+# The Debian package, made by CPack: scripts/package.sh builds it as
+# velmo_VERSION_ARCH.deb. Its dependencies are the shared libraries that
+# dpkg-shlibdeps finds the programs using, and Debian's attr for
+# velmo-make-person's setfattr.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velmo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "The Velmo developers <velmo@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small, fast mail sender for the desktop")
+# CPack puts the summary above it as the synopsis and indents its lines.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Velmo sends one mail at a time through an SMTP server from a single
+compose window. It opens mail links from the browser, lists your person
+files and vCard contacts in its recipient menu, keeps a list of servers,
+and its compose form can live on in a shelf window.")
+set(CPACK_DEBIAN_PACKAGE_SECTION mail)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${VELMO_LIBRARY_DIR})
+set(CPACK_DEBIAN_PACKAGE_DEPENDS attr)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Installing with DESTDIR keeps the install-time prefix /usr, which the
+# desktop entries' Exec lines name.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

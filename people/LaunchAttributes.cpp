@@ -1,0 +1,11 @@
+// The People editor's launch attributes: each start opens a window of its
+// own, so that "Add new contact" twice gives two people to fill in.
+#include "packaging/velmo_version.h"
+#include "people/VelmoPeople.h"
+#include "platform/launch/LaunchAttributes.h"
+
+namespace {
+
+const BLaunchAttributes kPeopleAttributes(kPeopleSignature, B_MULTIPLE_LAUNCH, kPeopleDesktopId);
+
+}  // namespace

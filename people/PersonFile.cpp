@@ -1,0 +1,68 @@
+#include "people/PersonFile.h"
+
+#include "platform/storage/BDirectory.h"
+#include "platform/storage/BNodeInfo.h"
+#include "platform/storage/NewFile.h"
+#include "platform/support/TypeCodes.h"
+
+namespace {
+
+constexpr char kPersonType[] = "application/x-person";
+
+bool HasControlCharacter(const BString& text) {
+  for (int32 i = 0; i < text.Length(); i++) {
+    const unsigned char c = static_cast<unsigned char>(text.String()[i]);
+    if (c < 0x20 || c == 0x7f) return true;
+  }
+  return false;
+}
+
+// What is wrong with one value, named `what` in the sentence, or "".
+BString ValueProblem(const char* what, const BString& value) {
+  BString problem;
+  if (value.Length() > PersonFile::kMaxValueBytes) {
+    problem << "The " << what << " is longer than " << PersonFile::kMaxValueBytes << " bytes.";
+  } else if (HasControlCharacter(value)) {
+    problem << "The " << what << " holds a line break or another control character.";
+  }
+  return problem;
+}
+
+status_t WriteText(NewFile& file, const char* attribute, const BString& value) {
+  const ssize_t written = file.WriteAttr(attribute, B_STRING_TYPE, 0, value.String(), size_t(value.Length()));
+  return written < 0 ? status_t(written) : B_OK;
+}
+
+}  // namespace
+
+PersonFile::PersonFile(const BString& name, const BString& nickname, const BString& email)
+    : fName(name), fNickname(nickname.Length() > 0 ? nickname : name), fEmail(email) {}
+
+BString PersonFile::FileName() const {
+  BString fileName(fName);
+  fileName.ReplaceAll("/", "-");
+  return fileName;
+}
+
+BString PersonFile::Problem() const {
+  if (fName.Length() == 0) return "Give the person a name.";
+  if (fEmail.Length() == 0) return "Give the person an e-mail address.";
+  if (FileName() == "." || FileName() == "..") return "That name cannot be a file name.";
+  for (BString problem : {ValueProblem("name", fName), ValueProblem("nickname", fNickname),
+                          ValueProblem("e-mail address", fEmail)}) {
+    if (problem.Length() > 0) return problem;
+  }
+  return "";
+}
+
+status_t PersonFile::Create(const char* folder) const {
+  status_t status = create_directory(folder, 0755);
+  if (status != B_OK) return status;
+  NewFile file(folder);
+  if (file.InitCheck() != B_OK) return file.InitCheck();
+  status = WriteText(file, "META:nickname", fNickname);
+  if (status == B_OK) status = WriteText(file, "META:email", fEmail);
+  if (status == B_OK) status = BNodeInfo(&file).SetType(kPersonType);
+  if (status != B_OK) return status;
+  return file.Publish(FileName().String());
+}

@@ -1,0 +1,80 @@
+#include "people/PersonWindow.h"
+
+#include "people/PersonFile.h"
+#include "platform/app/BApplication.h"
+#include "platform/interface/BButton.h"
+#include "platform/interface/BStringView.h"
+#include "platform/interface/BTextControl.h"
+
+namespace {
+
+constexpr BRect kFrame(200, 150, 560, 290);
+constexpr float kDivider = 80;
+
+// The line that says what a Save did.
+BString Outcome(status_t status, const PersonFile& person) {
+  BString text;
+  switch (status) {
+    case B_OK:
+      text << "Saved \"" << person.FileName() << "\" in the People folder.";
+      break;
+    case B_FILE_EXISTS:
+      text << "The People folder already holds \"" << person.FileName() << "\"; choose another name.";
+      break;
+    case B_UNSUPPORTED:
+      text << "The People folder's file system cannot keep person files.";
+      break;
+    default:
+      text << "Could not save: " << strerror_status(status) << ".";
+  }
+  return text;
+}
+
+}  // namespace
+
+PersonWindow::PersonWindow(const char* folder)
+    : BWindow(kFrame, kTitle, B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, B_NOT_RESIZABLE | B_NOT_ZOOMABLE),
+      fFolder(folder) {
+  BView* view = new BView(Bounds(), "PersonView", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
+  view->SetViewColor(220, 220, 220);
+  AddChild(view);
+  fName = AddField(view, 10, "T_name", "Name :");
+  fNickname = AddField(view, 36, "T_nickname", "Nickname :");
+  fEmail = AddField(view, 62, "T_email", "E-mail :");
+  fStatus = new BStringView(BRect(10, 92, 270, 130), "S_status", "");
+  view->AddChild(fStatus);
+  view->AddChild(new BButton(BRect(280, 96, 350, 124), "B_save", "Save", new BMessage(kSavePerson)));
+  fName->MakeFocus();
+}
+
+BTextControl* PersonWindow::AddField(BView* parent, float top, const char* name, const char* label) {
+  BTextControl* field = new BTextControl(BRect(10, top, 350, top + 22), name, label, "", nullptr);
+  field->SetDivider(kDivider);
+  parent->AddChild(field);
+  return field;
+}
+
+void PersonWindow::MessageReceived(BMessage* message) {
+  switch (message->what) {
+    case kSavePerson:
+      Save();
+      break;
+    default:
+      BWindow::MessageReceived(message);
+  }
+}
+
+bool PersonWindow::QuitRequested() {
+  be_app->PostMessage(B_QUIT_REQUESTED);
+  return true;
+}
+
+void PersonWindow::Save() {
+  const PersonFile person(fName->Text(), fNickname->Text(), fEmail->Text());
+  const BString problem = person.Problem();
+  if (problem.Length() > 0) {
+    fStatus->SetText(problem.String());
+    return;
+  }
+  fStatus->SetText(Outcome(person.Create(fFolder.String()), person).String());
+}

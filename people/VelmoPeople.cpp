@@ -1,0 +1,7 @@
+#include "people/VelmoPeople.h"
+
+#include "people/PersonWindow.h"
+
+VelmoPeople::VelmoPeople(const char* folder) : BApplication(kPeopleSignature) {
+  (new PersonWindow(folder))->Show();
+}

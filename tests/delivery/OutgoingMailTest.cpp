@@ -1,0 +1,156 @@
+#include "delivery/OutgoingMail.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "delivery/Encodings.h"
+
+namespace {
+
+const MessageStamp kStamp(1797925364, 3600, "20261222084244.0123456789abcdef");
+
+// The lines of a header block, without their CR LF.
+std::vector<std::string> Lines(const std::string& block) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < block.size();) {
+    const size_t end = block.find("\r\n", at);
+    lines.push_back(block.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+}  // namespace
+
+TEST(OutgoingMail, EnvelopeFromTheFromAndToFields) {
+  struct Case {
+    const char* from;
+    const char* to;
+    OutgoingMail::Problem problem;
+    std::string sender;
+    std::vector<std::string> recipients;
+  };
+  const Case cases[] = {
+      {"jan@example.org", "you@example.net", OutgoingMail::kNoProblem, "jan@example.org", {"you@example.net"}},
+      {"Jan Kowalski <jan@example.org>", "a@x.org, Bo <b@y.org>, \"C, D\" <c@z.org>", OutgoingMail::kNoProblem,
+       "jan@example.org", {"a@x.org", "b@y.org", "c@z.org"}},
+      {"", "you@example.net", OutgoingMail::kNoProblem, "", {"you@example.net"}},
+      {"jan@example.org", "", OutgoingMail::kNoRecipient, "jan@example.org", {}},
+      {"jan@example.org", " , ", OutgoingMail::kNoRecipient, "jan@example.org", {}},
+      {"jan@example.org", "Bo <>", OutgoingMail::kNoRecipient, "jan@example.org", {}},
+      {"jan@example.org", "a@x.org, Bo <b@y.org", OutgoingMail::kBadAddress, "jan@example.org", {"a@x.org"}},
+      {"jan@example.org", "a@x.org, Bo <>", OutgoingMail::kBadAddress, "jan@example.org", {"a@x.org"}},
+      {"<jan<x>@example.org>", "a@x.org", OutgoingMail::kBadAddress, "", {"a@x.org"}},
+      {"jan@example.org", "a@x.org\r\nRCPT TO:<evil@x>", OutgoingMail::kBadAddress, "jan@example.org", {}},
+      {"<jan", "", OutgoingMail::kBadAddress, "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.from) + " / " + c.to);
+    const OutgoingMail mail(c.from, c.to, "s", "b", kNoConversionIndex);
+    EXPECT_EQ(mail.EnvelopeProblem(), c.problem);
+    EXPECT_EQ(mail.Recipients(), c.recipients);
+    EXPECT_EQ(mail.Sender(), c.sender);
+  }
+}
+
+TEST(OutgoingMail, HeaderBlockInItsOrderWithTheCharacterSet) {
+  const OutgoingMail mail("Jan Kowalski <jan@example.org>", "you@example.net", "Hello", "Hi!\n", 0);
+  EXPECT_EQ(mail.Header(kStamp),
+            "Date: Tue, 22 Dec 2026 08:42:44 +0100\r\n"
+            "From: Jan Kowalski <jan@example.org>\r\n"
+            "To: you@example.net\r\n"
+            "Subject: Hello\r\n"
+            "Message-ID: <20261222084244.0123456789abcdef@example.org>\r\n"
+            "MIME-Version: 1.0\r\n"
+            "Content-Type: text/plain; charset=ISO-8859-1\r\n"
+            "Content-Transfer-Encoding: 7bit\r\n"
+            "\r\n");
+  EXPECT_FALSE(mail.QuotedPrintable());
+}
+
+TEST(OutgoingMail, NonAsciiHeaderTextBecomesEncodedWordsInTheSameSet) {
+  struct Case { int32 encoding; const char* from; const char* subject; const char* wantFrom; const char* wantSubject; };
+  const Case cases[] = {
+      {1, "Zofia \xC5\xBB" "ak <z@x.pl>", "Dzie\xC5\x84 dobry", "=?ISO-8859-2?Q?Zofia_=AFak?= <z@x.pl>",
+       "=?ISO-8859-2?Q?Dzie=F1_dobry?="},
+      {10, "\"\xC3\x89lise, D.\" <e@x.fr>", "Caf\xC3\xA9", "=?UTF-8?Q?=C3=89lise=2C_D=2E?= <e@x.fr>",
+       "=?UTF-8?Q?Caf=C3=A9?="},
+      {12, "e@x.jp", "\xE4\xBC\x9A\xE8\xAD\xB0", "e@x.jp", "=?Shift_JIS?B?ie+LYw==?="},
+      // Text that looks like an encoded-word is encoded, so readers keep it.
+      {0, "a@x", "=?x?q?y?=", "a@x", "=?ISO-8859-1?B?PT94P3E/eT89?="},
+      // CR and LF become spaces.
+      {0, "a@x", "one\r\ntwo", "a@x", "one  two"},
+  };
+  for (const Case& c : cases) {
+    const std::string header = OutgoingMail(c.from, "t@x", c.subject, "", c.encoding).Header(kStamp);
+    const std::vector<std::string> lines = Lines(header);
+    EXPECT_EQ(lines[1], std::string("From: ") + c.wantFrom) << c.subject;
+    EXPECT_EQ(lines[3], std::string("Subject: ") + c.wantSubject) << c.subject;
+  }
+}
+
+TEST(OutgoingMail, LongFieldsFoldAtSeventyEightColumnsInWordsOfSeventyFive) {
+  std::string to, subject;
+  for (int i = 0; i < 12; i++) to += (i ? ", " : "") + std::string("Person ") + char('A' + i) + " <p" + std::to_string(i) + "@example.org>";
+  for (int i = 0; i < 20; i++) subject += "\xC5\xBC\xC3\xB3\xC5\x82w ";  // żółw
+  const std::string header = OutgoingMail("a@x", to.c_str(), subject.c_str(), "", 1).Header(kStamp);
+  const std::regex word("=\\?[^?]+\\?[QB]\\?[^?]*\\?=");
+  for (const std::string& line : Lines(header)) {
+    EXPECT_LE(line.size(), 78u) << line;
+    for (std::sregex_iterator w(line.begin(), line.end(), word), end; w != end; ++w)
+      EXPECT_LE(w->length(), 75) << w->str();
+  }
+  EXPECT_NE(header.find("To: Person A <p0@example.org>, Person B <p1@example.org>,\r\n Person C"), std::string::npos)
+      << header;
+}
+
+TEST(OutgoingMail, MessageIdTakesTheFromDomainElseTheHeloName) {
+  struct Case { const char* from; const char* id; };
+  const Case cases[] = {
+      {"jan@mail.example.org", "<u@mail.example.org>"},
+      {"Jan <jan@example.org>", "<u@example.org>"},
+      {"", "<u@velmo.localdomain>"},
+      {"jan", "<u@velmo.localdomain>"},
+      {"jan@[192.0.2.1]", "<u@velmo.localdomain>"},
+  };
+  for (const Case& c : cases) {
+    const std::string header = OutgoingMail(c.from, "t@x", "s", "", 10).Header(MessageStamp(0, 0, "u"));
+    EXPECT_NE(header.find(std::string("\r\nMessage-ID: ") + c.id + "\r\n"), std::string::npos) << header;
+  }
+}
+
+TEST(OutgoingMail, BodyTravelsSevenBitOnlyWhenAsciiInShortLines) {
+  struct Case { const char* what; std::string body; int32 encoding; bool quotedPrintable; };
+  const Case cases[] = {
+      {"ASCII", "plain\ntext", 0, false},
+      {"998 bytes", std::string(998, 'x') + "\n", 0, false},
+      {"999 bytes", std::string(999, 'x'), 0, true},
+      {"999 bytes made of two by a bare CR", std::string(500, 'x') + "\r" + std::string(500, 'x'), 0, false},
+      {"8-bit", "caf\xC3\xA9", 0, true},
+      {"8-bit in UTF-8", "caf\xC3\xA9", 10, true},
+  };
+  for (const Case& c : cases) {
+    const OutgoingMail mail("a@x", "t@x", "s", c.body.c_str(), c.encoding);
+    EXPECT_EQ(mail.QuotedPrintable(), c.quotedPrintable) << c.what;
+    EXPECT_NE(mail.Header(kStamp).find(c.quotedPrintable ? "Content-Transfer-Encoding: quoted-printable\r\n"
+                                                         : "Content-Transfer-Encoding: 7bit\r\n"),
+              std::string::npos)
+        << c.what;
+  }
+}
+
+TEST(OutgoingMail, CountsWhatTheSetCannotWriteAndSendsAsUtf8OnRequest) {
+  // "€" is not in ISO-8859-1; "é" is.
+  OutgoingMail mail("J\xE2\x82\xAC <j@x>", "t@x", "5 \xE2\x82\xAC", "\xE2\x82\xAC\xE2\x82\xAC caf\xC3\xA9\x1A", 0);
+  EXPECT_EQ(mail.Unconvertible(), 4);
+  EXPECT_EQ(mail.Body(), "\x1A\x1A caf\xE9\x1A");
+  mail.SendAsUtf8();
+  EXPECT_EQ(mail.Unconvertible(), 0);
+  EXPECT_EQ(mail.Encoding(), kNoConversionIndex);
+  EXPECT_EQ(mail.Body(), "\xE2\x82\xAC\xE2\x82\xAC caf\xC3\xA9\x1A");
+  EXPECT_NE(mail.Header(kStamp).find("Content-Type: text/plain; charset=UTF-8\r\n"), std::string::npos);
+  EXPECT_EQ(OutgoingMail("a@x", "t@x", "\xE2\x82\xAC", "\xE2\x82\xAC", 10).Unconvertible(), 0);
+  EXPECT_EQ(OutgoingMail("a@x", "t@x", "s", "x", 99).Encoding(), kNoConversionIndex);  // a damaged index
+}

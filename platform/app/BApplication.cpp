@@ -112,6 +112,11 @@ bool BApplication::QuitLoopers(bool ask) {
 
 void BApplication::LoopEnded() {
   QuitLoopers(false);
+  // A window that quit by itself may still be taking its widgets down; the
+  // display must serve it until it has gone. Unlocked, so that its ending
+  // can never wait for this looper.
+  UnlockFully();
+  WaitForOtherLoopers();
   if (DisplayServer* display = display_server()) display->StopEventLoop();
 }
 

@@ -305,6 +305,12 @@ void BLooper::WaitForAllLoopers() {
   registry.changed.wait(lock, [&] { return registry.running == 0; });
 }
 
+void BLooper::WaitForOtherLoopers() {
+  LooperRegistry& registry = Registry();
+  std::unique_lock lock(registry.mutex);
+  registry.changed.wait(lock, [&] { return registry.running <= 1; });
+}
+
 int32 BLooper::CountRunningLoopers() {
   LooperRegistry& registry = Registry();
   std::lock_guard lock(registry.mutex);

@@ -98,6 +98,10 @@ class BLooper : public BHandler {
   int64 Id() const { return fId; }
   // Waits until every looper that ran has ended (the application's exit).
   static void WaitForAllLoopers();
+  // Waits until every looper that ran has ended but the one whose thread
+  // calls (the application's, making sure its windows are gone before it
+  // stops the display). Never call it from the display's thread.
+  static void WaitForOtherLoopers();
   static int32 CountRunningLoopers();
 
  protected:

@@ -43,6 +43,7 @@ Velmo::Velmo() : BApplication(kVelmoSignature), fConfig(new BMessage(MSG_SETTING
                                 B_CURRENT_WORKSPACE, *fConfig);
   fMainWindowId = fMainWindow->Id();
   fMainWindowMessenger = BMessenger(fMainWindow);
+  fMainWindowFrame = fMainWindow->DisplayFrame();
   fMainWindow->Show();
   fConfigOpen = false;
 }
@@ -50,6 +51,11 @@ Velmo::Velmo() : BApplication(kVelmoSignature), fConfig(new BMessage(MSG_SETTING
 Velmo::~Velmo() {
   SaveConfig();
   delete fConfig;
+}
+
+bool Velmo::QuitRequested() {
+  fConfig->ReplaceRect("WindowFrame", fMainWindowFrame.Get());
+  return BApplication::QuitRequested();
 }
 
 void Velmo::LoadConfig() {

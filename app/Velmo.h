@@ -6,6 +6,7 @@
 #include "platform/app/BApplication.h"
 #include "platform/app/BMessage.h"
 #include "platform/app/BMessenger.h"
+#include "platform/interface/DisplayedFrame.h"
 
 class ConfigWindow;
 class VelmoWindow;
@@ -16,8 +17,14 @@ class Velmo : public BApplication {
   // settings (LoadConfig), and makes and shows the main window at the
   // stored frame.
   Velmo();
-  // Saves the settings (SaveConfig).
+  // Saves the settings (SaveConfig): the one place where the program
+  // writes what it keeps when it ends, whichever way it was asked to.
   ~Velmo() override;
+
+  // Takes the main window's frame as the display has it (a move just
+  // before the request, or after the window closed, still counts), then
+  // quits as every application does.
+  bool QuitRequested() override;
 
   // Keeps the window frame, opens the configuration window, applies new
   // settings; drops B_SIMPLE_DATA.
@@ -58,6 +65,7 @@ class Velmo : public BApplication {
   VelmoWindow* fMainWindow;  // owned by its own thread once shown
   int64 fMainWindowId;
   BMessenger fMainWindowMessenger;  // safe to use after the window closed
+  DisplayedFrame fMainWindowFrame;  // likewise
   ConfigWindow* fConfigWindow = nullptr;  // not owned; never used after it closed
   bool fConfigOpen = false;
   bool fLinkReceived = false;

@@ -25,7 +25,10 @@ struct Listening {
   TempHome home;
   std::atomic<int> received{0};
   SingleLaunch first{kSignature};
-  Listening() { first.Start({"velmo"}, [this](std::vector<std::string>) { received++; }); }
+  Listening() { first.Start({"velmo"}, [this](std::vector<std::string>, SingleLaunch::Answer answer) {
+    received++;
+    answer(true);
+  }); }
 };
 
 void BM_HandOverClient(benchmark::State& state) {
@@ -52,7 +55,7 @@ BENCHMARK(BM_SecondStart)->Unit(benchmark::kMicrosecond);
 void BM_SecondLaunchProcess(benchmark::State& state) {
   TempHome home;
   SingleLaunch first("application/x-vnd.Velmo-probe");
-  first.Start({"velmo"}, [](std::vector<std::string>) {});
+  first.Start({"velmo"}, [](std::vector<std::string>, SingleLaunch::Answer answer) { answer(true); });
   std::vector<std::string> arguments = {SINGLE_LAUNCH_PROBE, home.Home(), "0", kArguments[1]};
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());

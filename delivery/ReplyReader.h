@@ -16,10 +16,31 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/support/SupportDefs.h"
+
 class ReplyReader {
  public:
   static constexpr size_t kMaxKept = 64 * 1024;
   static constexpr size_t kMaxLength = 1024 * 1024;
+
+  // Where the bytes of replies come from (the connection's endpoint; in
+  // tests, memory).
+  class Source {
+   public:
+    virtual ~Source() = default;
+    // Waits, within the source's own bound, until bytes have arrived, and
+    // copies at most `size` of them to `buffer` without taking them: their
+    // count, 0 at the end of the stream, or a negative status.
+    virtual int32 Peek(char* buffer, size_t size) = 0;
+    // Takes the first `size` bytes of what Peek just showed.
+    virtual void Skip(size_t size) = 0;
+  };
+
+  // Takes one whole reply from `source`, leaving whatever follows it
+  // there. Returns the last Peek result: positive once the reply is
+  // complete, else 0 or the negative status that ended it;
+  // B_BUFFER_OVERFLOW once kMaxLength bytes were taken without its end.
+  int32 ReadFrom(Source& source);
 
   // Takes bytes of the reply from data (size bytes; the caller keeps
   // them): all of them while the reply goes on, and those up to and

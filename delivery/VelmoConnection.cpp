@@ -44,25 +44,32 @@ bool VelmoConnection::Connect() {
   return fWorked;
 }
 
-// Peeks at what has arrived and takes only this reply's share of it, so
-// the start of anything that follows is left for the next call. The reply
-// wait bounds the whole reply, not each piece of it, so a server that
-// trickles continuation lines cannot hold the caller any longer than a
-// silent one.
+// The endpoint as the reply reader's source: it peeks at what has arrived
+// and takes only the reply's share of it, so the start of anything that
+// follows is left for the next call. The reply wait bounds the whole reply,
+// not each piece of it, so a server that trickles continuation lines
+// cannot hold the caller any longer than a silent one.
+class VelmoConnection::EndpointSource : public ReplyReader::Source {
+ public:
+  explicit EndpointSource(BNetEndpoint& endpoint)
+      : fEndpoint(endpoint), fDeadline(std::chrono::steady_clock::now() + endpoint.ReceiveTimeout()) {}
+  int32 Peek(char* buffer, size_t size) override { return fEndpoint.Receive(buffer, size, MSG_PEEK, fDeadline); }
+  void Skip(size_t size) override {
+    char discarded[kReceiveSize];
+    [[maybe_unused]] const int32 taken = fEndpoint.Receive(discarded, size);
+    assert(taken == int32(size));  // peeked bytes are already waiting
+  }
+
+ private:
+  BNetEndpoint& fEndpoint;
+  const std::chrono::steady_clock::time_point fDeadline;
+};
+
 int32 VelmoConnection::ReceiveData() {
   assert(fEndpoint);
   ReplyReader reader;
-  char buffer[kReceiveSize];
-  const auto deadline = std::chrono::steady_clock::now() + fEndpoint->ReceiveTimeout();
-  int32 result = 0;
-  while (!reader.IsComplete() && !reader.IsTooLong()) {
-    result = fEndpoint->Receive(buffer, sizeof buffer, MSG_PEEK, deadline);
-    if (result <= 0) break;
-    const size_t share = reader.Take(buffer, size_t(result));
-    [[maybe_unused]] const int32 taken = fEndpoint->Receive(buffer, share);
-    assert(taken == int32(share));  // peeked bytes are already waiting
-  }
-  if (reader.IsTooLong()) result = B_BUFFER_OVERFLOW;
+  EndpointSource source(*fEndpoint);
+  const int32 result = reader.ReadFrom(source);
   if (reader.Taken() == 0) {
     fWorked = false;
     return result;

@@ -97,6 +97,8 @@ class VelmoConnection {
   const BString& LastReply() const { return fLastReply; }
 
  private:
+  class EndpointSource;
+
   BNetAddress fAddress;
   std::unique_ptr<BNetEndpoint> fEndpoint;
   bool fWorked;

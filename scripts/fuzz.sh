@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for SECONDS seconds
-# (default 60) from its seed corpus in tests/fuzz/corpus/NAME. Fails on any
-# finding; the input that caused it is kept in <build>/fuzz-artifacts.
-# Usage: scripts/fuzz.sh [SECONDS]   (VELMO_FUZZ_BUILD sets the build folder)
+# Builds the libFuzzer targets with clang and runs each from its corpus in
+# tests/fuzz/corpus/NAME, for SECONDS seconds (default 60) or, with
+# --runs N, for N executions. Fails on any finding; the input that caused
+# it is kept in <build>/fuzz-artifacts. New inputs go to a scratch folder;
+# with --merge, those that reach new code are merged back into the corpus
+# (libFuzzer's -merge=1 keeps it small), so later runs start from them.
+# Usage: scripts/fuzz.sh [SECONDS | --runs N] [--merge]
+#   (VELMO_FUZZ_BUILD sets the build folder)
 set -euo pipefail
 
-seconds=${1:-60}
+limit=(-max_total_time=60)
+merge=false
+while [ $# -gt 0 ]; do
+  case $1 in
+    --runs) limit=(-runs="$2"); shift 2 ;;
+    --merge) merge=true; shift ;;
+    *) limit=(-max_total_time="$1"); shift ;;
+  esac
+done
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELMO_FUZZ_BUILD:-$root/build-fuzz}
 
@@ -18,12 +30,16 @@ mkdir -p "$build/fuzz-artifacts"
 failed=()
 for fuzzer in "$build"/fuzz/fuzz_*; do
   name=${fuzzer##*/fuzz_}
-  corpora=("$work/$name")  # new inputs go here, the checked-in seeds stay as they are
-  mkdir -p "${corpora[0]}"
-  [ -d "$root/tests/fuzz/corpus/$name" ] && corpora+=("$root/tests/fuzz/corpus/$name")
-  echo "== fuzz_$name for ${seconds}s"
-  "$fuzzer" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-      -artifact_prefix="$build/fuzz-artifacts/$name-" "${corpora[@]}" || failed+=("$name")
+  corpus=$root/tests/fuzz/corpus/$name
+  mkdir -p "$work/$name" "$corpus"
+  echo "== fuzz_$name ${limit[*]}"
+  start=$(date +%s)
+  "$fuzzer" "${limit[@]}" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$build/fuzz-artifacts/$name-" "$work/$name" "$corpus" || failed+=("$name")
+  echo "== fuzz_$name took $(( $(date +%s) - start )) s"
+  if $merge; then
+    "$fuzzer" -merge=1 "$corpus" "$work/$name" 2>&1 | grep -E 'MERGE-OUTER: [0-9]+ new files' || true
+  fi
 done
 
 if [ ${#failed[@]} -gt 0 ]; then

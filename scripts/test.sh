@@ -32,9 +32,7 @@ scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
 
 step "address and undefined-behaviour sanitizers"
 scripts/build.sh build-asan -DVELMO_WERROR=ON -DVELMO_SANITIZE=address,undefined -DVELMO_BENCH=OFF
-(cd build-asan && LSAN_OPTIONS="suppressions=$top/tests/sanitizer/lsan.supp" \
-   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-   ctest --output-on-failure -j "$jobs")
+(source scripts/sanitizer-env.sh && cd build-asan && ctest --output-on-failure -j "$jobs")
 
 step "thread sanitizer, looper tests"
 scripts/build.sh build-tsan -DVELMO_WERROR=ON -DVELMO_SANITIZE=thread -DVELMO_BENCH=OFF

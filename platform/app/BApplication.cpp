@@ -1,6 +1,11 @@
 #include "platform/app/BApplication.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cassert>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -16,6 +21,13 @@ BApplication* be_app = nullptr;
 BMessenger be_app_messenger;
 
 namespace {
+
+// Marks the quit request that a signal of the system (SIGTERM, SIGINT)
+// makes, and how long such a quit waits for busy windows.
+constexpr char kSystemQuitField[] = "be:system_quit";
+constexpr auto kSystemQuitWait = std::chrono::milliseconds(1500);
+// The hand-over answer that a B_ARGV_RECEIVED of a later launch carries.
+constexpr char kAnswerField[] = "be:answer";
 
 // The arguments the process was started with, from /proc/self/cmdline
 // (NUL-separated); empty when it cannot be read.
@@ -45,6 +57,13 @@ BApplication::BApplication(const char* signature)
 }
 
 BApplication::~BApplication() {
+  // A quit of the system that could not wait for every window: the
+  // program's own destructor has saved what it keeps, and the process
+  // ends here rather than under threads that still run.
+  if (fQuitDeadline && CountRunningLoopers() > 0) {
+    fflush(nullptr);
+    _exit(0);
+  }
   // The listener's thread posts to this looper: end it first.
   fSingleLaunch.reset();
   be_app_messenger = BMessenger();
@@ -56,7 +75,11 @@ status_t BApplication::Run() {
   fRunning = true;
   CountLoopStart();
   {
-    SignalWatcher signals([this] { PostMessage(B_QUIT_REQUESTED); });
+    SignalWatcher signals([this] {
+      BMessage quit(B_QUIT_REQUESTED);
+      quit.AddBool(kSystemQuitField, true);
+      PostMessage(&quit);
+    });
     if (DisplayServer* display = display_server()) {
       std::thread loop(&BApplication::AppLoop, this);
       display->RunEventLoop();
@@ -65,7 +88,12 @@ status_t BApplication::Run() {
       AppLoop();
     }
   }
-  WaitForAllLoopers();
+  if (fQuitDeadline) {
+    auto left = std::chrono::duration_cast<std::chrono::microseconds>(*fQuitDeadline - Clock::now());
+    WaitForAllLoopers(std::max<int64>(left.count(), 0));
+  } else {
+    WaitForAllLoopers();
+  }
   return B_OK;
 }
 
@@ -95,34 +123,78 @@ bool BApplication::QuitRequested() { return QuitLoopers(true); }
 bool BApplication::QuitLoopers(bool ask) {
   for (int64 id : LooperIds()) {
     if (id == Id()) continue;
-    BLooper* looper = LockLooperById(id);
-    if (!looper) continue;
+    BLooper* looper = LockLooperById(id, QuitWaitLeft());
+    if (!looper) {
+      // Busy past the bound of a system quit: it ends when it can.
+      if (fQuitDeadline) QuitById(id);
+      continue;
+    }
     if (!looper->IsRunning()) {
       looper->Unlock();
       continue;
     }
-    if (ask && !looper->QuitRequested()) {
+    // A quit of the system asks, but does not take no for an answer.
+    if (ask && !looper->QuitRequested() && !fQuitDeadline) {
       looper->Unlock();
       return false;
     }
-    looper->Quit();
+    if (fQuitDeadline) {
+      QuitById(id);
+      looper->UnlockFully();
+    } else {
+      looper->Quit();
+    }
   }
   return true;
+}
+
+int64 BApplication::QuitWaitLeft() const {
+  if (!fQuitDeadline) return -1;
+  auto left = std::chrono::duration_cast<std::chrono::microseconds>(*fQuitDeadline - Clock::now());
+  return std::max<int64>(left.count(), 0);
+}
+
+void BApplication::SystemQuit() {
+  fQuitDeadline = Clock::now() + kSystemQuitWait;
+  // Sends and alerts of the windows end now, so that they can be asked.
+  for (int64 id : LooperIds())
+    if (id != Id()) InterruptById(id);
+  QuitRequested();
+  Quit();
+}
+
+void BApplication::QuitRequestQueued() {
+  // From now on a launch's link could be lost with this instance: later
+  // launches wait for the next one, and those not yet answered are refused.
+  fQuitQueued = true;
+  if (fSingleLaunch) fSingleLaunch->SetAccepting(false);
 }
 
 void BApplication::LoopEnded() {
   QuitLoopers(false);
   // A window that quit by itself may still be taking its widgets down; the
   // display must serve it until it has gone. Unlocked, so that its ending
-  // can never wait for this looper.
+  // can never wait for this looper; a quit of the system waits no longer
+  // than its bound.
   UnlockFully();
-  WaitForOtherLoopers();
+  WaitForOtherLoopers(QuitWaitLeft());
   if (DisplayServer* display = display_server()) display->StopEventLoop();
 }
 
 void BApplication::MessageReceived(BMessage* message) { BLooper::MessageReceived(message); }
 
 void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
+  if (handler == this && message->what == B_QUIT_REQUESTED) {
+    if (message->HasField(kSystemQuitField)) {
+      SystemQuit();
+    } else if (QuitRequested()) {
+      Quit();
+    } else {
+      fQuitQueued = false;
+      if (fSingleLaunch) fSingleLaunch->SetAccepting(true);
+    }
+    return;
+  }
   if (message->what != B_ARGV_RECEIVED || handler != this) {
     BLooper::DispatchMessage(message, handler);
     return;
@@ -132,6 +204,20 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
   for (int32 i = 0; message->FindString("argv", i, &argument) == B_OK; i++)
     arguments.emplace_back(argument);
   DeliverArguments(arguments);
+  int64 token = 0;
+  if (message->FindInt64(kAnswerField, 0, &token) == B_OK) Answer(token, !fQuitQueued);
+}
+
+void BApplication::Answer(int64 token, bool taken) {
+  SingleLaunch::Answer answer;
+  {
+    std::lock_guard lock(fAnswersMutex);
+    auto it = fAnswers.find(token);
+    if (it == fAnswers.end()) return;
+    answer = std::move(it->second);
+    fAnswers.erase(it);
+  }
+  answer(taken);
 }
 
 const BLaunchAttributes* BApplication::OwnAttributes() const {
@@ -148,10 +234,20 @@ void BApplication::HandOverIdentity() {
 void BApplication::JoinRunningInstance() {
   const BLaunchAttributes* attributes = OwnAttributes();
   if (!attributes || attributes->LaunchMode() != B_SINGLE_LAUNCH) return;
-  auto receiver = [this](std::vector<std::string> arguments) {
+  auto receiver = [this](std::vector<std::string> arguments, SingleLaunch::Answer answer) {
     BMessage handOver(B_ARGV_RECEIVED);
     for (const std::string& argument : arguments) handOver.AddString("argv", argument.c_str());
-    PostMessage(&handOver);
+    int64 token;
+    {
+      std::lock_guard lock(fAnswersMutex);
+      token = fNextAnswer++;
+      fAnswers.emplace(token, std::move(answer));
+    }
+    handOver.AddInt64(kAnswerField, token);
+    // Taken only once ArgvReceived has run before any quit request;
+    // a post that finds the loop ended is no answer either, and the
+    // launch then waits for the next instance.
+    if (PostMessage(&handOver) != B_OK) Answer(token, false);
   };
   // The executable's launcher (ProgramLoader) has already tried: this
   // process is the instance, or runs alone.
@@ -161,10 +257,7 @@ void BApplication::JoinRunningInstance() {
     return;
   }
   fSingleLaunch = std::make_unique<SingleLaunch>(fSignature.String());
-  const SingleLaunch::Outcome outcome = fSingleLaunch->Start(fArguments, receiver);
-  // The running instance has the arguments; this launch ends here, before
-  // the program has made a window or touched its settings.
-  if (outcome == SingleLaunch::Outcome::kHandedOver) std::exit(0);
+  fSingleLaunch->Conclude(fSingleLaunch->Start(fArguments, receiver));
 }
 
 void BApplication::ArgvReceived(int32, char**) {}

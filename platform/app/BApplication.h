@@ -9,10 +9,15 @@
 // B_ARGV_RECEIVED message posted to the application, with the strings of a
 // later launch in "argv" (argv[0] first), reaches ArgvReceived the same way.
 //
-// SIGTERM and SIGINT become B_QUIT_REQUESTED: the constructor blocks them
-// (every thread started afterwards inherits that), and while Run() runs a
-// thread of the platform waits for them and posts the quit. Construct the
-// application before any other thread starts.
+// SIGTERM and SIGINT become a quit of the system: the constructor blocks
+// them (every thread started afterwards inherits that), and while Run()
+// runs a thread of the platform waits for them and posts a B_QUIT_REQUESTED
+// that says so. Construct the application before any other thread starts.
+// A quit of the system cuts the windows' sends and alerts short (see
+// InterruptibleWaits), calls QuitRequested, and quits whatever it answers;
+// it waits at most a second and a half for a window that stays busy, and
+// then ends the process with status 0 once the program's destructor has
+// run (the object's deletion in main).
 //
 // The default B_QUIT_REQUESTED handling asks every other running looper
 // (the windows) to quit, each locked, through its QuitRequested and Quit;
@@ -29,10 +34,23 @@
 // runs once per user: the constructor of a
 // later launch hands its arguments to the running instance, whose
 // ArgvReceived gets them, and ends the process with status 0 before the
-// program has made any window.
+// program has made any window. The hand-over counts as taken only when
+// ArgvReceived ran before any quit request was queued for the
+// application; from the moment one is, launches wait for the next
+// instance instead (and it listens again if the quit is refused). A launch
+// that can neither hand over nor become the instance within a few seconds
+// prints why on standard error and ends with status 1; where single launch
+// cannot work at all (no private folder holds the socket) it warns once and
+// runs alone.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +90,7 @@ class BApplication : public BLooper {
 
  protected:
   void LoopEnded() override;
+  void QuitRequestQueued() override;
 
  private:
   // The application's loop, on the thread that runs it.
@@ -91,10 +110,23 @@ class BApplication : public BLooper {
   // Quits every other running looper; with `ask`, only after its
   // QuitRequested agreed, stopping at the first refusal (then false).
   bool QuitLoopers(bool ask);
+  // The quit of the system: on the application's thread.
+  void SystemQuit();
+  // Microseconds left of a system quit's wait, or -1 (no bound).
+  int64 QuitWaitLeft() const;
+  // Gives the launch behind `token` its answer (once).
+  void Answer(int64 token, bool taken);
+
+  using Clock = std::chrono::steady_clock;
 
   BString fSignature;
   std::vector<std::string> fArguments;
   std::unique_ptr<SingleLaunch> fSingleLaunch;
+  std::atomic<bool> fQuitQueued{false};
+  std::optional<Clock::time_point> fQuitDeadline;  // of a system quit; application thread only
+  std::mutex fAnswersMutex;
+  std::map<int64, std::function<void(bool)>> fAnswers;
+  int64 fNextAnswer = 1;  // guarded by fAnswersMutex
 };
 
 extern BApplication* be_app;

@@ -35,6 +35,19 @@ LooperRegistry& Registry() {
   return *registry;
 }
 
+// Waits until at most `left` loops run, at most `timeout` microseconds
+// (negative: as long as it takes); false when more still run then.
+bool WaitUntilRunning(int32 left, int64 timeout) {
+  LooperRegistry& registry = Registry();
+  std::unique_lock lock(registry.mutex);
+  const auto ended = [&] { return registry.running <= left; };
+  if (timeout < 0) {
+    registry.changed.wait(lock, ended);
+    return true;
+  }
+  return registry.changed.wait_for(lock, std::chrono::microseconds(timeout), ended);
+}
+
 }  // namespace
 
 BLooper::BLooper(const char* name) : BHandler(name), fLock(name), fExit(std::make_shared<Exit>()) {
@@ -91,6 +104,7 @@ void BLooper::ThreadMain(std::shared_ptr<Exit> exit) {
 
 void BLooper::Loop() {
   fThreadId = std::this_thread::get_id();
+  InterruptibleWaits::SetCurrent(&fWaits);
   Lock();
   while (!fQuitting) {
     Unlock();
@@ -100,6 +114,7 @@ void BLooper::Loop() {
     Dispatch(*envelope);
   }
   LoopEnded();
+  InterruptibleWaits::SetCurrent(nullptr);
   std::deque<std::unique_ptr<Envelope>> dropped;
   std::lock_guard lock(fQueueMutex);
   fLoopEnded = true;
@@ -128,6 +143,8 @@ bool BLooper::QuitRequested() { return true; }
 
 void BLooper::LoopEnded() {}
 
+void BLooper::QuitRequestQueued() {}
+
 // Posting and dispatch.
 
 status_t BLooper::PostMessage(uint32 command) {
@@ -147,6 +164,11 @@ status_t BLooper::Enqueue(const BMessage* message, BHandler* handler, bool quit)
   // itself (a quit), so releasing the mutex is the poster's last touch.
   std::lock_guard lock(fQueueMutex);
   if (fLoopEnded) return B_BAD_PORT_ID;
+  // A quit request must not wait behind a long wait of the loop thread.
+  if (IsQuitRequest(*envelope)) {
+    fWaits.Interrupt();
+    QuitRequestQueued();
+  }
   fQueue.push_back(std::move(envelope));
   fQueueCondition.notify_one();
   return B_OK;
@@ -160,7 +182,15 @@ std::unique_ptr<BLooper::Envelope> BLooper::NextEnvelope() {
   return envelope;
 }
 
+bool BLooper::IsQuitRequest(const Envelope& envelope) {
+  return envelope.quit || (envelope.message && (envelope.message->what == B_QUIT_REQUESTED ||
+                                                envelope.message->HasField(kLeadsToQuitField)));
+}
+
 void BLooper::Dispatch(Envelope& envelope) {
+  // The request has come through; whatever the looper decides, its waits
+  // run to their own bounds again.
+  if (IsQuitRequest(envelope)) fWaits.Resume();
   BHandler* target = envelope.handler ? envelope.handler : fPreferred ? fPreferred : this;
   if (!HasHandler(target)) return;
   fCurrentMessage = envelope.message.get();
@@ -252,7 +282,7 @@ void BLooper::WaitUnpinned() {
   registry.changed.wait(lock, [this] { return fPinned == 0; });
 }
 
-BLooper* BLooper::LockLooperById(int64 id) {
+BLooper* BLooper::LockLooperById(int64 id, int64 timeout) {
   LooperRegistry& registry = Registry();
   std::unique_lock lock(registry.mutex);
   auto it = registry.loopers.find(id);
@@ -260,15 +290,29 @@ BLooper* BLooper::LockLooperById(int64 id) {
   BLooper* looper = it->second;
   looper->fPinned++;
   lock.unlock();
-  looper->Lock();
+  const bool locked = timeout < 0 ? looper->Lock() : looper->LockWithTimeout(timeout) == B_OK;
   lock.lock();
   looper->fPinned--;
-  bool alive = looper->fRegistered;
+  bool alive = looper->fRegistered && locked;
   // Still under the registry's mutex, so a looper that has gone cannot be
   // deleted before it is unlocked here.
-  if (!alive) looper->Unlock();
+  if (locked && !alive) looper->Unlock();
   registry.changed.notify_all();
   return alive ? looper : nullptr;
+}
+
+void BLooper::InterruptById(int64 id) {
+  LooperRegistry& registry = Registry();
+  std::lock_guard lock(registry.mutex);
+  auto it = registry.loopers.find(id);
+  if (it != registry.loopers.end()) it->second->fWaits.Interrupt();
+}
+
+void BLooper::QuitById(int64 id) {
+  LooperRegistry& registry = Registry();
+  std::lock_guard lock(registry.mutex);
+  auto it = registry.loopers.find(id);
+  if (it != registry.loopers.end()) it->second->Enqueue(nullptr, nullptr, true);
 }
 
 status_t BLooper::PostById(int64 id, const BMessage* message, BHandler* handler) {
@@ -305,11 +349,9 @@ void BLooper::WaitForAllLoopers() {
   registry.changed.wait(lock, [&] { return registry.running == 0; });
 }
 
-void BLooper::WaitForOtherLoopers() {
-  LooperRegistry& registry = Registry();
-  std::unique_lock lock(registry.mutex);
-  registry.changed.wait(lock, [&] { return registry.running <= 1; });
-}
+bool BLooper::WaitForOtherLoopers(int64 timeout) { return WaitUntilRunning(1, timeout); }
+
+bool BLooper::WaitForAllLoopers(int64 timeout) { return WaitUntilRunning(0, timeout); }
 
 int32 BLooper::CountRunningLoopers() {
   LooperRegistry& registry = Registry();

@@ -18,6 +18,12 @@
 // counts running loopers so that the application can wait for every one
 // to end.
 //
+// A quit request (B_QUIT_REQUESTED, a message marked kLeadsToQuitField, or
+// Quit() from another thread) posted
+// while the looper's thread is in a long wait that can be cut short (a
+// network endpoint's, see InterruptibleWaits) ends that wait, so the
+// request is not held up; the waits are normal again once it is dispatched.
+//
 // Threads: PostMessage takes only a short queue mutex, never the looper's
 // lock, so the GUI thread may post to any looper. Handlers are added,
 // removed and looked up with the looper locked (or before it runs).
@@ -34,8 +40,13 @@
 #include "platform/app/BHandler.h"
 #include "platform/app/BMessage.h"
 #include "platform/support/BLocker.h"
+#include "platform/support/InterruptibleWaits.h"
 
 class BMessenger;
+
+// A message with this bool field (a pick of a menu item whose message is
+// B_QUIT_REQUESTED) counts as a quit request for cutting waits short.
+constexpr char kLeadsToQuitField[] = "be:leads_to_quit";
 
 class BLooper : public BHandler {
  public:
@@ -91,23 +102,36 @@ class BLooper : public BHandler {
   bool IsRunning() const;
 
   // The looper registered under `id`, locked, or null if it has gone (or
-  // ends while this waits for its lock). The caller unlocks it. Safe from
-  // any looper thread; the GUI thread must not use it (it waits for the
-  // looper's lock).
-  static BLooper* LockLooperById(int64 id);
+  // ends while this waits for its lock, or `timeout` microseconds pass
+  // first; a negative timeout waits as long as it takes). The caller
+  // unlocks it. Safe from any looper thread; the GUI thread must not use
+  // it (it waits for the looper's lock).
+  static BLooper* LockLooperById(int64 id, int64 timeout = -1);
+  // Cuts short the long waits of the looper registered under `id` (see
+  // InterruptibleWaits) as a quit request does; nothing if it has gone.
+  static void InterruptById(int64 id);
   int64 Id() const { return fId; }
-  // Waits until every looper that ran has ended (the application's exit).
+  // Waits until every looper that ran has ended (the application's exit);
+  // with a timeout (microseconds), at most that long: false when some
+  // still run then.
   static void WaitForAllLoopers();
   // Waits until every looper that ran has ended but the one whose thread
   // calls (the application's, making sure its windows are gone before it
-  // stops the display). Never call it from the display's thread.
-  static void WaitForOtherLoopers();
+  // stops the display), at most `timeout` microseconds (negative: as long
+  // as it takes); false when others still run then. Never call it from
+  // the display's thread.
+  static bool WaitForOtherLoopers(int64 timeout = -1);
+  static bool WaitForAllLoopers(int64 timeout);
   static int32 CountRunningLoopers();
 
  protected:
   // Runs on the loop thread just before it ends (still locked). The
   // application uses it to stop the display.
   virtual void LoopEnded();
+  // Runs on the posting thread, inside the post, whenever a quit request
+  // is queued for this looper; it must return at once and take no lock
+  // of a looper.
+  virtual void QuitRequestQueued();
 
  private:
   friend class BApplication;
@@ -120,6 +144,7 @@ class BLooper : public BHandler {
   status_t Enqueue(const BMessage* message, BHandler* handler, bool quit);
   std::unique_ptr<Envelope> NextEnvelope();
   void Dispatch(Envelope& envelope);
+  static bool IsQuitRequest(const Envelope& envelope);
   bool HasHandler(const BHandler* handler) const;
   // Runs the loop on the calling thread; returns with the looper locked
   // once, after LoopEnded.
@@ -134,6 +159,9 @@ class BLooper : public BHandler {
   // called unlocked, before the looper is deleted.
   void WaitUnpinned();
   static status_t PostById(int64 id, const BMessage* message, BHandler* handler);
+  // Queues the quit that Quit() from another thread queues, without the
+  // lock and without waiting; nothing if the looper has gone.
+  static void QuitById(int64 id);
   static bool IsRegistered(int64 id);
   // The ids of every looper alive, in no particular order.
   static std::vector<int64> LooperIds();
@@ -145,6 +173,7 @@ class BLooper : public BHandler {
   std::mutex fQueueMutex;
   std::condition_variable fQueueCondition;
   std::deque<std::unique_ptr<Envelope>> fQueue;
+  InterruptibleWaits fWaits;  // of the loop thread
   bool fLoopEnded = false;  // guarded by fQueueMutex
   std::vector<BHandler*> fHandlers;
   BHandler* fPreferred = nullptr;

@@ -13,6 +13,11 @@ class DisplayServer {
   virtual void RunEventLoop() = 0;
   // Ends RunEventLoop; callable from any thread, also before it started.
   virtual void StopEventLoop() = 0;
+  // Waits until the display has taken in and handled every event the
+  // window system sent before the call (a move, a resize); returns at once
+  // when the event loop has ended. Callable from any thread but the ones
+  // the GUI thread may wait for.
+  virtual void Sync() = 0;
 };
 
 // The installed display server, or null. Not owned by the caller.

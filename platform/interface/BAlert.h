@@ -18,7 +18,8 @@ class BAlert {
          const char* button2 = nullptr, button_width width = B_WIDTH_AS_USUAL, alert_type type = B_INFO_ALERT);
 
   // Shows the alert and returns the index of the button pressed (0 is the
-  // first), or -1 when the display ended first. Deletes the alert.
+  // first), or -1 when the display ended first or a quit request for the
+  // calling looper dismissed it. Deletes the alert.
   int32 Go();
 
   const char* Title() const { return fTitle.String(); }

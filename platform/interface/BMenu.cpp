@@ -134,6 +134,7 @@ MenuSnapshot BMenu::Snapshot() const {
     entry.enabled = item->IsEnabled();
     entry.marked = item->IsMarked();
     entry.shortcut = item->Shortcut(&entry.modifiers);
+    entry.quits = item->Message() && item->Message()->what == B_QUIT_REQUESTED;
     menu.items.push_back(std::move(entry));
   }
   return menu;

@@ -18,9 +18,10 @@ BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel f
       fLook(look),
       fFeel(feel),
       fFlags(flags),
+      fDisplayed(frame),
       fTopView(new BView(BRect(0, 0, frame.Width(), frame.Height()), nullptr, B_FOLLOW_ALL_SIDES, 0)) {
   fPeer = std::make_unique<WindowPeer>(PeerIdentity{fTitle.Std(), fTitle.Std(), 0, BMessenger(nullptr, this)}, title, look,
-                                       feel, flags);
+                                       feel, flags, fDisplayed);
   fPeer->SetFrame(fFrame);
   PushSizeLimits();
   fTopView->fIsTopView = true;

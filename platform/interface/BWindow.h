@@ -22,6 +22,7 @@
 
 #include "platform/app/BLooper.h"
 #include "platform/interface/BView.h"
+#include "platform/interface/DisplayedFrame.h"
 #include "platform/interface/InterfaceDefs.h"
 
 class WindowPeer;
@@ -54,6 +55,9 @@ class BWindow : public BLooper {
   BView* FindView(const char* name) const;
 
   BRect Frame() const { return fFrame; }
+  // The frame as the display has it, for any thread and for after the
+  // window has gone (see DisplayedFrame).
+  DisplayedFrame DisplayFrame() const { return fDisplayed; }
   BRect Bounds() const { return BRect(0, 0, fFrame.Width(), fFrame.Height()); }
   void MoveTo(BPoint where);
   void MoveTo(float x, float y) { MoveTo(BPoint(x, y)); }
@@ -107,6 +111,7 @@ class BWindow : public BLooper {
   float fMinHeight = 0;
   float fMaxHeight = 32767;
   bool fHidden = true;
+  DisplayedFrame fDisplayed;
   std::unique_ptr<WindowPeer> fPeer;
   BView* fTopView;
   std::vector<Shortcut> fShortcuts;

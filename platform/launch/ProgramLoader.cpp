@@ -16,7 +16,9 @@ bool ProgramLoader::HandedOver(int argc, char** argv) {
   if (!attributes || attributes->LaunchMode() != B_SINGLE_LAUNCH) return false;
   auto launch = std::make_unique<SingleLaunch>(attributes->Signature());
   const std::vector<std::string> arguments(argv, argv + argc);
-  if (launch->Start(arguments, nullptr) == SingleLaunch::Outcome::kHandedOver) return true;
+  const SingleLaunch::Outcome outcome = launch->Start(arguments, nullptr);
+  if (outcome == SingleLaunch::Outcome::kHandedOver) return true;
+  launch->Conclude(outcome);
   SingleLaunch::Leave(std::move(launch));
   return false;
 }

@@ -16,7 +16,8 @@ class ProgramLoader {
   // Tries the single launch that the executable's launch attributes
   // state. True when a running instance took the arguments (the process
   // should exit 0); otherwise the started launch, owner or not, is left
-  // for the application object (SingleLaunch::Leave).
+  // for the application object (SingleLaunch::Leave). A launch that may
+  // not run ends the process here (SingleLaunch::Conclude).
   static bool HandedOver(int argc, char** argv);
   // Loads `library`, the program library's file name, from the folder of
   // this launch library, and runs its entry named `entry`. Returns the

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -27,6 +28,10 @@ bool IsPrivateFolder(const std::string& path, bool followLinks) {
 }
 
 bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
+
+bool Fits(const std::string& folder, const std::string& socketName) {
+  return socketName.empty() || LocalSocket::FitsAddress(folder + "/" + socketName);
+}
 
 // Makes `path` and its missing parents with mode 0700.
 void MakeFolders(const std::string& path) {
@@ -57,48 +62,65 @@ std::string FileNameFor(const std::string& signature) {
 }  // namespace
 
 SingleLaunch::SingleLaunch(const char* signature) : fSignature(signature ? signature : "") {
-  std::string folder = RuntimeFolder();
-  if (folder.empty() || fSignature.empty()) return;
-  std::string base = folder + "/" + FileNameFor(fSignature);
-  if (!LocalSocket::FitsAddress(base + ".socket")) return;
-  fSocketPath = base + ".socket";
-  fLockPath = base + ".lock";
+  if (fSignature.empty()) return;
+  const std::string name = FileNameFor(fSignature);
+  std::string folder = RuntimeFolder(name + ".socket");
+  if (folder.empty()) {
+    fProblem = "no private folder can hold the single-launch socket (too long a path, or not private); running alone";
+    return;
+  }
+  fSocketPath = folder + "/" + name + ".socket";
+  fLockPath = folder + "/" + name + ".lock";
 }
 
 SingleLaunch::~SingleLaunch() {
-  if (fListener || fListenFd >= 0) {
+  if (IsOwner()) {
     fListener.reset();
-    if (fListenFd >= 0) close(fListenFd);
+    fListening = LocalSocket();
     unlink(fSocketPath.c_str());
   }
   if (fLockFd >= 0) close(fLockFd);
 }
 
-std::string SingleLaunch::RuntimeFolder() {
+std::string SingleLaunch::RuntimeFolder(const std::string& socketName) {
   const char* runtime = getenv("XDG_RUNTIME_DIR");
-  if (IsAbsolute(runtime) && IsPrivateFolder(runtime, true)) return runtime;
+  if (IsAbsolute(runtime) && IsPrivateFolder(runtime, true) && Fits(runtime, socketName)) return runtime;
   std::string cache = CacheFolder();
-  if (cache.empty()) return "";
+  if (cache.empty() || !Fits(cache, socketName)) return "";
   MakeFolders(cache);
   return IsPrivateFolder(cache, false) ? cache : "";
+}
+
+void SingleLaunch::SetAccepting(bool accepting) {
+  if (fListener) fListener->SetAccepting(accepting);
 }
 
 SingleLaunch::Outcome SingleLaunch::Start(const std::vector<std::string>& arguments, Receiver receiver) {
   if (fSocketPath.empty() || fLockFd >= 0) return Outcome::kUnavailable;
   fLockFd = open(fLockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
-  if (fLockFd < 0) return Outcome::kUnavailable;
+  if (fLockFd < 0) {
+    fProblem = "the single-launch lock file cannot be opened; running alone";
+    return Outcome::kUnavailable;
+  }
+  std::string bytes;
+  const bool fits = ArgvHandOver::Encode(arguments, bytes) == B_OK;
   auto deadline = LocalSocket::Clock::now() + std::chrono::milliseconds(kClientTimeoutMs);
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - LocalSocket::Clock::now());
-    status_t handed = HandOver(fSocketPath, arguments, int(std::max<int64_t>(left.count(), 1)));
-    if (handed == B_OK) return Outcome::kHandedOver;
-    // Only "nobody listens" is worth another try; anything else means an
-    // instance answered badly, and waiting longer would not help.
-    if (handed != B_ENTRY_NOT_FOUND) return Outcome::kUnavailable;
+    if (fits && HandOverBytes(fSocketPath, bytes, int(std::max<int64_t>(left.count(), 1))) == B_OK)
+      return Outcome::kHandedOver;
+    // Nobody took them: no instance runs, or it is starting, or quitting.
+    // The lock tells which; while another holds it, try again.
     if (flock(fLockFd, LOCK_EX | LOCK_NB) == 0) return BecomeOwner(std::move(receiver));
-    // Another launch holds the lock and is about to listen.
-    if (LocalSocket::Clock::now() >= deadline) return Outcome::kUnavailable;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!fits) {
+      fProblem = "not started: the arguments are too large to hand to the instance that runs";
+      return Outcome::kRefused;
+    }
+    if (LocalSocket::Clock::now() >= deadline) {
+      fProblem = "not started: the instance that runs did not take the arguments in time";
+      return Outcome::kRefused;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
 
@@ -107,21 +129,39 @@ SingleLaunch::Outcome SingleLaunch::Start(const std::vector<std::string>& argume
 SingleLaunch::Outcome SingleLaunch::BecomeOwner(Receiver receiver) {
   unlink(fSocketPath.c_str());
   int error = 0;
-  LocalSocket listening = LocalSocket::Listen(fSocketPath, &error);
-  if (!listening.IsValid()) {
+  fListening = LocalSocket::Listen(fSocketPath, &error);
+  if (!fListening.IsValid()) {
     close(fLockFd);
     fLockFd = -1;
+    fProblem = "the single-launch socket cannot be made; running alone";
     return Outcome::kUnavailable;
   }
-  fListenFd = listening.Release();
   if (receiver) SetReceiver(std::move(receiver));
   return Outcome::kFirstInstance;
 }
 
 void SingleLaunch::SetReceiver(Receiver receiver) {
-  if (fListenFd < 0) return;
-  fListener = std::make_unique<HandOverListener>(fListenFd, std::move(receiver), kListenerReadTimeoutMs);
-  fListenFd = -1;
+  if (!fListening.IsValid()) return;
+  fListener = std::make_unique<HandOverListener>(fSocketPath, std::move(fListening), std::move(receiver),
+                                                 kListenerReadTimeoutMs, kAnswerTimeoutMs);
+}
+
+void SingleLaunch::Conclude(Outcome outcome) const {
+  const char* program = program_invocation_short_name;
+  switch (outcome) {
+    case Outcome::kHandedOver:
+      // The running instance has the arguments; this launch ends here,
+      // before the program has made a window or touched its settings.
+      std::exit(0);
+    case Outcome::kRefused:
+      fprintf(stderr, "%s: %s\n", program, fProblem.c_str());
+      std::exit(1);
+    case Outcome::kUnavailable:
+      if (!fProblem.empty()) fprintf(stderr, "%s: warning: %s\n", program, fProblem.c_str());
+      break;
+    case Outcome::kFirstInstance:
+      break;
+  }
 }
 
 namespace {
@@ -144,6 +184,10 @@ status_t SingleLaunch::HandOver(const std::string& socketPath, const std::vector
   std::string bytes;
   status_t encoded = ArgvHandOver::Encode(arguments, bytes);
   if (encoded != B_OK) return encoded;
+  return HandOverBytes(socketPath, bytes, timeoutMs);
+}
+
+status_t SingleLaunch::HandOverBytes(const std::string& socketPath, const std::string& bytes, int timeoutMs) {
   auto deadline = LocalSocket::Clock::now() + std::chrono::milliseconds(timeoutMs);
   int error = 0;
   LocalSocket socket = LocalSocket::Connect(socketPath, &error);

@@ -9,6 +9,12 @@
 // moment cannot both take it, and a socket left by a crashed instance is
 // stale because its lock went with the process, so the next start removes
 // it. Both sides check that the peer runs as the same user.
+//
+// A launch never runs as a second instance while a live one holds the
+// lock: when it cannot hand over (the instance is quitting, or too busy to
+// answer), it keeps trying and waits for the lock, for a bounded time,
+// and then gives up with a message (kRefused). Only where no private
+// folder can hold the socket does a launch run alone (kUnavailable).
 #pragma once
 
 #include <functional>
@@ -16,28 +22,36 @@
 #include <string>
 #include <vector>
 
+#include "platform/launch/HandOverListener.h"
+#include "platform/launch/LocalSocket.h"
 #include "platform/support/SupportDefs.h"
-
-class HandOverListener;
 
 class SingleLaunch {
  public:
   // Called on the listener's own thread with each argument list (argv[0]
   // included) that a later launch handed over; it should post the list to
-  // the application's thread and return at once.
-  using Receiver = std::function<void(std::vector<std::string> arguments)>;
+  // the application's thread, return at once, and answer once the list was
+  // taken (or was not: the instance has begun to quit). See
+  // HandOverListener.
+  using Receiver = HandOverListener::Receiver;
+  using Answer = HandOverListener::Answer;
 
   enum class Outcome {
     kFirstInstance,  // this process owns the signature and now listens
     kHandedOver,     // the running instance took the arguments: exit 0
-    kUnavailable,    // no private folder, or no instance could be reached
-                     // or become owner in time: run as a plain instance
+    kUnavailable,    // no private folder where the socket fits: run
+                     // alone (Problem() says why)
+    kRefused,        // a live instance holds the lock but did not take the
+                     // arguments in time, or they are too large to hand
+                     // over: do not run (Problem() says why)
   };
 
-  // How long a launch waits for an instance that is starting, and for an
-  // acknowledgement; and how long the listener waits for a client's bytes.
+  // How long a launch tries to hand over or become the instance; how long
+  // the listener waits for a client's bytes, and for the application to
+  // answer a hand-over.
   static constexpr int kClientTimeoutMs = 5000;
   static constexpr int kListenerReadTimeoutMs = 2000;
+  static constexpr int kAnswerTimeoutMs = 3000;
 
   // `signature` names the application ("application/x-vnd.Velmo"); it is
   // copied. Nothing happens until Start.
@@ -59,7 +73,12 @@ class SingleLaunch {
   // null); for an owner started without one. Otherwise does nothing.
   void SetReceiver(Receiver receiver);
   // True after Start made this process the instance.
-  bool IsOwner() const { return fListener != nullptr || fListenFd >= 0; }
+  bool IsOwner() const { return fListener != nullptr || fListening.IsValid(); }
+  // Ends the process as `outcome` of Start asks: status 0 when handed
+  // over; status 1, with Problem() on standard error, when refused. Prints
+  // Problem() as a warning when unavailable and returns, as for the first
+  // instance.
+  void Conclude(Outcome outcome) const;
 
   // The launch that the executable started before it loaded the program,
   // left for the application object to take over (with its lock, socket
@@ -67,15 +86,23 @@ class SingleLaunch {
   static void Leave(std::unique_ptr<SingleLaunch> launch);
   static std::unique_ptr<SingleLaunch> TakeLeft();
 
-  // The socket's path for this signature, or "" when there is no private
-  // folder or the path is too long for a local socket.
+  // The socket's path for this signature, or "" when no private folder
+  // holds a path short enough for a local socket.
   const std::string& SocketPath() const { return fSocketPath; }
+  // For kUnavailable and kRefused: what went wrong, as one sentence.
+  const std::string& Problem() const { return fProblem; }
+
+  // Stops taking hand-overs (a launch then waits for this instance to end)
+  // or takes them again; for the owner, from any thread, never blocking.
+  void SetAccepting(bool accepting);
 
   // The folder for the sockets: $XDG_RUNTIME_DIR when it is an absolute
   // path to a folder of this user that neither group nor others can
   // write; else $XDG_CACHE_HOME/velmo (default ~/.cache/velmo), created
-  // with mode 0700 and checked the same way. "" when neither will do.
-  static std::string RuntimeFolder();
+  // with mode 0700 and checked the same way. A folder where
+  // `folder/socketName` would not fit a local socket address (108 bytes)
+  // is passed over. "" when none will do.
+  static std::string RuntimeFolder(const std::string& socketName = "");
 
   // Client side alone: connects to `socketPath`, sends `arguments` and
   // waits up to `timeoutMs` for the acknowledgement. B_OK once the
@@ -87,11 +114,13 @@ class SingleLaunch {
 
  private:
   Outcome BecomeOwner(Receiver receiver);
+  static status_t HandOverBytes(const std::string& socketPath, const std::string& bytes, int timeoutMs);
 
   std::string fSignature;
+  std::string fProblem;
   std::string fSocketPath;
   std::string fLockPath;
   int fLockFd = -1;
-  int fListenFd = -1;  // listening, not yet served (SetReceiver)
+  LocalSocket fListening;  // listening, not yet served (SetReceiver)
   std::unique_ptr<HandOverListener> fListener;
 };

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <vector>
+
+#include "platform/support/InterruptibleWaits.h"
 
 namespace {
 
@@ -38,6 +41,7 @@ void CloseSocket(int fd) {
 
 BNetEndpoint::BNetEndpoint(int type)
     : fSocket(-1),
+      fWake(-1),
       fStatus(B_BAD_VALUE),
       fConnectTimeout(DefaultConnectTimeout()),
       fReceiveTimeout(DefaultReceiveTimeout()),
@@ -45,10 +49,14 @@ BNetEndpoint::BNetEndpoint(int type)
   if (type != SOCK_STREAM) return;
   // A socket of either family; Connect makes one per address it tries.
   fSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  fStatus = fSocket >= 0 ? B_OK : B_ERROR;
+  fWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  fStatus = fSocket >= 0 && fWake >= 0 ? B_OK : B_ERROR;
 }
 
-BNetEndpoint::~BNetEndpoint() { CloseSocket(fSocket); }
+BNetEndpoint::~BNetEndpoint() {
+  CloseSocket(fSocket);
+  CloseSocket(fWake);
+}
 
 void BNetEndpoint::SetDefaultTimeouts(Milliseconds connect, Milliseconds receive) {
   gConnectTimeoutMs = connect.count();
@@ -109,11 +117,18 @@ status_t BNetEndpoint::ConnectTo(const BNetAddress::Resolved& address, Clock::du
 }
 
 status_t BNetEndpoint::WaitUntil(short events, Clock::time_point deadline) const {
+  // A quit request for the looper of this thread wakes the wait; the wake
+  // stays set, so the rest of the exchange fails at once too.
+  InterruptibleWaits::Enrollment enrollment([wake = fWake] {
+    const uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = write(wake, &one, sizeof one);
+  });
   for (;;) {
     auto left = std::chrono::ceil<Milliseconds>(deadline - Clock::now());
     if (left.count() < 0) left = Milliseconds(0);
-    pollfd watch{fSocket, events, 0};
-    int ready = poll(&watch, 1, int(std::min<int64_t>(left.count(), INT32_MAX)));
+    pollfd watch[2] = {{fSocket, events, 0}, {fWake, POLLIN, 0}};
+    int ready = poll(watch, 2, int(std::min<int64_t>(left.count(), INT32_MAX)));
+    if (ready > 0 && watch[1].revents != 0) return B_INTERRUPTED;
     if (ready > 0) return B_OK;
     if (ready == 0) return B_TIMED_OUT;
     if (errno != EINTR) return StatusFromErrno(errno);

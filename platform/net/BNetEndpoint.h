@@ -13,6 +13,10 @@
 // thread much longer than one that is silent. Failures are negative
 // results; nothing raises SIGPIPE or throws.
 //
+// A quit request for the looper whose thread waits (InterruptibleWaits)
+// ends the wait at once with B_INTERRUPTED, and every later wait of the
+// endpoint too, so that a window can close in the middle of a send.
+//
 // One endpoint is used by one thread at a time. It owns its socket and
 // closes it when destroyed.
 #pragma once
@@ -96,10 +100,11 @@ class BNetEndpoint {
 
   status_t ConnectTo(const BNetAddress::Resolved& address, Clock::duration timeout);
   // Waits until the socket is ready for events, at most until deadline;
-  // B_OK, B_TIMED_OUT or B_ERROR.
+  // B_OK, B_TIMED_OUT, B_INTERRUPTED (see above) or B_ERROR.
   status_t WaitUntil(short events, Clock::time_point deadline) const;
 
   int fSocket;
+  int fWake;  // set when a quit request interrupts this thread's waits
   status_t fStatus;
   Milliseconds fConnectTimeout;
   Milliseconds fReceiveTimeout;

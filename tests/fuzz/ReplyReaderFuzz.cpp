@@ -1,23 +1,19 @@
 // Feeds arbitrary server output, cut at arbitrary points, to the reply
-// reader: directly in pieces, and through VelmoConnection::ReceiveData
-// from a loopback peer that writes the same pieces. Both must split the
-// stream into exactly the replies that a plain line-by-line reading of the
-// whole stream finds, keep at most 64 KiB of each, and never crash.
+// reader: directly in pieces, and through ReadFrom from a source in memory
+// where the same pieces arrive one by one, as the connection reads its
+// endpoint. Both must split the stream into exactly the replies that a
+// plain line-by-line reading of the whole stream finds, keep at most
+// 64 KiB of each, and never crash.
 //
 // Input: the first byte gives the piece sizes (a pattern of 1 to 16
 // bytes), the rest is what the server sends.
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "delivery/ReplyReader.h"
-#include "delivery/VelmoConnection.h"
 
 namespace {
 
@@ -71,49 +67,44 @@ void CheckDirect(const std::string& stream, const std::vector<size_t>& pieces,
     if (found[k] != replies[k].substr(0, ReplyReader::kMaxKept)) abort();
 }
 
-// A loopback listener kept for the whole run.
-struct Listener {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  uint16_t port = 0;
-  Listener() {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(fd, 8) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      abort();
-    port = ntohs(address.sin_port);
-    BNetEndpoint::SetDefaultTimeouts(std::chrono::seconds(5), std::chrono::seconds(5));
+// The server's stream as a source that has the pieces arrive one at a
+// time: a peek shows at most what has arrived, and the next piece arrives
+// only once all of that was taken, as a socket would deliver them.
+class Arrivals : public ReplyReader::Source {
+ public:
+  Arrivals(const std::string& stream, const std::vector<size_t>& pieces) : fStream(stream), fPieces(pieces) {}
+  int32 Peek(char* buffer, size_t size) override {
+    if (fTaken == fArrived && fNext < fPieces.size()) fArrived += fPieces[fNext++];
+    const size_t shown = std::min(size, fArrived - fTaken);
+    memcpy(buffer, fStream.data() + fTaken, shown);
+    return int32(shown);
   }
+  void Skip(size_t size) override {
+    if (size > fArrived - fTaken) abort();  // more than was shown
+    fTaken += size;
+  }
+
+ private:
+  const std::string& fStream;
+  const std::vector<size_t>& fPieces;
+  size_t fNext = 0, fArrived = 0, fTaken = 0;
 };
 
-constexpr size_t kSentPieces = 24;
-
-void CheckThroughConnection(const std::string& stream, const std::vector<size_t>& pieces,
-                            const std::vector<std::string>& replies) {
-  static Listener listener;
-  VelmoConnection connection("127.0.0.1", listener.port);
-  if (!connection.Create() || !connection.Connect()) abort();
-  std::thread server([&] {
-    int peer = accept(listener.fd, nullptr, nullptr);
-    int on = 1;
-    setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    // The first pieces as cut, then the rest at once: each send is a
-    // system call, and the cuts themselves are the direct check's work.
-    size_t at = 0;
-    for (size_t k = 0; k < pieces.size() && k < kSentPieces; k++)
-      at += size_t(send(peer, stream.data() + at, pieces[k], MSG_NOSIGNAL));
-    send(peer, stream.data() + at, stream.size() - at, MSG_NOSIGNAL);
-    close(peer);
-  });
+void CheckThroughSource(const std::string& stream, const std::vector<size_t>& pieces,
+                        const std::vector<std::string>& replies) {
+  Arrivals source(stream, pieces);
   size_t index = 0;
-  for (int32 got; (got = connection.ReceiveData()) > 0; index++) {
-    if (index >= replies.size() || size_t(got) != replies[index].size()) abort();
-    const std::string kept = replies[index].substr(0, ReplyReader::kMaxKept);
-    if (connection.LastReply().Std() != kept.substr(0, kept.find('\0'))) abort();
+  for (;; index++) {
+    ReplyReader reader;
+    const int32 result = reader.ReadFrom(source);
+    if (reader.Taken() == 0) {
+      if (result != 0) abort();  // memory never fails, it only ends
+      break;
+    }
+    if (index >= replies.size() || reader.Taken() != replies[index].size()) abort();
+    if (reader.Kept() != replies[index].substr(0, ReplyReader::kMaxKept)) abort();
+    if ((result > 0) != reader.IsComplete()) abort();
   }
-  server.join();
   if (index != replies.size()) abort();
 }
 
@@ -125,6 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<size_t> pieces = Pieces(data[0], stream.size());
   const std::vector<std::string> replies = ReferenceReplies(stream);
   CheckDirect(stream, pieces, replies);
-  CheckThroughConnection(stream, pieces, replies);
+  CheckThroughSource(stream, pieces, replies);
   return 0;
 }

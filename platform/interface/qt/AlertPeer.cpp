@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "platform/interface/qt/PeerSlot.h"
 #include "platform/interface/qt/QtDisplay.h"
+#include "platform/support/InterruptibleWaits.h"
 
 namespace {
 // The press, handed from the GUI thread to the waiting one.
@@ -81,8 +83,8 @@ void FitToScreen(QMessageBox* box) {
   box->setAttribute(Qt::WA_DontShowOnScreen, false);
 }
 
-void Show(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
-          alert_type type, const std::shared_ptr<Answer>& answer) {
+QMessageBox* Show(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
+                  alert_type type, const std::shared_ptr<Answer>& answer) {
   auto* box = new QMessageBox(Icon(type), QString::fromStdString(title), QString::fromStdString(text));
   box->setObjectName(QStringLiteral("alert"));
   box->setTextFormat(Qt::PlainText);
@@ -102,19 +104,27 @@ void Show(const std::string& title, const std::string& text, const std::vector<s
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, box, [answer] { answer->Give(-1); });
   FitToScreen(box);
   box->show();
+  return box;
 }
 }  // namespace
 
 int32 AlertPeer::Run(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
                      alert_type type) {
   auto answer = std::make_shared<Answer>();
+  auto shown = std::make_shared<QPointer<QMessageBox>>();
   QtDisplay& display = QtDisplay::Get();
-  display.Post([=] { Show(title, text, buttons, type, answer); });
+  display.Post([=] { *shown = Show(title, text, buttons, type, answer); });
   if (display.IsGuiThread()) {
     QEventLoop loop;
     while (!answer->done) loop.processEvents(QEventLoop::WaitForMoreEvents);
     return answer->index;
   }
+  // A quit request for this looper dismisses the alert, as if no button
+  // had been pressed, so that the request is not held up.
+  InterruptibleWaits::Enrollment enrollment([answer, shown] {
+    answer->Give(-1);
+    QMetaObject::invokeMethod(qApp, [shown] { if (*shown) (*shown)->close(); }, Qt::QueuedConnection);
+  });
   std::unique_lock lock(answer->mutex);
   answer->given.wait(lock, [&] { return answer->done; });
   return answer->index;

@@ -3,6 +3,8 @@
 #include <QActionGroup>
 #include <QMenu>
 
+#include "platform/app/BLooper.h"
+#include "platform/interface/InterfaceDefs.h"
 #include "platform/interface/qt/KeyMapping.h"
 
 namespace {
@@ -21,9 +23,11 @@ QAction* MakeAction(QWidget* menu, MenuSnapshot&& item, const PeerAddress& addre
   auto* action = new QAction(FromLabel(item.label), menu);
   action->setSeparator(item.separator);
   action->setShortcuts(KeyMapping::Sequences(uint32(uint8(item.shortcut)), item.modifiers));
-  QObject::connect(action, &QAction::triggered, [address, token = item.token] {
+  QObject::connect(action, &QAction::triggered, [address, token = item.token, quits = item.quits] {
     BMessage picked(kPeerInvoked);
     picked.AddInt64(kPeerItem, token);
+    // A Quit must not wait behind a send of the window (see BLooper).
+    if (quits) picked.AddBool(kLeadsToQuitField, true);
     address.Report(picked);
   });
   return action;

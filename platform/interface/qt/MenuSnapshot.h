@@ -17,5 +17,6 @@ struct MenuSnapshot {
   bool submenu = false;
   char shortcut = 0;
   uint32 modifiers = 0;
+  bool quits = false;  // its message is B_QUIT_REQUESTED
   std::vector<MenuSnapshot> items;  // a submenu's items
 };

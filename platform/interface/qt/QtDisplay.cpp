@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QGuiApplication>
 #include <memory>
 #include <string>
 
@@ -79,6 +80,11 @@ void QtDisplay::RunEventLoop() {
 void QtDisplay::StopEventLoop() {
   // Queued, so that a stop made before the loop started ends it as it starts.
   QMetaObject::invokeMethod(qApp, [] { QApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void QtDisplay::Sync() {
+  // A round trip to the window system, then its events handled.
+  Call([] { QGuiApplication::sync(); });
 }
 
 void QtDisplay::Post(std::function<void()> op) {

@@ -27,6 +27,7 @@ class QtDisplay final : public DisplayServer {
 
   void RunEventLoop() override;
   void StopEventLoop() override;
+  void Sync() override;
 
   bool IsGuiThread() const { return std::this_thread::get_id() == fGuiThread; }
   // Queues `op` for the GUI thread (runs it now on the GUI thread).

@@ -8,13 +8,15 @@
 
 #include <vector>
 
+#include "platform/interface/DisplayedFrame.h"
 #include "platform/interface/InterfaceDefs.h"
 #include "platform/interface/qt/ViewPeer.h"
 
 class WindowPeer final : public ViewPeer {
  public:
+  // The widget records its moves and resizes in `displayed`.
   WindowPeer(const PeerIdentity& identity, const char* title, window_look look, window_feel feel,
-             uint32 flags);
+             uint32 flags, DisplayedFrame displayed);
 
   void SetTitle(const char* title);
   // Pixel sizes of the client area (not the platform's inclusive widths).

@@ -3,8 +3,14 @@
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 
-WindowWidget::WindowWidget(BMessenger window, Qt::WindowFlags flags)
-    : QWidget(nullptr, flags), fWindow(window) {}
+
+WindowWidget::WindowWidget(BMessenger window, DisplayedFrame displayed, Qt::WindowFlags flags)
+    : QWidget(nullptr, flags), fWindow(window), fDisplayed(std::move(displayed)) {}
+
+void WindowWidget::Record() const {
+  const QRect area = geometry();  // the client area, as frames are
+  fDisplayed.Set(BRect(float(area.left()), float(area.top()), float(area.right()), float(area.bottom())));
+}
 
 void WindowWidget::SetContent(QWidget* content) {
   fContent = content;
@@ -17,6 +23,7 @@ QAccessibleInterface* WindowWidget::Accessible(const QString&, QObject* object) 
 }
 
 void WindowWidget::moveEvent(QMoveEvent*) {
+  Record();
   BMessage moved(B_WINDOW_MOVED);
   const QPoint where = geometry().topLeft();  // the client area, as frames are
   moved.AddPoint("where", BPoint(float(where.x()), float(where.y())));
@@ -24,6 +31,7 @@ void WindowWidget::moveEvent(QMoveEvent*) {
 }
 
 void WindowWidget::resizeEvent(QResizeEvent*) {
+  Record();
   if (fContent) fContent->setGeometry(rect());
   BMessage resized(B_WINDOW_RESIZED);
   resized.AddFloat("width", float(width() - 1));

@@ -9,10 +9,12 @@
 #include <QWidget>
 
 #include "platform/app/BMessenger.h"
+#include "platform/interface/DisplayedFrame.h"
 
 class WindowWidget : public QWidget {
  public:
-  WindowWidget(BMessenger window, Qt::WindowFlags flags);
+  // Every move and resize goes into `displayed` before it is posted.
+  WindowWidget(BMessenger window, DisplayedFrame displayed, Qt::WindowFlags flags);
 
   // The widget that fills the client area (the window's top view).
   void SetContent(QWidget* content);
@@ -27,6 +29,9 @@ class WindowWidget : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void Record() const;
+
   BMessenger fWindow;
+  DisplayedFrame fDisplayed;
   QPointer<QWidget> fContent;
 };

@@ -132,6 +132,7 @@ class FakeDisplay : public DisplayServer {
     fStop = true;
     fStopped.notify_all();
   }
+  void Sync() override {}
   std::thread::id loopThread;
 
  private:

@@ -1,7 +1,9 @@
 #include "platform/launch/SingleLaunch.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,6 +16,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -37,10 +42,13 @@ constexpr const char* kSignature = "application/x-vnd.Velmo-launch-test";
 class Inbox {
  public:
   SingleLaunch::Receiver Receiver() {
-    return [this](Arguments arguments) {
-      std::lock_guard<std::mutex> lock(fMutex);
-      fLists.push_back(std::move(arguments));
-      fArrived.notify_all();
+    return [this](Arguments arguments, SingleLaunch::Answer answer) {
+      {
+        std::lock_guard<std::mutex> lock(fMutex);
+        fLists.push_back(std::move(arguments));
+        fArrived.notify_all();
+      }
+      answer(true);
     };
   }
   // The lists once `count` have come, or what came within five seconds.
@@ -55,6 +63,25 @@ class Inbox {
   std::condition_variable fArrived;
   std::vector<Arguments> fLists;
 };
+
+// A private folder under the home whose path is `length` bytes long: too
+// long for a socket beside it when over about 80.
+std::string LongFolder(const DesktopHome& home, const char* name, size_t length) {
+  std::string path = home.Home() + "/" + name;
+  path += std::string(length > path.size() ? length - path.size() : 0, 'x');
+  fs::create_directories(path);
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace);
+  return path;
+}
+
+// Polls `condition` for at most five seconds.
+bool TestWait(const std::function<bool()>& condition) {
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5); std::chrono::steady_clock::now() < end;) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return condition();
+}
 
 // Sends raw bytes as a client would and reports whether an acknowledgement came.
 bool SendRaw(const std::string& socketPath, const std::string& bytes, bool endSending = true) {
@@ -158,6 +185,61 @@ TEST(SingleLaunch, SilentClientCannotHangTheListener) {
   EXPECT_EQ(inbox.WaitFor(1).size(), 1u);
 }
 
+TEST(SingleLaunch, IdleClientsDoNotHoldUpALaunch) {
+  DesktopHome home;
+  Inbox inbox;
+  SingleLaunch first(kSignature);
+  ASSERT_EQ(first.Start({"velmo"}, inbox.Receiver()), Outcome::kFirstInstance);
+  // Each would hold a listener that serves one client at a time for its
+  // whole read timeout, longer than a launch waits in all.
+  std::vector<LocalSocket> idle;
+  for (int i = 0; i < 8; i++) {
+    int error = 0;
+    idle.push_back(LocalSocket::Connect(first.SocketPath(), &error));
+    ASSERT_TRUE(idle.back().IsValid());
+  }
+  SingleLaunch later(kSignature);
+  EXPECT_EQ(later.Start({"velmo", "mailto:behind-idle"}, inbox.Receiver()), Outcome::kHandedOver);
+  EXPECT_EQ(inbox.WaitFor(1), (std::vector<Arguments>{{"velmo", "mailto:behind-idle"}}));
+}
+
+TEST(SingleLaunch, ALaunchThatCannotHandOverNeverBecomesASecondInstance) {
+  struct Case {
+    const char* what;
+    Arguments arguments;
+    bool answer;  // whether the owner takes what it is handed
+  };
+  const std::vector<Case> cases = {
+      {"an owner that does not take the arguments", {"velmo", "mailto:ignored"}, false},
+      {"arguments too large to hand over", {"velmo", "mailto:" + std::string(ArgvHandOver::kMaxBytes, 'a')}, true},
+  };
+  for (const Case& c : cases) {
+    DesktopHome home;
+    std::vector<Arguments> refused;
+    SingleLaunch first(kSignature);
+    ASSERT_EQ(first.Start({"velmo"}, [&](Arguments, SingleLaunch::Answer answer) {
+      answer(c.answer);
+    }), Outcome::kFirstInstance) << c.what;
+    SingleLaunch later(kSignature);
+    EXPECT_EQ(later.Start(c.arguments, Inbox().Receiver()), Outcome::kRefused) << c.what;
+    EXPECT_NE(later.Problem(), "") << c.what;
+  }
+}
+
+TEST(SingleLaunch, AnOwnerThatStopsAcceptingSendsLaunchesToTheNextOne) {
+  DesktopHome home;
+  Inbox inbox;
+  SingleLaunch first(kSignature);
+  ASSERT_EQ(first.Start({"velmo"}, inbox.Receiver()), Outcome::kFirstInstance);
+  first.SetAccepting(false);
+  ASSERT_TRUE(TestWait([&] { return !fs::exists(first.SocketPath()); })) << "the socket stays";
+  EXPECT_EQ(SingleLaunch::HandOver(first.SocketPath(), {"velmo", "mailto:while-quitting"}, 500), B_ENTRY_NOT_FOUND);
+  first.SetAccepting(true);
+  ASSERT_TRUE(TestWait([&] { return fs::exists(first.SocketPath()); })) << "the socket does not come back";
+  EXPECT_EQ(SingleLaunch::HandOver(first.SocketPath(), {"velmo", "mailto:after"}, 3000), B_OK);
+  EXPECT_EQ(inbox.WaitFor(1), (std::vector<Arguments>{{"velmo", "mailto:after"}}));
+}
+
 TEST(SingleLaunch, HandOverWithoutInstanceSaysSo) {
   DesktopHome home;
   EXPECT_EQ(SingleLaunch::HandOver(home.RuntimeDir() + "/nobody.socket", {"velmo"}, 200), B_ENTRY_NOT_FOUND);
@@ -186,6 +268,27 @@ TEST(SingleLaunch, RuntimeFolderIsPrivateOrFallsBackToTheCache) {
       EXPECT_EQ(fs::status(expected).permissions() & fs::perms::all, fs::perms::owner_all) << c.what;
     }
   }
+}
+
+TEST(SingleLaunch, RuntimeFolderTooLongForTheSocketFallsBackToTheCache) {
+  DesktopHome home;
+  home.Set("XDG_RUNTIME_DIR", LongFolder(home, "run-", 100));
+  Inbox inbox;
+  SingleLaunch first(kSignature);
+  EXPECT_EQ(fs::path(first.SocketPath()).parent_path(), home.Home() + "/.cache/velmo");
+  EXPECT_EQ(first.Start({"velmo"}, inbox.Receiver()), Outcome::kFirstInstance);
+  SingleLaunch later(kSignature);
+  EXPECT_EQ(later.Start({"velmo", "mailto:via-cache"}, inbox.Receiver()), Outcome::kHandedOver);
+}
+
+TEST(SingleLaunch, WhenNoFolderFitsTheSocketTheLaunchRunsAloneAndSaysWhy) {
+  DesktopHome home;
+  home.Set("XDG_RUNTIME_DIR", LongFolder(home, "run-", 100));
+  home.Set("XDG_CACHE_HOME", LongFolder(home, "cache-", 100));
+  SingleLaunch alone(kSignature);
+  EXPECT_EQ(alone.SocketPath(), "");
+  EXPECT_EQ(alone.Start({"velmo"}, Inbox().Receiver()), Outcome::kUnavailable);
+  EXPECT_NE(alone.Problem(), "");
 }
 
 TEST(SingleLaunch, WithoutCacheVariableFallsBackUnderHome) {
@@ -217,8 +320,10 @@ std::vector<std::string> ReadLines(const fs::path& path) {
 }
 
 TEST(SingleLaunch, SimultaneousLaunchesEndWithOneOwnerHoldingEveryList) {
-  for (size_t launches : {2u, 8u}) {
+  for (auto [launches, longRuntime] : {std::pair{2u, false}, {8u, false}, {8u, true}}) {
     DesktopHome home;
+    // A runtime folder too long for the socket: the launches meet in the cache.
+    if (longRuntime) home.Set("XDG_RUNTIME_DIR", LongFolder(home, "run-", 100));
     std::string output = home.Home() + "/out";
     fs::create_directories(output);
     std::vector<pid_t> pids;
@@ -238,6 +343,73 @@ TEST(SingleLaunch, SimultaneousLaunchesEndWithOneOwnerHoldingEveryList) {
     EXPECT_EQ(links.size(), launches) << "every launch's list reached the one owner";
     EXPECT_EQ(lists.size(), launches - 1);
   }
+}
+
+// A hundred launches with a hundred links at once, no instance running:
+// one instance, and every link is either shown there or its launch ended
+// non-zero with a message. None may be acknowledged and lost.
+TEST(SingleLaunch, AHundredSimultaneousLaunchesLoseNoLink) {
+  constexpr size_t kLaunches = 100;
+  DesktopHome home;
+  const std::string output = home.Home() + "/out";
+  fs::create_directories(output);
+  std::vector<pid_t> pids;
+  for (size_t i = 0; i < kLaunches; i++) {
+    std::vector<std::string> arguments = {LAUNCH_FLOOD_PROBE, output, std::to_string(kLaunches),
+                                          "mailto:flood-" + std::to_string(i) + "@example.org"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string errors = output + "/stderr-" + std::to_string(i);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    pids.push_back(pid);
+  }
+  // Every launch but the instance ends by itself; the instance is then
+  // ended as the system ends it.
+  std::vector<int> statuses(kLaunches, -1);
+  size_t ended = 0;
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       ended < kLaunches - 1 && std::chrono::steady_clock::now() < end;
+       std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+    for (size_t i = 0; i < kLaunches; i++) {
+      int status = 0;
+      if (statuses[i] == -1 && waitpid(pids[i], &status, WNOHANG) == pids[i]) {
+        statuses[i] = status;
+        ended++;
+      }
+    }
+  }
+  std::vector<pid_t> owners;
+  for (const auto& entry : fs::directory_iterator(output)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("owner-", 0) == 0) owners.push_back(pid_t(std::stol(name.substr(6))));
+  }
+  ASSERT_EQ(owners.size(), 1u);
+  kill(owners[0], SIGTERM);
+  for (size_t i = 0; i < kLaunches; i++) {
+    if (pids[i] != owners[0]) continue;
+    EXPECT_EQ(waitpid(pids[i], &statuses[i], 0), pids[i]);
+  }
+  EXPECT_EQ(ended, kLaunches - 1) << "launches still running besides the instance";
+  const std::vector<std::string> shownLines = ReadLines(output + "/shown");
+  const std::set<std::string> shown(shownLines.begin(), shownLines.end());
+  size_t refused = 0;
+  for (size_t i = 0; i < kLaunches; i++) {
+    const std::string link = "mailto:flood-" + std::to_string(i) + "@example.org";
+    if (shown.count(link)) continue;
+    refused++;
+    const bool failed = WIFEXITED(statuses[i]) && WEXITSTATUS(statuses[i]) != 0;
+    EXPECT_TRUE(failed) << link << " was neither shown nor refused (wait status " << statuses[i] << ")";
+    std::ifstream errors(output + "/stderr-" + std::to_string(i));
+    std::string message((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
+    EXPECT_NE(message, "") << link << " was refused without a message";
+  }
+  std::cout << shown.size() << " links shown, " << refused << " launches refused with a message\n";
 }
 
 }  // namespace

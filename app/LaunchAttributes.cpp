@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: MIT
 // Velmo's launch attributes: one instance per user, so that a mail link
 // followed while Velmo runs fills the open window; its desktop entry, the
 // handler of mail links.
+#include "platform/launch/LaunchAttributes.h"
 #include "app/CommandCodes.h"
 #include "packaging/velmo_version.h"
-#include "platform/launch/LaunchAttributes.h"
 
 namespace {
 

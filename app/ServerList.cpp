@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/ServerList.h"
 
 #include <algorithm>
@@ -13,7 +14,8 @@ struct Field {
   const char* name;
   type_code type;
 };
-constexpr Field kFields[] = {{kNickField, B_STRING_TYPE}, {kHostField, B_STRING_TYPE}, {kPortField, B_INT32_TYPE}};
+constexpr Field kFields[] = {
+    {kNickField, B_STRING_TYPE}, {kHostField, B_STRING_TYPE}, {kPortField, B_INT32_TYPE}};
 
 // How many values `field` holds with its type; 0 when it is missing or of
 // another type.

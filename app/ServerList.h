@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's own SMTP servers in the settings message (MSG_SETTINGS): three
 // parallel lists, "ServerNick" and "ServerHost" (strings) and "ServerPort"
 // (int32), whose values at index i together describe server i. The one

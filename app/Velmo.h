@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object: it owns the program's settings (the
 // configuration message, command code MSG_SETTINGS), reads them from the
 // settings file when it is made and writes them back when it goes.
@@ -61,11 +62,11 @@ class Velmo : public BApplication {
   void OpenConfigWindow();
   void ApplySettings(const BMessage* settings);
 
-  BMessage* fConfig;  // owned
+  BMessage* fConfig;         // owned
   VelmoWindow* fMainWindow;  // owned by its own thread once shown
   int64 fMainWindowId;
-  BMessenger fMainWindowMessenger;  // safe to use after the window closed
-  DisplayedFrame fMainWindowFrame;  // likewise
+  BMessenger fMainWindowMessenger;        // safe to use after the window closed
+  DisplayedFrame fMainWindowFrame;        // likewise
   ConfigWindow* fConfigWindow = nullptr;  // not owned; never used after it closed
   bool fConfigOpen = false;
   bool fLinkReceived = false;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry, called by the velmo executable's launcher once this
 // process is to run Velmo. The launch arguments reach the program through
 // Velmo::ArgvReceived.

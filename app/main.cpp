@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The velmo executable: a launcher. Its options are answered and a mail
 // link followed while Velmo runs is handed to the running instance with
 // only the launch library loaded; the program (libvelmo_program, its

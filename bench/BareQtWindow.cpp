@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yardstick for velmo's start-up: a bare Qt 6 program that opens one
 // window titled "Velmo" with the widgets of the compose form, at velmo's
 // default frame and the same places, without velmo's own layers (loopers,

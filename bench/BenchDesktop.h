@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the X benchmarks run in: a temporary home whose msmtp set-up names
 // a sender and a server host, as a user's would, a private X server, and a
 // watch on it. Ready() says, on standard error, when something is missing.

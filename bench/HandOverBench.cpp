@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The second launch's hand-over while a first instance listens: the client
 // side in-process (connect, send, acknowledgement), a whole second
 // SingleLaunch::Start (lock file, connect, hand-over), and a whole second
@@ -18,17 +19,20 @@ extern char** environ;
 namespace {
 
 constexpr const char* kSignature = "application/x-vnd.Velmo-bench";
-const std::vector<std::string> kArguments = {"velmo", "mailto:someone@example.com?subject=Hello&body=Hi+there"};
+const std::vector<std::string> kArguments = {"velmo",
+                                             "mailto:someone@example.com?subject=Hello&body=Hi+there"};
 
 // A temporary home with a first instance listening in it.
 struct Listening {
   TempHome home;
   std::atomic<int> received{0};
   SingleLaunch first{kSignature};
-  Listening() { first.Start({"velmo"}, [this](std::vector<std::string>, SingleLaunch::Answer answer) {
-    received++;
-    answer(true);
-  }); }
+  Listening() {
+    first.Start({"velmo"}, [this](std::vector<std::string>, SingleLaunch::Answer answer) {
+      received++;
+      answer(true);
+    });
+  }
 };
 
 void BM_HandOverClient(benchmark::State& state) {
@@ -63,8 +67,8 @@ void BM_SecondLaunchProcess(benchmark::State& state) {
   for (auto _ : state) {
     pid_t pid = -1;
     int status = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid ||
-        !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
       state.SkipWithError("second process failed");
   }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A mail link followed while velmo runs, as a process: a later
 // `velmo mailto:...` from its start to its exit, against the least a
 // process can do to reach the running one (socket_writer: connect to the
@@ -37,7 +38,8 @@ Clock::duration TimeRun(std::vector<std::string> arguments) {
   const Clock::time_point start = Clock::now();
   pid_t pid = -1;
   int status = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid)
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
+      waitpid(pid, &status, 0) != pid)
     return Clock::duration(-1);
   const Clock::duration took = Clock::now() - start;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took : Clock::duration(-1);
@@ -63,7 +65,8 @@ int main(int argc, char** argv) {
   }
   Samples later, writer;
   for (int run = 0; run <= runs; run++) {
-    const Clock::duration a = TimeRun({velmo, "mailto:run" + std::to_string(run) + "@example.org?subject=Run"});
+    const Clock::duration a =
+        TimeRun({velmo, "mailto:run" + std::to_string(run) + "@example.org?subject=Run"});
     const Clock::duration b = TimeRun({SOCKET_WRITER, socket});
     if (a.count() < 0 || b.count() < 0) {
       std::fprintf(stderr, "run %d: %s failed\n", run, a.count() < 0 ? "velmo" : "socket_writer");
@@ -75,6 +78,7 @@ int main(int argc, char** argv) {
   }
   std::printf("later velmo mailto:, start to exit: %s\n", later.Summary("ms").c_str());
   std::printf("socket_writer, start to exit: %s\n", writer.Summary("ms").c_str());
-  std::printf("FIGURE|hand-over, later velmo mailto: start to exit (ms)|%.2f|%.2f|5 ms\n", later.Median(), writer.Median());
+  std::printf("FIGURE|hand-over, later velmo mailto: start to exit (ms)|%.2f|%.2f|5 ms\n", later.Median(),
+              writer.Median());
   return 0;
 }

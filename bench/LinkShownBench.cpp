@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A mail link followed while velmo runs, in a private X server: a later
 // `velmo mailto:...` hands the link to the running instance and ends. For
 // each run, the time from starting the later launch to its exit, and to
@@ -85,9 +86,12 @@ int main(int argc, char** argv) {
   first.Stop(SIGTERM, kBound);
 
   std::printf("later velmo mailto:, start to exit: %s\n", figures.exit.Summary("ms").c_str());
-  std::printf("start to the window's first drawing of the link: %s\n", figures.firstDrawing.Summary("ms").c_str());
-  std::printf("start to the window's last drawing of the link: %s\n", figures.lastDrawing.Summary("ms").c_str());
-  std::printf("target: start to exit under 20 ms; median %s\n", figures.exit.Median() < 20 ? "meets it" : "MISSES it");
+  std::printf("start to the window's first drawing of the link: %s\n",
+              figures.firstDrawing.Summary("ms").c_str());
+  std::printf("start to the window's last drawing of the link: %s\n",
+              figures.lastDrawing.Summary("ms").c_str());
+  std::printf("target: start to exit under 20 ms; median %s\n",
+              figures.exit.Median() < 20 ? "meets it" : "MISSES it");
   if (idleDrawing) std::printf("note: the idle window drew by itself, so drawing times may be late\n");
   if (figures.unchanged) std::printf("note: %d runs drew without changing the window\n", figures.unchanged);
   if (figures.failed) std::printf("FAILED: %d runs did not end cleanly or drew nothing\n", figures.failed);

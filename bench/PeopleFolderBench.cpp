@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up cost of a large People folder: the scan alone
 // (PeopleFolder::Read), the whole start of the program until its form is
 // on the screen (Velmo made: settings, main window, compose view with both

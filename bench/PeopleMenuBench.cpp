@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The People folder as a user meets it, with the real velmo in a private X
 // server: for People folders of several sizes (person files with real
 // extended attributes, nicknames of every initial), started in turns,
@@ -41,9 +42,9 @@ constexpr auto kIdle = 400ms;
 // the form's left (the default frame, no window manager).
 constexpr int kButtonX = 20, kButtonY = 52;
 
-const char* const kFirstNames[] = {"Ann",  "Bob",   "Cleo", "Dan",  "Eve",   "Finn",  "Gus",  "Hana",  "Ida",
-                                   "Jon",  "Kim",   "Lea",  "Max",  "Nina",  "Otto",  "Pia",  "Quinn", "Rosa",
-                                   "Sam",  "Tom",   "Uma",  "Vic",  "Wanda", "Xena",  "Yves", "Zoe"};
+const char* const kFirstNames[] = {"Ann", "Bob", "Cleo", "Dan", "Eve",   "Finn", "Gus",  "Hana",  "Ida",
+                                   "Jon", "Kim", "Lea",  "Max", "Nina",  "Otto", "Pia",  "Quinn", "Rosa",
+                                   "Sam", "Tom", "Uma",  "Vic", "Wanda", "Xena", "Yves", "Zoe"};
 
 struct Folder {
   size_t count;
@@ -155,13 +156,17 @@ int main(int argc, char** argv) {
       if (!StartOnce(desktop.Watch(), folder, run > 0)) return 1;
   const Folder& empty = folders.front();
   for (const Folder& folder : folders) {
-    std::printf("people %zu: start to window mapped: %s\n", folder.count, folder.mapped.Summary("ms").c_str());
+    std::printf("people %zu: start to window mapped: %s\n", folder.count,
+                folder.mapped.Summary("ms").c_str());
     if (folder.count > 0)
-      std::printf("people %zu: first opening of the menu: %s\n", folder.count, folder.opened.Summary("ms").c_str());
-    std::printf("people %zu: resident memory when idle: %s\n", folder.count, folder.memory.Summary("MiB").c_str());
+      std::printf("people %zu: first opening of the menu: %s\n", folder.count,
+                  folder.opened.Summary("ms").c_str());
+    std::printf("people %zu: resident memory when idle: %s\n", folder.count,
+                folder.memory.Summary("MiB").c_str());
     if (&folder == &empty) continue;
     std::printf("people %zu over %zu: time to map %+.1f ms, memory %+.1f MiB\n", folder.count, empty.count,
-                folder.mapped.Median() - empty.mapped.Median(), folder.memory.Median() - empty.memory.Median());
+                folder.mapped.Median() - empty.mapped.Median(),
+                folder.memory.Median() - empty.memory.Median());
   }
   // For scripts/bench.sh: figure, velmo, reference (none), goal.
   for (const Folder& folder : folders) {

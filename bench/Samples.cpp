@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/Samples.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ double Samples::Quantile(double share) const {
 
 std::string Samples::Summary(const std::string& unit) const {
   char text[200];
-  std::snprintf(text, sizeof text, "median %.1f %s (quartiles %.1f to %.1f, range %.1f to %.1f; %zu runs)", Median(),
-                unit.c_str(), Quantile(0.25), Quantile(0.75), Quantile(0), Quantile(1), Count());
+  std::snprintf(text, sizeof text, "median %.1f %s (quartiles %.1f to %.1f, range %.1f to %.1f; %zu runs)",
+                Median(), unit.c_str(), Quantile(0.25), Quantile(0.75), Quantile(0), Quantile(1), Count());
   return text;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Repeated measurements of one figure, summed up as a benchmark reports
 // them: the median and the spread (quartiles, least and most).
 #pragma once

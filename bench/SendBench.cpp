@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Velmo's send path against curl, in one run, alternating, both talking to
 // the same fast local sink (SmtpSink):
 //
@@ -22,8 +23,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,16 +78,17 @@ double VelmoSend(uint16_t port, const OutgoingMail& mail, const std::string& hea
   const Clock::time_point start = Clock::now();
   VelmoConnection c("127.0.0.1", port);
   const bool sent = c.Exists() && c.Worked() && c.Create() && c.Connect() && c.ReceiveData() > 0 &&
-                    c.Identify() && c.SendExpd(mail.Sender().c_str()) && c.SendDest(mail.Recipients()[0].c_str()) &&
+                    c.Identify() && c.SendExpd(mail.Sender().c_str()) &&
+                    c.SendDest(mail.Recipients()[0].c_str()) &&
                     c.SendData(header, mail.Body(), mail.QuotedPrintable()) && c.Quit();
   return sent ? MillisecondsSince(start) : -1;
 }
 
 double CurlSend(uint16_t port, const std::string& file) {
-  const ChildProcess::Result run = ChildProcess::Run(
-      {"curl", "-s", "-S", "smtp://127.0.0.1:" + std::to_string(port), "--mail-from", kFrom, "--mail-rcpt", kTo,
-       "-T", file, "-o", "/dev/null", "-w", "%{time_total}\n"},
-      std::chrono::minutes(2));
+  const ChildProcess::Result run =
+      ChildProcess::Run({"curl", "-s", "-S", "smtp://127.0.0.1:" + std::to_string(port), "--mail-from", kFrom,
+                         "--mail-rcpt", kTo, "-T", file, "-o", "/dev/null", "-w", "%{time_total}\n"},
+                        std::chrono::minutes(2));
   return run.Succeeded() ? std::atof(run.output.c_str()) * 1000 : -1;
 }
 
@@ -102,7 +104,8 @@ struct Figure {
 
 void Print(const Figure& f) {
   const double velmo = Median(f.velmo), curl = Median(f.curl);
-  std::printf("%-34s %10.3f ms %10.3f ms %8.2fx   (%zu rounds)\n", f.name, velmo, curl, velmo / curl, f.velmo.size());
+  std::printf("%-34s %10.3f ms %10.3f ms %8.2fx   (%zu rounds)\n", f.name, velmo, curl, velmo / curl,
+              f.velmo.size());
 }
 
 long PeakKiB() {
@@ -119,8 +122,8 @@ int Memory(int32 encoding) {
   const OutgoingMail mail(kFrom, kTo, "Bench", body.c_str(), encoding);
   const bool sent = VelmoSend(sink.Port(), mail, mail.Header(kStamp)) >= 0;
   const double beyond = double(PeakKiB() - before) * 1024 / double(body.size());
-  std::printf("20 MiB send, encoding %d: %s; peak resident memory beyond the body: %.2f x the body\n", int(encoding),
-              sent ? "sent" : "FAILED", beyond);
+  std::printf("20 MiB send, encoding %d: %s; peak resident memory beyond the body: %.2f x the body\n",
+              int(encoding), sent ? "sent" : "FAILED", beyond);
   return sent ? 0 : 1;
 }
 
@@ -128,7 +131,8 @@ int Memory(int32 encoding) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "memory") return Memory(argc > 2 ? std::atoi(argv[2]) : 10);
-  const int smallRounds = argc > 1 ? std::atoi(argv[1]) : 41, largeRounds = argc > 2 ? std::atoi(argv[2]) : 11;
+  const int smallRounds = argc > 1 ? std::atoi(argv[1]) : 41,
+            largeRounds = argc > 2 ? std::atoi(argv[2]) : 11;
   SmtpSink sink;
   if (sink.Port() == 0) return std::fprintf(stderr, "send_bench: the sink did not listen\n"), 1;
   char folder[] = "/tmp/velmo-send-bench-XXXXXX";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "SmtpSink.h"
 
 #include <netinet/in.h>
@@ -34,7 +35,8 @@ SmtpSink::SmtpSink() {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
   if (fListener < 0 || bind(fListener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      listen(fListener, 16) != 0 || getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      listen(fListener, 16) != 0 ||
+      getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
     return;
   fPort = ntohs(address.sin_port);
   fThread = std::thread([this] { Run(); });
@@ -78,7 +80,8 @@ void SmtpSink::Serve(int client) {
         // first four bytes of this one.
         const std::string window = tail + std::string(buffer + at, std::min<size_t>(left, 4));
         const size_t straddling = window.find(kMarker);
-        const char* inside = straddling == std::string::npos ? FindMarker(buffer + at, buffer + got) : nullptr;
+        const char* inside =
+            straddling == std::string::npos ? FindMarker(buffer + at, buffer + got) : nullptr;
         if (straddling == std::string::npos && !inside) {
           tail += std::string(buffer + got - std::min<size_t>(left, 4), std::min<size_t>(left, 4));
           tail.erase(0, tail.size() > 4 ? tail.size() - 4 : 0);

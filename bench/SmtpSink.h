@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fast SMTP sink on loopback for the send benchmark: it accepts one
 // client after another on an ephemeral port of 127.0.0.1, on a thread of
 // its own, answers every command at once (220 greeting; 354 to DATA; 250

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of the real velmo against a bare Qt 6 program with the same
 // widgets (bare_qt_window), in a private X server: for each start, the time
 // from starting the program to its window "Velmo" being mapped, the time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TextConvert's throughput against one iconv call over the whole text,
 // for ISO-8859-1, ISO-8859-2 and Shift-JIS. Target: at least 0.9 times the
 // whole-buffer rate.
@@ -25,7 +26,8 @@ std::string Text(const char* unit) {
 
 const char kFrench[] =
     "Le coeur a ses raisons que la raison ne conna\xC3\xAEt point ; "
-    "d\xC3\xA9j\xC3\xA0 vu \xC3\xA0 l'\xC3\xA9t\xC3\xA9, \xC3\xA7" "a va tr\xC3\xA8s bien.\n";
+    "d\xC3\xA9j\xC3\xA0 vu \xC3\xA0 l'\xC3\xA9t\xC3\xA9, \xC3\xA7"
+    "a va tr\xC3\xA8s bien.\n";
 const char kPolish[] =
     "Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 g\xC4\x99\xC5\x9Bl\xC4\x85 ja\xC5\xBA\xC5\x84; "
     "dzie\xC5\x84 dobry, prosz\xC4\x99 pa\xC5\x84stwa.\n";

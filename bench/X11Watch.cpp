@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/X11Watch.h"
 
 #include <X11/Xlib.h>
@@ -67,8 +68,7 @@ X11Watch::Drawing X11Watch::WaitForDrawing(Clock::duration quiet, Clock::time_po
 
 void X11Watch::Forget() {
   XEvent event;
-  while (NextEvent(&event, Clock::now())) {
-  }
+  while (NextEvent(&event, Clock::now())) {}
 }
 
 std::string X11Watch::Pixels(unsigned long window) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Watches the X server that DISPLAY names, for the start-up and hand-over
 // benchmarks: when a top-level window with a given title is mapped, and
 // when anything is drawn on the screen (the DAMAGE extension on the root

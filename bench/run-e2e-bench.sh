@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds and runs the benchmarks of the real velmo in a private X server
 # (Xvfb, started by the benchmarks themselves), and prints their figures:
 #  - start-up: start to window mapped, to first drawing done, and peak

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # velmo_add_on_image(TARGET SIGNATURE): makes the shared library TARGET the
 # image of the application SIGNATURE, in the one place where
 # instantiate_object looks for images (platform/app/AddOnImage.h): a link

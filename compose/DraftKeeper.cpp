@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "compose/DraftKeeper.h"
 
 #include "app/CommandCodes.h"

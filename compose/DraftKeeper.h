@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes one compose form's draft on a thread of its own, so that the
 // window's thread never waits for the disk while the user types or a send
 // runs. It also wakes the form every kTick (MSG_DRAFT_TICK), one wake at a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "compose/DraftStore.h"
 
 #include <algorithm>
@@ -46,7 +47,8 @@ BString DraftStore::NewId() {
 
 bool DraftStore::IsId(const char* id) {
   if (!id || strlen(id) != kIdLength) return false;
-  return std::all_of(id, id + kIdLength, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  return std::all_of(id, id + kIdLength,
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 status_t DraftStore::Keep(Draft draft) const {
@@ -74,8 +76,10 @@ status_t DraftStore::Load(const char* id, Draft* draft) const {
     return B_BAD_DATA;
   Draft loaded;
   loaded.id = id;
-  if (message.FindString("to", &loaded.to) != B_OK || message.FindString("subject", &loaded.subject) != B_OK ||
-      message.FindString("text", &loaded.text) != B_OK || message.FindInt64("saved", 0, &loaded.saved) != B_OK ||
+  if (message.FindString("to", &loaded.to) != B_OK ||
+      message.FindString("subject", &loaded.subject) != B_OK ||
+      message.FindString("text", &loaded.text) != B_OK ||
+      message.FindInt64("saved", 0, &loaded.saved) != B_OK ||
       message.FindBool("replicant", &loaded.replicant) != B_OK)
     return B_BAD_DATA;
   *draft = loaded;
@@ -98,7 +102,8 @@ std::vector<Draft> DraftStore::Newest(size_t limit) const {
     if (drafts.size() >= limit) break;
     const BString id = IdOf(entry.name);
     Draft draft;
-    if (id.IsEmpty() || size_t(entry.size) > kMaxBytes || Load(id.String(), &draft) != B_OK || draft.replicant)
+    if (id.IsEmpty() || size_t(entry.size) > kMaxBytes || Load(id.String(), &draft) != B_OK ||
+        draft.replicant)
       continue;
     drafts.push_back(draft);
   }

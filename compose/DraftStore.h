@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drafts of unsent compose forms, one file per form in
 // $XDG_STATE_HOME/velmo/drafts/ (folders 0700, files 0600, each written
 // whole in one step). A file is a flattened message of our own (command

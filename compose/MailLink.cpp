@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include "compose/MailLink.h"
 
-#include <cstring>
 #include <strings.h>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -112,7 +113,8 @@ MailLink MailLink::Parse(const char* link) {
   std::string to = Decoded(text.substr(0, question));
   std::string subject;
   std::string body;
-  std::string_view query = question == std::string_view::npos ? std::string_view() : text.substr(question + 1);
+  std::string_view query =
+      question == std::string_view::npos ? std::string_view() : text.substr(question + 1);
   while (!query.empty()) {
     const size_t ampersand = query.find('&');
     const std::string_view field = query.substr(0, ampersand);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The split of a mail link into the three texts that fill the compose form,
 // read as RFC 6068 writes links:
 //

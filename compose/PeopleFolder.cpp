@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "compose/PeopleFolder.h"
 
 #include <strings.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The people of the user's People folder, for the recipient menu.
 //
 // The folder's regular files (not below it) are each handed to the file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "compose/PeopleReader.h"
 
 #include <string>

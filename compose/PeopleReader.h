@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the People folder on a thread of its own, so that a large folder
 // never holds up the window, and tells a handler when the people are
 // there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "compose/RecipientMenu.h"
 
 #include <map>
@@ -48,7 +49,8 @@ std::vector<BMenuItem*> RecipientMenu::MakeItems(const std::vector<Person>& peop
     return items;
   }
   std::map<std::string, std::vector<BMenuItem*>, InitialOrder> groups;
-  for (const Person& person : people) groups[Initial(person.nickname.String())].push_back(MakeItem(person, target));
+  for (const Person& person : people)
+    groups[Initial(person.nickname.String())].push_back(MakeItem(person, target));
   for (auto& [initial, members] : groups) {
     BMenu* submenu = new BMenu(initial.c_str(), B_ITEMS_IN_COLUMN);
     submenu->AddItems(std::move(members));

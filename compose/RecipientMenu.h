@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The items of the recipient menu ("Send To") for the people of the People
 // folder: one item per person, labelled with the nickname and carrying
 // MSG_RECIPIENT_SELECTED with the address as "email", in folder order. Up

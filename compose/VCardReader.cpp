@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "compose/VCardReader.h"
 
 #include <optional>
@@ -5,9 +6,7 @@
 
 namespace {
 
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-}
+char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -22,9 +21,7 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
   return false;
 }
 
-bool IsControl(char c) {
-  return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-}
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
 
 std::string_view Trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(" \t");
@@ -127,7 +124,8 @@ bool IsPlainText(std::string_view params) {
       return false;
     if (EqualsIgnoringCase(name, "CHARSET") && equals != std::string_view::npos) {
       std::string_view charset = param.substr(equals + 1);
-      if (charset.size() >= 2 && charset.front() == '"' && charset.back() == '"') charset = charset.substr(1, charset.size() - 2);
+      if (charset.size() >= 2 && charset.front() == '"' && charset.back() == '"')
+        charset = charset.substr(1, charset.size() - 2);
       if (!EqualsIgnoringCase(charset, "UTF-8")) return false;
     }
   }

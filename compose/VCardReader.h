@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The contacts of one vCard file, for the recipient menu.
 //
 // Reads vCard 3.0 (RFC 2426) and 4.0 (RFC 6350): lines end in CRLF or LF

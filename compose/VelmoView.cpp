@@ -1,16 +1,21 @@
+// SPDX-License-Identifier: MIT
 #include "compose/VelmoView.h"
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "app/CommandCodes.h"
 #include "app/ServerList.h"
 #include "compose/DraftKeeper.h"
+#include "compose/PasswordWindow.h"
+#include "compose/PeopleFolder.h"
 #include "compose/PeopleReader.h"
 #include "compose/RecipientMenu.h"
 #include "delivery/Encodings.h"
 #include "delivery/MessageStamp.h"
 #include "delivery/OutgoingMail.h"
+#include "delivery/SecureSession.h"
 #include "delivery/VelmoConnection.h"
 #include "packaging/velmo_version.h"
 #include "platform/interface/BAlert.h"
@@ -24,7 +29,10 @@
 #include "platform/interface/BStatusBar.h"
 #include "platform/interface/BTextControl.h"
 #include "platform/interface/BTextView.h"
+#include "platform/mail/Keyring.h"
 #include "platform/mail/MailSettings.h"
+#include "platform/mail/MsmtpConfig.h"
+#include "platform/mail/MsmtpPassword.h"
 
 namespace {
 
@@ -42,6 +50,14 @@ constexpr float kStep = 12.5;
 constexpr char kIdleLabel[] = "Sending indicator";
 // How long the form stays unchanged before its draft is written.
 constexpr std::chrono::seconds kDraftQuiet{1};
+// The system's SMTP port as text: its default account's, else "25".
+BString DefaultPort() {
+  uint16 port = 25;
+  get_smtp_port(&port);
+  BString text;
+  text << int32(port);
+  return text;
+}
 
 // "Velmo V0.9.0": the name with the version the build compiled in.
 BString AboutTitle() { return BString("Velmo V") << kVelmoVersion; }
@@ -55,9 +71,8 @@ BString AboutText() {
 // The question asked when the chosen set cannot write the whole mail.
 BString UnconvertibleText(int32 count, int32 encoding) {
   BString text;
-  text << count << (count == 1 ? " character" : " characters")
-       << " of this mail cannot be written in " << EncodingLabel[encoding]
-       << ".\n\nSend the mail as UTF-8, which can write every character?";
+  text << count << (count == 1 ? " character" : " characters") << " of this mail cannot be written in "
+       << EncodingLabel[encoding] << ".\n\nSend the mail as UTF-8, which can write every character?";
   return text;
 }
 
@@ -167,7 +182,8 @@ void VelmoView::AddRecipientMenu(const Layout& l) {
                                    B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
   fRecipientField->SetDivider(0);
   AddChild(fRecipientField);
-  fPeopleReader = std::make_unique<PeopleReader>(PeopleFolder::kDefaultPath, BMessenger(this), MSG_PEOPLE_READ);
+  fPeopleReader =
+      std::make_unique<PeopleReader>(PeopleFolder::kDefaultPath, BMessenger(this), MSG_PEOPLE_READ);
 }
 
 void VelmoView::PeopleRead() {
@@ -209,8 +225,7 @@ void VelmoView::AddMessageText(const Layout& l) {
 }
 
 void VelmoView::AddStatusBar(const Layout& l) {
-  fStatusBar = new BStatusBar(BRect(l.L, l.B - 57, l.R, l.B - 26), "SB_status_sent", "Sending indicator",
-                              nullptr);
+  fStatusBar = new BStatusBar(BRect(l.L, l.B - 57, l.R, l.B - 26), "SB_status_sent", kIdleLabel, nullptr);
   fStatusBar->SetAccessibleName("Send progress");
   fStatusBar->SetResizingMode(B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
   fStatusBar->SetFlags(fStatusBar->Flags() | B_FULL_UPDATE_ON_RESIZE);
@@ -220,9 +235,9 @@ void VelmoView::AddStatusBar(const Layout& l) {
 void VelmoView::AddButtons(const Layout& l) {
   BRect sendFrame(l.L, l.B - 23, l.R, l.B);
   if (!fRestored) {
-    BButton* sendAndQuit = new BButton(BRect(l.R - 120, l.B - 23, l.R, l.B), "B_send_quit",
-                                       "S E N D  &  Q U I T", new BMessage(MSG_SEND_AND_QUIT),
-                                       B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM, kFieldFlags);
+    BButton* sendAndQuit =
+        new BButton(BRect(l.R - 120, l.B - 23, l.R, l.B), "B_send_quit", "S E N D  &  Q U I T",
+                    new BMessage(MSG_SEND_AND_QUIT), B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM, kFieldFlags);
     sendAndQuit->SetAccessibleName("Send and quit");
     sendAndQuit->SetFontSize(kFontSize);
     sendAndQuit->SetTarget(this);
@@ -257,7 +272,7 @@ void VelmoView::SetFirstTexts() {
   if (get_pop_account(&account, 0) == B_OK) fFromField->SetText(account.reply_to);
   char host[B_MAIL_TEXT_LENGTH];
   if (get_smtp_host(host) == B_OK) fServerField->SetText(host);
-  fPortField->SetText("25");
+  fPortField->SetText(DefaultPort().String());
 }
 
 void VelmoView::AddMenu(BMenuField* field) {
@@ -269,7 +284,7 @@ void VelmoView::AddMenu(BMenuField* field) {
   char host[B_MAIL_TEXT_LENGTH];
   get_smtp_host(host);  // "" when the system has no SMTP host
   choice.ReplaceString("server", host);
-  choice.ReplaceString("port", "25");
+  choice.ReplaceString("port", DefaultPort().String());
   // Built whole and added in one change: a menu shown on the screen is
   // sent to the display at each change, so one add per item would cost
   // time that grows with the square of the number of servers.
@@ -451,6 +466,12 @@ bool VelmoView::SendRequested() {
   // strtol's value reduced to its low 16 bits: "65561" is port 25.
   const uint16 port = uint16(strtol(fPortField->Text(), nullptr, 10));
 
+  // A server with an account that asks for TLS or a login gets the
+  // secured opening; any other gets the plain conversation.
+  MsmtpConfig accounts(MsmtpConfig::Passwords::kRead);
+  const MsmtpAccount* account = accounts.Find(fServerField->Text(), port);
+  if (account != nullptr && !account->Secured()) account = nullptr;
+
   auto connection = std::make_unique<VelmoConnection>(fServerField->Text(), port);
   fStatusBar->SetBarColor(kWorkingColor);
   fStatusBar->Reset("Sending message", "");
@@ -465,15 +486,32 @@ bool VelmoView::SendRequested() {
     return false;
   };
 
+  SecretText password;
+  bool remember = false;
+  if (account != nullptr && !FindPassword(*account, &password, &remember)) return false;
+  std::optional<SecureSession> session;
+  if (account != nullptr) session.emplace(connection.get(), *account);
+  auto sessionFailure = [this, &session, &serverFailure]() {
+    return session->Failure().empty() ? serverFailure() : SendFailure(session->Failure());
+  };
+
   fStatusBar->Update(kStep, "", "Resolving host");
   if (!connection->Exists() || !connection->Worked()) return fail("Unable to resolve host");
   if (!connection->Create()) return fail("Can't create socket");
   fStatusBar->Update(kStep, "", "Connecting host");
   if (!connection->Connect()) return fail("Connection to host failed");
+  if (session && !session->SecureFirst()) return sessionFailure();
   if (connection->ReceiveData() < 0) return fail("The server is mute");
 
-  fStatusBar->Update(kStep, "", "HELO");
-  if (!connection->Identify()) return serverFailure();
+  fStatusBar->Update(kStep, "", session ? "EHLO" : "HELO");
+  if (session) {
+    if (!session->Open([this](const char* step) { fStatusBar->Update(0, "", step); }, password))
+      return sessionFailure();
+    if (remember) Keyring::Store(account->host, account->user, password);
+    password.Clear();
+  } else if (!connection->Identify()) {
+    return serverFailure();
+  }
   fStatusBar->Update(kStep, "", "MAIL FROM");
   if (!connection->SendExpd(mail.Sender().c_str())) return serverFailure();
   fStatusBar->Update(kStep, "", "RCPT TO");
@@ -490,6 +528,27 @@ bool VelmoView::SendRequested() {
   return true;
 }
 
+bool VelmoView::FindPassword(const MsmtpAccount& account, SecretText* password, bool* remember) {
+  const std::string refusal = SecureSession::Refusal(account);
+  if (!refusal.empty()) return SendFailure(refusal);
+  if (account.auth == MsmtpAccount::Auth::kOff) return true;
+  std::string failure;
+  const status_t found = MsmtpPassword::Find(account, password, &failure);
+  if (found == B_OK) return true;
+  if (found != B_NAME_NOT_FOUND) return SendFailure(failure);
+  if (PasswordWindow::Ask(account.user, account.host, password, remember)) return true;
+  StatusError("No password given");
+  return false;
+}
+
+bool VelmoView::SendFailure(const std::string& text) {
+  StatusError(text.c_str());
+  BAlert* alert =
+      new BAlert("Sending failed", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
+  alert->Go();
+  return false;
+}
+
 // Stops, before anything is resolved or sent, a mail that lacks a
 // recipient or has a malformed address, and one whose texts the chosen set
 // cannot write unless the user sends it as UTF-8: nothing is changed
@@ -504,8 +563,9 @@ bool VelmoView::ReadyToSend(OutgoingMail& mail) {
       break;
   }
   if (mail.Unconvertible() == 0) return true;
-  BAlert* alert = new BAlert("Characters missing", UnconvertibleText(mail.Unconvertible(), mail.Encoding()).String(),
-                             "Cancel", "Send as UTF-8", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+  BAlert* alert =
+      new BAlert("Characters missing", UnconvertibleText(mail.Unconvertible(), mail.Encoding()).String(),
+                 "Cancel", "Send as UTF-8", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
   if (alert->Go() != 1) return StopBeforeSending("Not sent");
   mail.SendAsUtf8();
   return true;
@@ -526,7 +586,7 @@ void VelmoView::MsgErreur(const char* reply) {
   BString text("Server error !\n\n");
   text << reply;
   text.RemoveAll('\r');
-  BAlert* alert = new BAlert("Server error !", text.String(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
-                             B_STOP_ALERT);
+  BAlert* alert =
+      new BAlert("Server error !", text.String(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
   alert->Go();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compose form: From, To, Subject, Server and Port fields, the message
 // text, the progress bar of a send, the send buttons, the recipient and
 // server menus and the replicant handle.
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "compose/DraftStore.h"
 #include "platform/app/BMessage.h"
@@ -25,6 +27,8 @@ class PeopleReader;
 class BStatusBar;
 class BTextControl;
 class BTextView;
+class SecretText;
+struct MsmtpAccount;
 
 class VelmoView : public BView {
  public:
@@ -152,6 +156,13 @@ class VelmoView : public BView {
   std::chrono::steady_clock::time_point fChangedAt;
   bool fShowsRestored = false;
   bool fDraftFailureShown = false;
+  // For an account that logs in: refuses what cannot be used and finds
+  // the password (asking the user when no source has it). False, with the
+  // failure shown, when the send cannot go on.
+  bool FindPassword(const MsmtpAccount& account, SecretText* password, bool* remember);
+  // A failure that is no reply of the server: the status bar and a stop
+  // alert show text. Returns false.
+  bool SendFailure(const std::string& text);
 
   bool ReadyToSend(OutgoingMail& mail);
   // Shows text as the end of a send that never started; returns false.

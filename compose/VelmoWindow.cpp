@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "compose/VelmoWindow.h"
 
 #include <cstring>
@@ -60,8 +61,8 @@ BString DraftLabel(const Draft& draft) {
 
 }  // namespace
 
-VelmoWindow::VelmoWindow(BRect frame, const char* title, window_look look, window_feel feel,
-                         uint32 flags, uint32 workspace, const BMessage& configuration)
+VelmoWindow::VelmoWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
+                         uint32 workspace, const BMessage& configuration)
     : BWindow(frame, title, look, feel, flags, workspace), fComposeView(nullptr) {
   SetSizeLimits(220, 2000, 220, 2000);
   AddMenuBar();
@@ -106,7 +107,8 @@ void VelmoWindow::RebuildDraftsMenu() {
   // Left alone when nothing it shows has changed, so that a pick on the
   // open menu is never lost to a refill.
   std::vector<std::pair<BString, BString>> shown;
-  for (const Draft& draft : DraftStore().Newest(kDraftsShown)) shown.emplace_back(draft.id, DraftLabel(draft));
+  for (const Draft& draft : DraftStore().Newest(kDraftsShown))
+    shown.emplace_back(draft.id, DraftLabel(draft));
   if (fDraftsMenu->CountItems() > 0 && shown == fDraftsShown) return;
   fDraftsShown = shown;
   for (int32 n = fDraftsMenu->CountItems(); n > 0; n--) delete fDraftsMenu->RemoveItem(int32(0));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: a menu bar and, below it, the compose view. It passes
 // mail links to the form, tells the application when its frame changes,
 // keeps the message text wrapped to its width, and turns every quit
@@ -8,8 +9,8 @@
 #include <vector>
 
 #include "platform/app/BMessage.h"
-#include "platform/support/BString.h"
 #include "platform/interface/BWindow.h"
+#include "platform/support/BString.h"
 
 class BMenu;
 class VelmoView;
@@ -42,6 +43,6 @@ class VelmoWindow : public BWindow {
   // "Delete draft".
   void RebuildDraftsMenu();
 
-  BMenu* fDraftsMenu = nullptr;  // owned by the menu bar
+  BMenu* fDraftsMenu = nullptr;                           // owned by the menu bar
   std::vector<std::pair<BString, BString>> fDraftsShown;  // id and label of each item
 };

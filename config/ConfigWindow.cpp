@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/ConfigWindow.h"
 
 #include <strings.h>
@@ -115,8 +116,8 @@ void ConfigWindow::AddListBox() {
   fServerList->SetFont(be_fixed_font, B_FONT_ALL);
   fServerList->SetAccessibleName("Servers");
   FillServerList();
-  fListBox->AddChild(new BScrollView("SV_ServerList", fServerList, B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS, false, true,
-                                     B_FANCY_BORDER));
+  fListBox->AddChild(new BScrollView("SV_ServerList", fServerList, B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS, false,
+                                     true, B_FANCY_BORDER));
   AddServerFields();
 }
 
@@ -233,7 +234,8 @@ void ConfigWindow::LoadServer() {
 }
 
 void ConfigWindow::EncodingSelected() {
-  if (BMenuItem* marked = fEncodingMenu->FindMarked()) fConfig->ReplaceInt32("encoding", fEncodingMenu->IndexOf(marked));
+  if (BMenuItem* marked = fEncodingMenu->FindMarked())
+    fConfig->ReplaceInt32("encoding", fEncodingMenu->IndexOf(marked));
 }
 
 void ConfigWindow::Save() {

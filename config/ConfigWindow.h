@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration window: the list of SMTP servers with fields to add,
 // change and remove them, the character set of outgoing text, whether
 // Velmo handles mail links, and Save and Close.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line that shows one server in the configuration window's list:
 // the nickname in a column of 10 characters, two spaces, then host:port.
 #pragma once

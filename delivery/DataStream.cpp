@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "delivery/DataStream.h"
 
 #include <algorithm>
@@ -7,8 +8,8 @@
 namespace {
 
 constexpr char kEndOfData[] = "\r\n.\r\n";
-constexpr size_t kMaxLine = 998;            // RFC 5322 2.1.1, without the CR LF
-constexpr size_t kMaxEncodedLine = 76;      // RFC 2045 6.7 (5), with the soft break's "="
+constexpr size_t kMaxLine = 998;        // RFC 5322 2.1.1, without the CR LF
+constexpr size_t kMaxEncodedLine = 76;  // RFC 2045 6.7 (5), with the soft break's "="
 constexpr char kHex[] = "0123456789ABCDEF";
 
 const char* Find(const char* from, const char* end, char wanted) {

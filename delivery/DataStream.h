@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes of a message as the DATA command carries it (RFC 5321 4.5.2,
 // 4.1.1.4): the header block as given; then the body, every line end of
 // which (LF, CR LF or a bare CR) goes out as CR LF, in quoted-printable

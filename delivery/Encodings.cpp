@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "delivery/Encodings.h"
 
 #include <algorithm>
@@ -6,23 +7,31 @@
 #include "platform/textencoding/TextEncoding.h"
 
 const uint32 EncodingTab[kEncodingCount] = {
-    B_ISO1_CONVERSION, B_ISO2_CONVERSION, B_ISO3_CONVERSION, B_ISO4_CONVERSION,
-    B_ISO5_CONVERSION, B_ISO6_CONVERSION, B_ISO7_CONVERSION, B_ISO8_CONVERSION,
-    B_ISO9_CONVERSION, B_ISO10_CONVERSION,
+    B_ISO1_CONVERSION,
+    B_ISO2_CONVERSION,
+    B_ISO3_CONVERSION,
+    B_ISO4_CONVERSION,
+    B_ISO5_CONVERSION,
+    B_ISO6_CONVERSION,
+    B_ISO7_CONVERSION,
+    B_ISO8_CONVERSION,
+    B_ISO9_CONVERSION,
+    B_ISO10_CONVERSION,
     0,  // "Unicode UTF8": no conversion
-    B_MAC_ROMAN_CONVERSION, B_SJIS_CONVERSION, B_EUC_CONVERSION,
+    B_MAC_ROMAN_CONVERSION,
+    B_SJIS_CONVERSION,
+    B_EUC_CONVERSION,
 };
 
 const char* const EncodingLabel[kEncodingCount] = {
-    "ISO-8859-1", "ISO-8859-2", "ISO-8859-3", "ISO-8859-4",  "ISO-8859-5",
-    "ISO-8859-6", "ISO-8859-7", "ISO-8859-8", "ISO-8859-9",  "ISO-8859-10",
-    "Unicode UTF8", "Macintosh Roman", "Shift-JIS", "Extended Unix Code",
+    "ISO-8859-1",   "ISO-8859-2",      "ISO-8859-3", "ISO-8859-4",         "ISO-8859-5",
+    "ISO-8859-6",   "ISO-8859-7",      "ISO-8859-8", "ISO-8859-9",         "ISO-8859-10",
+    "Unicode UTF8", "Macintosh Roman", "Shift-JIS",  "Extended Unix Code",
 };
 
 const char* const EncodingMimeName[kEncodingCount] = {
-    "ISO-8859-1", "ISO-8859-2", "ISO-8859-3", "ISO-8859-4", "ISO-8859-5",
-    "ISO-8859-6", "ISO-8859-7", "ISO-8859-8", "ISO-8859-9", "ISO-8859-10",
-    "UTF-8",      "macintosh",  "Shift_JIS",  "EUC-JP",
+    "ISO-8859-1", "ISO-8859-2", "ISO-8859-3",  "ISO-8859-4", "ISO-8859-5", "ISO-8859-6", "ISO-8859-7",
+    "ISO-8859-8", "ISO-8859-9", "ISO-8859-10", "UTF-8",      "macintosh",  "Shift_JIS",  "EUC-JP",
 };
 
 namespace {
@@ -45,8 +54,8 @@ int32 TextConvert(unsigned long conversion, const char* source, BString* target)
     const int32 room = length - position + kSlack;
     char* buffer = target->LockBuffer(written + room);
     int32 sourceLength = length - position, converted = room, state = 0, lost = 0;
-    convert_from_utf8(uint32(conversion), source + position, &sourceLength, buffer + written, &converted, &state,
-                      kSubstitute, &lost);
+    convert_from_utf8(uint32(conversion), source + position, &sourceLength, buffer + written, &converted,
+                      &state, kSubstitute, &lost);
     position += sourceLength;
     written += converted;
     substitutes += lost;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character sets offered for outgoing text, and the conversion of UTF-8
 // text into one of them.
 #pragma once

@@ -1,21 +1,22 @@
+// SPDX-License-Identifier: MIT
 #include "delivery/HeaderWriter.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "delivery/Base64.h"
 #include "delivery/Encodings.h"
 #include "delivery/Mailbox.h"
 #include "platform/textencoding/TextEncoding.h"
 
 namespace {
 
-constexpr size_t kFoldColumn = 78;       // RFC 5322 2.1.1
-constexpr size_t kMaxLine = 998;         // RFC 5322 2.1.1
-constexpr size_t kMaxEncodedWord = 75;   // RFC 2047 2
-constexpr char kSubstitute = 0x1A;       // as TextConvert writes it
+constexpr size_t kFoldColumn = 78;      // RFC 5322 2.1.1
+constexpr size_t kMaxLine = 998;        // RFC 5322 2.1.1
+constexpr size_t kMaxEncodedWord = 75;  // RFC 2047 2
+constexpr char kSubstitute = 0x1A;      // as TextConvert writes it
 constexpr char kHex[] = "0123456789ABCDEF";
-constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // The value with every CR and LF made a space, so it stays one field.
 std::string OneLine(std::string_view value) {
@@ -77,8 +78,8 @@ size_t CharacterLength(const unsigned char* text, size_t available) {
 // Bytes that the Q encoding writes as they are: in a display name only
 // letters, digits and a few signs may stand (RFC 2047 5 (3)).
 bool IsQLiteral(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' ||
-         c == '*' || c == '+' || c == '-' || c == '/';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '!' || c == '*' ||
+         c == '+' || c == '-' || c == '/';
 }
 
 size_t QLength(std::string_view bytes) {
@@ -103,17 +104,6 @@ std::string QText(std::string_view bytes) {
     if (c == ' ') text += '_';
     else if (IsQLiteral(byte)) text += c;
     else text += {'=', kHex[byte >> 4], kHex[byte & 15]};
-  }
-  return text;
-}
-
-std::string BText(std::string_view bytes) {
-  std::string text;
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    const size_t n = std::min<size_t>(3, bytes.size() - i);
-    uint32 group = 0;
-    for (size_t k = 0; k < 3; k++) group = group << 8 | (k < n ? uint8(bytes[i + k]) : 0);
-    for (size_t k = 0; k < 4; k++) text += k <= n ? kBase64[(group >> (18 - 6 * k)) & 63] : '=';
   }
   return text;
 }
@@ -191,7 +181,7 @@ std::string HeaderWriter::EncodedWords(std::string_view utf8, size_t firstRoom) 
   auto flush = [&] {
     if (bytes.empty()) return;
     if (!words.empty()) words += ' ';
-    words += prefix + (q ? QText(bytes) : BText(bytes)) + "?=";
+    words += prefix + (q ? QText(bytes) : Base64(bytes)) + "?=";
     bytes.clear();
   };
   for (const std::string& c : characters) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The header block of a message (RFC 5322 2.2 and 3.6), field by field.
 // Every value stays one logical line (a CR or LF in it becomes a space);
 // text that is not plain ASCII becomes RFC 2047 encoded-words in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One mailbox of a From or To field as the user typed it (RFC 5322 3.4):
 // a bare address ("jan@example.org") or a display name with the address
 // in angle brackets ("Jan Kowalski <jan@example.org>").

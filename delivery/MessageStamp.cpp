@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "delivery/MessageStamp.h"
 
 #include <cstdio>
@@ -24,9 +25,8 @@ MessageStamp MessageStamp::Now() {
   std::random_device source;
   const uint64_t random = uint64_t(source()) << 32 | source();
   char unique[64];
-  snprintf(unique, sizeof unique, "%04d%02d%02d%02d%02d%02d.%016llx", local.tm_year + 1900,
-           local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-           static_cast<unsigned long long>(random));
+  snprintf(unique, sizeof unique, "%04d%02d%02d%02d%02d%02d.%016llx", local.tm_year + 1900, local.tm_mon + 1,
+           local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<unsigned long long>(random));
   return MessageStamp(now, int32_t(local.tm_gmtoff), unique);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When a message was written, and the unique left part of its Message-ID
 // (RFC 5322 3.3 and 3.6.4).
 #pragma once

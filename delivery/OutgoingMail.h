@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One mail as it leaves: the envelope taken from the form's From and To
 // fields (RFC 5321 4.1.2), the texts in the chosen character set, and the
 // header block that names that set (RFC 5322 3.6, RFC 2045).

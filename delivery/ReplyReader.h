@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finds the end of one SMTP reply in bytes that arrive in pieces.
 //
 // A reply is one or more lines; every line but the last has a hyphen right

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "delivery/VelmoConnection.h"
 
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -18,6 +20,7 @@ namespace {
 // (RFC 5321 4.1.1.1 and 2.3.5), so servers that insist on a fully
 // qualified HELO name accept it.
 constexpr char kHeloPrefix[] = "HELO ";
+constexpr char kEhloPrefix[] = "EHLO ";
 constexpr char kSenderPrefix[] = "MAIL FROM:<";
 constexpr char kRecipientPrefix[] = "RCPT TO:<";
 constexpr size_t kReceiveSize = 512;
@@ -53,7 +56,9 @@ class VelmoConnection::EndpointSource : public ReplyReader::Source {
  public:
   explicit EndpointSource(BNetEndpoint& endpoint)
       : fEndpoint(endpoint), fDeadline(std::chrono::steady_clock::now() + endpoint.ReceiveTimeout()) {}
-  int32 Peek(char* buffer, size_t size) override { return fEndpoint.Receive(buffer, size, MSG_PEEK, fDeadline); }
+  int32 Peek(char* buffer, size_t size) override {
+    return fEndpoint.Receive(buffer, size, MSG_PEEK, fDeadline);
+  }
   void Skip(size_t size) override {
     char discarded[kReceiveSize];
     [[maybe_unused]] const int32 taken = fEndpoint.Receive(discarded, size);
@@ -100,6 +105,49 @@ bool VelmoConnection::SendData(std::string_view header, std::string_view body, b
 }
 
 bool VelmoConnection::Quit() { return Transaction("QUIT") && IsRecvSuccess("221"); }
+
+bool VelmoConnection::Ehlo() {
+  fExtensions.clear();
+  if (!Transaction((BString(kEhloPrefix) << kClientName).String()) || !IsRecvSuccess("250")) return false;
+  const std::string reply(fLastReply.String());
+  size_t start = reply.find('\n');  // the first line names the server
+  while (start != std::string::npos && start + 1 < reply.size()) {
+    const size_t end = reply.find('\n', start + 1);
+    std::string line =
+        reply.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kCodeLength + 1) {
+      std::string extension = line.substr(kCodeLength + 1);
+      const size_t keywordEnd = std::min(extension.find(' '), extension.size());
+      std::transform(extension.begin(), extension.begin() + long(keywordEnd), extension.begin(),
+                     [](unsigned char c) { return char(toupper(c)); });
+      fExtensions.push_back(extension);
+    }
+    start = end;
+  }
+  return true;
+}
+
+bool VelmoConnection::SecureNow(const TlsChannel::Options& options) {
+  assert(fEndpoint);
+  fExtensions.clear();
+  fWorked = fEndpoint->StartTls(options) == B_OK;
+  return fWorked;
+}
+
+std::string VelmoConnection::TlsFailure() const {
+  return fEndpoint ? fEndpoint->TlsFailure() : std::string();
+}
+
+int32 VelmoConnection::SendSecret(const SecretText& line) {
+  assert(fEndpoint);
+  std::string text;
+  text.reserve(line.Text().size() + 2);  // one buffer, wiped below
+  text.append(line.Text()).append("\r\n");
+  const int32 sent = fEndpoint->Send(text.data(), text.size());
+  wipe_text(&text);
+  return sent;
+}
 
 int32 VelmoConnection::SendLine(const char* command) {
   assert(fEndpoint);

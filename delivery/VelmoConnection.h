@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One SMTP conversation with one mail server over one TCP connection: the
 // client side of HELO, MAIL FROM, RCPT TO, DATA and QUIT (RFC 5321), one
 // command at a time, each reply judged by its three-character code.
@@ -14,11 +15,14 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/net/BNetAddress.h"
 #include "platform/net/BNetEndpoint.h"
 #include "platform/support/BString.h"
+#include "platform/support/SecretText.h"
 #include "platform/support/SupportDefs.h"
 
 class DataStream;
@@ -78,6 +82,23 @@ class VelmoConnection {
   // "QUIT"; true on a "221" reply.
   bool Quit();
 
+  // For servers reached through a secured account (SecureSession.h):
+  // "EHLO" and the same fixed host name; true on "250". The keywords of
+  // the reply's lines after the first (RFC 5321 4.1.1.1), upper-cased,
+  // with their parameters, become Extensions().
+  bool Ehlo();
+  // The extensions of the latest EHLO reply, one "KEYWORD params" each;
+  // forgotten when the connection becomes secure (RFC 3207 4.2).
+  const std::vector<std::string>& Extensions() const { return fExtensions; }
+  // Runs the TLS handshake now (after STARTTLS's 220, or before the
+  // greeting for TLS from the first byte); true when secure. TlsFailure()
+  // then says in words why not.
+  bool SecureNow(const TlsChannel::Options& options);
+  std::string TlsFailure() const;
+  // Sends line and CR LF without keeping a copy: for the lines of a
+  // login. Returns as SendLine.
+  int32 SendSecret(const SecretText& line);
+
   // Sends command with every CR and LF removed (a bare CR ends a command
   // on some servers), then CR LF. Returns the endpoint's Send result:
   // bytes sent, negative on failure.
@@ -103,4 +124,5 @@ class VelmoConnection {
   std::unique_ptr<BNetEndpoint> fEndpoint;
   bool fWorked;
   BString fLastReply;
+  std::vector<std::string> fExtensions;
 };

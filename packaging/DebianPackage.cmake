@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package, made by CPack: scripts/package.sh builds it as
 # velmo_VERSION_ARCH.deb. Its dependencies are the shared libraries that
 # dpkg-shlibdeps finds the programs using, and Debian's attr for

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 // The People editor's launch attributes: each start opens a window of its
 // own, so that "Add new contact" twice gives two people to fill in.
+#include "platform/launch/LaunchAttributes.h"
 #include "packaging/velmo_version.h"
 #include "people/VelmoPeople.h"
-#include "platform/launch/LaunchAttributes.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "people/PersonFile.h"
 
 #include "platform/storage/BDirectory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A person file as the recipient menu reads it: an empty regular file in
 // the People folder, named after the person, whose type attribute is
 // "application/x-person" and whose "META:nickname" and "META:email"

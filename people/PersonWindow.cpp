@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "people/PersonWindow.h"
 
 #include "people/PersonFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The People editor's window: Name, Nickname and E-mail fields and a Save
 // button that makes a person file of them in the People folder. What
 // happened (saved, or why not) shows in a line below the fields.

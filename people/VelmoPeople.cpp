@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "people/VelmoPeople.h"
 
 #include "people/PersonWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The People editor, velmo-people: the program that the desktop starts for
 // "application/x-person" (Velmo's "Add new contact" among others). It opens
 // one window in which the user makes a person file.

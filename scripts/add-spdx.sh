@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Puts the licence's SPDX line at the top of every source file of the
 # checkout that has none: C and C++ sources and headers, CMake files,
 # shell and Python scripts, desktop entries (after a "#!" line where

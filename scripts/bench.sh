@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every speed and memory figure against its reference in one run
 # (each benchmark alternates the two programs it compares) and prints one
 # table: figure, Velmo, reference, ratio, goal.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Configures and builds one tree of Velmo.
 #   scripts/build.sh DIR [cmake options...]
 # DIR is made relative to the checkout unless absolute. Warnings stay

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fails when a platform family includes a family after it in the order of
 # docs/ARCHITECTURE.md, or when Qt is included outside platform/interface/qt
 # and tests/support, naming each such include.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs a built package into a throw-away root with dpkg, checks that
 # its programs, desktop entries and icons are where desktops find them,
 # starts velmo from there on a private X server and ends it, then removes

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Formats the tracked C++ sources with clang-format and the checkout's
 # .clang-format.
 #   scripts/format.sh          rewrites the files in place

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets with clang and runs each from its corpus in
 # tests/fuzz/corpus/NAME, for SECONDS seconds (default 60) or, with
 # --runs N, for N executions. Fails on any finding; the input that caused

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The kill -9 proof of the settings file, N times (default 1000): a program
 # that saves velmo's settings in a loop is killed at a random moment, and
 # the file must decode to the old or the new settings every time.

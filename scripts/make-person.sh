@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes a person file for Velmo's recipient menu:
 #
 #   make-person.sh NAME ADDRESS [FOLDER]

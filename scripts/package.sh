@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Velmo's Debian package with CPack and checks it with lintian:
 #
 #   scripts/package.sh [BUILD-FOLDER]     (default build-package)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # For people who only want to run Velmo: installs the Debian packages that
 # building and running need (through sudo, the one step that needs root),
 # then builds Velmo and starts it as you. Never builds or runs it as root.

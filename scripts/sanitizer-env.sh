@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # The environment of the sanitizer runs, sourced by scripts/test.sh and
 # scripts/stress.sh: LeakSanitizer's suppressions of system libraries (the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that Velmo needs. Safe to run again:
 # apt-get skips what is already there.
 #
@@ -23,6 +24,7 @@ test_packages=(
   xvfb xdotool x11-apps x11-utils xdg-utils imagemagick libx11-dev libxdamage-dev libxtst-dev
   desktop-file-utils librsvg2-bin appstream
   at-spi2-core python3-pyatspi dbus-user-session
+  libssl-dev openssl libsecret-1-dev gnome-keyring libsecret-tools
   shellcheck clang-format
   dpkg-dev lintian
 )

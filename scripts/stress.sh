@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer
 # N times, each time with as many tests at once as there are processors and
 # in a random order, and reports every failure with its log. Exits non-zero

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Sets up what is missing and runs every check and test: shellcheck over
 # the scripts; that no platform family includes one after it; the
 # formatting of the C++ sources, once the tree has been formatted (a file

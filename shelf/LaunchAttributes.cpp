@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // The shelf's launch attributes: one instance per user, since one store
 // holds the user's replicants.
-#include "packaging/velmo_version.h"
 #include "platform/launch/LaunchAttributes.h"
+#include "packaging/velmo_version.h"
 #include "shelf/VelmoShelf.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shelf/ShelfWindow.h"
 
 #include "platform/app/BApplication.h"

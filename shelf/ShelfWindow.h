@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shelf program's window: a shelf fills it. Its replicants are stored
 // in the shelf's file under the settings folder; closing the window stores
 // them as they are and ends the program.

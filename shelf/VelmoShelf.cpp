@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shelf/VelmoShelf.h"
 
 #include "shelf/ShelfWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shelf program: one window whose whole content is a shelf, into which
 // the user drags replicants (Velmo's compose form, for one) that keep
 // working there and come back at the next start.

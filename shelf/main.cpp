@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "packaging/velmo_version.h"
 #include "platform/launch/CommandLine.h"
 #include "shelf/VelmoShelf.h"

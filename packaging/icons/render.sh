@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Renders the fixed-size icons from the scalable one (needs rsvg-convert,
 # Debian's librsvg2-bin). The PNGs are kept in the repository.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/AddOnImage.h"
 
 #include <dlfcn.h>

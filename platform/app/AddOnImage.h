@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The images (shared libraries) of installed applications, by signature.
 //
 // An archive names the application that can rebuild it by its signature

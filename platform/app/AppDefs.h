@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Command codes that the platform itself defines; the field type codes are
 // in platform/support/TypeCodes.h.
 #pragma once

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/BApplication.h"
 
 #include <unistd.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
@@ -9,11 +11,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <strings.h>
 
 #include "platform/app/DisplayServer.h"
-#include "platform/launch/LaunchAttributes.h"
 #include "platform/app/SignalWatcher.h"
+#include "platform/launch/LaunchAttributes.h"
 #include "platform/launch/SingleLaunch.h"
 #include "platform/mime/DesktopMapping.h"
 
@@ -201,8 +202,7 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
   }
   std::vector<std::string> arguments;
   const char* argument;
-  for (int32 i = 0; message->FindString("argv", i, &argument) == B_OK; i++)
-    arguments.emplace_back(argument);
+  for (int32 i = 0; message->FindString("argv", i, &argument) == B_OK; i++) arguments.emplace_back(argument);
   DeliverArguments(arguments);
   int64 token = 0;
   if (message->FindInt64(kAnswerField, 0, &token) == B_OK) Answer(token, !fQuitQueued);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object: a looper with a signature that runs the program.
 //
 // There is one at a time, reachable as be_app. Run() runs its loop until

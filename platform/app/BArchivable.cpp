@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/BArchivable.h"
 
 #include <map>
@@ -43,9 +44,7 @@ BArchivable::BArchivable(BMessage*) {}
 
 BArchivable::~BArchivable() = default;
 
-status_t BArchivable::Archive(BMessage* archive, bool) const {
-  return archive ? B_OK : B_BAD_VALUE;
-}
+status_t BArchivable::Archive(BMessage* archive, bool) const { return archive ? B_OK : B_BAD_VALUE; }
 
 void register_instantiation_func(const char* className, instantiation_func func) {
   Registry& registry = TheRegistry();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Objects that can store themselves in a BMessage and be rebuilt from it.
 //
 // An archive carries in "class" the names of the classes that archived into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/BHandler.h"
 
 #include "platform/app/BLooper.h"

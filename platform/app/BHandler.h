@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Something that handles messages. A handler belongs to at most one looper,
 // which calls MessageReceived on its own thread with itself locked.
 #pragma once

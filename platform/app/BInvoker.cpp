@@ -1,7 +1,7 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/BInvoker.h"
 
-BInvoker::BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper)
-    : fMessage(message) {
+BInvoker::BInvoker(BMessage* message, const BHandler* handler, const BLooper* looper) : fMessage(message) {
   SetTarget(handler, looper);
 }
 

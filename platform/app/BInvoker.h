@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A thing that sends a message to a target when it is used: buttons, menu
 // items, check boxes, list views. It owns its message.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/BLooper.h"
 
 #include <algorithm>
@@ -158,8 +159,8 @@ status_t BLooper::PostMessage(const BMessage* message, BHandler* handler, BHandl
 }
 
 status_t BLooper::Enqueue(const BMessage* message, BHandler* handler, bool quit) {
-  auto envelope = std::make_unique<Envelope>(Envelope{
-      message ? std::make_unique<BMessage>(*message) : nullptr, handler, quit});
+  auto envelope = std::make_unique<Envelope>(
+      Envelope{message ? std::make_unique<BMessage>(*message) : nullptr, handler, quit});
   // Notified under the mutex: the message may make the looper delete
   // itself (a quit), so releasing the mutex is the poster's last touch.
   std::lock_guard lock(fQueueMutex);

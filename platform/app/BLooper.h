@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A message loop on a thread of its own: a queue, a lock, and handlers.
 //
 // PostMessage copies the message into the queue and returns at once, from
@@ -67,8 +68,7 @@ class BLooper : public BHandler {
   // B_BAD_PORT_ID once the loop has ended. A message for a handler that is
   // removed before its turn is dropped.
   status_t PostMessage(uint32 command);
-  status_t PostMessage(const BMessage* message, BHandler* handler = nullptr,
-                       BHandler* replyTo = nullptr);
+  status_t PostMessage(const BMessage* message, BHandler* handler = nullptr, BHandler* replyTo = nullptr);
 
   // Default: B_QUIT_REQUESTED for the looper itself runs QuitRequested()
   // and, when it agrees, Quit(); anything else goes to handler's
@@ -174,7 +174,7 @@ class BLooper : public BHandler {
   std::condition_variable fQueueCondition;
   std::deque<std::unique_ptr<Envelope>> fQueue;
   InterruptibleWaits fWaits;  // of the loop thread
-  bool fLoopEnded = false;  // guarded by fQueueMutex
+  bool fLoopEnded = false;    // guarded by fQueueMutex
   std::vector<BHandler*> fHandlers;
   BHandler* fPreferred = nullptr;
   BMessage* fCurrentMessage = nullptr;

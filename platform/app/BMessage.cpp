@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/BMessage.h"
 
 #include <bit>
@@ -9,8 +10,7 @@
 
 // Values are kept in memory in the flattened byte order, so Flatten and
 // Find copy bytes as they are; the format's order is the host's.
-static_assert(std::endian::native == std::endian::little,
-              "the flattened message format is little-endian");
+static_assert(std::endian::native == std::endian::little, "the flattened message format is little-endian");
 
 namespace {
 
@@ -24,13 +24,20 @@ constexpr size_t kMinFieldSize = 12;
 // The size every value of a fixed-size type has, or 0 for variable sizes.
 size_t FixedSize(type_code type) {
   switch (type) {
-    case B_INT32_TYPE: return sizeof(int32);
-    case B_INT64_TYPE: return sizeof(int64);
-    case B_BOOL_TYPE: return 1;
-    case B_FLOAT_TYPE: return sizeof(float);
-    case B_RECT_TYPE: return 4 * sizeof(float);
-    case B_POINT_TYPE: return 2 * sizeof(float);
-    default: return 0;
+    case B_INT32_TYPE:
+      return sizeof(int32);
+    case B_INT64_TYPE:
+      return sizeof(int64);
+    case B_BOOL_TYPE:
+      return 1;
+    case B_FLOAT_TYPE:
+      return sizeof(float);
+    case B_RECT_TYPE:
+      return 4 * sizeof(float);
+    case B_POINT_TYPE:
+      return 2 * sizeof(float);
+    default:
+      return 0;
   }
 }
 
@@ -123,8 +130,8 @@ status_t BMessage::Data::Parse(Reader& in, int depth, uint32* what, Data* out) {
         !in.ReadUint32(&valueCount))
       return B_BAD_DATA;
     std::string_view nameView(name, nameLength);
-    if (nameView.find('\0') != std::string_view::npos || !names.insert(nameView).second ||
-        valueCount == 0 || valueCount > in.left / sizeof(uint32))
+    if (nameView.find('\0') != std::string_view::npos || !names.insert(nameView).second || valueCount == 0 ||
+        valueCount > in.left / sizeof(uint32))
       return B_BAD_DATA;
     Field* field = out ? &out->Add(std::string(nameView).c_str(), type) : nullptr;
     for (uint32 v = 0; v < valueCount; v++) {
@@ -181,8 +188,7 @@ BMessage::Data& BMessage::Mutable() {
 
 // Field access shared by the typed operations.
 
-const BMessage::Field* BMessage::FindField(const char* name, type_code type,
-                                           status_t* status) const {
+const BMessage::Field* BMessage::FindField(const char* name, type_code type, status_t* status) const {
   const Field* field = name && fData ? fData->Find(name) : nullptr;
   if (!field) {
     *status = name ? B_NAME_NOT_FOUND : B_BAD_VALUE;
@@ -199,8 +205,7 @@ const BMessage::Field* BMessage::FindField(const char* name, type_code type,
 status_t BMessage::AddValue(const char* name, type_code type, const void* data, size_t size) {
   if (!name || (!data && size > 0) || size > kMaxFlattenedSize) return B_BAD_VALUE;
   if (type == B_ANY_TYPE) return B_BAD_TYPE;
-  if (type == B_STRING_TYPE && size > 0 && static_cast<const char*>(data)[size - 1] == '\0')
-    size--;
+  if (type == B_STRING_TYPE && size > 0 && static_cast<const char*>(data)[size - 1] == '\0') size--;
   const char* bytes = static_cast<const char*>(data);
   if (!Data::ValidValue(type, size ? bytes : "", size, 0)) return B_BAD_VALUE;
   Data& d = Mutable();
@@ -211,8 +216,7 @@ status_t BMessage::AddValue(const char* name, type_code type, const void* data, 
   return B_OK;
 }
 
-status_t BMessage::ValueAt(const char* name, type_code type, int32 index,
-                           const std::string** value) const {
+status_t BMessage::ValueAt(const char* name, type_code type, int32 index, const std::string** value) const {
   status_t status;
   const Field* field = FindField(name, type, &status);
   if (!field) return status;
@@ -238,8 +242,7 @@ namespace {
 // Copies value `index` of a fixed-size field into `value`, whose type has
 // that size.
 template <typename T>
-status_t FindFixed(const BMessage& message, const char* name, type_code type, int32 index,
-                   T* value) {
+status_t FindFixed(const BMessage& message, const char* name, type_code type, int32 index, T* value) {
   const void* data;
   ssize_t size;
   status_t status = message.FindData(name, type, index, &data, &size);
@@ -314,17 +317,13 @@ status_t BMessage::FindString(const char* name, int32 index, BString* value) con
   return status;
 }
 
-status_t BMessage::FindString(const char* name, BString* value) const {
-  return FindString(name, 0, value);
-}
+status_t BMessage::FindString(const char* name, BString* value) const { return FindString(name, 0, value); }
 
 status_t BMessage::FindInt32(const char* name, int32 index, int32* value) const {
   return FindFixed(*this, name, B_INT32_TYPE, index, value);
 }
 
-status_t BMessage::FindInt32(const char* name, int32* value) const {
-  return FindInt32(name, 0, value);
-}
+status_t BMessage::FindInt32(const char* name, int32* value) const { return FindInt32(name, 0, value); }
 
 status_t BMessage::FindInt64(const char* name, int32 index, int64* value) const {
   return FindFixed(*this, name, B_INT64_TYPE, index, value);
@@ -337,9 +336,7 @@ status_t BMessage::FindBool(const char* name, int32 index, bool* value) const {
   return status;
 }
 
-status_t BMessage::FindBool(const char* name, bool* value) const {
-  return FindBool(name, 0, value);
-}
+status_t BMessage::FindBool(const char* name, bool* value) const { return FindBool(name, 0, value); }
 
 status_t BMessage::FindFloat(const char* name, int32 index, float* value) const {
   return FindFixed(*this, name, B_FLOAT_TYPE, index, value);
@@ -352,9 +349,7 @@ status_t BMessage::FindRect(const char* name, int32 index, BRect* value) const {
   return status;
 }
 
-status_t BMessage::FindRect(const char* name, BRect* value) const {
-  return FindRect(name, 0, value);
-}
+status_t BMessage::FindRect(const char* name, BRect* value) const { return FindRect(name, 0, value); }
 
 status_t BMessage::FindPoint(const char* name, int32 index, BPoint* value) const {
   float coordinates[2];
@@ -363,9 +358,7 @@ status_t BMessage::FindPoint(const char* name, int32 index, BPoint* value) const
   return status;
 }
 
-status_t BMessage::FindPoint(const char* name, BPoint* value) const {
-  return FindPoint(name, 0, value);
-}
+status_t BMessage::FindPoint(const char* name, BPoint* value) const { return FindPoint(name, 0, value); }
 
 status_t BMessage::FindMessage(const char* name, int32 index, BMessage* value) const {
   const std::string* bytes;
@@ -416,9 +409,7 @@ status_t BMessage::ReplaceInt32(const char* name, int32 index, int32 value) {
   return ReplaceValue(name, B_INT32_TYPE, index, &value, sizeof(value));
 }
 
-status_t BMessage::ReplaceInt32(const char* name, int32 value) {
-  return ReplaceInt32(name, 0, value);
-}
+status_t BMessage::ReplaceInt32(const char* name, int32 value) { return ReplaceInt32(name, 0, value); }
 
 status_t BMessage::ReplaceBool(const char* name, bool value) {
   uint8 byte = value ? 1 : 0;
@@ -430,9 +421,7 @@ status_t BMessage::ReplaceRect(const char* name, int32 index, BRect value) {
   return ReplaceValue(name, B_RECT_TYPE, index, edges, sizeof(edges));
 }
 
-status_t BMessage::ReplaceRect(const char* name, BRect value) {
-  return ReplaceRect(name, 0, value);
-}
+status_t BMessage::ReplaceRect(const char* name, BRect value) { return ReplaceRect(name, 0, value); }
 
 status_t BMessage::ReplaceMessage(const char* name, const BMessage* value) {
   if (!value) return B_BAD_VALUE;

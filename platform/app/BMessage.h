@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A keyed message: a 32-bit command code (`what`) and named, typed fields,
 // each holding one or more values of its type, in the order they were
 // added. Messages copy by value and flatten to bytes for files and drags.
@@ -138,7 +139,10 @@ class BMessage {
   // Drag and drop: set by the platform on a message that a drop delivered.
   bool WasDropped() const { return fDropped; }
   BPoint DropPoint() const { return fDropPoint; }
-  void SetDropped(BPoint where) { fDropped = true; fDropPoint = where; }
+  void SetDropped(BPoint where) {
+    fDropped = true;
+    fDropPoint = where;
+  }
 
   // A readable dump of the message, for debugging and test failures.
   std::string ToString() const;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/BMessenger.h"
 
 #include "platform/app/BLooper.h"
@@ -5,10 +6,8 @@
 BMessenger::BMessenger(const BHandler* handler, const BLooper* looper, status_t* result) {
   status_t status = B_OK;
   const BLooper* target = handler ? handler->Looper() : looper;
-  if (!target)
-    status = B_BAD_VALUE;
-  else if (handler && looper && looper != target)
-    status = B_MISMATCHED_VALUES;
+  if (!target) status = B_BAD_VALUE;
+  else if (handler && looper && looper != target) status = B_MISMATCHED_VALUES;
   if (status == B_OK) {
     fLooper = const_cast<BLooper*>(target);
     fHandler = const_cast<BHandler*>(handler ? handler : target);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An address of a handler in a looper that stays safe to use after the
 // looper has gone: sending to a looper that no longer exists fails with
 // B_BAD_PORT_ID instead of touching freed memory.
@@ -15,8 +16,7 @@ class BMessenger {
   // `result` (may be null) gets B_OK; B_BAD_VALUE when there is no looper
   // (both null, or a handler in none); B_MISMATCHED_VALUES when handler is
   // in another looper than `looper`. On failure the messenger is invalid.
-  explicit BMessenger(const BHandler* handler, const BLooper* looper = nullptr,
-                      status_t* result = nullptr);
+  explicit BMessenger(const BHandler* handler, const BLooper* looper = nullptr, status_t* result = nullptr);
 
   // True while the target looper exists.
   bool IsValid() const;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seam between the application's loop and the display. The interface
 // family installs a display server when the first window is made; the
 // application then runs the display's event loop on the thread that called

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/SignalWatcher.h"
 
 #include <poll.h>
@@ -52,7 +53,6 @@ void SignalWatcher::Watch() {
     }
     if (fds[1].revents) return;
     signalfd_siginfo info;
-    if (fds[0].revents && read(fSignalFd, &info, sizeof(info)) == ssize_t(sizeof(info)))
-      fOnSignal();
+    if (fds[0].revents && read(fSignalFd, &info, sizeof(info)) == ssize_t(sizeof(info))) fOnSignal();
   }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns SIGTERM and SIGINT into calls of a function, on a thread of its own,
 // so that a logout or Ctrl-C ends the application through its own quit.
 #pragma once

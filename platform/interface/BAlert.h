@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A modal box with a title, a text and up to three buttons. Made with
 // new; Go() shows it, waits for a press and deletes it. From a looper
 // thread Go() blocks that thread only: the display stays live and other
@@ -15,7 +16,8 @@ class BAlert {
   // `button1` and `button2` may be null (absent). `width` is accepted;
   // buttons are as wide as their labels need.
   BAlert(const char* title, const char* text, const char* button0, const char* button1 = nullptr,
-         const char* button2 = nullptr, button_width width = B_WIDTH_AS_USUAL, alert_type type = B_INFO_ALERT);
+         const char* button2 = nullptr, button_width width = B_WIDTH_AS_USUAL,
+         alert_type type = B_INFO_ALERT);
 
   // Shows the alert and returns the index of the button pressed (0 is the
   // first), or -1 when the display ended first or a quit request for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/BBox.h"
 
 #include "platform/interface/qt/BoxPeer.h"

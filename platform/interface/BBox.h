@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A frame with a label that groups other views. Its children's frames are
 // in the box's own coordinates, border and label included.
 #pragma once

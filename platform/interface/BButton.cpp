@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/BButton.h"
 
 #include "platform/interface/qt/ButtonPeer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A push button: a press sends its message to its target.
 #pragma once
 

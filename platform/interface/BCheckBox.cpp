@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/BCheckBox.h"
 
 #include "platform/interface/qt/CheckBoxPeer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A box the user ticks on and off, with a label beside it. Each click by
 // the user flips the value and then sends the message; SetValue sends
 // nothing.

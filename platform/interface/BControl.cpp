@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/BControl.h"
 
 #include "platform/interface/BWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A view the user operates that sends a message when used: the base of
 // buttons, text controls and check boxes. Without an explicit target its
 // message goes to its window (resolved when it joins one).

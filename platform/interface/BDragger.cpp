@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/BDragger.h"
 
 #include "platform/interface/qt/DraggerPeer.h"

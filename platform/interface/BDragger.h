@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The small handle by which a view can be dragged out as a replicant.
 //
 // A press and drag on the handle archives the target view (deep) on the

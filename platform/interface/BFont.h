@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A font as views take it: the system's plain face or its fixed-width
 // face (every character as wide as the next), at a size in pixels.
 #pragma once

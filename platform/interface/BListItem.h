@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One row of a list view. The list shows what ShownText gives; after a
 // change to an item, the list's InvalidateItem shows it anew.
 #pragma once

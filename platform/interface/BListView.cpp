@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/BListView.h"
 
 #include "platform/interface/BWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A list of rows (BListItem) that the user selects by clicking or with the
 // arrow keys. Selecting sends nothing; invoking the selected row, by a
 // double-click or Enter, sends the invocation message to the target (the

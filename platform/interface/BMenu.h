@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A list of menu items, shown by a menu bar (as one of its menus) or by a
 // menu field. It owns its items. In radio mode one item at most is marked,
 // and picking an item marks it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/BMenuBar.h"
 
 #include "platform/interface/qt/MenuBarPeer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bar of menus at the top of a window. Its items are usually
 // submenus (AddItem(BMenu*)); picking an item sends its message.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/BMenuField.h"
 
 #include "platform/interface/BMenu.h"

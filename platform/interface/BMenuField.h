@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A label and a button that pops up a menu. The button shows the marked
 // item's label when the menu is in radio mode and has one marked, and
 // the menu's name otherwise. With `fixedSize` the button fills the field

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/BMenuItem.h"
 
 #include <atomic>
@@ -10,7 +11,10 @@ std::atomic<int64> gNextItemToken{1};
 }  // namespace
 
 BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers)
-    : BInvoker(message, nullptr), fLabel(label), fShortcut(shortcut), fModifiers(modifiers),
+    : BInvoker(message, nullptr),
+      fLabel(label),
+      fShortcut(shortcut),
+      fModifiers(modifiers),
       fToken(gNextItemToken++) {}
 
 BMenuItem::BMenuItem(BMenu* submenu, BMessage* message) : BMenuItem(submenu->Name(), message) {

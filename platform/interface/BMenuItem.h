@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One entry of a menu: a label, a message sent to its target when picked,
 // an optional shortcut, a mark, or a submenu. Without an explicit target
 // its message goes to the window of the menu bar or menu field that holds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/BScrollView.h"
 
 #include "platform/interface/qt/ScrollViewPeer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A frame around a target view with scroll bars. The scroll view takes the
 // target as its child: its frame is the target's frame grown by the room
 // of the bars asked for (B_V_SCROLL_BAR_WIDTH to the right,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A line between groups of menu items; it cannot be picked.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/BShelf.h"
 
 #include <algorithm>
@@ -24,9 +25,11 @@ constexpr float kMaxExtent = 8192;
 
 bool IsSensible(BRect frame) {
   const float edges[] = {frame.left, frame.top, frame.right, frame.bottom};
-  if (!std::all_of(std::begin(edges), std::end(edges), [](float e) { return std::isfinite(e) && std::fabs(e) <= 1e6f; }))
+  if (!std::all_of(std::begin(edges), std::end(edges),
+                   [](float e) { return std::isfinite(e) && std::fabs(e) <= 1e6f; }))
     return false;
-  return frame.Width() >= 0 && frame.Height() >= 0 && frame.Width() <= kMaxExtent && frame.Height() <= kMaxExtent;
+  return frame.Width() >= 0 && frame.Height() >= 0 && frame.Width() <= kMaxExtent &&
+         frame.Height() <= kMaxExtent;
 }
 
 // The view that `archive` builds, or null (the object is deleted when it
@@ -83,7 +86,8 @@ status_t BShelf::AddReplicant(BMessage* archive, BPoint where) {
 }
 
 bool BShelf::DeleteReplicant(BView* replicant) {
-  auto it = std::find_if(fReplicants.begin(), fReplicants.end(), [&](const Replicant& r) { return r.view == replicant; });
+  auto it = std::find_if(fReplicants.begin(), fReplicants.end(),
+                         [&](const Replicant& r) { return r.view == replicant; });
   if (it == fReplicants.end()) return false;
   fReplicants.erase(it);
   delete replicant;  // leaves the view tree as it goes
@@ -129,12 +133,14 @@ void BShelf::OfferRemoval(const Replicant& replicant) {
   request.AddInt32(kReplicantId, replicant.id);
   for (int32 i = 0; i < replicant.view->CountChildren(); i++) {
     auto* handle = dynamic_cast<BDragger*>(replicant.view->ChildAt(i));
-    if (handle && handle->Target() == replicant.view) handle->OfferRemoval(BMessenger(this, Looper()), request);
+    if (handle && handle->Target() == replicant.view)
+      handle->OfferRemoval(BMessenger(this, Looper()), request);
   }
 }
 
 void BShelf::RemoveRequested(const BMessage* request) {
   const int32 id = request->FindInt32(kReplicantId);
-  auto it = std::find_if(fReplicants.begin(), fReplicants.end(), [&](const Replicant& r) { return r.id == id; });
+  auto it =
+      std::find_if(fReplicants.begin(), fReplicants.end(), [&](const Replicant& r) { return r.id == id; });
   if (it != fReplicants.end()) DeleteReplicant(it->view);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A place in a window that holds replicants: views that the user dragged
 // in from other programs by their handles (BDragger), each rebuilt from its
 // archive and run on the window's thread like the window's own views.
@@ -15,8 +16,8 @@
 // one file of its own written whole and atomically, and rebuilds them from
 // the store when it is made. A stored archive that builds nothing this
 // time (its application's image missing during an update, say) is kept as
-// it was and written back after the others, so it can come back later. Call its functions on the window's thread or
-// with the window locked.
+// it was and written back after the others, so it can come back later. Call its functions on the window's
+// thread or with the window locked.
 #pragma once
 
 #include <string>

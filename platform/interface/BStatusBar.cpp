@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/BStatusBar.h"
 
 #include <algorithm>
@@ -5,7 +6,9 @@
 #include "platform/interface/qt/StatusBarPeer.h"
 
 BStatusBar::BStatusBar(BRect frame, const char* name, const char* label, const char* trailingLabel)
-    : BView(frame, name, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW), fLabel(label), fTrailingLabel(trailingLabel) {}
+    : BView(frame, name, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW),
+      fLabel(label),
+      fTrailingLabel(trailingLabel) {}
 
 void BStatusBar::Reset(const char* label, const char* trailingLabel) {
   fLabel.SetTo(label);

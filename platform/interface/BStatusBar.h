@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A progress bar with texts: the label and the text on the left, the
 // trailing text and the trailing label on the right, above a bar that
 // fills by CurrentValue() out of MaxValue() (100 by default). Null texts

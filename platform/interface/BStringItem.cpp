@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/BStringItem.h"
 
 BStringItem::BStringItem(const char* text, uint32 outlineLevel, bool expanded)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A list row that shows a line of text (UTF-8).
 #pragma once
 

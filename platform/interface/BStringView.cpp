@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/BStringView.h"
 
 #include "platform/interface/qt/StringViewPeer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A line of text that the user reads and does not edit: a caption.
 #pragma once
 

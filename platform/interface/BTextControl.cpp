@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/BTextControl.h"
 
 #include "platform/interface/qt/TextControlPeer.h"
@@ -35,6 +36,11 @@ void BTextControl::SetAlignment(alignment label, alignment text) {
   if (Peer()) Peer()->SetAlignment(label, text);
 }
 
+void BTextControl::HideTyping(bool hide) {
+  fTypingHidden = hide;
+  if (Peer()) Peer()->HideTyping(hide);
+}
+
 void BTextControl::SetCompletions(std::shared_ptr<const std::vector<std::string>> entries) {
   if (entries && entries->empty()) entries.reset();
   fCompletions = std::move(entries);
@@ -50,6 +56,7 @@ std::unique_ptr<ViewPeer> BTextControl::MakePeer(ViewPeer* parent) {
   auto peer = std::make_unique<TextControlPeer>(parent, Identity(), Label(), fText.String());
   peer->SetDivider(fDivider);
   peer->SetAlignment(fLabelAlignment, fTextAlignment);
+  if (fTypingHidden) peer->HideTyping(true);
   if (fCompletions) peer->SetCompletions(fCompletions);
   return peer;
 }

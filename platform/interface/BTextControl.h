@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A labelled one-line text field. The label sits left of the divider, the
 // edit box right of it; a divider of 0 leaves no room for the label. The
 // message, when there is one, is sent when the user ends an edit (Return
@@ -25,6 +26,11 @@ class BTextControl : public BControl {
   // of Text or SetText.
   const char* Text() const;
 
+  // True shows a mark for each character typed instead of the text, for a
+  // password. Text() still returns what was typed.
+  void HideTyping(bool hide);
+  bool IsTypingHidden() const { return fTypingHidden; }
+
   void SetLabel(const char* label) override;
   // In the control's own coordinates.
   void SetDivider(float position);
@@ -48,5 +54,6 @@ class BTextControl : public BControl {
   float fDivider;
   alignment fLabelAlignment = B_ALIGN_LEFT;
   alignment fTextAlignment = B_ALIGN_LEFT;
+  bool fTypingHidden = false;
   std::shared_ptr<const std::vector<std::string>> fCompletions;
 };

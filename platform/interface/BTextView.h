@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A multi-line plain-text editor. Its text wraps at the width of its text
 // rectangle. The text is UTF-8. Tab moves the keyboard focus on, as in
 // every control; Ctrl+Tab types a tab.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/BView.h"
 
 #include <algorithm>
@@ -71,7 +72,8 @@ status_t BView::Archive(BMessage* archive, bool deep) const {
   archive->AddInt32("_flags", int32(fFlags));
   if (fHasViewColor) {
     const rgb_color c = fViewColor;
-    archive->AddInt32("_view_color", int32(uint32(c.red) << 24 | uint32(c.green) << 16 | uint32(c.blue) << 8 | c.alpha));
+    archive->AddInt32("_view_color",
+                      int32(uint32(c.red) << 24 | uint32(c.green) << 16 | uint32(c.blue) << 8 | c.alpha));
   }
   if (!deep) return B_OK;
   for (const BView* child : fChildren) {
@@ -169,7 +171,9 @@ void BView::Hide() {
   if (fPeer) fPeer->SetHidden(true);
 }
 
-std::unique_ptr<ViewPeer> BView::MakePeer(ViewPeer* parent) { return ViewPeer::MakePlain(parent, Identity()); }
+std::unique_ptr<ViewPeer> BView::MakePeer(ViewPeer* parent) {
+  return ViewPeer::MakePlain(parent, Identity());
+}
 
 PeerIdentity BView::Identity() const {
   return PeerIdentity{Name(), SpokenName(), fToken, BMessenger(nullptr, fWindow)};

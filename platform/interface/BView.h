@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A rectangle of a window that draws and takes input, in a tree of views.
 //
 // The tree is plain C++ on the window's side: a view keeps its frame in

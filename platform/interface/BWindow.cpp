@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/BWindow.h"
 
 #include <algorithm>
@@ -10,8 +11,7 @@ namespace {
 int Pixels(float extent) { return int(std::lround(extent)) + 1; }
 }  // namespace
 
-BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags,
-                 uint32)
+BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags, uint32)
     : BLooper(title),
       fFrame(frame),
       fTitle(title),
@@ -20,8 +20,8 @@ BWindow::BWindow(BRect frame, const char* title, window_look look, window_feel f
       fFlags(flags),
       fDisplayed(frame),
       fTopView(new BView(BRect(0, 0, frame.Width(), frame.Height()), nullptr, B_FOLLOW_ALL_SIDES, 0)) {
-  fPeer = std::make_unique<WindowPeer>(PeerIdentity{fTitle.Std(), fTitle.Std(), 0, BMessenger(nullptr, this)}, title, look,
-                                       feel, flags, fDisplayed);
+  fPeer = std::make_unique<WindowPeer>(PeerIdentity{fTitle.Std(), fTitle.Std(), 0, BMessenger(nullptr, this)},
+                                       title, look, feel, flags, fDisplayed);
   fPeer->SetFrame(fFrame);
   PushSizeLimits();
   fTopView->fIsTopView = true;
@@ -117,7 +117,8 @@ void BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message, BHand
 
 void BWindow::ShortcutPressed(const BMessage* message) {
   int32 index = -1;
-  if (message->FindInt32(kPeerShortcutIndex, 0, &index) != B_OK || index < 0 || size_t(index) >= fShortcuts.size())
+  if (message->FindInt32(kPeerShortcutIndex, 0, &index) != B_OK || index < 0 ||
+      size_t(index) >= fShortcuts.size())
     return;
   const Shortcut& shortcut = fShortcuts[size_t(index)];
   PostMessage(shortcut.message.get(), shortcut.target);

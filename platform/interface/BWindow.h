@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window: a looper with its own thread and a Qt top-level as its peer.
 //
 // The frame is the content area in screen coordinates (edges inclusive).

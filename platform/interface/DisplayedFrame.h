@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window's frame as the display has it: the peer records every move and
 // resize the window system reports, before the window's thread hears of
 // them. A handle is a cheap copy, readable from any thread, and keeps the

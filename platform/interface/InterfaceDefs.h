@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Constants of the interface family: resizing modes, view and window flags,
 // window looks and feels, alignments, menu layouts, borders and alerts.
 //

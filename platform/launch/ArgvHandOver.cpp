@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/ArgvHandOver.h"
 
 #include <cstring>
@@ -11,8 +12,7 @@ void AppendUint32(std::string& out, uint32 value) {
 }
 
 uint32 ReadUint32(const unsigned char* bytes) {
-  return uint32(bytes[0]) | (uint32(bytes[1]) << 8) | (uint32(bytes[2]) << 16) |
-         (uint32(bytes[3]) << 24);
+  return uint32(bytes[0]) | (uint32(bytes[1]) << 8) | (uint32(bytes[2]) << 16) | (uint32(bytes[3]) << 24);
 }
 
 }  // namespace

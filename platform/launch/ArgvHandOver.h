@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes a later launch sends to the running instance: its whole
 // argument list, argv[0] included.
 //

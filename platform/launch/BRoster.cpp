@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/BRoster.h"
 
 #include <fcntl.h>
@@ -14,37 +15,13 @@
 #include "platform/mime/DesktopEntry.h"
 #include "platform/mime/DesktopMapping.h"
 #include "platform/storage/ErrnoStatus.h"
+#include "platform/support/CleanSpawn.h"
 
 extern char** environ;
 
 namespace {
 
 const BRoster kRoster;
-
-// Spawn attributes for a child that starts afresh: its own session, every
-// signal at its default and none blocked, whatever this process set up.
-struct CleanSpawn {
-  posix_spawnattr_t attributes;
-  posix_spawn_file_actions_t actions;
-
-  CleanSpawn() {
-    posix_spawnattr_init(&attributes);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  }
-  ~CleanSpawn() {
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-  }
-  CleanSpawn(const CleanSpawn&) = delete;
-  CleanSpawn& operator=(const CleanSpawn&) = delete;
-};
 
 status_t Spawn(const std::vector<std::string>& commandLine, pid_t* child) {
   std::vector<char*> argv;

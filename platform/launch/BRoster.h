@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The roster: starts applications. Reached through be_roster.
 #pragma once
 

@@ -1,10 +1,12 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/CommandLine.h"
 
 #include <cstring>
 
 #include "platform/launch/DisplayProbe.h"
 
-int CommandLine::ReadOptions(int argc, const char* const* argv, const Program& program, FILE* out, FILE* err) {
+int CommandLine::ReadOptions(int argc, const char* const* argv, const Program& program, FILE* out,
+                             FILE* err) {
   for (int i = 1; i < argc; i++) {
     const char* argument = argv[i];
     if (strcmp(argument, "--help") == 0) {
@@ -21,7 +23,8 @@ int CommandLine::ReadOptions(int argc, const char* const* argv, const Program& p
       return 0;
     }
     if (argument[0] == '-') {
-      fprintf(err, "%s: unknown option '%s'\nUsage: %s %s\n", program.name, argument, program.name, program.usage);
+      fprintf(err, "%s: unknown option '%s'\nUsage: %s %s\n", program.name, argument, program.name,
+              program.usage);
       return 2;
     }
   }

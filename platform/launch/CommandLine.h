@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a program checks before it starts, in two steps.
 //
 // ReadOptions: "--help" (the usage line, the program's summary, the

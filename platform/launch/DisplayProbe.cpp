@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/DisplayProbe.h"
 
 #include <sys/socket.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether a display can be reached, found out before anything starts a
 // display connection (a toolkit that finds none ends the process).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/HandOverListener.h"
 
 #include <fcntl.h>
@@ -117,7 +118,9 @@ void HandOverListener::Loop() {
     for (const auto& [id, taken] : answers) {
       auto it = clients.find(id);
       if (it == clients.end() || !it->second.answering) continue;
-      if (taken) it->second.socket.SendAll(&kAcknowledgement, 1, Clock::now() + std::chrono::milliseconds(fReadTimeoutMs));
+      if (taken)
+        it->second.socket.SendAll(&kAcknowledgement, 1,
+                                  Clock::now() + std::chrono::milliseconds(fReadTimeoutMs));
       clients.erase(it);
     }
     if (stop) break;

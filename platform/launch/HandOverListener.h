@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The running instance's side of single launch: a thread that listens on
 // a local socket, reads one hand-over from each client with a bounded size
 // and time, and passes every well-formed argument list to a receiver.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the system's launcher knows of a program file: its signature, launch
 // mode and desktop entry. On this platform a program states them in its
 // own executable, with one BLaunchAttributes object at namespace scope:

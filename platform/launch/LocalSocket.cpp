@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/LocalSocket.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A local (AF_UNIX) stream socket that closes itself: the few operations
 // single launch needs, with deadlines instead of open-ended waits. Every
 // descriptor is non-blocking and closed on exec.

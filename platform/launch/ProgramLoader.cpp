@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/ProgramLoader.h"
 
 #include <dlfcn.h>
@@ -31,7 +32,8 @@ namespace {
 // sanitizer's interception of dlopen does not make from here).
 std::string BesideThisLibrary(const char* library) {
   Dl_info info;
-  if (dladdr(reinterpret_cast<void*>(&ProgramLoader::HandedOver), &info) == 0 || !info.dli_fname) return library;
+  if (dladdr(reinterpret_cast<void*>(&ProgramLoader::HandedOver), &info) == 0 || !info.dli_fname)
+    return library;
   const std::string self = info.dli_fname;
   const size_t slash = self.rfind('/');
   return slash == std::string::npos ? library : self.substr(0, slash + 1) + library;

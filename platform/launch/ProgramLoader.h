@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start of a program whose executable is only a launcher. A later
 // launch of a single-launch program hands its arguments to the running
 // instance with nothing but this launch library loaded, so it never pays

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/SingleLaunch.h"
 
 #include <fcntl.h>
@@ -66,7 +67,9 @@ SingleLaunch::SingleLaunch(const char* signature) : fSignature(signature ? signa
   const std::string name = FileNameFor(fSignature);
   std::string folder = RuntimeFolder(name + ".socket");
   if (folder.empty()) {
-    fProblem = "no private folder can hold the single-launch socket (too long a path, or not private); running alone";
+    fProblem =
+        "no private folder can hold the single-launch socket (too long a path, or not private); running "
+        "alone";
     return;
   }
   fSocketPath = folder + "/" + name + ".socket";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Single launch: one running instance per application signature.
 //
 // The first instance listens on a local stream socket in a folder private

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/mail/MailSettings.h"
 
 #include <cstring>
@@ -28,4 +29,11 @@ status_t get_pop_account(mail_pop_account* account, int32 index) {
 status_t get_smtp_host(char* buffer) {
   if (buffer == nullptr) return B_BAD_VALUE;
   return CopyOut(MsmtpConfig().Host(), buffer);
+}
+
+status_t get_smtp_port(uint16* port) {
+  if (port == nullptr) return B_BAD_VALUE;
+  MsmtpConfig config;
+  *port = config.Port();
+  return config.Accounts().empty() ? B_NAME_NOT_FOUND : B_OK;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system's own mail settings, for the compose form's first texts: on
 // this platform the default account of the user's msmtp configuration
 // (MsmtpConfig.h). The file is read at every call.
@@ -29,3 +30,9 @@ status_t get_pop_account(mail_pop_account* account, int32 index = 0);
 // B_BUFFER_OVERFLOW when the name does not fit; on failure the buffer
 // holds "".
 status_t get_smtp_host(char* buffer);
+
+// Stores in `*port` the TCP port of the SMTP server: the default
+// account's port as msmtp uses it (MsmtpAccount::EffectivePort), or 25
+// when there is no account. B_BAD_VALUE for a null port, B_NAME_NOT_FOUND
+// when there is no account (the port is still 25), else B_OK.
+status_t get_smtp_port(uint16* port);

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: MIT
 #include "platform/mail/MsmtpConfig.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <map>
-#include <vector>
+#include <set>
 
 #include "platform/mime/KeyFile.h"
 #include "platform/storage/BoundedRead.h"
@@ -11,18 +14,16 @@
 
 namespace {
 
-// The values of one section (the defaults or an account) that are kept.
-struct Settings {
-  std::string from;
-  std::string host;
-  bool hasFrom = false;
-  bool hasHost = false;
+// The values one section (the defaults or an account) sets, by command;
+// a later section overlays an earlier one command by command.
+using Section = std::map<std::string, std::string>;
 
-  void Overlay(const Settings& other) {
-    if (other.hasFrom) from = other.from, hasFrom = true;
-    if (other.hasHost) host = other.host, hasHost = true;
-  }
+const std::set<std::string> kKeptCommands = {
+    "from",           "host", "port", "tls",      "tls_starttls", "tls_certcheck",
+    "tls_trust_file", "auth", "user", "password", "passwordeval",
 };
+// Commands whose argument may be empty: msmtp reads "tls" alone as "tls on".
+const std::set<std::string> kSwitchCommands = {"tls", "tls_starttls", "tls_certcheck", "auth"};
 
 constexpr const char* kSpaces = " \t\r";
 
@@ -64,88 +65,83 @@ void SplitAccountLine(const std::string& argument, std::string* name, std::vecto
   }
 }
 
-// The argument of a command line: what follows the command name, trimmed.
-std::string ArgumentOf(const std::string& line, size_t space) {
-  return space == std::string::npos ? "" : KeyFile::Trim(line.substr(space));
+void Overlay(Section* section, const Section& other) {
+  for (const auto& [command, value] : other) (*section)[command] = value;
 }
 
-// The sections of the file as its lines are read, and the one later values
-// go to: the defaults, an account, or none (after a broken account line).
-class Sections {
- public:
-  Sections() = default;
-  Sections(const Sections&) = delete;
-  Sections& operator=(const Sections&) = delete;
+// msmtp's on/off argument, where none means on; unset or unreadable
+// keeps `fallback`.
+bool Switch(const Section& section, const char* command, bool fallback) {
+  auto found = section.find(command);
+  if (found == section.end()) return fallback;
+  if (found->second.empty() || found->second == "on") return true;
+  if (found->second == "off") return false;
+  return fallback;
+}
 
-  // Takes one trimmed line that is no comment. Only the command names
-  // that are kept have their argument read.
-  void Read(const std::string& line) {
-    const size_t space = line.find_first_of(kSpaces);
-    const std::string command = line.substr(0, space);
-    if (command == "defaults") {
-      fCurrent = &fDefaults;
-    } else if (command == "account") {
-      StartAccount(ArgumentOf(line, space));
-    } else if (command == "from" || command == "host") {
-      SetValue(command, ArgumentOf(line, space));
-    }
+std::string Value(const Section& section, const char* command) {
+  auto found = section.find(command);
+  return found == section.end() ? std::string() : found->second;
+}
+
+uint16 PortValue(const Section& section) {
+  const std::string text = Value(section, "port");
+  char* end = nullptr;
+  const long port = strtol(text.c_str(), &end, 10);
+  return !text.empty() && *end == '\0' && port > 0 && port <= 65535 ? uint16(port) : 0;
+}
+
+void ReadAuth(const Section& section, MsmtpAccount* account) {
+  auto found = section.find("auth");
+  if (found == section.end() || found->second == "off") return;
+  const std::string& method = found->second;
+  account->authMethod = method;
+  if (method.empty() || method == "on") account->auth = MsmtpAccount::Auth::kOn;
+  else if (strcasecmp(method.c_str(), "plain") == 0) account->auth = MsmtpAccount::Auth::kPlain;
+  else if (strcasecmp(method.c_str(), "login") == 0) account->auth = MsmtpAccount::Auth::kLogin;
+  else account->auth = MsmtpAccount::Auth::kOther;
+}
+
+MsmtpAccount AccountFrom(const std::string& name, const Section& section) {
+  MsmtpAccount account;
+  account.name = name;
+  account.from = Value(section, "from");
+  account.host = Value(section, "host");
+  account.port = PortValue(section);
+  account.tls = Switch(section, "tls", false);
+  account.tlsStartTls = Switch(section, "tls_starttls", true);
+  account.tlsCertCheck = Switch(section, "tls_certcheck", true);
+  account.tlsTrustFile = Value(section, "tls_trust_file");
+  if (account.tlsTrustFile == "system") account.tlsTrustFile.clear();  // msmtp's name for the system store
+  ReadAuth(section, &account);
+  account.user = Value(section, "user");
+  if (auto found = section.find("password"); found != section.end()) {
+    account.hasPassword = true;
+    account.password.SetTo(found->second.data(), found->second.size());
   }
+  account.passwordEval = Value(section, "passwordeval");
+  return account;
+}
 
-  // The default account: "default" when there is one, else the first;
-  // null when there is no account.
-  const Settings* DefaultAccount() const {
-    auto chosen = fAccounts.find("default");
-    if (chosen == fAccounts.end()) chosen = fAccounts.find(fFirstAccount);
-    return chosen == fAccounts.end() ? nullptr : &chosen->second;
-  }
-
- private:
-  // An account begins with the defaults and the values of the accounts it
-  // names; a line without a name starts a broken section.
-  void StartAccount(const std::string& argument) {
-    std::string name;
-    std::vector<std::string> parents;
-    SplitAccountLine(argument, &name, &parents);
-    if (name.empty()) {
-      fCurrent = nullptr;
-      return;
-    }
-    Settings settings = fDefaults;
-    for (const std::string& parent : parents)
-      if (auto found = fAccounts.find(parent); found != fAccounts.end()) settings.Overlay(found->second);
-    fCurrent = &(fAccounts[name] = settings);
-    if (fFirstAccount.empty()) fFirstAccount = name;
-  }
-
-  void SetValue(const std::string& command, const std::string& argument) {
-    std::string value;
-    if (fCurrent == nullptr || !Unquote(argument, &value) || value.empty()) return;
-    if (command == "from") {
-      fCurrent->from = value;
-      fCurrent->hasFrom = true;
-    } else {
-      fCurrent->host = value;
-      fCurrent->hasHost = true;
-    }
-  }
-
-  Settings fDefaults;
-  std::map<std::string, Settings> fAccounts;
-  std::string fFirstAccount;
-  Settings* fCurrent = &fDefaults;
-};
+void WipePasswords(std::map<std::string, Section>* sections) {
+  for (auto& [name, section] : *sections)
+    if (auto found = section.find("password"); found != section.end()) wipe_text(&found->second);
+}
 
 }  // namespace
 
-MsmtpConfig::MsmtpConfig() {
+MsmtpConfig::MsmtpConfig(Passwords passwords) {
   std::string content;
   read_file_bounded(FilePath().c_str(), kMaxFileBytes, &content);
-  Parse(content);
+  Parse(content, passwords);
+  wipe_text(&content);
 }
 
-MsmtpConfig::MsmtpConfig(Tag, const std::string& content) { Parse(content); }
+MsmtpConfig::MsmtpConfig(Tag, const std::string& content, Passwords passwords) { Parse(content, passwords); }
 
-MsmtpConfig MsmtpConfig::FromText(const std::string& content) { return MsmtpConfig(Tag{}, content); }
+MsmtpConfig MsmtpConfig::FromText(const std::string& content, Passwords passwords) {
+  return MsmtpConfig(Tag{}, content, passwords);
+}
 
 std::string MsmtpConfig::FilePath() {
   std::string xdg = config_home_folder() + "/msmtp/config";
@@ -154,17 +150,77 @@ std::string MsmtpConfig::FilePath() {
   return user_home_folder() + "/.msmtprc";
 }
 
-void MsmtpConfig::Parse(const std::string& content) {
-  Sections sections;
-  for (size_t start = 0; start < content.size();) {
+void MsmtpConfig::Parse(const std::string& content, Passwords passwords) {
+  std::map<std::string, Section> sections;  // "" holds the defaults
+  std::vector<std::string> order;
+  Section* current = &sections[""];
+  size_t start = 0;
+  while (start < content.size()) {
     size_t end = content.find('\n', start);
     if (end == std::string::npos) end = content.size();
-    const std::string line = KeyFile::Trim(content.substr(start, end - start));
+    std::string line = KeyFile::Trim(content.substr(start, end - start));
     start = end + 1;
-    if (!line.empty() && line[0] != '#') sections.Read(line);
+    if (line.empty() || line[0] == '#') continue;
+    size_t space = line.find_first_of(kSpaces);
+    std::string command = line.substr(0, space);
+    if (command == "password" && passwords == Passwords::kSkip) {
+      wipe_text(&line);
+      continue;
+    }
+    std::string argument = space == std::string::npos ? "" : KeyFile::Trim(line.substr(space));
+    wipe_text(&line);
+    if (command == "defaults") {
+      current = &sections[""];
+    } else if (command == "account") {
+      std::string name;
+      std::vector<std::string> parents;
+      SplitAccountLine(argument, &name, &parents);
+      if (name.empty()) {
+        current = nullptr;  // a broken section: its lines are ignored
+        continue;
+      }
+      Section section = sections[""];
+      for (const std::string& parent : parents)
+        if (auto found = sections.find(parent); found != sections.end() && !parent.empty())
+          Overlay(&section, found->second);
+      if (!sections.count(name)) order.push_back(name);
+      sections[name] = section;
+      current = &sections[name];
+    } else if (kKeptCommands.count(command) && current != nullptr) {
+      std::string value;
+      if (Unquote(argument, &value) && (!value.empty() || kSwitchCommands.count(command)))
+        (*current)[command] = value;
+      wipe_text(&value);
+    }
+    wipe_text(&argument);
   }
-  if (const Settings* account = sections.DefaultAccount()) {
-    fFrom = account->from;
-    fHost = account->host;
-  }
+  for (const std::string& name : order) fAccounts.push_back(AccountFrom(name, sections[name]));
+  WipePasswords(&sections);
+  for (size_t i = 0; i < fAccounts.size(); i++)
+    if (fAccounts[i].name == "default") fDefault = i;
+}
+
+const MsmtpAccount* MsmtpConfig::DefaultAccount() const {
+  return fAccounts.empty() ? nullptr : &fAccounts[fDefault];
+}
+
+const std::string& MsmtpConfig::From() const {
+  static const std::string kNone;
+  return DefaultAccount() ? DefaultAccount()->from : kNone;
+}
+
+const std::string& MsmtpConfig::Host() const {
+  static const std::string kNone;
+  return DefaultAccount() ? DefaultAccount()->host : kNone;
+}
+
+uint16 MsmtpConfig::Port() const {
+  return DefaultAccount() ? DefaultAccount()->EffectivePort() : MsmtpAccount().EffectivePort();
+}
+
+const MsmtpAccount* MsmtpConfig::Find(const std::string& host, uint16 port) const {
+  for (const MsmtpAccount& account : fAccounts)
+    if (strcasecmp(account.host.c_str(), host.c_str()) == 0 && account.EffectivePort() == port)
+      return &account;
+  return nullptr;
 }

@@ -1,5 +1,8 @@
-// The default account of the user's msmtp configuration, as far as the
-// platform uses it: its sender address ("from") and server ("host").
+// SPDX-License-Identifier: MIT
+// The accounts of the user's msmtp configuration, as far as the platform
+// uses them: the default account's sender address ("from") and server
+// ("host"), and for a send the account of a server and port with its TLS,
+// login and password settings (MsmtpAccount.h).
 //
 // The file is $XDG_CONFIG_HOME/msmtp/config when it exists, else
 // ~/.msmtprc. Its lines are commands, "name argument": "defaults" starts
@@ -10,35 +13,50 @@
 // "\"" and "\\" escapes). The default account is "default" when there is
 // one (also as "account default : NAME"), else the first account.
 //
-// Only "from" and "host" are kept. Every other line, the password lines
-// above all, is skipped unread beyond its command name: no secret is ever
-// held, returned or logged. A missing, unreadable, oversized or
-// malformed file, or malformed lines, give what could be read and never fail.
+// "password" lines are read only when asked for (Passwords::kRead, for a
+// send); otherwise they are skipped unread beyond their command name. A
+// password read is wiped when the configuration is destroyed, and is
+// never logged. A missing, unreadable, oversized or malformed file, or
+// malformed lines, give what could be read and never fail.
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "platform/mail/MsmtpAccount.h"
 
 class MsmtpConfig {
  public:
   static constexpr size_t kMaxFileBytes = 1024 * 1024;
+  enum class Passwords { kSkip, kRead };
 
   // Reads the user's configuration file.
-  MsmtpConfig();
+  explicit MsmtpConfig(Passwords passwords = Passwords::kSkip);
   // Parses `content` as the file's text (tests).
-  static MsmtpConfig FromText(const std::string& content);
+  static MsmtpConfig FromText(const std::string& content, Passwords passwords = Passwords::kSkip);
 
   // The default account's values; "" when missing.
-  const std::string& From() const { return fFrom; }
-  const std::string& Host() const { return fHost; }
+  const std::string& From() const;
+  const std::string& Host() const;
+  // The default account's effective port; 25 when there is no account.
+  uint16 Port() const;
+
+  // Every named account in the order the file first names them.
+  const std::vector<MsmtpAccount>& Accounts() const { return fAccounts; }
+  // The first account whose host equals `host` ignoring ASCII case and
+  // whose effective port is `port`; null when none does. The pointer
+  // lives as long as this configuration.
+  const MsmtpAccount* Find(const std::string& host, uint16 port) const;
 
   // The file that is read: the XDG one when it exists, else ~/.msmtprc.
   static std::string FilePath();
 
  private:
   struct Tag {};
-  MsmtpConfig(Tag, const std::string& content);
-  void Parse(const std::string& content);
+  MsmtpConfig(Tag, const std::string& content, Passwords passwords);
+  void Parse(const std::string& content, Passwords passwords);
+  const MsmtpAccount* DefaultAccount() const;
 
-  std::string fFrom;
-  std::string fHost;
+  std::vector<MsmtpAccount> fAccounts;
+  size_t fDefault = 0;  // index in fAccounts, when there is any
 };

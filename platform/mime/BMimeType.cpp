@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/mime/BMimeType.h"
 
 #include <cstring>

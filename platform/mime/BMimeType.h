@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A MIME type and its preferred application, kept in the freedesktop
 // association files.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/mime/DefaultApplication.h"
 
 #include <sys/stat.h>

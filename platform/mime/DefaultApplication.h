@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finds the default application of a freedesktop MIME type as the MIME
 // Applications Associations rules say: the "[Default Applications]" of
 // every mimeapps.list (desktop-specific ones first) in the config folders

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/mime/DesktopEntry.h"
 
 #include "platform/mime/KeyFile.h"

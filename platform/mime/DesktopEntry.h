@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A desktop entry file (the freedesktop Desktop Entry format): what an
 // application launcher needs of it, above all its command line.
 #pragma once

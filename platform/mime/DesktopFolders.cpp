@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/mime/DesktopFolders.h"
 
 #include <cctype>

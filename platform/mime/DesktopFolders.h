@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The freedesktop base directories that the desktop integration searches,
 // most important first. The environment is read at every call.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/mime/DesktopMapping.h"
 
 #include <strings.h>

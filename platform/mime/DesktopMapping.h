@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the original system's names meet the freedesktop ones: MIME types
 // of the program to freedesktop types, and application signatures to
 // desktop entry ids. The only place that knows these pairs. The platform

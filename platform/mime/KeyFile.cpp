@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/mime/KeyFile.h"
 
 namespace {
@@ -6,13 +7,20 @@ namespace {
 // format (the pair is then kept). `inList` adds "\;".
 char Escaped(char c, bool inList) {
   switch (c) {
-    case 's': return ' ';
-    case 'n': return '\n';
-    case 't': return '\t';
-    case 'r': return '\r';
-    case '\\': return '\\';
-    case ';': return inList ? ';' : 0;
-    default: return 0;
+    case 's':
+      return ' ';
+    case 'n':
+      return '\n';
+    case 't':
+      return '\t';
+    case 'r':
+      return '\r';
+    case '\\':
+      return '\\';
+    case ';':
+      return inList ? ';' : 0;
+    default:
+      return 0;
   }
 }
 
@@ -78,7 +86,8 @@ void KeyFile::SetEntry(const std::string& group, const std::string& key, const s
   if (replaced) return;
   long end = EndOfGroup(group);
   if (end < 0) {
-    if (!fLines.empty() && !Trim(fLines.back().text).empty()) fLines.push_back(Parse("", fLines.back().group));
+    if (!fLines.empty() && !Trim(fLines.back().text).empty())
+      fLines.push_back(Parse("", fLines.back().group));
     fLines.push_back(Parse("[" + group + "]", ""));
     end = long(fLines.size());
   }
@@ -87,7 +96,8 @@ void KeyFile::SetEntry(const std::string& group, const std::string& key, const s
 
 bool KeyFile::RemoveEntry(const std::string& group, const std::string& key) {
   size_t before = fLines.size();
-  std::erase_if(fLines, [&](const Line& line) { return line.isEntry && line.group == group && line.key == key; });
+  std::erase_if(fLines,
+                [&](const Line& line) { return line.isEntry && line.group == group && line.key == key; });
   return fLines.size() != before;
 }
 
@@ -139,7 +149,8 @@ std::string KeyFile::Trim(const std::string& text) {
 std::string KeyFile::Unescape(const std::string& value) {
   std::string text;
   for (size_t i = 0; i < value.size(); i++) {
-    if (value[i] == '\\' && i + 1 < value.size() && Escaped(value[i + 1], false)) text += Escaped(value[++i], false);
+    if (value[i] == '\\' && i + 1 < value.size() && Escaped(value[i + 1], false))
+      text += Escaped(value[++i], false);
     else text += value[i];
   }
   return text;

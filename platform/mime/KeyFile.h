@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The freedesktop key file format (desktop entries, mimeapps.list,
 // mimeinfo.cache): "[Group]" lines, "key=value" lines, comments and blank
 // lines. Every line is kept as it was read, so an edit changes only the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/net/BNetAddress.h"
 
 #include <netdb.h>
@@ -27,8 +28,7 @@ status_t BNetAddress::Resolve() {
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = AI_NUMERICSERV;  // no AI_ADDRCONFIG: it hides loopback on hosts without other interfaces
   addrinfo* list = nullptr;
-  if (getaddrinfo(fHost.c_str(), std::to_string(fPort).c_str(), &hints, &list) != 0)
-    return B_NAME_NOT_FOUND;
+  if (getaddrinfo(fHost.c_str(), std::to_string(fPort).c_str(), &hints, &list) != 0) return B_NAME_NOT_FOUND;
   for (const addrinfo* info = list; info; info = info->ai_next) {
     Resolved entry{};
     std::memcpy(&entry.address, info->ai_addr, info->ai_addrlen);

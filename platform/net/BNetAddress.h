@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The address of a TCP service: a host name and a port, resolved once.
 //
 // The constructor resolves the name with getaddrinfo and keeps every

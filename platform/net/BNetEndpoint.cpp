@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/net/BNetEndpoint.h"
 
 #include <fcntl.h>
@@ -14,7 +15,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/support/InterruptibleWaits.h"
+#include "platform/net/SocketWait.h"
 
 namespace {
 
@@ -23,13 +24,18 @@ std::atomic<int64_t> gReceiveTimeoutMs{BNetEndpoint::kReceiveTimeout.count()};
 
 status_t StatusFromErrno(int error) {
   switch (error) {
-    case ETIMEDOUT: return B_TIMED_OUT;
+    case ETIMEDOUT:
+      return B_TIMED_OUT;
     case ENOMEM:
-    case ENOBUFS: return B_NO_MEMORY;
-    case EINVAL: return B_BAD_VALUE;
+    case ENOBUFS:
+      return B_NO_MEMORY;
+    case EINVAL:
+      return B_BAD_VALUE;
     case ENOTCONN:
-    case EBADF: return B_NO_INIT;
-    default: return B_ERROR;
+    case EBADF:
+      return B_NO_INIT;
+    default:
+      return B_ERROR;
   }
 }
 
@@ -82,7 +88,8 @@ status_t BNetEndpoint::Connect(const BNetAddress& address) {
   const Clock::time_point deadline = Clock::now() + fConnectTimeout;
   status_t result = B_ERROR;
   for (size_t i = 0; i < all.size() && result != B_OK; i++) {
-    const Clock::duration share = std::max(deadline - Clock::now(), Clock::duration::zero()) / int64_t(all.size() - i);
+    const Clock::duration share =
+        std::max(deadline - Clock::now(), Clock::duration::zero()) / int64_t(all.size() - i);
     result = ConnectTo(all[i], share);
   }
   fSending = false;
@@ -117,22 +124,28 @@ status_t BNetEndpoint::ConnectTo(const BNetAddress::Resolved& address, Clock::du
 }
 
 status_t BNetEndpoint::WaitUntil(short events, Clock::time_point deadline) const {
-  // A quit request for the looper of this thread wakes the wait; the wake
-  // stays set, so the rest of the exchange fails at once too.
-  InterruptibleWaits::Enrollment enrollment([wake = fWake] {
-    const uint64_t one = 1;
-    [[maybe_unused]] ssize_t written = write(wake, &one, sizeof one);
-  });
-  for (;;) {
-    auto left = std::chrono::ceil<Milliseconds>(deadline - Clock::now());
-    if (left.count() < 0) left = Milliseconds(0);
-    pollfd watch[2] = {{fSocket, events, 0}, {fWake, POLLIN, 0}};
-    int ready = poll(watch, 2, int(std::min<int64_t>(left.count(), INT32_MAX)));
-    if (ready > 0 && watch[1].revents != 0) return B_INTERRUPTED;
-    if (ready > 0) return B_OK;
-    if (ready == 0) return B_TIMED_OUT;
-    if (errno != EINTR) return StatusFromErrno(errno);
+  return wait_for_socket(fSocket, events, deadline, fWake);
+}
+
+status_t BNetEndpoint::StartTls(const TlsChannel::Options& options) {
+  if (fSocket < 0 || fTls) return B_NO_INIT;
+  fTls = std::make_unique<TlsChannel>();
+  const status_t result = fTls->Handshake(fSocket, options, Clock::now() + fConnectTimeout, fWake);
+  fTlsReady = result == B_OK;
+  return result;
+}
+
+std::string BNetEndpoint::TlsFailure() const { return fTls ? fTls->FailureText() : std::string(); }
+
+int32 BNetEndpoint::SendSecure(const char* bytes, size_t size) {
+  size_t sent = 0;
+  while (sent < size) {
+    const int32 written = fTls->Write(bytes + sent, size - sent, fPace.LastProgress() + fReceiveTimeout);
+    if (written < 0) return written;
+    sent += size_t(written);
+    fPace.Took(size_t(written), Clock::now());
   }
+  return int32(size);
 }
 
 int32 BNetEndpoint::Send(const void* buffer, size_t size, int flags) {
@@ -141,6 +154,7 @@ int32 BNetEndpoint::Send(const void* buffer, size_t size, int flags) {
   if (!fSending) fPace.Start(Clock::now());
   fSending = true;
   const char* bytes = static_cast<const char*>(buffer);
+  if (fTls) return fTlsReady ? SendSecure(bytes, size) : B_NO_INIT;
   size_t sent = 0;
   while (sent < size) {
     // A peer that takes too little for as long as a reply may take is as
@@ -163,6 +177,11 @@ int32 BNetEndpoint::Receive(void* buffer, size_t size, int flags) {
 int32 BNetEndpoint::Receive(void* buffer, size_t size, int flags, Clock::time_point deadline) {
   if (fSocket < 0) return B_NO_INIT;  // poll would ignore the fd and wait out the timeout
   fSending = false;
+  if (fTls) {
+    if (!fTlsReady) return B_NO_INIT;
+    return fTls->Read(buffer, size, (flags & MSG_PEEK) != 0,
+                      std::min(deadline, Clock::now() + fReceiveTimeout));
+  }
   status_t ready = WaitUntil(POLLIN, std::min(deadline, Clock::now() + fReceiveTimeout));
   if (ready != B_OK) return ready;
   for (;;) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A blocking TCP client endpoint.
 //
 // Connect tries each address of a BNetAddress in turn; Send writes every
@@ -17,6 +18,9 @@
 // ends the wait at once with B_INTERRUPTED, and every later wait of the
 // endpoint too, so that a window can close in the middle of a send.
 //
+// StartTls turns the connection into a TLS one (TlsChannel.h); from then
+// on Send and Receive carry their bytes through it, with the same bounds.
+//
 // One endpoint is used by one thread at a time. It owns its socket and
 // closes it when destroyed.
 #pragma once
@@ -24,9 +28,12 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <memory>
+#include <string>
 
 #include "platform/net/BNetAddress.h"
 #include "platform/net/SendPace.h"
+#include "platform/net/TlsChannel.h"
 #include "platform/support/SupportDefs.h"
 
 class BNetEndpoint {
@@ -74,6 +81,17 @@ class BNetEndpoint {
   // receive timeout would end later (a deadline passed: no wait at all).
   int32 Receive(void* buffer, size_t size, int flags, std::chrono::steady_clock::time_point deadline);
 
+  // Runs the TLS handshake on the connected socket, within the connect
+  // timeout, checking the certificate as options say. B_OK when secure;
+  // B_NO_INIT when not connected or already secure; B_NOT_ALLOWED when the
+  // certificate was refused; B_TIMED_OUT; B_ERROR. After a failure the
+  // endpoint is of no further use, and TlsFailure() says in words what
+  // went wrong.
+  status_t StartTls(const TlsChannel::Options& options);
+  bool IsSecure() const { return fTlsReady; }
+  // Why the last StartTls failed, naming the host; "" when it did not.
+  std::string TlsFailure() const;
+
   // The waits of this endpoint; a new endpoint takes the defaults.
   void SetConnectTimeout(Milliseconds timeout) { fConnectTimeout = timeout; }
   void SetReceiveTimeout(Milliseconds timeout) { fReceiveTimeout = timeout; }
@@ -102,6 +120,7 @@ class BNetEndpoint {
   // Waits until the socket is ready for events, at most until deadline;
   // B_OK, B_TIMED_OUT, B_INTERRUPTED (see above) or B_ERROR.
   status_t WaitUntil(short events, Clock::time_point deadline) const;
+  int32 SendSecure(const char* bytes, size_t size);
 
   int fSocket;
   int fWake;  // set when a quit request interrupts this thread's waits
@@ -109,5 +128,7 @@ class BNetEndpoint {
   Milliseconds fConnectTimeout;
   Milliseconds fReceiveTimeout;
   SendPace fPace;
-  bool fSending = false;  // a transfer has begun since the last Receive
+  bool fSending = false;             // a transfer has begun since the last Receive
+  std::unique_ptr<TlsChannel> fTls;  // from StartTls on
+  bool fTlsReady = false;
 };

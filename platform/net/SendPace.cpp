@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/net/SendPace.h"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether a transfer keeps a minimum rate.
 //
 // Taking bytes is real progress when, counted since the last real progress

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/AtomicWrite.h"
 
 #include <dirent.h>
@@ -40,7 +41,8 @@ std::string TemporaryPrefix(const std::string& folder, const std::string& leaf) 
 }
 
 bool IsTemporaryName(const std::string& name, const std::string& leafPrefix) {
-  return name.size() == leafPrefix.size() + kUniqueLength && name.compare(0, leafPrefix.size(), leafPrefix) == 0 &&
+  return name.size() == leafPrefix.size() + kUniqueLength &&
+         name.compare(0, leafPrefix.size(), leafPrefix) == 0 &&
          std::all_of(name.begin() + ptrdiff_t(leafPrefix.size()), name.end(),
                      [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
@@ -52,7 +54,8 @@ void RemoveIfAbandoned(int folderFd, const char* name) {
   int fd = openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
   struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() && flock(fd, LOCK_EX | LOCK_NB) == 0)
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+      flock(fd, LOCK_EX | LOCK_NB) == 0)
     unlinkat(folderFd, name, 0);
   close(fd);
 }
@@ -115,8 +118,7 @@ status_t write_file_atomically(const char* path, const void* data, size_t size) 
   flock(fd, LOCK_EX);
   const int held = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   status_t status = FillTemporary(fd, target.Path(), data, size);
-  if (status == B_OK && rename(temporary.c_str(), target.Path()) != 0)
-    status = status_from_errno(errno);
+  if (status == B_OK && rename(temporary.c_str(), target.Path()) != 0) status = status_from_errno(errno);
   if (status != B_OK) unlink(temporary.c_str());
   if (held >= 0) close(held);
   if (status != B_OK) return status;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a file whole, so that a crash or a failed write never leaves a
 // damaged or half-written file behind.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/BDirectory.h"
 
 #include <fcntl.h>
@@ -12,9 +13,7 @@
 
 namespace {
 
-bool IsDotOrDotDot(const char* name) {
-  return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
-}
+bool IsDotOrDotDot(const char* name) { return strcmp(name, ".") == 0 || strcmp(name, "..") == 0; }
 
 // The next entry other than "." and "..", or null with errno 0 at the end.
 dirent* NextEntry(DIR* dir) {
@@ -28,13 +27,9 @@ dirent* NextEntry(DIR* dir) {
 
 }  // namespace
 
-BDirectory::BDirectory(const char* path) {
-  SetTo(path);
-}
+BDirectory::BDirectory(const char* path) { SetTo(path); }
 
-BDirectory::~BDirectory() {
-  Unset();
-}
+BDirectory::~BDirectory() { Unset(); }
 
 status_t BDirectory::SetTo(const char* path) {
   Unset();

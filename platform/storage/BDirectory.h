@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A folder whose entries can be listed one by one.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/BEntry.h"
 
 #include <fcntl.h>
@@ -25,9 +26,7 @@ int Resolve(const char* path, std::string* resolved) {
 
 }  // namespace
 
-BEntry::BEntry(const char* path, bool traverse) {
-  SetTo(path, traverse);
-}
+BEntry::BEntry(const char* path, bool traverse) { SetTo(path, traverse); }
 
 status_t BEntry::SetTo(const char* path, bool traverse) {
   Unset();
@@ -51,9 +50,7 @@ void BEntry::Unset() {
   fStatus = B_NO_INIT;
 }
 
-bool BEntry::Stat(struct stat* info) const {
-  return fStatus == B_OK && lstat(fPath.Path(), info) == 0;
-}
+bool BEntry::Stat(struct stat* info) const { return fStatus == B_OK && lstat(fPath.Path(), info) == 0; }
 
 bool BEntry::Exists() const {
   struct stat info;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A name in a folder: a file, folder or link that may or may not exist.
 //
 // An entry made without traversal stands for the path itself, so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/BFile.h"
 
 #include <fcntl.h>
@@ -14,10 +15,17 @@ namespace {
 int OpenFlags(uint32 openMode) {
   int flags;
   switch (openMode & B_ACCESS_MODE_MASK) {
-    case B_READ_ONLY: flags = O_RDONLY; break;
-    case B_WRITE_ONLY: flags = O_WRONLY; break;
-    case B_READ_WRITE: flags = O_RDWR; break;
-    default: return -1;
+    case B_READ_ONLY:
+      flags = O_RDONLY;
+      break;
+    case B_WRITE_ONLY:
+      flags = O_WRONLY;
+      break;
+    case B_READ_WRITE:
+      flags = O_RDWR;
+      break;
+    default:
+      return -1;
   }
   if (openMode & B_CREATE_FILE) flags |= O_CREAT | ((openMode & B_FAIL_IF_EXISTS) ? O_EXCL : 0);
   if (openMode & B_OPEN_AT_END) flags |= O_APPEND;
@@ -26,13 +34,9 @@ int OpenFlags(uint32 openMode) {
 
 }  // namespace
 
-BFile::BFile(const char* path, uint32 openMode) {
-  SetTo(path, openMode);
-}
+BFile::BFile(const char* path, uint32 openMode) { SetTo(path, openMode); }
 
-BFile::BFile(const BEntry* entry, uint32 openMode) {
-  SetTo(entry, openMode);
-}
+BFile::BFile(const BEntry* entry, uint32 openMode) { SetTo(entry, openMode); }
 
 status_t BFile::SetTo(const char* path, uint32 openMode) {
   BPath mapped(path);

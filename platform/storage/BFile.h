@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A regular file, open for reading and/or writing, with its attributes.
 //
 // Only regular files are opened: a folder gives B_IS_A_DIRECTORY, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/BNode.h"
 
 #include <fcntl.h>
@@ -14,9 +15,7 @@
 
 namespace {
 
-std::string AttributeKey(const char* name) {
-  return std::string("user.") + name;
-}
+std::string AttributeKey(const char* name) { return std::string("user.") + name; }
 
 // Whether a node of this kind may be opened at all.
 status_t CheckKind(mode_t mode, bool filesOnly) {
@@ -36,17 +35,11 @@ status_t CheckPath(const char* path, bool followLinks, bool filesOnly) {
 
 }  // namespace
 
-BNode::BNode(const char* path) {
-  SetTo(path);
-}
+BNode::BNode(const char* path) { SetTo(path); }
 
-BNode::BNode(const BEntry* entry) {
-  SetTo(entry);
-}
+BNode::BNode(const BEntry* entry) { SetTo(entry); }
 
-BNode::~BNode() {
-  Unset();
-}
+BNode::~BNode() { Unset(); }
 
 status_t BNode::SetTo(const char* path) {
   BPath mapped(path);
@@ -84,8 +77,7 @@ status_t BNode::Open(const char* path, bool followLinks, int flags, bool filesOn
   if (status != B_OK) return Fail(status);
   // O_NONBLOCK keeps a node swapped for a FIFO since the check from
   // blocking the open; the kind is checked again on what was opened.
-  int fd = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW),
-                0666);
+  int fd = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW), 0666);
   if (fd < 0) return Fail(status_from_errno(errno));
   struct stat info;
   status = fstat(fd, &info) == 0 ? CheckKind(info.st_mode, filesOnly) : status_from_errno(errno);
@@ -113,8 +105,7 @@ status_t BNode::ReadValue(const char* name, std::string* value) const {
   }
 }
 
-ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer,
-                        size_t size) const {
+ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer, size_t size) const {
   if (fStatus != B_OK) return fStatus;
   if (!name || (!buffer && size > 0) || offset < 0) return B_BAD_VALUE;
   // The common read from the start into a buffer that holds the whole
@@ -133,12 +124,10 @@ ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer,
   return ssize_t(count);
 }
 
-ssize_t BNode::WriteAttr(const char* name, type_code, off_t offset, const void* buffer,
-                         size_t size) {
+ssize_t BNode::WriteAttr(const char* name, type_code, off_t offset, const void* buffer, size_t size) {
   if (fStatus != B_OK) return fStatus;
   if (!name || (!buffer && size > 0) || offset != 0) return B_BAD_VALUE;
-  if (fsetxattr(fFd, AttributeKey(name).c_str(), buffer, size, 0) != 0)
-    return status_from_errno(errno);
+  if (fsetxattr(fFd, AttributeKey(name).c_str(), buffer, size, 0) != 0) return status_from_errno(errno);
   return ssize_t(size);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file or folder whose attributes can be read and written.
 //
 // Attributes are the file's `user.` extended attributes: "META:email" is
@@ -43,14 +44,12 @@ class BNode {
   // of its value, into buffer. Returns the bytes copied (0 at or past the
   // end of the value), B_ENTRY_NOT_FOUND when there is no such attribute,
   // or another negative status. A value longer than the buffer is cut.
-  ssize_t ReadAttr(const char* name, type_code type, off_t offset, void* buffer,
-                   size_t size) const;
+  ssize_t ReadAttr(const char* name, type_code type, off_t offset, void* buffer, size_t size) const;
   // Sets the attribute to the `size` bytes of buffer, creating it or
   // replacing its whole value. Attributes are written whole: an offset
   // other than 0 gives B_BAD_VALUE. Returns size or a negative status
   // (B_BUFFER_OVERFLOW past the file system's limit, 64 KiB on Linux).
-  ssize_t WriteAttr(const char* name, type_code type, off_t offset, const void* buffer,
-                    size_t size);
+  ssize_t WriteAttr(const char* name, type_code type, off_t offset, const void* buffer, size_t size);
   // B_ENTRY_NOT_FOUND when there is no such attribute.
   status_t RemoveAttr(const char* name);
   // The attribute's size (and B_RAW_TYPE), or B_ENTRY_NOT_FOUND.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/BNodeInfo.h"
 
 #include <cstring>
@@ -11,9 +12,7 @@ constexpr char kTypeAttribute[] = "mime_type";
 
 }  // namespace
 
-BNodeInfo::BNodeInfo(BNode* node) {
-  SetTo(node);
-}
+BNodeInfo::BNodeInfo(BNode* node) { SetTo(node); }
 
 status_t BNodeInfo::SetTo(BNode* node) {
   fNode = nullptr;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file type of a node: its MIME type, kept in the freedesktop
 // "user.mime_type" extended attribute.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/BPath.h"
 
 #include <unistd.h>
@@ -20,9 +21,7 @@ std::string CurrentFolder() {
 
 }  // namespace
 
-BPath::BPath(const char* path) {
-  SetTo(path);
-}
+BPath::BPath(const char* path) { SetTo(path); }
 
 status_t BPath::SetTo(const char* path) {
   Unset();
@@ -39,9 +38,7 @@ void BPath::Unset() {
   fStatus = B_NO_INIT;
 }
 
-const char* BPath::Path() const {
-  return fStatus == B_OK ? fPath.c_str() : nullptr;
-}
+const char* BPath::Path() const { return fStatus == B_OK ? fPath.c_str() : nullptr; }
 
 const char* BPath::Leaf() const {
   if (fStatus != B_OK) return nullptr;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An absolute path on this system.
 //
 // SetTo maps the path it is given (see PathMapping.h), makes a relative

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/BoundedRead.h"
 
 #include "platform/storage/BFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a small file whole, with a bound on its size, for configuration
 // files: those of other programs that the platform reads, and the
 // program's own settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns a POSIX errno value into the platform's status code.
 #pragma once
 

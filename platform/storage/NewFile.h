@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A regular file made whole before it gets its name, for files that others
 // read by their attributes: it is created unnamed in its folder, written
 // and given its attributes as a BFile, and Publish then links it under its

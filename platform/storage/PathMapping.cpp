@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/PathMapping.h"
 
 #include <pwd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the original system's home folder lives on this one.
 //
 // The program names files as the original system does; every storage class

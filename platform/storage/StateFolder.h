@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private folder below the XDG state home for files a program keeps
 // between runs (its own data, not settings): made with mode 0700 where
 // missing, its files written whole (write_file_atomically, mode 0600) and

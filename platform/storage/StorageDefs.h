@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Constants of the storage family: open modes and buffer lengths.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stream of bytes that can be read and written: files and memory buffers.
 #pragma once
 

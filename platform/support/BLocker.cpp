@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/support/BLocker.h"
 
 #include <cassert>

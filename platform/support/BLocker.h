@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A recursive lock: the thread that holds it may lock it again, and must
 // unlock it as often as it locked it.
 #pragma once
@@ -44,7 +45,9 @@ class BAutolock {
   explicit BAutolock(BLocker& locker) : BAutolock(&locker) {}
   BAutolock(const BAutolock&) = delete;
   BAutolock& operator=(const BAutolock&) = delete;
-  ~BAutolock() { if (fLocked) fLocker->Unlock(); }
+  ~BAutolock() {
+    if (fLocked) fLocker->Unlock();
+  }
   bool IsLocked() const { return fLocked; }
 
  private:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A rectangle by its four edges. Edges are inclusive, as the platform's
 // frames are: (0, 0, 9, 9) is 10 pixels wide, and Width() is right - left.
 // The default rectangle (0, 0, -1, -1) is empty and not valid.
@@ -27,17 +28,32 @@ struct BRect {
   }
 
   constexpr BRect& InsetBy(float dx, float dy) {
-    left += dx; right -= dx; top += dy; bottom -= dy;
+    left += dx;
+    right -= dx;
+    top += dy;
+    bottom -= dy;
     return *this;
   }
   constexpr BRect& OffsetBy(float dx, float dy) {
-    left += dx; right += dx; top += dy; bottom += dy;
+    left += dx;
+    right += dx;
+    top += dy;
+    bottom += dy;
     return *this;
   }
   constexpr BRect& OffsetTo(float x, float y) { return OffsetBy(x - left, y - top); }
-  constexpr BRect InsetByCopy(float dx, float dy) const { BRect r = *this; return r.InsetBy(dx, dy); }
-  constexpr BRect OffsetByCopy(float dx, float dy) const { BRect r = *this; return r.OffsetBy(dx, dy); }
-  constexpr BRect OffsetToCopy(float x, float y) const { BRect r = *this; return r.OffsetTo(x, y); }
+  constexpr BRect InsetByCopy(float dx, float dy) const {
+    BRect r = *this;
+    return r.InsetBy(dx, dy);
+  }
+  constexpr BRect OffsetByCopy(float dx, float dy) const {
+    BRect r = *this;
+    return r.OffsetBy(dx, dy);
+  }
+  constexpr BRect OffsetToCopy(float x, float y) const {
+    BRect r = *this;
+    return r.OffsetTo(x, y);
+  }
 
   constexpr bool operator==(const BRect&) const = default;
 };

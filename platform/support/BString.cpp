@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include "platform/support/BString.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -66,9 +67,18 @@ BString& BString::Prepend(const char* text) {
   return *this;
 }
 
-BString& BString::operator<<(int32 value) { fData += std::to_string(value); return *this; }
-BString& BString::operator<<(uint32 value) { fData += std::to_string(value); return *this; }
-BString& BString::operator<<(int64 value) { fData += std::to_string(value); return *this; }
+BString& BString::operator<<(int32 value) {
+  fData += std::to_string(value);
+  return *this;
+}
+BString& BString::operator<<(uint32 value) {
+  fData += std::to_string(value);
+  return *this;
+}
+BString& BString::operator<<(int64 value) {
+  fData += std::to_string(value);
+  return *this;
+}
 
 int32 BString::FindFirst(const char* text, int32 fromOffset) const {
   if (!text || fromOffset < 0 || fromOffset > Length()) return -1;
@@ -177,5 +187,11 @@ BString& BString::TruncateChars(int32 count) {
   return *this;
 }
 
-BString operator+(const BString& a, const char* b) { BString r(a); return r.Append(b); }
-BString operator+(const BString& a, const BString& b) { BString r(a); return r.Append(b); }
+BString operator+(const BString& a, const char* b) {
+  BString r(a);
+  return r.Append(b);
+}
+BString operator+(const BString& a, const BString& b) {
+  BString r(a);
+  return r.Append(b);
+}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A byte string that the program treats as UTF-8 text.
 //
 // It holds any bytes except that String() is always NUL-terminated; a NUL
@@ -34,15 +35,24 @@ class BString {
 
   BString& Append(const char* text);
   BString& Append(const char* text, int32 length);
-  BString& Append(const BString& text) { fData += text.fData; return *this; }
+  BString& Append(const BString& text) {
+    fData += text.fData;
+    return *this;
+  }
   BString& Append(char c, int32 count);
   BString& Prepend(const char* text);
   BString& operator+=(const char* text) { return Append(text); }
   BString& operator+=(const BString& text) { return Append(text); }
-  BString& operator+=(char c) { fData += c; return *this; }
+  BString& operator+=(char c) {
+    fData += c;
+    return *this;
+  }
   BString& operator<<(const char* text) { return Append(text); }
   BString& operator<<(const BString& text) { return Append(text); }
-  BString& operator<<(char c) { fData += c; return *this; }
+  BString& operator<<(char c) {
+    fData += c;
+    return *this;
+  }
   BString& operator<<(int32 value);
   BString& operator<<(uint32 value);
   BString& operator<<(int64 value);

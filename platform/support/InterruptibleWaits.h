@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lets another thread end the long waits of a thread, so that a quit
 // request reaches a looper whose thread is blocked (a window in the middle
 // of a network exchange).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Basic integer types and the status codes every platform call returns.
 #pragma once
 
@@ -53,8 +54,8 @@ enum : status_t {
 // Builds a four-character code from its four ASCII bytes, read big-endian:
 // 'SAVE' is 0x53415645.
 constexpr uint32 four_char_code(const char (&code)[5]) {
-  return (uint32(uint8(code[0])) << 24) | (uint32(uint8(code[1])) << 16) |
-         (uint32(uint8(code[2])) << 8) | uint32(uint8(code[3]));
+  return (uint32(uint8(code[0])) << 24) | (uint32(uint8(code[1])) << 16) | (uint32(uint8(code[2])) << 8) |
+         uint32(uint8(code[3]));
 }
 
 // A readable text for a status code, for logs and test failures.

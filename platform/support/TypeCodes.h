@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The type codes of typed data: the fields of a BMessage and the
 // attributes of a file. The values are their four-character codes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A colour as red, green, blue and alpha bytes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/textencoding/CharsetTable.h"
 
 #include <iconv.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The encoded form of every character of one character set, read once from
 // iconv.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/textencoding/TextEncoding.h"
 
 #include <array>
@@ -12,9 +13,8 @@ namespace {
 
 // iconv's names of the sets, indexed by conversion constant.
 constexpr std::array<const char*, 13> kCharsetNames = {
-    "ISO-8859-1", "ISO-8859-2", "ISO-8859-3", "ISO-8859-4", "ISO-8859-5",
-    "ISO-8859-6", "ISO-8859-7", "ISO-8859-8", "ISO-8859-9", "ISO-8859-10",
-    "MACINTOSH",  "SHIFT_JIS",  "EUC-JP",
+    "ISO-8859-1", "ISO-8859-2", "ISO-8859-3",  "ISO-8859-4", "ISO-8859-5", "ISO-8859-6", "ISO-8859-7",
+    "ISO-8859-8", "ISO-8859-9", "ISO-8859-10", "MACINTOSH",  "SHIFT_JIS",  "EUC-JP",
 };
 
 // The table of a set, read from iconv on first use; shared by every
@@ -145,14 +145,13 @@ void Convert(const CharsetTable& table, Cursor& at, char substitute) {
 
 }  // namespace
 
-status_t convert_from_utf8(uint32 conversion, const char* src, int32* srcLen, char* dst,
-                           int32* dstLen, int32* /*state*/, char substitute, int32* substitutes) {
+status_t convert_from_utf8(uint32 conversion, const char* src, int32* srcLen, char* dst, int32* dstLen,
+                           int32* /*state*/, char substitute, int32* substitutes) {
   if (substitutes) *substitutes = 0;
   if (!srcLen || !dstLen) return B_BAD_VALUE;
   const int32 sourceLength = *srcLen, room = *dstLen;
   *srcLen = *dstLen = 0;
-  if (!src || !dst || conversion >= kCharsetNames.size() || sourceLength < 0 || room < 0)
-    return B_BAD_VALUE;
+  if (!src || !dst || conversion >= kCharsetNames.size() || sourceLength < 0 || room < 0) return B_BAD_VALUE;
   const CharsetTable& table = TableFor(conversion);
   if (table.Empty()) return B_ERROR;
   const auto* source = reinterpret_cast<const unsigned char*>(src);

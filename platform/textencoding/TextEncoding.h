@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversion of UTF-8 text into the legacy character sets of outgoing mail.
 #pragma once
 
@@ -5,19 +6,19 @@
 
 // The conversion constants; their values are stored in settings files.
 enum : uint32 {
-  B_ISO1_CONVERSION = 0,    // ISO-8859-1
-  B_ISO2_CONVERSION = 1,    // ISO-8859-2
-  B_ISO3_CONVERSION = 2,    // ISO-8859-3
-  B_ISO4_CONVERSION = 3,    // ISO-8859-4
-  B_ISO5_CONVERSION = 4,    // ISO-8859-5
-  B_ISO6_CONVERSION = 5,    // ISO-8859-6
-  B_ISO7_CONVERSION = 6,    // ISO-8859-7
-  B_ISO8_CONVERSION = 7,    // ISO-8859-8
-  B_ISO9_CONVERSION = 8,    // ISO-8859-9
-  B_ISO10_CONVERSION = 9,   // ISO-8859-10
+  B_ISO1_CONVERSION = 0,   // ISO-8859-1
+  B_ISO2_CONVERSION = 1,   // ISO-8859-2
+  B_ISO3_CONVERSION = 2,   // ISO-8859-3
+  B_ISO4_CONVERSION = 3,   // ISO-8859-4
+  B_ISO5_CONVERSION = 4,   // ISO-8859-5
+  B_ISO6_CONVERSION = 5,   // ISO-8859-6
+  B_ISO7_CONVERSION = 6,   // ISO-8859-7
+  B_ISO8_CONVERSION = 7,   // ISO-8859-8
+  B_ISO9_CONVERSION = 8,   // ISO-8859-9
+  B_ISO10_CONVERSION = 9,  // ISO-8859-10
   B_MAC_ROMAN_CONVERSION = 10,
-  B_SJIS_CONVERSION = 11,   // Shift-JIS
-  B_EUC_CONVERSION = 12,    // EUC-JP
+  B_SJIS_CONVERSION = 11,  // Shift-JIS
+  B_EUC_CONVERSION = 12,   // EUC-JP
 };
 
 // Converts UTF-8 text from src into the character set that conversion
@@ -46,5 +47,5 @@ enum : uint32 {
 // The mappings are iconv's (glibc), read into a table per set on its first
 // use, which takes a few milliseconds. Runs of ASCII are copied eight
 // bytes at a time. Thread-safe.
-status_t convert_from_utf8(uint32 conversion, const char* src, int32* srcLen, char* dst,
-                           int32* dstLen, int32* state, char substitute, int32* substitutes = nullptr);
+status_t convert_from_utf8(uint32 conversion, const char* src, int32* srcLen, char* dst, int32* dstLen,
+                           int32* state, char substitute, int32* substitutes = nullptr);

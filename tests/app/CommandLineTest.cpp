@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real velmo and velmo-shelf executables on the command line: the
 // options answer without a display or a running instance, an unknown one
 // is refused, and a start without a display ends with one line.
@@ -34,7 +35,8 @@ class Listener {
     memcpy(address.sun_path, path.data(), std::min(path.size(), sizeof address.sun_path - 1));
     fFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + path.size());
-    fListening = fFd >= 0 && bind(fFd, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(fFd, 4) == 0;
+    fListening =
+        fFd >= 0 && bind(fFd, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(fFd, 4) == 0;
   }
   ~Listener() {
     if (fFd >= 0) close(fFd);
@@ -64,10 +66,11 @@ struct Outcome {
 Outcome RunProgram(const TempHome& home, const char* program, const std::vector<std::string>& arguments,
                    const std::vector<std::string>& environment) {
   const std::string errPath = home.Home() + "/stderr";
-  std::vector<std::string> argv = {"/bin/sh", "-c",
-                                   "unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM; for e in $VELMO_TEST_ENV; do export \"$e\"; done; "
-                                   "exec \"$0\" \"$@\" 2>\"$VELMO_TEST_ERR\"",
-                                   program};
+  std::vector<std::string> argv = {
+      "/bin/sh", "-c",
+      "unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM; for e in $VELMO_TEST_ENV; do export \"$e\"; done; "
+      "exec \"$0\" \"$@\" 2>\"$VELMO_TEST_ERR\"",
+      program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::string variables;
   for (const std::string& pair : environment) variables += pair + " ";
@@ -103,7 +106,10 @@ TEST(CommandLine, OptionsAnswerWithoutADisplayOrARunningInstance) {
   const Case cases[] = {
       {kVelmo, {"--help"}, 0, "Usage: velmo [--help | --version | mailto:LINK]\n", ""},
       {kVelmo, {"mailto:a@example.org", "--version"}, 0, "velmo 0.9.0\n", ""},
-      {kVelmo, {"--bogus", "mailto:a@example.org"}, 2, "",
+      {kVelmo,
+       {"--bogus", "mailto:a@example.org"},
+       2,
+       "",
        "velmo: unknown option '--bogus'\nUsage: velmo [--help | --version | mailto:LINK]\n"},
       {kShelf, {"--help"}, 0, "Usage: velmo-shelf [--help | --version]\n", ""},
       {kShelf, {"--version"}, 0, "velmo-shelf 0.9.0\n", ""},
@@ -139,8 +145,9 @@ TEST(CommandLine, WithoutADisplayOneLineAndStatusOne) {
       const Outcome outcome = RunProgram(home, program, {"mailto:a@example.org"}, environment);
       EXPECT_EQ(ExitCode(outcome.status), 1) << ChildProcess::Describe(outcome.status);
       EXPECT_EQ(outcome.out, "");
-      EXPECT_EQ(outcome.err, name + ": no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset or "
-                                    "unreachable)\n");
+      EXPECT_EQ(outcome.err, name +
+                                 ": no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset or "
+                                 "unreachable)\n");
     }
   }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The server list over the settings message: which servers count when the
 // three lists disagree, and edits that keep them parallel.
 #include "app/ServerList.h"

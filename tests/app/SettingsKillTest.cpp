@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings file survives a kill -9 at any moment of a save: started
 // again and again, a program that saves in a loop is killed at a random
 // moment, and the file must always decode to the old or the new settings,
@@ -32,7 +33,8 @@ int Kills() {
 // What a decoded file holds: which of the probe's two variants, or why none.
 std::string Variant(const std::string& bytes) {
   BMessage settings;
-  if (settings.Unflatten(bytes.data(), ssize_t(bytes.size())) != B_OK) return "undecodable, " + std::to_string(bytes.size()) + " bytes";
+  if (settings.Unflatten(bytes.data(), ssize_t(bytes.size())) != B_OK)
+    return "undecodable, " + std::to_string(bytes.size()) + " bytes";
   if (settings.what != MSG_SETTINGS) return "another command code";
   type_code type;
   int32 servers = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saves velmo's settings over and over until it is killed, the way the
 // configuration window's Save does (MSG_SETTINGS to the application), with
 // two server lists in turn. Prints "saving" once the first save is done.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/Velmo.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,8 @@ BMessage WithServers(int count) {
 BMessage Stored(const TempHome& temp) {
   std::string bytes = temp.ReadFile(kSettings);
   BMessage message;
-  EXPECT_EQ(message.Unflatten(bytes.data(), ssize_t(bytes.size())), B_OK) << "settings file of " << bytes.size() << " bytes";
+  EXPECT_EQ(message.Unflatten(bytes.data(), ssize_t(bytes.size())), B_OK)
+      << "settings file of " << bytes.size() << " bytes";
   return message;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real velmo executable, started as a user would start it, in a
 // temporary home: it must end cleanly on SIGTERM and leave valid settings.
 #include <signal.h>
@@ -60,8 +61,8 @@ class VelmoProcess {
 
   // Waits until the program is up and still running.
   ::testing::AssertionResult WaitUntilRunning() {
-    for (auto end = std::chrono::steady_clock::now() + kStartBound;
-         std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(10ms)) {
+    for (auto end = std::chrono::steady_clock::now() + kStartBound; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(10ms)) {
       if (waitpid(fPid, &fStatus, WNOHANG) == fPid) {
         fReaped = true;
         return ::testing::AssertionFailure() << "velmo ended at start, status " << fStatus;
@@ -74,8 +75,8 @@ class VelmoProcess {
   // Sends SIGTERM and waits for the exit; the wait status, or -1.
   int Terminate() {
     kill(fPid, SIGTERM);
-    for (auto end = std::chrono::steady_clock::now() + kExitBound;
-         std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(10ms)) {
+    for (auto end = std::chrono::steady_clock::now() + kExitBound; std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(10ms)) {
       if (waitpid(fPid, &fStatus, WNOHANG) == fPid) {
         fReaped = true;
         return fStatus;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window without a mouse and with a screen reader: what
 // assistive technology reads for every control, and the keys that reach
 // every control and command.
@@ -88,8 +89,8 @@ TEST_F(ComposeAccess, TabVisitsEveryControlInOrderAndLeavesTheMessageText) {
       ASSERT_TRUE(TD::PressKey("Velmo", B_TAB));
       visited.push_back(TD::FocusedView("Velmo"));
     }
-    EXPECT_EQ(visited, (std::vector<std::string>{"T_from", "T_to", "T_subject", "T_server", "T_port", "M_To", "M_To",
-                                                  "T_msg", "B_send_quit", "B_send"}));
+    EXPECT_EQ(visited, (std::vector<std::string>{"T_from", "T_to", "T_subject", "T_server", "T_port", "M_To",
+                                                 "M_To", "T_msg", "B_send_quit", "B_send"}));
     EXPECT_EQ(TD::Text("T_msg"), "a\t") << "Ctrl+Tab types a tab, Tab moves on";
   });
 }
@@ -102,7 +103,8 @@ TEST_F(ComposeAccess, CtrlReturnSendsFromAnyField) {
     ASSERT_TRUE(TD::Type("T_msg", "text"));
     ASSERT_TRUE(TD::PressKey("Velmo", B_RETURN, B_COMMAND_KEY));
     StatusBarReading reading;
-    EXPECT_TRUE(TD::WaitFor([&] { return TD::ReadStatusBar("SB_status_sent", &reading) && reading.label == "Sending message"; }));
+    EXPECT_TRUE(TD::WaitFor(
+        [&] { return TD::ReadStatusBar("SB_status_sent", &reading) && reading.label == "Sending message"; }));
     EXPECT_EQ(TD::Text("T_msg"), "text") << "Ctrl+Return adds no line";
   });
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compose form in the main window on the offscreen platform: every
 // child where the layout puts it, where the resizing modes take it when the
 // window grows, the size limits, the first texts and the Tab order.
@@ -46,7 +47,9 @@ std::vector<Placed> Layout(BRect b) {
 }
 
 // The message text's frame inside its scroll view.
-BRect MessageFrame(BRect b) { return BRect(2, 2, 2 + (b.right - 3 - 16) - (b.left + 3), 2 + (b.bottom - 63) - (b.top + 93)); }
+BRect MessageFrame(BRect b) {
+  return BRect(2, 2, 2 + (b.right - 3 - 16) - (b.left + 3), 2 + (b.bottom - 63) - (b.top + 93));
+}
 
 class ComposeLayout : public VelmoFixture {
  protected:
@@ -87,7 +90,8 @@ TEST_F(ComposeLayout, FreshViewInTheDefaultFrame) {
   Start();
   Run([&] {
     BRect window;
-    ASSERT_TRUE(TD::WaitFor([&] { return TD::WidgetFrame("Velmo", &window) && window == BRect(30, 40, 495, 538); }));
+    ASSERT_TRUE(
+        TD::WaitFor([&] { return TD::WidgetFrame("Velmo", &window) && window == BRect(30, 40, 495, 538); }));
     Locked([&] {
       EXPECT_EQ(View()->Frame(), BRect(0, 19, 465, 498));
       EXPECT_EQ(View()->ViewColor(), make_color(230, 230, 230, 0));
@@ -100,10 +104,11 @@ TEST_F(ComposeLayout, FreshViewInTheDefaultFrame) {
       std::string text;
     };
     const Shown shown[] = {
-        {"T_from", kSender}, {"T_to", ""},   {"T_subject", ""}, {"T_server", kSmtpHost},
-        {"T_port", "25"},    {"T_msg", ""},  {"B_send", "S E N D"}, {"B_send_quit", "S E N D  &  Q U I T"},
+        {"T_from", kSender}, {"T_to", ""},  {"T_subject", ""},     {"T_server", kSmtpHost},
+        {"T_port", "25"},    {"T_msg", ""}, {"B_send", "S E N D"}, {"B_send_quit", "S E N D  &  Q U I T"},
     };
-    for (const Shown& s : shown) EXPECT_TRUE(WaitForText(s.name, s.text)) << s.name << ": " << TD::Text(s.name);
+    for (const Shown& s : shown)
+      EXPECT_TRUE(WaitForText(s.name, s.text)) << s.name << ": " << TD::Text(s.name);
     EXPECT_EQ(TD::MenuLabels("M_velmo", {}), (std::vector<std::string>{"File", "Preferences"}));
     EXPECT_EQ(TD::MenuLabels("M_velmo", {"File"}), (std::vector<std::string>{"About", "Drafts", "Quit"}));
     EXPECT_EQ(TD::MenuLabels("M_velmo", {"Preferences"}),
@@ -119,8 +124,9 @@ TEST_F(ComposeLayout, GrowingTheWindowMovesEachChildByItsResizingMode) {
     ASSERT_TRUE(TD::ResizeWindow("Velmo", 700, 650));
     // The window's thread lays the views out and then calls FrameResized,
     // which sets the new text rectangle.
-    ASSERT_TRUE(WaitLocked(Window(),
-        [&] { return View()->fMsgView->TextRect().Width() == MessageFrame(BRect(0, 0, 700, 631)).Width(); }));
+    ASSERT_TRUE(WaitLocked(Window(), [&] {
+      return View()->fMsgView->TextRect().Width() == MessageFrame(BRect(0, 0, 700, 631)).Width();
+    }));
     ExpectLayout(BRect(0, 0, 700, 631));
   });
 }
@@ -129,7 +135,8 @@ TEST_F(ComposeLayout, SizeLimitsHoldTheWindowWithin220And2000) {
   struct Case {
     float width, height, wantWidth, wantHeight;
   };
-  const Case cases[] = {{100, 100, 220, 220}, {219, 2001, 220, 2000}, {3000, 2500, 2000, 2000}, {220, 220, 220, 220}};
+  const Case cases[] = {
+      {100, 100, 220, 220}, {219, 2001, 220, 2000}, {3000, 2500, 2000, 2000}, {220, 220, 220, 220}};
   Start();
   Run([&] {
     Locked([&] {
@@ -142,9 +149,11 @@ TEST_F(ComposeLayout, SizeLimitsHoldTheWindowWithin220And2000) {
       ASSERT_TRUE(TD::ResizeWindow("Velmo", c.width, c.height));
       EXPECT_TRUE(TD::WaitFor([&] {
         BRect frame;
-        return TD::WidgetFrame("Velmo", &frame) && frame.Width() == c.wantWidth && frame.Height() == c.wantHeight;
+        return TD::WidgetFrame("Velmo", &frame) && frame.Width() == c.wantWidth &&
+               frame.Height() == c.wantHeight;
       }));
-      EXPECT_TRUE(WaitLocked(Window(), [&] { return Window()->Bounds() == BRect(0, 0, c.wantWidth, c.wantHeight); }));
+      EXPECT_TRUE(
+          WaitLocked(Window(), [&] { return Window()->Bounds() == BRect(0, 0, c.wantWidth, c.wantHeight); }));
     }
   });
 }
@@ -153,8 +162,9 @@ TEST_F(ComposeLayout, TabFollowsTheOrderInWhichTheViewsWereAdded) {
   Start();
   Run([&] {
     ASSERT_TRUE(TD::WaitFor([] { return TD::Text("T_port") == "25"; }));
-    EXPECT_EQ(TD::TabOrder("Velmo"), (std::vector<std::string>{"T_from", "T_to", "T_subject", "T_server", "T_port",
-                                                                 "M_To", "M_To", "T_msg", "B_send_quit", "B_send"}));
+    EXPECT_EQ(TD::TabOrder("Velmo"),
+              (std::vector<std::string>{"T_from", "T_to", "T_subject", "T_server", "T_port", "M_To", "M_To",
+                                        "T_msg", "B_send_quit", "B_send"}));
   });
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sends from the compose form of the running program, against the scripted
 // SMTP server on loopback: the status bar at every step, the bytes on the
 // wire, every failure with its text and alert, the port text, the
@@ -16,42 +17,17 @@
 #include "app/CommandCodes.h"
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
-#include "delivery/MessageStamp.h"
 #include "platform/net/BNetEndpoint.h"
+#include "tests/compose/ComposeSendFixture.h"
 #include "tests/support/ScriptedSmtpServer.h"
-#include "tests/support/StatusBarHistory.h"
-#include "tests/support/VelmoFixture.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 using TD = TestDriver;
 
-const rgb_color kWorking = make_color(50, 255, 150);
-const rgb_color kSuccess = make_color(50, 150, 255);
-const rgb_color kFailure = make_color(255, 100, 100);
-const char kBar[] = "SB_status_sent";
-
 const char kGreeting[] = "220 test.example ESMTP ready\r\n";
 const char kHelo[] = "HELO velmo.localdomain\r\n";
-
-// The moment and unique part every send of these tests stamps its message
-// with: 2026-12-22 08:42:44 in a zone one hour east of UTC.
-const MessageStamp kStamp(1797925364, 3600, "20261222084244.0123456789abcdef");
-
-// The header block of a message of these tests.
-std::string Header(const std::string& from, const std::string& to, const std::string& subject,
-                   const std::string& domain, const char* charset = "UTF-8", const char* transfer = "7bit") {
-  return "Date: Tue, 22 Dec 2026 08:42:44 +0100\r\n"
-         "From:" + (from.empty() ? "" : " " + from) + "\r\n"
-         "To: " + to + "\r\n"
-         "Subject: " + subject + "\r\n"
-         "Message-ID: <20261222084244.0123456789abcdef@" + domain + ">\r\n"
-         "MIME-Version: 1.0\r\n"
-         "Content-Type: text/plain; charset=" + charset + "\r\n"
-         "Content-Transfer-Encoding: " + transfer + "\r\n"
-         "\r\n";
-}
 
 // A loopback port that nobody listens on.
 uint16 ClosedPort() {
@@ -70,7 +46,8 @@ uint16 ClosedPort() {
 // `step` (0: HELO, 1: MAIL FROM, 2: RCPT TO, 3: DATA, 4: the message),
 // which is `refusal`; after it the server waits for the client to close.
 SmtpScript RefusingAt(int step, const std::string& refusal) {
-  const char* accepted[] = {"250 test.example\r\n", "250 2.1.0 Ok\r\n", "250 2.1.5 Ok\r\n", "354 Go ahead\r\n"};
+  const char* accepted[] = {"250 test.example\r\n", "250 2.1.0 Ok\r\n", "250 2.1.5 Ok\r\n",
+                            "354 Go ahead\r\n"};
   SmtpScript script;
   script.Send(kGreeting);
   for (int i = 0; i < step; i++) script.AwaitLine().Send(accepted[i]);
@@ -78,55 +55,6 @@ SmtpScript RefusingAt(int step, const std::string& refusal) {
   else script.AwaitLine();
   return script.Send(refusal).AwaitLine();
 }
-
-rgb_color Opaque(rgb_color color) { return make_color(color.red, color.green, color.blue); }
-
-// The message bytes the client sent between DATA and QUIT.
-std::string MessageOnWire(const std::string& received) {
-  const size_t start = received.find("DATA\r\n") + 6;
-  return received.substr(start, received.rfind("QUIT\r\n") - start);
-}
-
-class ComposeSend : public VelmoFixture {
- protected:
-  void SetUp() override { MessageStamp::Fix(kStamp); }
-  void TearDown() override {
-    MessageStamp::Fix(std::nullopt);
-    BNetEndpoint::SetDefaultTimeouts(BNetEndpoint::kConnectTimeout, BNetEndpoint::kReceiveTimeout);
-  }
-
-  // Types the whole form, as a user would, once the first texts are in;
-  // from, when given, replaces the sender the msmtp account gave.
-  void Fill(const std::string& server, const std::string& port, const char* to = "you@example.net",
-            const char* subject = "Hello", const char* body = "Hi!\nBye", const char* from = nullptr) {
-    ASSERT_TRUE(WaitForText("T_from", fTypedFrom.value_or(kSender)));
-    if (from) {
-      ASSERT_TRUE(TD::Type("T_from", from));
-      fTypedFrom = from;
-    }
-    ASSERT_TRUE(TD::Type("T_server", server.c_str()));
-    ASSERT_TRUE(TD::Type("T_port", port.c_str()));
-    ASSERT_TRUE(TD::Type("T_to", to));
-    ASSERT_TRUE(TD::Type("T_subject", subject));
-    ASSERT_TRUE(TD::Type("T_msg", body));
-  }
-
-  // Presses `button` and waits until the send has ended in `trailing`
-  // with the bar in `color`; returns what the bar went through.
-  std::vector<StatusBarReading> SendUntil(const char* button, const char* trailing, rgb_color color) {
-    StatusBarHistory history(kBar);
-    EXPECT_TRUE(TD::Press(button));
-    EXPECT_TRUE(TD::WaitFor([&] {
-      const std::vector<StatusBarReading> states = history.States();
-      bool started = false;
-      for (const StatusBarReading& state : states) started |= state.color == Opaque(kWorking);
-      return started && states.back().trailingText == trailing && states.back().color == Opaque(color);
-    })) << "the bar shows " << history.States().back().trailingText;
-    return history.States();
-  }
-
-  std::optional<std::string> fTypedFrom;  // what Fill last typed into From
-};
 
 TEST_F(ComposeSend, WholeSendShowsEveryStepAndPutsTheFormOnTheWire) {
   ScriptedSmtpServer server(SmtpScript::Successful());
@@ -193,18 +121,19 @@ TEST_F(ComposeSend, EachFailureStopsWithItsTextAndLeavesTheFormAsItWas) {
   BNetEndpoint::SetDefaultTimeouts(2s, 300ms);
   struct Case {
     const char* what;
-    SmtpScript script;    // played by a server at a fresh port
-    const char* host;     // "" for the scripted server
-    bool closedPort;      // connect to a port nobody listens on
+    SmtpScript script;  // played by a server at a fresh port
+    const char* host;   // "" for the scripted server
+    bool closedPort;    // connect to a port nobody listens on
     const char* trailing;
     float value;
-    const char* alert;    // nullptr: none
+    const char* alert;  // nullptr: none
   };
   const Case cases[] = {
       {"unresolvable host", {}, "nohost.invalid", false, "Unable to resolve host", 12.5, nullptr},
       {"connection refused", {}, "", true, "Connection to host failed", 25, nullptr},
       {"mute server", {}, "", false, "The server is mute", 25, nullptr},
-      {"closed at once", SmtpScript().Close(), "", false, "Message error from server", 37.5, "Server error !\n\n"},
+      {"closed at once", SmtpScript().Close(), "", false, "Message error from server", 37.5,
+       "Server error !\n\n"},
       {"HELO refused", RefusingAt(0, "501 5.5.4 bad\r\n"), "", false, "Message error from server", 37.5,
        "Server error !\n\n501 5.5.4 bad\n"},
       {"MAIL FROM refused", RefusingAt(1, "553 5.1.8 no\r\n"), "", false, "Message error from server", 50,
@@ -307,9 +236,10 @@ TEST_F(ComposeSend, EncodingOfTheSettingsConvertsAndDeclaresTheTexts) {
       SendUntil("B_send", "Your Email has been sent", kSuccess);
     });
     End();
-    EXPECT_EQ(server.Received(), std::string(kHelo) + "MAIL FROM:<me@example.org>\r\nRCPT TO:<you@example.net>\r\nDATA\r\n" +
-                                     Header(kSender, "you@example.net", c.subject, "example.org", c.charset.c_str(),
-                                            "quoted-printable") +
+    EXPECT_EQ(server.Received(), std::string(kHelo) +
+                                     "MAIL FROM:<me@example.org>\r\nRCPT TO:<you@example.net>\r\nDATA\r\n" +
+                                     Header(kSender, "you@example.net", c.subject, "example.org",
+                                            c.charset.c_str(), "quoted-printable") +
                                      c.body + "\r\n.\r\nQUIT\r\n");
   }
 }
@@ -327,20 +257,37 @@ TEST_F(ComposeSend, EnvelopeAndHeaderForEachWayOfTypingTheAddresses) {
   };
   const std::string ok = "Hi!\r\nBye\r\n.\r\nQUIT\r\n";
   const Case cases[] = {
-      {"a display name", "Jan Kowalski <jan@example.org>", "you@example.net", {true},
+      {"a display name",
+       "Jan Kowalski <jan@example.org>",
+       "you@example.net",
+       {true},
        "MAIL FROM:<jan@example.org>\r\nRCPT TO:<you@example.net>\r\nDATA\r\n" +
            Header("Jan Kowalski <jan@example.org>", "you@example.net", "Hello", "example.org") + ok,
-       "Your Email has been sent", nullptr},
-      {"an empty From: the null path", "", "you@example.net", {true},
+       "Your Email has been sent",
+       nullptr},
+      {"an empty From: the null path",
+       "",
+       "you@example.net",
+       {true},
        "MAIL FROM:<>\r\nRCPT TO:<you@example.net>\r\nDATA\r\n" +
            Header("", "you@example.net", "Hello", "velmo.localdomain") + ok,
-       "Your Email has been sent", nullptr},
-      {"three recipients", "me@example.org", "a@x.org, Bo <b@y.org>,\"C, D\" <c@z.org>", {true, true, true},
-       "MAIL FROM:<me@example.org>\r\nRCPT TO:<a@x.org>\r\nRCPT TO:<b@y.org>\r\nRCPT TO:<c@z.org>\r\nDATA\r\n" +
+       "Your Email has been sent",
+       nullptr},
+      {"three recipients",
+       "me@example.org",
+       "a@x.org, Bo <b@y.org>,\"C, D\" <c@z.org>",
+       {true, true, true},
+       "MAIL FROM:<me@example.org>\r\nRCPT TO:<a@x.org>\r\nRCPT TO:<b@y.org>\r\nRCPT "
+       "TO:<c@z.org>\r\nDATA\r\n" +
            Header(kSender, "a@x.org, Bo <b@y.org>, \"C, D\" <c@z.org>", "Hello", "example.org") + ok,
-       "Your Email has been sent", nullptr},
-      {"three recipients, the second refused", "me@example.org", "a@x.org, Bo <b@y.org>, c@z.org", {true, false},
-       "MAIL FROM:<me@example.org>\r\nRCPT TO:<a@x.org>\r\nRCPT TO:<b@y.org>\r\n", "Message error from server",
+       "Your Email has been sent",
+       nullptr},
+      {"three recipients, the second refused",
+       "me@example.org",
+       "a@x.org, Bo <b@y.org>, c@z.org",
+       {true, false},
+       "MAIL FROM:<me@example.org>\r\nRCPT TO:<a@x.org>\r\nRCPT TO:<b@y.org>\r\n",
+       "Message error from server",
        "Server error !\n\n550 5.1.1 <b@y.org>: no such user\n"},
   };
   Start();
@@ -352,7 +299,12 @@ TEST_F(ComposeSend, EnvelopeAndHeaderForEachWayOfTypingTheAddresses) {
       for (const bool accepted : c.recipientAccepted)
         script.AwaitLine().Send(accepted ? "250 2.1.5 Ok\r\n" : "550 5.1.1 <b@y.org>: no such user\r\n");
       if (c.recipientAccepted.back())
-        script.AwaitLine().Send("354 Go ahead\r\n").AwaitDataEnd().Send("250 2.0.0 Queued\r\n").AwaitLine().Send("221 Bye\r\n");
+        script.AwaitLine()
+            .Send("354 Go ahead\r\n")
+            .AwaitDataEnd()
+            .Send("250 2.0.0 Queued\r\n")
+            .AwaitLine()
+            .Send("221 Bye\r\n");
       ScriptedSmtpServer server(script);
       Fill("127.0.0.1", std::to_string(server.Port()), c.to, "Hello", "Hi!\nBye", c.from);
       SendUntil("B_send", c.trailing, c.alert ? kFailure : kSuccess);
@@ -371,7 +323,11 @@ TEST_F(ComposeSend, EnvelopeAndHeaderForEachWayOfTypingTheAddresses) {
 // An address that cannot go into the envelope stops the send before it
 // connects: nothing reaches the server, and no alert opens.
 TEST_F(ComposeSend, RefusedAddressesStopBeforeAnyByteIsSent) {
-  struct Case { const char* from; const char* to; const char* trailing; };
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* trailing;
+  };
   const Case cases[] = {
       {"me@example.org", "", "No recipient"},
       {"me@example.org", " ,  , ", "No recipient"},
@@ -417,7 +373,8 @@ TEST_F(ComposeSend, CharactersTheSetLacksAskBeforeSending) {
     for (const int32 button : {0, 1}) {
       SCOPED_TRACE(button);
       ScriptedSmtpServer server(SmtpScript::Successful());
-      Fill("127.0.0.1", std::to_string(server.Port()), "you@example.net", "5 \xE2\x82\xAC", "\xE2\x82\xAC\xE2\x82\xAC caf\xC3\xA9");
+      Fill("127.0.0.1", std::to_string(server.Port()), "you@example.net", "5 \xE2\x82\xAC",
+           "\xE2\x82\xAC\xE2\x82\xAC caf\xC3\xA9");
       StatusBarHistory history(kBar);
       ASSERT_TRUE(TD::Press("B_send"));
       AlertReading alert;
@@ -436,11 +393,11 @@ TEST_F(ComposeSend, CharactersTheSetLacksAskBeforeSending) {
         EXPECT_EQ(history.States().back().color, Opaque(kFailure));
         EXPECT_FALSE(server.Accepted());
       } else {
-        ASSERT_TRUE(TD::WaitFor([&] { return history.States().back().trailingText == "Your Email has been sent"; }));
-        EXPECT_EQ(MessageOnWire(server.Received()),
-                  Header(kSender, "you@example.net", "=?UTF-8?B?NSDigqw=?=", "example.org", "UTF-8",
-                         "quoted-printable") +
-                      "=E2=82=AC=E2=82=AC caf=C3=A9\r\n.\r\n");
+        ASSERT_TRUE(
+            TD::WaitFor([&] { return history.States().back().trailingText == "Your Email has been sent"; }));
+        EXPECT_EQ(MessageOnWire(server.Received()), Header(kSender, "you@example.net", "=?UTF-8?B?NSDigqw=?=",
+                                                           "example.org", "UTF-8", "quoted-printable") +
+                                                        "=E2=82=AC=E2=82=AC caf=C3=A9\r\n.\r\n");
       }
     }
     Locked([&] { EXPECT_EQ(View()->fConfig->FindInt32("encoding"), 0); });

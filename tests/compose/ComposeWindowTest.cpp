@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window and the application around the compose form, in the
 // running program: About, the stored frame, the ways to quit, drops, the
 // menu picks, mail links and the launch arguments that carry them.
@@ -92,8 +93,9 @@ TEST_F(ComposeWindow, MovesAndResizesAreKeptInMemoryAndWrittenAtExit) {
   Start();
   Run([&] {
     BRect frame;
-    EXPECT_TRUE(TD::WaitFor([&] { return TD::WidgetFrame("Velmo", &frame) && frame == BRect(100, 120, 600, 520); }))
-        << "the next start opens at the stored frame";
+    EXPECT_TRUE(TD::WaitFor([&] {
+      return TD::WidgetFrame("Velmo", &frame) && frame == BRect(100, 120, 600, 520);
+    })) << "the next start opens at the stored frame";
   });
 }
 
@@ -103,7 +105,10 @@ TEST_F(ComposeWindow, QuitMenuCloseBoxAndCtrlQEndTheProgramAndSaveTheSettings) {
     std::function<bool()> quit;
   };
   const Way ways[] = {
-      {"File > Quit", [] { return TD::PickMenuItem("M_velmo", {"File", "Quit"}); }},
+      {"File > Quit",
+       [] {
+         return TD::PickMenuItem("M_velmo", {"File", "Quit"});
+       }},
       {"close box", [] { return TD::CloseWindow("Velmo"); }},
       {"Ctrl+Q", [] { return TD::PressKey("Velmo", 'q', B_COMMAND_KEY); }},
   };

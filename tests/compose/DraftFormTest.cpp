@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compose form's drafts in the running program on the offscreen
 // platform: kept at every quit and after a pause, restored at a start
 // without a link, removed by a successful send, kept by a failed one, and
@@ -103,7 +104,10 @@ TEST_F(DraftForm, EveryQuitKeepsTheTypedForm) {
     std::function<bool()> quit;
   };
   const Way ways[] = {
-      {"File > Quit", [] { return TD::PickMenuItem("M_velmo", {"File", "Quit"}); }},
+      {"File > Quit",
+       [] {
+         return TD::PickMenuItem("M_velmo", {"File", "Quit"});
+       }},
       {"close box", [this] { return TD::QuitWindow(Window()); }},
       {"Ctrl+Q", [] { return TD::PressKey("Velmo", 'q', B_COMMAND_KEY); }},
   };
@@ -137,7 +141,8 @@ TEST_F(DraftForm, APauseWritesTheDraftAndAnEmptyFormHasNone) {
     ASSERT_TRUE(TD::Type("T_to", ""));
     ASSERT_TRUE(TD::Type("T_subject", ""));
     ASSERT_TRUE(TD::Type("T_msg", ""));
-    EXPECT_TRUE(TD::WaitFor([&] { return !FormDraftOnDisk(&draft); }, 10000)) << "an empty form keeps a draft";
+    EXPECT_TRUE(TD::WaitFor([&] { return !FormDraftOnDisk(&draft); }, 10000))
+        << "an empty form keeps a draft";
   });
 }
 
@@ -150,8 +155,10 @@ TEST_F(DraftForm, AStartWithoutALinkRestoresTheNewestUntilTheFirstChange) {
     ExpectForm("new@example.org", "Newer", "new text");
     EXPECT_TRUE(TD::WaitFor([] { return BarLabel() == "Draft restored"; })) << BarLabel();
     ASSERT_TRUE(TD::Type("T_subject", "Newer still"));
-    EXPECT_TRUE(TD::WaitFor([] { return BarLabel() != "Draft restored"; })) << "the label stays after a change";
-    EXPECT_TRUE(TD::WaitFor([] { return NewestIs("Newer still"); }, 10000)) << "the change goes to the same draft";
+    EXPECT_TRUE(TD::WaitFor([] { return BarLabel() != "Draft restored"; }))
+        << "the label stays after a change";
+    EXPECT_TRUE(TD::WaitFor([] { return NewestIs("Newer still"); }, 10000))
+        << "the change goes to the same draft";
   });
   EXPECT_EQ(DraftStore().Newest(20).size(), 2u);
 }
@@ -217,7 +224,9 @@ TEST_F(DraftForm, TheDraftsMenuListsOpensAndDeletes) {
     // made on a menu being filled anew.
     TypeForm("b@example.org", "Second, changed", "b");
     ASSERT_TRUE(TD::WaitFor(
-        [] { return TD::MenuLabels("M_velmo", {"File", "Drafts"})[0].rfind("Second, changed  (", 0) == 0; },
+        [] {
+          return TD::MenuLabels("M_velmo", {"File", "Drafts"})[0].rfind("Second, changed  (", 0) == 0;
+        },
         10000));
     ASSERT_TRUE(TD::PickMenuItem("M_velmo", {"File", "Drafts", labels[1]}));
     ExpectForm("a@example.org", "", "first words of a text without a subject here");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The draft files on real disk in a temporary home: where they go and with
 // which modes, the order of the newest, and the files that are skipped
 // and left in place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // scripts/make-person.sh run for real: the files it makes are person files
 // that the People folder scan finds with exactly the name and address
 // given, whatever characters they hold.
@@ -60,7 +61,8 @@ TEST_F(MakePersonTest, AnyNameAndAddressArriveExactlyAndNoShellRunsThem) {
   const NameCase cases[] = {
       {"Ann Example", "ann@example.org", "Ann Example"},
       {"AC/DC", "band@example.org", "AC-DC"},
-      {"$(touch pwned) `touch pwned`; touch pwned", "x@example.org", "$(touch pwned) `touch pwned`; touch pwned"},
+      {"$(touch pwned) `touch pwned`; touch pwned", "x@example.org",
+       "$(touch pwned) `touch pwned`; touch pwned"},
       {"0x41", "0s QQ==", "0x41"},  // setfattr's own hexadecimal and base64 prefixes
       {"\"quoted\" \\back\\ 'single'", "\"a b\"@example.org", "\"quoted\" \\back\\ 'single'"},
       {"-n", "--", "-n"},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The People folder scan on a real folder of a temporary home, with real
 // `user.` extended attributes.
 #include "compose/PeopleFolder.h"
@@ -38,10 +39,10 @@ class PeopleFolderTest : public ::testing::Test {
     ASSERT_TRUE(FolderKeepsUserXattrs(people));
   }
 
-  std::string MakePerson(const std::string& name, const std::string& nickname, const std::string& email) const {
+  std::string MakePerson(const std::string& name, const std::string& nickname,
+                         const std::string& email) const {
     return MakeTypedFile(people, name, kPersonType, nickname, email);
   }
-
 
   static std::vector<std::string> Nicknames(const std::vector<Person>& found) {
     std::vector<std::string> labels;
@@ -148,7 +149,8 @@ TEST_F(PeopleFolderTest, AFileWithoutAnAddressIsLeftOutAndOneWithoutANicknameSho
 TEST_F(PeopleFolderTest, NothingBelowTheFolderAndNothingThroughALinkIsTaken) {
   MakePerson("Ann", "Ann", "ann@example.org");
   MakeTypedFile(people + "/friends", "Carl", kPersonType, "Carl", "carl@example.org");
-  const std::string outside = MakeTypedFile(home.Home() + "/elsewhere", "Dora", kPersonType, "Dora", "dora@example.org");
+  const std::string outside =
+      MakeTypedFile(home.Home() + "/elsewhere", "Dora", kPersonType, "Dora", "dora@example.org");
   fs::create_symlink(outside, people + "/Dora");
   fs::create_symlink(people + "/Ann", people + "/Ann again");
   fs::create_directory_symlink(people + "/friends", people + "/friends link");
@@ -170,7 +172,8 @@ void WriteFile(const std::string& path, const std::string& content) {
 
 TEST_F(PeopleFolderTest, CardFilesAndPersonFilesComeTogetherInTheFolderOrder) {
   MakePerson("Ann Example", "Ann", "ann@example.org");
-  WriteFile(people + "/bob.vcf", CardOf("Bob", {"bob@home.example", "bob@work.example"}) + CardOf("Carl", {"carl@example.org"}));
+  WriteFile(people + "/bob.vcf",
+            CardOf("Bob", {"bob@home.example", "bob@work.example"}) + CardOf("Carl", {"carl@example.org"}));
   WriteFile(people + "/DORA.VCF", CardOf("Dora", {"dora@example.org"}));
   WriteFile(people + "/typed", CardOf("Eve", {"eve@example.org"}));
   ASSERT_TRUE(SetUserAttr(people + "/typed", "mime_type", "text/vcard"));
@@ -183,9 +186,11 @@ TEST_F(PeopleFolderTest, CardFilesAndPersonFilesComeTogetherInTheFolderOrder) {
   WriteFile(people + "/broken.vcf", "BEGIN:VCARD\r\nno colon here\r\n");
   WriteFile(people + "/friends/deep.vcf", CardOf("Deep", {"deep@example.org"}));
 
-  const std::map<std::string, std::vector<std::string>> labels = {
-      {"Ann Example", {"Ann"}}, {"bob.vcf", {"Bob", "Bob", "Carl"}}, {"DORA.VCF", {"Dora"}}, {"typed", {"Eve"}},
-      {"person.vcf", {"Fay"}}};
+  const std::map<std::string, std::vector<std::string>> labels = {{"Ann Example", {"Ann"}},
+                                                                  {"bob.vcf", {"Bob", "Bob", "Carl"}},
+                                                                  {"DORA.VCF", {"Dora"}},
+                                                                  {"typed", {"Eve"}},
+                                                                  {"person.vcf", {"Fay"}}};
   std::vector<std::string> expected;
   for (const std::string& name : ListingOrder(people))
     if (labels.count(name)) expected.insert(expected.end(), labels.at(name).begin(), labels.at(name).end());
@@ -288,7 +293,8 @@ TEST_F(PeopleFolderTest, AFileThatCannotBeOpenedIsSkipped) {
   if (child == 0) {
     close(report[0]);
     constexpr uid_t kNobody = 65534;
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(2);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+      _exit(2);
     std::string labels;
     for (const Person& person : PeopleFolder::Read()) labels += std::string(person.nickname.String()) + "\n";
     _exit(write(report[1], labels.data(), labels.size()) == ssize_t(labels.size()) ? 0 : 3);
@@ -350,7 +356,8 @@ TEST_F(PeopleFolderReadersTest, AFolderChangedWhileItIsReadIsReadAgain) {
 }
 
 TEST_F(PeopleFolderReadersTest, AReadAskedToStopEndsAtTheNextEntry) {
-  for (const char* name : {"Ann", "Bob", "Cleo", "Dan"}) MakePerson(name, name, std::string(name) + "@example.org");
+  for (const char* name : {"Ann", "Bob", "Cleo", "Dan"})
+    MakePerson(name, name, std::string(name) + "@example.org");
   std::atomic<bool> stop{false};
   int files = 0;
   const auto stopping = [&](BFile&, const char*, std::vector<Person>*) {

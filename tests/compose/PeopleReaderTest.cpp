@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The People folder read on a thread of its own: the reader tells its
 // target when the people are there, and one that goes (its window closed)
 // before the read ends stops it and tells nobody.
@@ -14,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/PersonFiles.h"
-#include "tests/support/TempHome.h"
 #include "platform/app/BLooper.h"
 #include "platform/app/BMessage.h"
 #include "platform/storage/BFile.h"
+#include "tests/support/PersonFiles.h"
+#include "tests/support/TempHome.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ class Target : public BLooper {
   // Waits for a message with `code`; the codes that came until then.
   std::vector<uint32> WaitFor(uint32 code) {
     std::unique_lock hold(fLock);
-    fChanged.wait_for(hold, 20s, [&] { return std::find(fCodes.begin(), fCodes.end(), code) != fCodes.end(); });
+    fChanged.wait_for(hold, 20s,
+                      [&] { return std::find(fCodes.begin(), fCodes.end(), code) != fCodes.end(); });
     return fCodes;
   }
 
@@ -73,7 +75,8 @@ TEST_F(PeopleReaderTest, TellsItsTargetWhenThePeopleAreThereAndHandsThemOverOnce
     done++;  // each read its own code
     std::filesystem::remove_all(people);
     std::filesystem::create_directories(people);
-    for (const std::string& nick : c.nicknames) MakeTypedFile(people, nick, kPersonType, nick, nick + "@example.org");
+    for (const std::string& nick : c.nicknames)
+      MakeTypedFile(people, nick, kPersonType, nick, nick + "@example.org");
     PeopleReader reader(people.c_str(), BMessenger(target), done);
     EXPECT_EQ(target->WaitFor(done).back(), done);
     std::vector<std::string> found;
@@ -85,7 +88,8 @@ TEST_F(PeopleReaderTest, TellsItsTargetWhenThePeopleAreThereAndHandsThemOverOnce
 }
 
 TEST_F(PeopleReaderTest, AReaderStoppedBeforeTheReadEndsTellsNobodyAndReadsNoFurther) {
-  for (const char* nick : {"Ann", "Bob", "Cleo", "Dan"}) MakeTypedFile(people, nick, kPersonType, nick, "x@example.org");
+  for (const char* nick : {"Ann", "Bob", "Cleo", "Dan"})
+    MakeTypedFile(people, nick, kPersonType, nick, "x@example.org");
   std::latch entered(1), release(1);
   int files = 0;
   // The first file takes as long as the test wants: a slow disk.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The recipient menu of the main window's compose form on the offscreen
 // platform, built from a real People folder in a temporary home.
 #include <sys/stat.h>
@@ -153,7 +154,8 @@ TEST_F(RecipientMenuTest, TheToFieldCompletesATypedBeginningFromThePeoplesAddres
   MakeTypedFile(people, "Ann", kPersonType, "Ann", "ann@example.org");
   MakeTypedFile(people, "Bob", kPersonType, "Bob", "bob@example.org");
   MakeTypedFile(people, "Anton", kPersonType, "Anton", "Anton@example.net");
-  const std::vector<std::string> expected = InListingOrder({{"Ann", "ann@example.org"}, {"Anton", "Anton@example.net"}});
+  const std::vector<std::string> expected =
+      InListingOrder({{"Ann", "ann@example.org"}, {"Anton", "Anton@example.net"}});
   Start();
   Run([&] {
     ReadMenu();
@@ -186,7 +188,8 @@ TEST_F(RecipientMenuTest, CardsOfAVCardFileAreItemsBesidePersonFiles) {
   std::ofstream(people + "/contacts.vcf", std::ios::binary)
       << "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Dora Card\r\nitem1.EMAIL;type=INTERNET:dora@example.org\r\n"
          "EMAIL;type=WORK:dora@work.example\r\nEND:VCARD\r\n"
-         "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Erik\r\nNICKNAME:Rik\r\nEMAIL:erik@exa\r\n mple.org\r\nEND:VCARD\r\n";
+         "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Erik\r\nNICKNAME:Rik\r\nEMAIL:erik@exa\r\n "
+         "mple.org\r\nEND:VCARD\r\n";
   std::vector<std::string> expected;
   for (const std::string& name : ListingOrder(people)) {
     if (name == "Ann Example") expected.push_back("Ann");

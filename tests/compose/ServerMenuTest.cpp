@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The server menu of the compose form in the running program on the
 // offscreen platform: its entries, what a pick puts in the Server and Port
 // fields, and its rebuild when the application takes new settings.
@@ -41,8 +42,8 @@ BMessage Settings(const std::vector<Server>& servers) {
   if (!TD::PickMenuItem(kServerField, {label})) return ::testing::AssertionFailure() << "no item " << label;
   if (TD::WaitFor([&] { return TD::Text("T_server") == server && TD::Text("T_port") == port; }))
     return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << label << " gave \"" << TD::Text("T_server") << "\" and \""
-                                       << TD::Text("T_port") << "\"";
+  return ::testing::AssertionFailure()
+         << label << " gave \"" << TD::Text("T_server") << "\" and \"" << TD::Text("T_port") << "\"";
 }
 
 class ServerMenuTest : public VelmoFixture {
@@ -108,23 +109,29 @@ TEST_F(ServerMenuTest, WithoutServersTheMenuHoldsDefaultAndASeparator) {
   });
 }
 
-TEST_F(ServerMenuTest, DefaultCarriesTheSystemHostOrNothingAndPort25) {
+TEST_F(ServerMenuTest, DefaultCarriesTheSystemHostOrNothingAndItsPort) {
   struct DefaultCase {
     const char* what;
     const char* msmtp;  // the mail settings file
     const char* server;
+    const char* port;  // the default account's, as msmtp counts it
   };
   const DefaultCase cases[] = {
-      {"a system SMTP host", "account default\nhost smtp.isp.example\n", "smtp.isp.example"},
-      {"an account without a host", "account default\nfrom me@example.org\n", ""},
+      {"a system SMTP host", "account default\nhost smtp.isp.example\n", "smtp.isp.example", "25"},
+      {"an account without a host", "account default\nfrom me@example.org\n", "", "25"},
+      {"a submission port", "account default\nhost smtp.isp.example\nport 587\ntls on\n", "smtp.isp.example",
+       "587"},
+      {"TLS from the first byte", "account default\nhost smtp.isp.example\ntls on\ntls_starttls off\n",
+       "smtp.isp.example", "465"},
   };
   for (const DefaultCase& c : cases) {
     SCOPED_TRACE(c.what);
     fHome.WriteFile(".config/msmtp/config", c.msmtp);
     RunWith(Settings({{"Work", "mail.work.example", 587}}), [&] {
+      EXPECT_TRUE(WaitForText("T_port", c.port)) << "a first start takes the default account's port";
       ASSERT_TRUE(TD::Type("T_server", "typed.example.org"));
       ASSERT_TRUE(TD::Type("T_port", "2525"));
-      EXPECT_TRUE(Pick("Default", c.server, "25"));
+      EXPECT_TRUE(Pick("Default", c.server, c.port));
     });
   }
 }
@@ -172,7 +179,8 @@ TEST_F(ServerMenuTest, OnlyServersWithNicknameHostAndPortAreShown) {
     SCOPED_TRACE(c.what);
     BMessage settings(MSG_SETTINGS);
     for (int i = 0; i < 3; i++) settings.AddString("ServerNick", nicks[i]);
-    for (int i = 0; i < c.hosts; i++) settings.AddString("ServerHost", (std::string(nicks[i]) + ".example").c_str());
+    for (int i = 0; i < c.hosts; i++)
+      settings.AddString("ServerHost", (std::string(nicks[i]) + ".example").c_str());
     for (int i = 0; i < c.ports; i++) settings.AddInt32("ServerPort", 25 + i);
     RunWith(settings, [&] { EXPECT_EQ(TD::MenuLabels(kServerField, {}), c.shown); });
   }
@@ -190,8 +198,10 @@ TEST_F(ServerMenuTest, NewSettingsRebuildTheMenuAtOnceAndLeaveTheFieldsAlone) {
     SetSystemSmtpHost("new.isp.example");
     BMessage changed = Settings({{"New", "new.example", 465}, {"Other", "other.example", 587}});
     ASSERT_EQ(App()->PostMessage(&changed), B_OK);
-    EXPECT_TRUE(TD::WaitFor([] { return TD::MenuLabels(kServerField, {}) == Labels{"Default", "-", "New", "Other"}; }))
-        << TD::MenuLabels(kServerField, {}).size() << " items";
+    EXPECT_TRUE(TD::WaitFor([] {
+      return TD::MenuLabels(kServerField, {}) == Labels{"Default", "-", "New", "Other"};
+    })) << TD::MenuLabels(kServerField, {}).size()
+        << " items";
     EXPECT_EQ(TD::Text("T_server"), "typed.example.org");
     EXPECT_EQ(TD::Text("T_port"), "2525");
     EXPECT_EQ(TD::Text(kServerField), "Server");

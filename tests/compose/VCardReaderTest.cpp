@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vCard files as address books write them, and as they break: each case
 // is the whole content of one file and the (label, address) items it must
 // give, in order. The cards are written for these tests in the forms that
@@ -23,7 +24,8 @@ struct CardCase {
 
 Items Read(const std::string& file) {
   Items items;
-  for (const Person& person : VCardReader::Read(file)) items.emplace_back(person.nickname.String(), person.email.String());
+  for (const Person& person : VCardReader::Read(file))
+    items.emplace_back(person.nickname.String(), person.email.String());
   return items;
 }
 
@@ -43,8 +45,8 @@ std::string Card(const std::vector<std::string>& lines) {
 TEST(VCardReaderTest, CardsAsAddressBooksExportThem) {
   const CardCase cases[] = {
       {"a 3.0 export with a grouped, labelled address and a second one",
-       Card({"VERSION:3.0", "PRODID:-//Example Corp.//Contacts 14.0//EN", "N:Example;Ann;;;", "FN:Ann Example",
-             "ORG:Example Ltd.;", "item1.EMAIL;type=INTERNET;type=pref:ann@example.org",
+       Card({"VERSION:3.0", "PRODID:-//Example Corp.//Contacts 14.0//EN", "N:Example;Ann;;;",
+             "FN:Ann Example", "ORG:Example Ltd.;", "item1.EMAIL;type=INTERNET;type=pref:ann@example.org",
              "item1.X-ABLabel:_$!<Other>!$_", "EMAIL;type=INTERNET;type=WORK:ann.example@work.example",
              "TEL;type=CELL;type=VOICE;type=pref:+1 555 0100", "REV:2024-01-01T10:00:00Z"}),
        {{"Ann Example", "ann@example.org"}, {"Ann Example", "ann.example@work.example"}}},
@@ -56,9 +58,11 @@ TEST(VCardReaderTest, CardsAsAddressBooksExportThem) {
        {{"Bobby", "bob@home.example"}, {"Bobby", "bob@work.example"}, {"Carol", "carol@example.net"}}},
       {"a 4.0 card whose UTF-8 name is folded inside a character",
        Card({"VERSION:4.0", "UID:urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1", "FN:J\xc3",
-             " \xb6rg M\xc3\xbcller", "N:M\xc3\xbcller;J\xc3\xb6rg;;;", "EMAIL;PREF=1;TYPE=work:joerg@example.de",
-             "EMAIL;TYPE=home:j\xc3\xb6rg@example.de", "REV:20240101T100000Z"}),
-       {{"J\xc3\xb6rg M\xc3\xbcller", "joerg@example.de"}, {"J\xc3\xb6rg M\xc3\xbcller", "j\xc3\xb6rg@example.de"}}},
+             " \xb6rg M\xc3\xbcller", "N:M\xc3\xbcller;J\xc3\xb6rg;;;",
+             "EMAIL;PREF=1;TYPE=work:joerg@example.de", "EMAIL;TYPE=home:j\xc3\xb6rg@example.de",
+             "REV:20240101T100000Z"}),
+       {{"J\xc3\xb6rg M\xc3\xbcller", "joerg@example.de"},
+        {"J\xc3\xb6rg M\xc3\xbcller", "j\xc3\xb6rg@example.de"}}},
       {"escaped text and a quoted parameter holding ; and :",
        Card({"VERSION:3.0", "FN:Doe\\, Jane\\; PhD \\\\ Esq.",
              "EMAIL;X-EVOLUTION-UI-SLOT=1;TYPE=\"work,pref;x:y\":jane@example.com"}),
@@ -71,7 +75,9 @@ TEST(VCardReaderTest, CardsAsAddressBooksExportThem) {
            Card({"VERSION:3.0", "N:;;;;", "EMAIL:plain@example.org"}),
        {{"Dana", "dana@example.org"}, {"plain@example.org", "plain@example.org"}}},
       {"lower-case names, LF line ends, a byte-order mark, tab folding, blanks around values",
-       "\xEF\xBB\xBF" "begin:vcard\nversion:3.0\nfn:Erin\n\tRiver\nItem2.Email;Type=internet: erin@example.org \nend:vcard\n",
+       "\xEF\xBB\xBF"
+       "begin:vcard\nversion:3.0\nfn:Erin\n\tRiver\nItem2.Email;Type=internet: erin@example.org "
+       "\nend:vcard\n",
        {{"ErinRiver", "erin@example.org"}}},
       {"a newline in a name becomes a blank; a name past 255 bytes is cut between characters",
        Card({"VERSION:4.0", "FN:First\\nSecond", "EMAIL:fs@example.org"}) +
@@ -93,14 +99,16 @@ TEST(VCardReaderTest, OtherVersionsAndBrokenCardsGiveNothingAndTheCardsAroundThe
        before +
            Card({"VERSION:2.1", "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=BCrgen",
                  "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=BCrgen M=C3=BC=", "ller",
-                 "NOTE;QUOTED-PRINTABLE:see you=0D=0A=", "END:VCARD", "EMAIL;PREF;INTERNET:juergen@example.de"}) +
+                 "NOTE;QUOTED-PRINTABLE:see you=0D=0A=", "END:VCARD",
+                 "EMAIL;PREF;INTERNET:juergen@example.de"}) +
            after,
        around},
       {"a 2.1 card without quoted-printable",
        before + Card({"VERSION:2.1", "FN:Old", "EMAIL;INTERNET:old@example.org"}) + after, around},
       {"a card without a version", before + Card({"FN:Nobody", "EMAIL:nobody@example.org"}) + after, around},
       {"a line that is no property",
-       before + Card({"VERSION:3.0", "FN:Broken", "this line has no colon", "EMAIL:broken@example.org"}) + after,
+       before + Card({"VERSION:3.0", "FN:Broken", "this line has no colon", "EMAIL:broken@example.org"}) +
+           after,
        around},
       {"a card whose END is missing before the next BEGIN",
        before + "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Open\r\nEMAIL:open@example.org\r\n" + after, around},
@@ -109,8 +117,8 @@ TEST(VCardReaderTest, OtherVersionsAndBrokenCardsGiveNothingAndTheCardsAroundThe
        before + after + "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cut\r\nEMAIL:cut@exa", around},
       {"a 3.0 card with a quoted-printable note whose continuation looks like a property",
        before +
-           Card({"VERSION:3.0", "FN:Quoted", "NOTE;ENCODING=QUOTED-PRINTABLE:call me=", "EMAIL:not-an-address@example.org",
-                 "EMAIL:quoted@example.org"}) +
+           Card({"VERSION:3.0", "FN:Quoted", "NOTE;ENCODING=QUOTED-PRINTABLE:call me=",
+                 "EMAIL:not-an-address@example.org", "EMAIL:quoted@example.org"}) +
            after,
        {{"Before", "before@example.org"}, {"Quoted", "quoted@example.org"}, {"After", "after@example.org"}}},
   };
@@ -123,16 +131,18 @@ TEST(VCardReaderTest, OtherVersionsAndBrokenCardsGiveNothingAndTheCardsAroundThe
 TEST(VCardReaderTest, OnlyAddressesThatCanGoIntoToAsTheyStandAreTaken) {
   const std::string longest = std::string(243, 'a') + "@example.org";  // 255 bytes
   const std::string tooLong = "a" + longest;
-  const Items items = Read(Card({"VERSION:4.0", "FN:Many", "EMAIL:", "EMAIL:   ", "EMAIL:two\\nlines@example.org",
-                                 "EMAIL:tab\tinside@example.org", "EMAIL;ENCODING=b:YUBleGFtcGxlLm9yZw==",
-                                 "EMAIL;CHARSET=ISO-8859-1:latin@example.org", "EMAIL:" + tooLong,
-                                 "EMAIL:" + longest, "EMAIL;CHARSET=\"utf-8\":kept@example.org"}));
+  const Items items =
+      Read(Card({"VERSION:4.0", "FN:Many", "EMAIL:", "EMAIL:   ", "EMAIL:two\\nlines@example.org",
+                 "EMAIL:tab\tinside@example.org",
+                 "EMAIL;ENCODING=b:YUBleGFtcGxlLm9yZw==", "EMAIL;CHARSET=ISO-8859-1:latin@example.org",
+                 "EMAIL:" + tooLong, "EMAIL:" + longest, "EMAIL;CHARSET=\"utf-8\":kept@example.org"}));
   EXPECT_EQ(items, (Items{{"Many", longest}, {"Many", "kept@example.org"}}));
 }
 
 TEST(VCardReaderTest, BytesWithoutACardGiveNothing) {
-  for (const std::string& file : {std::string(), std::string("\r\n\r\n"), std::string("just some text\nEMAIL:x@example.org\n"),
-                                 std::string("BEGIN:VCARD"), std::string(1000, '\n'), std::string("\0\0\0", 3)}) {
+  for (const std::string& file :
+       {std::string(), std::string("\r\n\r\n"), std::string("just some text\nEMAIL:x@example.org\n"),
+        std::string("BEGIN:VCARD"), std::string(1000, '\n'), std::string("\0\0\0", 3)}) {
     EXPECT_TRUE(Read(file).empty()) << file;
   }
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration window in a running Velmo: opened from the main
 // window's menu, its Save reaching the compose view's server menu, the
 // settings file and the user's mail-link association.
@@ -53,10 +54,13 @@ class RunningVelmo : public ::testing::Test {
 
 TEST_F(RunningVelmo, ASavedServerReachesTheServerMenuAndTheSettingsFile) {
   Run([&] {
-    ASSERT_TRUE(TD::WaitFor([] { return TD::MenuLabelsOfNth("M_To", 1) == std::vector<std::string>{"Default", "-"}; }));
+    ASSERT_TRUE(TD::WaitFor([] {
+      return TD::MenuLabelsOfNth("M_To", 1) == std::vector<std::string>{"Default", "-"};
+    }));
     OpenConfiguration();
     ASSERT_TRUE(TD::PickMenuItem("M_velmo", {"Preferences", "Configuration"}));
-    EXPECT_FALSE(TD::WaitFor([] { return TD::CountViews("MainConfView") > 1; }, 700)) << "one window at a time";
+    EXPECT_FALSE(TD::WaitFor([] { return TD::CountViews("MainConfView") > 1; }, 700))
+        << "one window at a time";
 
     EXPECT_TRUE(TD::Type("SNickName", "work"));
     EXPECT_TRUE(TD::Type("SAddress", "10.0.0.2"));
@@ -65,7 +69,9 @@ TEST_F(RunningVelmo, ASavedServerReachesTheServerMenuAndTheSettingsFile) {
     ASSERT_TRUE(TD::Press("SaveConfig"));
     // The server menu of the compose view is the second "M_To" (the first
     // picks recipients).
-    EXPECT_TRUE(TD::WaitFor([] { return TD::MenuLabelsOfNth("M_To", 1) == std::vector<std::string>{"Default", "-", "work"}; }));
+    EXPECT_TRUE(TD::WaitFor([] {
+      return TD::MenuLabelsOfNth("M_To", 1) == std::vector<std::string>{"Default", "-", "work"};
+    }));
     EXPECT_TRUE(TD::WaitFor([&] { return StoredNicknames() == std::vector<std::string>{"work"}; }));
 
     // A server added and closed without Save is gone: the next
@@ -76,7 +82,8 @@ TEST_F(RunningVelmo, ASavedServerReachesTheServerMenuAndTheSettingsFile) {
     EXPECT_TRUE(TD::WaitFor([] { return TD::ListRows("ServerList").size() == 2; }));
     CloseConfiguration();
     OpenConfiguration();
-    EXPECT_TRUE(TD::WaitFor([] { return TD::ListRows("ServerList") == std::vector<std::string>{"work        10.0.0.2:587"}; }));
+    EXPECT_TRUE(TD::WaitFor(
+        [] { return TD::ListRows("ServerList") == std::vector<std::string>{"work        10.0.0.2:587"}; }));
     EXPECT_EQ(TD::MenuLabelsOfNth("M_To", 1), (std::vector<std::string>{"Default", "-", "work"}));
     EXPECT_EQ(StoredNicknames(), std::vector<std::string>{"work"});
   });
@@ -98,8 +105,9 @@ TEST_F(RunningVelmo, SaveMakesVelmoTheMailtoDefaultOrRemovesItKeepingTheOtherLin
     EXPECT_FALSE(TD::IsChecked("Mimecheckbox"));
     ASSERT_TRUE(TD::Press("Mimecheckbox"));
     ASSERT_TRUE(TD::Press("SaveConfig"));
-    EXPECT_TRUE(TD::WaitFor([&] { return home.MimeApps() == others + "x-scheme-handler/mailto=velmo.desktop;\n" + rest; }))
-        << home.MimeApps();
+    EXPECT_TRUE(TD::WaitFor([&] {
+      return home.MimeApps() == others + "x-scheme-handler/mailto=velmo.desktop;\n" + rest;
+    })) << home.MimeApps();
 
     CloseConfiguration();
     OpenConfiguration();

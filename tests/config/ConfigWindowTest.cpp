@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration window on Qt's offscreen platform, driven through its
 // widgets, with a running application that records what the window posts
 // and a temporary home for the mail-link registration.
@@ -29,7 +30,9 @@ const std::string kVelmoDefault = "[Default Applications]\nx-scheme-handler/mail
 // An application that records every message that reaches it.
 class RecordingApp : public BApplication {
  public:
-  RecordingApp() : BApplication("application/x-vnd.Velmo-config-test") { SetLaunchArguments({"config_tests"}); }
+  RecordingApp() : BApplication("application/x-vnd.Velmo-config-test") {
+    SetLaunchArguments({"config_tests"});
+  }
   void MessageReceived(BMessage* message) override { inbox.Add(*message, IsLoopThread()); }
   Inbox inbox;
 };
@@ -104,7 +107,9 @@ class ConfigWindowTest : public ::testing::Test {
     EXPECT_TRUE(TD::Type("SPort", port));
   }
 
-  std::vector<std::string> Fields() { return {TD::Text("SNickName"), TD::Text("SAddress"), TD::Text("SPort")}; }
+  std::vector<std::string> Fields() {
+    return {TD::Text("SNickName"), TD::Text("SAddress"), TD::Text("SPort")};
+  }
 
   // Presses `button` and waits until the window has emptied the fields, as
   // a stored Add or Modify does, before the user types on.
@@ -127,7 +132,8 @@ class ConfigWindowTest : public ::testing::Test {
   void Close(const std::function<bool()>& press = [] { return TD::Press("CloseConfig"); }) {
     const size_t before = app.inbox.Count();
     ASSERT_TRUE(press());
-    ASSERT_TRUE(TD::WaitFor([&] { return app.inbox.Count() > before && TD::CountViews("MainConfView") == 0; }));
+    ASSERT_TRUE(
+        TD::WaitFor([&] { return app.inbox.Count() > before && TD::CountViews("MainConfView") == 0; }));
     EXPECT_TRUE(app.inbox.Has(MSG_CONFIG_CLOSED));
     window = nullptr;
   }
@@ -178,8 +184,9 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
     EXPECT_EQ(frame, BRect(250, 100, 620, 300));
 
     EXPECT_EQ(TD::TabOrder(kTitle),
-              (std::vector<std::string>{"RemoveServer", "ModServer", "AddServer", "ServerList", "SNickName", "SAddress",
-                                        "SPort", "MF_Encoding", "SaveConfig", "CloseConfig", "Mimecheckbox"}));
+              (std::vector<std::string>{"RemoveServer", "ModServer", "AddServer", "ServerList", "SNickName",
+                                        "SAddress", "SPort", "MF_Encoding", "SaveConfig", "CloseConfig",
+                                        "Mimecheckbox"}));
     struct Spoken {
       const char* view;
       const char* name;
@@ -245,8 +252,10 @@ TEST_F(ConfigWindowTest, StoredServersAreRowsInTheirOrderWithTheRowsAsIndices) {
     for (int i = 2; i >= 0; i--) {
       ASSERT_TRUE(TD::DoubleClickRow("ServerList", i));
       const auto& [nick, host, port] = servers[size_t(i)];
-      EXPECT_TRUE(TD::WaitFor([&] { return Fields() == std::vector<std::string>{nick, host, std::to_string(port)}; }))
-          << "row " << i;
+      EXPECT_TRUE(TD::WaitFor([&] {
+        return Fields() == std::vector<std::string>{nick, host, std::to_string(port)};
+      })) << "row "
+          << i;
     }
     EXPECT_EQ(Servers(Save()), servers);
   });
@@ -263,9 +272,9 @@ TEST_F(ConfigWindowTest, ServerLinesFitTheNicknameToTenCharactersAndShowThePortW
       {"neg", "h", -5},
   };
   Run(Configuration(servers), [&] {
-    const std::vector<std::string> rows = {"exactly10!  h:25", "eleven_c..  h:25",
-                                           "\xC3\xA9t\xC3\xA9-\xE6\xBC\xA2\xE5\xAD\x97-a..  h:25", "            h:25",
-                                           "zero        h:0", "neg         h:-5"};
+    const std::vector<std::string> rows = {
+        "exactly10!  h:25", "eleven_c..  h:25", "\xC3\xA9t\xC3\xA9-\xE6\xBC\xA2\xE5\xAD\x97-a..  h:25",
+        "            h:25", "zero        h:0",  "neg         h:-5"};
     EXPECT_TRUE(TD::WaitFor([&] { return TD::ListRows("ServerList") == rows; }));
   });
 }
@@ -297,7 +306,8 @@ TEST_F(ConfigWindowTest, AddStoresTheFieldsOrStopsWithoutANickname) {
       Fill(" ", "h", "1");
       PressAndWaitForEmptyFields("AddServer");
     }
-    EXPECT_EQ(Servers(Save()), (std::vector<Server>{{"mine", "localhost", 25}, {" ", "h", 1}, {" ", "h", 1}}));
+    EXPECT_EQ(Servers(Save()),
+              (std::vector<Server>{{"mine", "localhost", 25}, {" ", "h", 1}, {" ", "h", 1}}));
     EXPECT_EQ(TD::ListRows("ServerList"),
               (std::vector<std::string>{"mine        localhost:25", "            h:1", "            h:1"}));
   });
@@ -305,9 +315,16 @@ TEST_F(ConfigWindowTest, AddStoresTheFieldsOrStopsWithoutANickname) {
 
 TEST_F(ConfigWindowTest, PortTextsAreReadAsStrtolReadsThemClampedToInt32) {
   const std::pair<const char*, int32> ports[] = {
-      {"", 25},           {" ", 0},       {"  587", 587},         {"25abc", 25},
-      {"abc", 0},         {"-5", -5},     {"+7", 7},              {"99999999999", 2147483647},
-      {"-99999999999", -2147483647 - 1},  {"70000", 70000},
+      {"", 25},
+      {" ", 0},
+      {"  587", 587},
+      {"25abc", 25},
+      {"abc", 0},
+      {"-5", -5},
+      {"+7", 7},
+      {"99999999999", 2147483647},
+      {"-99999999999", -2147483647 - 1},
+      {"70000", 70000},
   };
   Run(Configuration({}), [&] {
     std::vector<Server> expected;
@@ -318,7 +335,8 @@ TEST_F(ConfigWindowTest, PortTextsAreReadAsStrtolReadsThemClampedToInt32) {
     }
     const std::vector<Server> saved = Servers(Save());
     ASSERT_EQ(saved.size(), expected.size());
-    for (size_t i = 0; i < saved.size(); i++) EXPECT_EQ(saved[i], expected[i]) << "port text '" << ports[i].first << "'";
+    for (size_t i = 0; i < saved.size(); i++)
+      EXPECT_EQ(saved[i], expected[i]) << "port text '" << ports[i].first << "'";
   });
 }
 
@@ -398,9 +416,12 @@ TEST_F(ConfigWindowTest, TheMenuMarksTheStoredEncodingOrNothingOutsideTheTable) 
     const char* marked;  // "" for none
     const char* shown;
   };
-  const Case cases[] = {{0, "ISO-8859-1", "ISO-8859-1"},       {10, "Unicode UTF8", "Unicode UTF8"},
-                        {13, "Extended Unix Code", "Extended Unix Code"}, {14, "", "Text encoding"},
-                        {-1, "", "Text encoding"},              {99, "", "Text encoding"}};
+  const Case cases[] = {{0, "ISO-8859-1", "ISO-8859-1"},
+                        {10, "Unicode UTF8", "Unicode UTF8"},
+                        {13, "Extended Unix Code", "Extended Unix Code"},
+                        {14, "", "Text encoding"},
+                        {-1, "", "Text encoding"},
+                        {99, "", "Text encoding"}};
   TD::RunApplication(&app, [&] {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.stored);
@@ -506,7 +527,8 @@ TEST_F(ConfigWindowTest, TheCheckBoxShowsWhetherVelmoHandlesMailLinksNow) {
 }
 
 TEST_F(ConfigWindowTest, SaveWithTheBoxOffTakesTheDefaultFromAnyOtherProgram) {
-  const std::string before = "[Default Applications]\ntext/html=firefox.desktop\nx-scheme-handler/mailto=othermail.desktop\n";
+  const std::string before =
+      "[Default Applications]\ntext/html=firefox.desktop\nx-scheme-handler/mailto=othermail.desktop\n";
   home.SetMimeApps(before);
   Run(Configuration({}), [&] {
     ASSERT_FALSE(TD::IsChecked("Mimecheckbox"));
@@ -540,10 +562,14 @@ TEST_F(ConfigWindowTest, ServerListsOfUnequalLengthAreCutToTheCompleteServers) {
     std::vector<Server> kept;
   };
   const Case cases[] = {
-      {"a host missing", [](BMessage* m) { m->RemoveData("ServerHost", 2); }, {{"a", "ha", 1}, {"b", "hb", 2}}},
-      {"a nickname missing", [](BMessage* m) { m->RemoveData("ServerNick", 1); },
+      {"a host missing",
+       [](BMessage* m) { m->RemoveData("ServerHost", 2); },
+       {{"a", "ha", 1}, {"b", "hb", 2}}},
+      {"a nickname missing",
+       [](BMessage* m) { m->RemoveData("ServerNick", 1); },
        {{"a", "ha", 1}, {"c", "hb", 2}}},
-      {"an extra port", [](BMessage* m) { m->AddInt32("ServerPort", 99); },
+      {"an extra port",
+       [](BMessage* m) { m->AddInt32("ServerPort", 99); },
        {{"a", "ha", 1}, {"b", "hb", 2}, {"c", "hc", 3}}},
       {"no ports at all", [](BMessage* m) { m->RemoveName("ServerPort"); }, {}},
       {"ports as strings",

@@ -1,9 +1,15 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include "config/MakeListString.h"
 
 TEST(MakeListString, FitsTheNicknameToTenCharacters) {
-  struct Case { const char* nick; const char* host; int32 port; const char* line; };
+  struct Case {
+    const char* nick;
+    const char* host;
+    int32 port;
+    const char* line;
+  };
   const Case cases[] = {
       {"work", "10.0.0.2", 25, "work        10.0.0.2:25"},
       {"", "h", 25, "            h:25"},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "delivery/DataStream.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,7 @@ TEST(DataStream, QuotedPrintableLinesStayWithinSeventySixAndDecodeToTheBody) {
     at = end + 2;
   }
   std::string expected = body;
-  for (size_t at = 0; (at = expected.find('\n', at)) != std::string::npos; at += 2) expected.replace(at, 1, "\r\n");
+  for (size_t at = 0; (at = expected.find('\n', at)) != std::string::npos; at += 2)
+    expected.replace(at, 1, "\r\n");
   EXPECT_EQ(Decoded(unstuffed), expected);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <iconv.h>
@@ -34,9 +35,9 @@ std::string IconvWhole(const char* charset, const std::string& text) {
 
 TEST(Encodings, TablesHoldTheFourteenRowsInTheirFixedOrder) {
   const char* const labels[kEncodingCount] = {
-      "ISO-8859-1", "ISO-8859-2", "ISO-8859-3", "ISO-8859-4",  "ISO-8859-5",
-      "ISO-8859-6", "ISO-8859-7", "ISO-8859-8", "ISO-8859-9",  "ISO-8859-10",
-      "Unicode UTF8", "Macintosh Roman", "Shift-JIS", "Extended Unix Code"};
+      "ISO-8859-1",   "ISO-8859-2",      "ISO-8859-3", "ISO-8859-4",        "ISO-8859-5",
+      "ISO-8859-6",   "ISO-8859-7",      "ISO-8859-8", "ISO-8859-9",        "ISO-8859-10",
+      "Unicode UTF8", "Macintosh Roman", "Shift-JIS",  "Extended Unix Code"};
   const uint32 values[kEncodingCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 10, 11, 12};
   for (int32 row = 0; row < kEncodingCount; row++) {
     EXPECT_STREQ(EncodingLabel[row], labels[row]) << row;
@@ -48,20 +49,25 @@ TEST(Encodings, TablesHoldTheFourteenRowsInTheirFixedOrder) {
 }
 
 TEST(Encodings, EachConversionTakesACharacterItsSetHasAndSubstitutesOneItLacks) {
-  struct Case { int32 row; const char* has; const char* hasBytes; const char* lacks; };
+  struct Case {
+    int32 row;
+    const char* has;
+    const char* hasBytes;
+    const char* lacks;
+  };
   const Case cases[] = {
-      {0, "\xC3\xA9", "\xE9", "\xC5\x81"},            // é; lacks Ł
-      {1, "\xC5\x81", "\xA3", "\xC3\xB1"},            // Ł; lacks ñ
-      {2, "\xC4\xA6", "\xA1", "\xC5\x81"},            // Ħ; lacks Ł
-      {3, "\xC4\xB8", "\xA2", "\xC5\x81"},            // ĸ; lacks Ł
-      {4, "\xD0\x96", "\xB6", "\xC3\xA9"},            // Ж; lacks é
-      {5, "\xD8\xB4", "\xD4", "\xC3\xA9"},            // ش; lacks é
-      {6, "\xCE\xA9", "\xD9", "\xC3\xA9"},            // Ω; lacks é
-      {7, "\xD7\x90", "\xE0", "\xC3\xA9"},            // א; lacks é
-      {8, "\xC4\x9F", "\xF0", "\xC5\x81"},            // ğ; lacks Ł
-      {9, "\xC5\x8B", "\xBF", "\xC5\x81"},            // ŋ; lacks Ł
-      {11, "\xC3\xA9", "\x8E", "\xC5\x81"},           // é in Mac Roman; lacks Ł
-      {12, "\xEF\xBD\xB1", "\xB1", "\xC3\xA9"},       // half-width ｱ; lacks é
+      {0, "\xC3\xA9", "\xE9", "\xC5\x81"},               // é; lacks Ł
+      {1, "\xC5\x81", "\xA3", "\xC3\xB1"},               // Ł; lacks ñ
+      {2, "\xC4\xA6", "\xA1", "\xC5\x81"},               // Ħ; lacks Ł
+      {3, "\xC4\xB8", "\xA2", "\xC5\x81"},               // ĸ; lacks Ł
+      {4, "\xD0\x96", "\xB6", "\xC3\xA9"},               // Ж; lacks é
+      {5, "\xD8\xB4", "\xD4", "\xC3\xA9"},               // ش; lacks é
+      {6, "\xCE\xA9", "\xD9", "\xC3\xA9"},               // Ω; lacks é
+      {7, "\xD7\x90", "\xE0", "\xC3\xA9"},               // א; lacks é
+      {8, "\xC4\x9F", "\xF0", "\xC5\x81"},               // ğ; lacks Ł
+      {9, "\xC5\x8B", "\xBF", "\xC5\x81"},               // ŋ; lacks Ł
+      {11, "\xC3\xA9", "\x8E", "\xC5\x81"},              // é in Mac Roman; lacks Ł
+      {12, "\xEF\xBD\xB1", "\xB1", "\xC3\xA9"},          // half-width ｱ; lacks é
       {13, "\xE6\xBC\xA2", "\xB4\xC1", "\xE0\xB8\x81"},  // 漢; lacks Thai ก
   };
   for (const Case& c : cases) {
@@ -80,7 +86,11 @@ TEST(Encodings, KanjiBecomeTheirTwoByteCodes) {
 TEST(Encodings, LongTextsConvertChunkByChunkAsOneWholeConversion) {
   // An odd number of single bytes ahead of two-byte characters puts many
   // 32-byte chunk boundaries in the middle of a character.
-  struct Case { uint32 conversion; const char* charset; const char* unit; };
+  struct Case {
+    uint32 conversion;
+    const char* charset;
+    const char* unit;
+  };
   const Case cases[] = {
       {B_SJIS_CONVERSION, "SHIFT_JIS", "x\xE6\xBC\xA2\xE5\xAD\x97\xE3\x81\x8B\xEF\xBD\xB1 ok\n"},
       {B_EUC_CONVERSION, "EUC-JP", "x\xE6\xBC\xA2\xC3\xA9\xE3\x81\x8B  \n"},

@@ -1,9 +1,15 @@
+// SPDX-License-Identifier: MIT
 #include "delivery/Mailbox.h"
 
 #include <gtest/gtest.h>
 
 TEST(Mailbox, ReadsTheAddressInsideTheBracketsElseTheWholeText) {
-  struct Case { const char* text; Mailbox::Shape kind; const char* address; const char* name; };
+  struct Case {
+    const char* text;
+    Mailbox::Shape kind;
+    const char* address;
+    const char* name;
+  };
   const Case cases[] = {
       {"jan@example.org", Mailbox::kAddress, "jan@example.org", ""},
       {"  jan@example.org\t", Mailbox::kAddress, "jan@example.org", ""},
@@ -35,7 +41,10 @@ TEST(Mailbox, ReadsTheAddressInsideTheBracketsElseTheWholeText) {
 }
 
 TEST(Mailbox, ListSplitsAtCommasOutsideQuotesAndBrackets) {
-  struct Case { const char* field; std::vector<std::string> texts; };
+  struct Case {
+    const char* field;
+    std::vector<std::string> texts;
+  };
   const Case cases[] = {
       {"a@x.org, Bo <b@y.org>", {"a@x.org", "Bo <b@y.org>"}},
       {"a@x.org,b@y.org,  c@z.org ", {"a@x.org", "b@y.org", "c@z.org"}},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "delivery/MessageStamp.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,10 @@
 TEST(MessageStamp, DateIsTheLocalTimeWithItsZone) {
   // 2026-12-22 07:42:44 UTC, a Tuesday.
   constexpr int64_t kMoment = 1797925364;
-  struct Case { int32_t offset; const char* date; };
+  struct Case {
+    int32_t offset;
+    const char* date;
+  };
   const Case cases[] = {
       {0, "Tue, 22 Dec 2026 07:42:44 +0000"},
       {3600, "Tue, 22 Dec 2026 08:42:44 +0100"},
@@ -21,8 +25,8 @@ TEST(MessageStamp, NowIsFreshUnlessFixed) {
   const MessageStamp first = MessageStamp::Now(), second = MessageStamp::Now();
   EXPECT_NE(first.Unique(), second.Unique());
   EXPECT_TRUE(std::regex_match(first.Unique(), std::regex("[0-9]{14}\\.[0-9a-f]{16}"))) << first.Unique();
-  EXPECT_TRUE(std::regex_match(first.DateText(),
-                               std::regex("[A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} [0-9:]{8} [+-][0-9]{4}")))
+  EXPECT_TRUE(std::regex_match(
+      first.DateText(), std::regex("[A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} [0-9:]{8} [+-][0-9]{4}")))
       << first.DateText();
 
   MessageStamp::Fix(MessageStamp(0, 0, "fixed"));

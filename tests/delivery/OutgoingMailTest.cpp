@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "delivery/OutgoingMail.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +34,16 @@ TEST(OutgoingMail, EnvelopeFromTheFromAndToFields) {
     std::vector<std::string> recipients;
   };
   const Case cases[] = {
-      {"jan@example.org", "you@example.net", OutgoingMail::kNoProblem, "jan@example.org", {"you@example.net"}},
-      {"Jan Kowalski <jan@example.org>", "a@x.org, Bo <b@y.org>, \"C, D\" <c@z.org>", OutgoingMail::kNoProblem,
-       "jan@example.org", {"a@x.org", "b@y.org", "c@z.org"}},
+      {"jan@example.org",
+       "you@example.net",
+       OutgoingMail::kNoProblem,
+       "jan@example.org",
+       {"you@example.net"}},
+      {"Jan Kowalski <jan@example.org>",
+       "a@x.org, Bo <b@y.org>, \"C, D\" <c@z.org>",
+       OutgoingMail::kNoProblem,
+       "jan@example.org",
+       {"a@x.org", "b@y.org", "c@z.org"}},
       {"", "you@example.net", OutgoingMail::kNoProblem, "", {"you@example.net"}},
       {"jan@example.org", "", OutgoingMail::kNoRecipient, "jan@example.org", {}},
       {"jan@example.org", " , ", OutgoingMail::kNoRecipient, "jan@example.org", {}},
@@ -71,10 +79,18 @@ TEST(OutgoingMail, HeaderBlockInItsOrderWithTheCharacterSet) {
 }
 
 TEST(OutgoingMail, NonAsciiHeaderTextBecomesEncodedWordsInTheSameSet) {
-  struct Case { int32 encoding; const char* from; const char* subject; const char* wantFrom; const char* wantSubject; };
+  struct Case {
+    int32 encoding;
+    const char* from;
+    const char* subject;
+    const char* wantFrom;
+    const char* wantSubject;
+  };
   const Case cases[] = {
-      {1, "Zofia \xC5\xBB" "ak <z@x.pl>", "Dzie\xC5\x84 dobry", "=?ISO-8859-2?Q?Zofia_=AFak?= <z@x.pl>",
-       "=?ISO-8859-2?Q?Dzie=F1_dobry?="},
+      {1,
+       "Zofia \xC5\xBB"
+       "ak <z@x.pl>",
+       "Dzie\xC5\x84 dobry", "=?ISO-8859-2?Q?Zofia_=AFak?= <z@x.pl>", "=?ISO-8859-2?Q?Dzie=F1_dobry?="},
       {10, "\"\xC3\x89lise, D.\" <e@x.fr>", "Caf\xC3\xA9", "=?UTF-8?Q?=C3=89lise=2C_D=2E?= <e@x.fr>",
        "=?UTF-8?Q?Caf=C3=A9?="},
       {12, "e@x.jp", "\xE4\xBC\x9A\xE8\xAD\xB0", "e@x.jp", "=?Shift_JIS?B?ie+LYw==?="},
@@ -93,7 +109,9 @@ TEST(OutgoingMail, NonAsciiHeaderTextBecomesEncodedWordsInTheSameSet) {
 
 TEST(OutgoingMail, LongFieldsFoldAtSeventyEightColumnsInWordsOfSeventyFive) {
   std::string to, subject;
-  for (int i = 0; i < 12; i++) to += (i ? ", " : "") + std::string("Person ") + char('A' + i) + " <p" + std::to_string(i) + "@example.org>";
+  for (int i = 0; i < 12; i++)
+    to += (i ? ", " : "") + std::string("Person ") + char('A' + i) + " <p" + std::to_string(i) +
+          "@example.org>";
   for (int i = 0; i < 20; i++) subject += "\xC5\xBC\xC3\xB3\xC5\x82w ";  // żółw
   const std::string header = OutgoingMail("a@x", to.c_str(), subject.c_str(), "", 1).Header(kStamp);
   const std::regex word("=\\?[^?]+\\?[QB]\\?[^?]*\\?=");
@@ -102,12 +120,16 @@ TEST(OutgoingMail, LongFieldsFoldAtSeventyEightColumnsInWordsOfSeventyFive) {
     for (std::sregex_iterator w(line.begin(), line.end(), word), end; w != end; ++w)
       EXPECT_LE(w->length(), 75) << w->str();
   }
-  EXPECT_NE(header.find("To: Person A <p0@example.org>, Person B <p1@example.org>,\r\n Person C"), std::string::npos)
+  EXPECT_NE(header.find("To: Person A <p0@example.org>, Person B <p1@example.org>,\r\n Person C"),
+            std::string::npos)
       << header;
 }
 
 TEST(OutgoingMail, MessageIdTakesTheFromDomainElseTheHeloName) {
-  struct Case { const char* from; const char* id; };
+  struct Case {
+    const char* from;
+    const char* id;
+  };
   const Case cases[] = {
       {"jan@mail.example.org", "<u@mail.example.org>"},
       {"Jan <jan@example.org>", "<u@example.org>"},
@@ -122,7 +144,12 @@ TEST(OutgoingMail, MessageIdTakesTheFromDomainElseTheHeloName) {
 }
 
 TEST(OutgoingMail, BodyTravelsSevenBitOnlyWhenAsciiInShortLines) {
-  struct Case { const char* what; std::string body; int32 encoding; bool quotedPrintable; };
+  struct Case {
+    const char* what;
+    std::string body;
+    int32 encoding;
+    bool quotedPrintable;
+  };
   const Case cases[] = {
       {"ASCII", "plain\ntext", 0, false},
       {"998 bytes", std::string(998, 'x') + "\n", 0, false},
@@ -143,7 +170,8 @@ TEST(OutgoingMail, BodyTravelsSevenBitOnlyWhenAsciiInShortLines) {
 
 TEST(OutgoingMail, CountsWhatTheSetCannotWriteAndSendsAsUtf8OnRequest) {
   // "€" is not in ISO-8859-1; "é" is.
-  OutgoingMail mail("J\xE2\x82\xAC <j@x>", "t@x", "5 \xE2\x82\xAC", "\xE2\x82\xAC\xE2\x82\xAC caf\xC3\xA9\x1A", 0);
+  OutgoingMail mail("J\xE2\x82\xAC <j@x>", "t@x", "5 \xE2\x82\xAC",
+                    "\xE2\x82\xAC\xE2\x82\xAC caf\xC3\xA9\x1A", 0);
   EXPECT_EQ(mail.Unconvertible(), 4);
   EXPECT_EQ(mail.Body(), "\x1A\x1A caf\xE9\x1A");
   mail.SendAsUtf8();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,14 +26,18 @@ Outcome Read(const std::string& bytes, size_t piece) {
 }  // namespace
 
 TEST(ReplyReader, EndsAtTheFirstLineWithoutAHyphenAfterItsCode) {
-  struct Case { const char* bytes; size_t taken; bool complete; };
+  struct Case {
+    const char* bytes;
+    size_t taken;
+    bool complete;
+  };
   const Case cases[] = {
       {"250 ok\r\n", 8, true},
-      {"250\r\n", 5, true},                              // a code alone ends a reply
+      {"250\r\n", 5, true},  // a code alone ends a reply
       {"250-a\r\n250-b\r\n250 c\r\n", 21, true},
-      {"250-a\r\n250 b\r\n354 next\r\n", 14, true},      // the next reply is left
-      {"250-a\n250 b\n", 12, true},                      // bare LF line ends
-      {"hello\r\n", 7, true},                            // garbage does not hold the reply open
+      {"250-a\r\n250 b\r\n354 next\r\n", 14, true},  // the next reply is left
+      {"250-a\n250 b\n", 12, true},                  // bare LF line ends
+      {"hello\r\n", 7, true},                        // garbage does not hold the reply open
       {"25\r\n", 4, true},
       {"250-a\r\n250-b\r\n", 14, false},
       {"250 no line end", 15, false},
@@ -62,7 +67,10 @@ TEST(ReplyReader, KeepsOnlyTheFirst64KiBOfALongReply) {
 
 TEST(ReplyReader, TakesNoMoreThanOneMebibyteOfAReply) {
   const std::string line = "250-" + std::string(70, 'x') + "\r\n";
-  struct Case { size_t lines; bool tooLong; };
+  struct Case {
+    size_t lines;
+    bool tooLong;
+  };
   const Case cases[] = {{ReplyReader::kMaxLength / line.size() - 1, false},
                         {ReplyReader::kMaxLength / line.size() + 1, true}};
   for (const Case& c : cases) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SMTP transcripts: each test scripts the server's replies and checks the
 // exact bytes the client sent.
 #include <gtest/gtest.h>
@@ -42,8 +43,8 @@ int Send(ScriptedSmtpServer& server, const Mail& mail, BString* lastReply = null
   auto c = Open(server);
   int passed = 0;
   if (c->ReceiveData() >= 0 && ++passed && c->Identify() && ++passed && c->SendExpd(mail.sender) &&
-      ++passed && c->SendDest(mail.recipient) && ++passed && c->SendData(mail.header, mail.body, mail.quotedPrintable) &&
-      ++passed && c->Quit())
+      ++passed && c->SendDest(mail.recipient) && ++passed &&
+      c->SendData(mail.header, mail.body, mail.quotedPrintable) && ++passed && c->Quit())
     ++passed;
   if (lastReply) *lastReply = c->LastReply();
   return passed;
@@ -93,7 +94,11 @@ TEST(VelmoConnection, WholeExchangeByteForByte) {
 }
 
 TEST(VelmoConnection, ReplyTestsCompareTheFirstThreeBytes) {
-  struct Case { const char* reply; const char* code; bool passes; };
+  struct Case {
+    const char* reply;
+    const char* code;
+    bool passes;
+  };
   const Case cases[] = {
       {"250 ok\r\n", "250", true},
       {"250-first\r\n250 last\r\n", "250", true},
@@ -146,24 +151,40 @@ TEST(VelmoConnection, UnresolvedHostRefusedConnectionAndNoSocket) {
 TEST(VelmoConnection, RefusalKeepsTheServersReplyAndSendsNoQuit) {
   ScriptedSmtpServer server(SmtpScript()
                                 .Send(kGreeting)
-                                .AwaitLine().Send("250 hi\r\n")
-                                .AwaitLine().Send("250 ok\r\n")
-                                .AwaitLine().Send("550 5.1.1 No such user\r\n"));
+                                .AwaitLine()
+                                .Send("250 hi\r\n")
+                                .AwaitLine()
+                                .Send("250 ok\r\n")
+                                .AwaitLine()
+                                .Send("550 5.1.1 No such user\r\n"));
   BString last;
   EXPECT_EQ(Send(server, Mail(), &last), 3);
   EXPECT_STREQ(last.String(), "550 5.1.1 No such user\r\n");
-  EXPECT_EQ(server.Received(), std::string(kHelo) + "MAIL FROM:<me@example.org>\r\nRCPT TO:<you@example.net>\r\n");
+  EXPECT_EQ(server.Received(),
+            std::string(kHelo) + "MAIL FROM:<me@example.org>\r\nRCPT TO:<you@example.net>\r\n");
 }
 
 TEST(VelmoConnection, RefusedDataOrMessage) {
-  struct Case { const char* dataReply; const char* messageReply; int passed; };
+  struct Case {
+    const char* dataReply;
+    const char* messageReply;
+    int passed;
+  };
   const Case cases[] = {
       {"554 no data\r\n", nullptr, 4},
       {"354 go\r\n", "552 too big\r\n", 4},
   };
   for (const Case& c : cases) {
-    SmtpScript script = SmtpScript().Send(kGreeting).AwaitLine().Send("250 a\r\n").AwaitLine()
-                            .Send("250 b\r\n").AwaitLine().Send("250 c\r\n").AwaitLine().Send(c.dataReply);
+    SmtpScript script = SmtpScript()
+                            .Send(kGreeting)
+                            .AwaitLine()
+                            .Send("250 a\r\n")
+                            .AwaitLine()
+                            .Send("250 b\r\n")
+                            .AwaitLine()
+                            .Send("250 c\r\n")
+                            .AwaitLine()
+                            .Send(c.dataReply);
     if (c.messageReply) script.AwaitDataEnd().Send(c.messageReply);
     ScriptedSmtpServer server(script);
     BString last;
@@ -259,10 +280,21 @@ TEST(VelmoConnection, RepliesAreReadWholeHoweverTheyArrive) {
   const std::string longLine = "250-" + std::string(600, 'x') + "\r\n";
   std::string huge;
   while (huge.size() < 100 * 1024) huge += longLine;
-  struct Case { const char* what; SmtpScript heloReply; std::string kept; };
+  struct Case {
+    const char* what;
+    SmtpScript heloReply;
+    std::string kept;
+  };
   const Case cases[] = {
       {"split across segments",
-       SmtpScript().Send("25").Pause(30ms).Send("0-velmo").Pause(30ms).Send(" hi\r\n250").Pause(30ms).Send(" ok\r\n"),
+       SmtpScript()
+           .Send("25")
+           .Pause(30ms)
+           .Send("0-velmo")
+           .Pause(30ms)
+           .Send(" hi\r\n250")
+           .Pause(30ms)
+           .Send(" ok\r\n"),
        "250-velmo hi\r\n250 ok\r\n"},
       {"multi-line", SmtpScript().Send("250-a\r\n250-SIZE 100\r\n250 HELP\r\n"),
        "250-a\r\n250-SIZE 100\r\n250 HELP\r\n"},
@@ -270,8 +302,8 @@ TEST(VelmoConnection, RepliesAreReadWholeHoweverTheyArrive) {
       {"longer than 64 KiB", SmtpScript().Send(huge + "250 end\r\n"), huge.substr(0, 64 * 1024)},
   };
   for (const Case& c : cases) {
-    ScriptedSmtpServer server(SmtpScript().Send(kGreeting).AwaitLine().Append(c.heloReply)
-                                  .AwaitLine().Send("250 sender ok\r\n"));
+    ScriptedSmtpServer server(
+        SmtpScript().Send(kGreeting).AwaitLine().Append(c.heloReply).AwaitLine().Send("250 sender ok\r\n"));
     auto connection = Open(server);
     EXPECT_GT(connection->ReceiveData(), 0);
     EXPECT_TRUE(connection->Identify()) << c.what;
@@ -283,8 +315,11 @@ TEST(VelmoConnection, RepliesAreReadWholeHoweverTheyArrive) {
 }
 
 TEST(VelmoConnection, ReplyThatArrivesEarlyIsKeptForItsCommand) {
-  ScriptedSmtpServer server(SmtpScript().Send(std::string(kGreeting) + "250 hello\r\n")
-                                .AwaitLine().AwaitLine().Send("250 sender ok\r\n"));
+  ScriptedSmtpServer server(SmtpScript()
+                                .Send(std::string(kGreeting) + "250 hello\r\n")
+                                .AwaitLine()
+                                .AwaitLine()
+                                .Send("250 sender ok\r\n"));
   auto c = Open(server);
   EXPECT_EQ(c->ReceiveData(), int32(strlen(kGreeting)));
   EXPECT_STREQ(c->LastReply().String(), kGreeting);
@@ -298,16 +333,20 @@ TEST(VelmoConnection, ReplyThatArrivesEarlyIsKeptForItsCommand) {
 // dotted lines gain a dot, and the end-of-data marker follows in the same
 // write as the last piece of text.
 TEST(VelmoConnection, MessageLineEndsDotStuffingAndQuotedPrintable) {
-  struct Case { const char* body; bool quotedPrintable; std::string wire; };
+  struct Case {
+    const char* body;
+    bool quotedPrintable;
+    std::string wire;
+  };
   const std::string longLine(100, 'x');
   const Case cases[] = {
-      {"a", false, "a\r\n.\r\n"},                               // no final line end
-      {"a\n", false, "a\r\n\r\n.\r\n"},                         // a final one: an empty line before the end
+      {"a", false, "a\r\n.\r\n"},        // no final line end
+      {"a\n", false, "a\r\n\r\n.\r\n"},  // a final one: an empty line before the end
       {"", false, "\r\n.\r\n"},
-      {".start", false, "..start\r\n.\r\n"},                   // the first body line too
+      {".start", false, "..start\r\n.\r\n"},                        // the first body line too
       {"a\n.b\n..c\n.", false, "a\r\n..b\r\n...c\r\n..\r\n.\r\n"},  // one dot more, and a lone "."
-      {"x\r\ny\r\n", false, "x\r\ny\r\n\r\n.\r\n"},             // CR LF stays CR LF
-      {"x\ry\r.\r", false, "x\r\ny\r\n..\r\n\r\n.\r\n"},        // a bare CR is a line end, then stuffed
+      {"x\r\ny\r\n", false, "x\r\ny\r\n\r\n.\r\n"},                 // CR LF stays CR LF
+      {"x\ry\r.\r", false, "x\r\ny\r\n..\r\n\r\n.\r\n"},            // a bare CR is a line end, then stuffed
       {"no dot.\n in . middle", false, "no dot.\r\n in . middle\r\n.\r\n"},
       // Quoted-printable (RFC 2045 6.7): 8-bit bytes and "=" escaped, a
       // blank that ends a line escaped, lines cut at 76 with "=".
@@ -327,9 +366,13 @@ TEST(VelmoConnection, MessageLineEndsDotStuffingAndQuotedPrintable) {
 }
 
 TEST(VelmoConnection, CommandsLoseCrAndLf) {
-  struct Case { Mail mail; std::string commands; };
+  struct Case {
+    Mail mail;
+    std::string commands;
+  };
   const Case cases[] = {
-      {{"a@b\r\nRCPT TO:<evil@x>", "y@z\n"}, std::string(kHelo) + "MAIL FROM:<a@bRCPT TO:<evil@x>>\r\nRCPT TO:<y@z>\r\nDATA\r\n"},
+      {{"a@b\r\nRCPT TO:<evil@x>", "y@z\n"},
+       std::string(kHelo) + "MAIL FROM:<a@bRCPT TO:<evil@x>>\r\nRCPT TO:<y@z>\r\nDATA\r\n"},
       {{"a\rb", "c\rd"}, std::string(kHelo) + "MAIL FROM:<ab>\r\nRCPT TO:<cd>\r\nDATA\r\n"},
       {{"", "y@z"}, std::string(kHelo) + "MAIL FROM:<>\r\nRCPT TO:<y@z>\r\nDATA\r\n"},  // the null path
   };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "Add new contact" in the real velmo under Xvfb opens the People editor as
 // the desktop would (the default program for application/x-person, found
 // through the user's desktop entry and association file), and the person
@@ -27,7 +28,8 @@ class AddContact : public DesktopTest {
     Home().WriteFile(".local/share/applications/velmo-people.desktop",
                      "[Desktop Entry]\nType=Application\nName=Velmo People\nExec=" VELMO_BINARY_DIR
                      "/bin/velmo-people\nMimeType=application/x-person;\n");
-    Home().WriteFile(".config/mimeapps.list", "[Default Applications]\napplication/x-person=velmo-people.desktop\n");
+    Home().WriteFile(".config/mimeapps.list",
+                     "[Default Applications]\napplication/x-person=velmo-people.desktop\n");
   }
 
   // The user attribute of the People folder's file `name`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A person types a mail into the real velmo window under a real X server
 // and sends it to a real SMTP server; the server must store exactly what
 // was typed, and the window must end the way the send went.
@@ -11,6 +12,7 @@
 #include "platform/app/BMessage.h"
 #include "tests/support/DesktopTest.h"
 #include "tests/support/ParsedMail.h"
+#include "tests/support/TestCertificates.h"
 #include "tests/support/XdoTool.h"
 
 namespace {
@@ -64,12 +66,14 @@ TEST_F(ComposeWindow, TypedMailReachesTheServerAsTypedAndTheBarEndsInTheSuccessC
   EXPECT_EQ(message.helo, "velmo.localdomain");
   const ParsedMail parsed = ParsedMail::Read(StoredFile(0));
   EXPECT_EQ(parsed.defects, std::vector<std::string>{});
-  EXPECT_EQ(parsed.Names(), (std::vector<std::string>{"Date", "From", "To", "Subject", "Message-ID", "MIME-Version",
-                                                      "Content-Type", "Content-Transfer-Encoding"}));
+  EXPECT_EQ(parsed.Names(),
+            (std::vector<std::string>{"Date", "From", "To", "Subject", "Message-ID", "MIME-Version",
+                                      "Content-Type", "Content-Transfer-Encoding"}));
   EXPECT_EQ(parsed.Header("From"), "Jan Kowalski <jan@example.org>");
   EXPECT_EQ(parsed.Header("To"), "you@example.org, Bo <bo@example.net>");
   EXPECT_EQ(parsed.Header("Subject"), "Greetings from Xvfb");
-  EXPECT_NE(parsed.Header("Message-ID").find("@example.org>"), std::string::npos) << parsed.Header("Message-ID");
+  EXPECT_NE(parsed.Header("Message-ID").find("@example.org>"), std::string::npos)
+      << parsed.Header("Message-ID");
   EXPECT_NE(parsed.Header("Date"), "");
   EXPECT_EQ(parsed.charset, "utf-8") << "a first start chooses UTF-8";
   EXPECT_EQ(parsed.content, "First line\r\nSecond line, with a comma.\r\n");
@@ -79,6 +83,50 @@ TEST_F(ComposeWindow, TypedMailReachesTheServerAsTypedAndTheBarEndsInTheSuccessC
   EXPECT_FALSE(std::filesystem::exists(StoredFile(1))) << "stored once, for both recipients";
   EXPECT_NE(KeepScreenshot(*velmo), "") << "no screenshot";
   EXPECT_EQ(velmo->Process().Wait(Milliseconds(0)), std::nullopt) << "a plain send must not end the program";
+  EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));
+}
+
+TEST_F(ComposeWindow, TypedMailGoesThroughStartTlsAndLoginAsTheAccountSays) {
+  TestCertificates certificates;
+  ASSERT_TRUE(certificates.Ready()) << "openssl could not make the certificates";
+  RealSmtpServer::Security security;
+  security.certificate = certificates.ServerCertificate();
+  security.key = certificates.ServerKey();
+  security.user = "me@provider.example";
+  security.password = "correct horse";
+  RealSmtpServer provider(security);
+  ASSERT_NE(provider.Port(), 0);
+  Home().WriteFile(".config/msmtp/config",
+                   std::string("account default\nhost ") + kServerHost + "\nfrom " + kSender +
+                       "\n\naccount provider\nhost " + kServerHost + "\nport " +
+                       std::to_string(provider.Port()) + "\ntls on\ntls_trust_file " + certificates.CaFile() +
+                       "\nauth on\nuser me@provider.example\npassword \"correct horse\"\n");
+  std::unique_ptr<RunningVelmo> velmo = StartVelmo();
+  ASSERT_TRUE(velmo->WaitForWindow());
+  ASSERT_TRUE(Enter(*velmo, kToField, "you@example.org"));
+  ASSERT_TRUE(Enter(*velmo, kSubjectField, "Through TLS"));
+  ASSERT_TRUE(EnterMessage(*velmo, {"Sent over STARTTLS", "after a login."}));
+  ASSERT_TRUE(UsePort(*velmo, provider.Port()));
+  ASSERT_TRUE(Press(*velmo, kSendButton));
+
+  RealSmtpServer::Message message = provider.WaitForMessage(0, kBound);
+  ASSERT_TRUE(message.found) << "no mail reached the server";
+  EXPECT_EQ(message.from, kSender);
+  const ParsedMail parsed = ParsedMail::Read(provider.Folder() + "/0.eml");
+  ASSERT_TRUE(parsed.parsed);
+  EXPECT_EQ(parsed.defects, std::vector<std::string>{});
+  EXPECT_EQ(parsed.Names(),
+            (std::vector<std::string>{"Date", "From", "To", "Subject", "Message-ID", "MIME-Version",
+                                      "Content-Type", "Content-Transfer-Encoding"}));
+  EXPECT_EQ(parsed.Header("To"), "you@example.org");
+  EXPECT_EQ(parsed.Header("Subject"), "Through TLS");
+  EXPECT_EQ(parsed.content, "Sent over STARTTLS\r\nafter a login.\r\n");
+  const std::vector<std::string> lines = provider.Lines();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
+            (std::vector<std::string>{"EHLO velmo.localdomain", "STARTTLS", "EHLO velmo.localdomain"}));
+  EXPECT_EQ(lines[3].rfind("AUTH PLAIN ", 0), 0u) << lines[3];
+  EXPECT_TRUE(WaitForBar(*velmo, kBarEnd, kSuccessColour)) << "a full bar in the success colour";
   EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));
 }
 
@@ -121,7 +169,8 @@ TEST_F(ComposeWindow, SigtermEndsCleanlyAndTheNextStartOpensWhereTheWindowWasMov
     ASSERT_TRUE(WaitUntil([&] {
       moved = XdoTool::WindowGeometry(velmo->Window());
       return moved.x == 210 && moved.y == 160;
-    })) << "the window stays at " << moved.x << ", " << moved.y;
+    })) << "the window stays at "
+        << moved.x << ", " << moved.y;
     const ChildProcess::Status status = velmo->Terminate();
     ASSERT_TRUE(ChildProcess::ExitedCleanly(status)) << ChildProcess::Describe(status);
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Typed text survives every way the real velmo can end under a real X
 // server: File > Quit, SIGTERM (a logout), and kill -9 once the form has
 // been still for a second. The draft is read from the disk as the next

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mail links reach the real velmo as the desktop hands them over: on the
 // command line of the first start, and from a later `velmo mailto:...`
 // while it runs, which must hand the link to the running window and end at
@@ -44,7 +45,8 @@ TEST_F(MailLinkLaunch, LaterLaunchEndsAtOnceAndReplacesWhatWasTyped) {
   ASSERT_TRUE(EnterMessage(*velmo, {"Typed text that the link replaces."}));
 
   const auto start = std::chrono::steady_clock::now();
-  const ChildProcess::Result later = LaunchAgain({"MAILTO:boss@example.org?BODY=New%20text&subject=Second%20try"});
+  const ChildProcess::Result later =
+      LaunchAgain({"MAILTO:boss@example.org?BODY=New%20text&subject=Second%20try"});
   const auto took = std::chrono::duration_cast<Milliseconds>(std::chrono::steady_clock::now() - start);
   EXPECT_TRUE(later.Succeeded()) << ChildProcess::Describe(later.status);
   // Bounded for a loaded machine; the benchmark measures the real time.

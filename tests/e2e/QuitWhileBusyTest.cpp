@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real velmo asked to end while its window is busy: an alert open, a
 // send hanging on a server that stops answering. The system's request
 // (SIGTERM, as at logout) and File > Quit must end it within seconds,
@@ -33,7 +34,8 @@ class QuitWhileBusy : public DesktopTest {
   }
   // Starts velmo and a send to `server` (Hanging), and waits until the
   // server has its HELO.
-  ::testing::AssertionResult StartHangingSend(ScriptedSmtpServer& server, std::unique_ptr<RunningVelmo>* velmo) {
+  ::testing::AssertionResult StartHangingSend(ScriptedSmtpServer& server,
+                                              std::unique_ptr<RunningVelmo>* velmo) {
     *velmo = StartVelmo();
     if (::testing::AssertionResult shown = (*velmo)->WaitForWindow(); !shown) return shown;
     FillForm(**velmo, server.Port());
@@ -46,7 +48,8 @@ class QuitWhileBusy : public DesktopTest {
     const std::string bytes = Home().ReadFile(".config/Velmo.cf");
     BMessage settings;
     BRect frame(-1, -1, -1, -1);
-    if (settings.Unflatten(bytes.data(), ssize_t(bytes.size())) == B_OK) settings.FindRect("WindowFrame", &frame);
+    if (settings.Unflatten(bytes.data(), ssize_t(bytes.size())) == B_OK)
+      settings.FindRect("WindowFrame", &frame);
     return frame;
   }
 };

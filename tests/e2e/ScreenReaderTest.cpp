@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real velmo under a real X server, read over AT-SPI in a private D-Bus
 // session as a screen reader reads it: what each control is called, what
 // it is, and what describes the status bar.
@@ -41,15 +42,16 @@ std::vector<Spoken> ObjectsIn(const std::string& output) {
 
 std::string Describe(const std::vector<Spoken>& objects) {
   std::string text;
-  for (const Spoken& object : objects) text += object.role + " '" + object.name + "' '" + object.description + "'\n";
+  for (const Spoken& object : objects)
+    text += object.role + " '" + object.name + "' '" + object.description + "'\n";
   return text;
 }
 
 class ScreenReader : public DesktopTest {};
 
 TEST_F(ScreenReader, HearsWhatEachControlOfTheMainWindowIs) {
-  const ChildProcess::Result read =
-      ChildProcess::Run({"dbus-run-session", "--", "/usr/bin/python3", kReader, kVelmo, RunningVelmo::kTitle}, kBound * 2);
+  const ChildProcess::Result read = ChildProcess::Run(
+      {"dbus-run-session", "--", "/usr/bin/python3", kReader, kVelmo, RunningVelmo::kTitle}, kBound * 2);
   ASSERT_TRUE(read.Succeeded()) << ChildProcess::Describe(read.status) << "\n" << read.output;
   const std::vector<Spoken> objects = ObjectsIn(read.output);
 
@@ -76,8 +78,9 @@ TEST_F(ScreenReader, HearsWhatEachControlOfTheMainWindowIs) {
   }
   // Nothing reads a view's internal name or a label letter by letter.
   for (const char* internal : {"server", "msg", "S E N D", "S E N D  &  Q U I T", "status sent"}) {
-    EXPECT_TRUE(std::none_of(objects.begin(), objects.end(), [&](const Spoken& o) { return o.name == internal; }))
-        << internal;
+    EXPECT_TRUE(std::none_of(objects.begin(), objects.end(), [&](const Spoken& o) {
+      return o.name == internal;
+    })) << internal;
   }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Velmo runs once per user: however it is started, one process shows one
 // window, and a later start hands its link over. Checked on the real
 // executable under a real X server, the window counted as X shows it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/WindowIcon.h"
 
 #include <X11/Xatom.h>
@@ -12,8 +13,9 @@ std::set<unsigned long> IconSizes(const std::string& window) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  const int status = XGetWindowProperty(display, std::stoul(window), XInternAtom(display, "_NET_WM_ICON", False), 0,
-                                        1 << 24, False, XA_CARDINAL, &type, &format, &count, &after, &data);
+  const int status =
+      XGetWindowProperty(display, std::stoul(window), XInternAtom(display, "_NET_WM_ICON", False), 0, 1 << 24,
+                         False, XA_CARDINAL, &type, &format, &count, &after, &data);
   if (status == Success && data && format == 32) {
     // Xlib hands 32-bit items as longs.
     const unsigned long* items = reinterpret_cast<const unsigned long*>(data);

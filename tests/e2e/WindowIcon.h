@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window manager reads of a window's icon, through Xlib (whose
 // macros stay out of the tests' headers).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real velmo's main window carries the program's icon for the window
 // manager and task bars (_NET_WM_ICON, from the Extended Window Manager
 // Hints): every size installed beside the program.

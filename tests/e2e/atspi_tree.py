@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Reads a program's main window over AT-SPI, as a screen reader does.
 
 Usage: atspi_tree.py PROGRAM TITLE

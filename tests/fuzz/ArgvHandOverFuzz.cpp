@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the hand-over decoder, as a local client may.
 // It must never crash or read out of bounds, and whatever it accepts must
 // encode back to exactly the same bytes (the format has one form per list).

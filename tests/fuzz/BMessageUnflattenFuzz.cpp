@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to BMessage::Unflatten. Besides crashing, a fault
 // shows as a rejected input that leaves content behind, or an accepted one
 // that does not flatten back to exactly the same bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary links to the mail-link parser, as other programs may.
 // It must never crash or read out of bounds, and what it gives back obeys
 // the rules every link follows: To and Subject hold no line end, the body
@@ -20,7 +21,11 @@ void Check(bool holds) {
 bool IsUtf8(const std::string& text) {
   for (size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    const size_t length = lead < 0x80           ? 1
+                          : (lead >> 5) == 0x6  ? 2
+                          : (lead >> 4) == 0xE  ? 3
+                          : (lead >> 3) == 0x1E ? 4
+                                                : 0;
     if (length == 0 || i + length > text.size()) return false;
     unsigned long point = length == 1 ? lead : lead & (0x7F >> length);
     for (size_t k = 1; k < length; k++) {

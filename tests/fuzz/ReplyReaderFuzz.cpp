@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary server output, cut at arbitrary points, to the reply
 // reader: directly in pieces, and through ReadFrom from a source in memory
 // where the same pieces arrive one by one, as the connection reads its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary file contents to the vCard reader, as a People folder
 // may hold anything. It must never crash or read out of bounds, and every
 // item it gives obeys the rules the recipient menu relies on: an address

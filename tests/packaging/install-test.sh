@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build folder BUILD into a fresh prefix, as
 # `cmake --install BUILD --prefix PREFIX` does for a user, and checks what
 # desktops look for there: the programs, desktop entries that are valid

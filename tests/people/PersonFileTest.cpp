@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Person files made by the People editor, read back as the recipient menu
 // reads them, in a real folder of a temporary home.
 #include "people/PersonFile.h"
@@ -45,7 +46,8 @@ TEST_F(PersonFileTest, AMadeFileCarriesExactlyWhatTheRecipientMenuReads) {
   for (const Person& person : PeopleFolder::Read(people.c_str()))
     read.push_back(std::string(person.nickname.String()) + " " + person.email.String());
   std::sort(read.begin(), read.end());
-  EXPECT_EQ(read, (std::vector<std::string>{"Ann ann@example.org", "J\xc3\xb6rg / Work j\xc3\xb6rg@example.de"}));
+  EXPECT_EQ(read,
+            (std::vector<std::string>{"Ann ann@example.org", "J\xc3\xb6rg / Work j\xc3\xb6rg@example.de"}));
 }
 
 TEST_F(PersonFileTest, AnExistingNameIsNeverReplaced) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The People editor's window on the offscreen platform, worked as a person
 // works it: type into the fields, press Save, read the line below.
 #include "people/PersonWindow.h"
@@ -5,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 

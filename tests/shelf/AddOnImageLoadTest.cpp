@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A program that does not link Velmo (as the shelf does not) rebuilds
 // Velmo's compose view from an archive: instantiate_object loads Velmo's
 // installed image by the archive's signature, which registers the class.
@@ -32,7 +33,8 @@ TEST(AddOnImageLoad, AnUnknownClassLoadsTheImageOfTheApplicationTheArchiveNames)
 
   std::unique_ptr<BArchivable> object(instantiate_object(&velmo));
   auto* view = dynamic_cast<BView*>(object.get());
-  ASSERT_NE(view, nullptr) << "Velmo's image did not load from " << add_on_image_path("application/x-vnd.Velmo");
+  ASSERT_NE(view, nullptr) << "Velmo's image did not load from "
+                           << add_on_image_path("application/x-vnd.Velmo");
   EXPECT_STREQ(view->Name(), "MainView");
   EXPECT_NE(find_instantiation_func(&velmo), nullptr);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compose view's archive: what Archive writes, in which order, what
 // the archive constructor makes of it (also of archives that lack fields),
 // and which archives build nothing at all.
@@ -55,7 +56,7 @@ std::vector<std::string> Strings(const BMessage& message, const char* name) {
 struct Texts {
   std::string from, to, subject, server, port, msg;
 };
-const Texts kTyped{"anne@example.org", "bob@example.org", "Tea at five", "mail.example.org", "2525",
+const Texts kTyped{"anne@example.org",     "bob@example.org", "Tea at five", "mail.example.org", "2525",
                    "Dear Bob,\nsee you.\n"};
 
 // The six archive fields and the field of the form that each one fills.
@@ -65,9 +66,9 @@ struct TextField {
   std::string Texts::*typed;
 };
 const std::vector<TextField> kTextFields = {
-    {"from", "T_from", &Texts::from},       {"to", "T_to", &Texts::to},
+    {"from", "T_from", &Texts::from},          {"to", "T_to", &Texts::to},
     {"subject", "T_subject", &Texts::subject}, {"server", "T_server", &Texts::server},
-    {"port", "T_port", &Texts::port},       {"msg", "T_msg", &Texts::msg},
+    {"port", "T_port", &Texts::port},          {"msg", "T_msg", &Texts::msg},
 };
 
 // What the restored view shows in a field, read on its window's side.
@@ -78,7 +79,8 @@ std::string Shown(VelmoView* view, const char* name) {
 
 int32 CountDraggers(BView* view) {
   int32 count = 0;
-  for (int32 i = 0; i < view->CountChildren(); i++) count += dynamic_cast<BDragger*>(view->ChildAt(i)) != nullptr;
+  for (int32 i = 0; i < view->CountChildren(); i++)
+    count += dynamic_cast<BDragger*>(view->ChildAt(i)) != nullptr;
   return count;
 }
 
@@ -97,7 +99,8 @@ class ReplicantArchive : public ShelfFixture {
 
   // Types kTyped into the main window, as a person would.
   void TypeTexts() {
-    for (const TextField& field : kTextFields) ASSERT_TRUE(TD::Type(field.view, (kTyped.*field.typed).c_str()));
+    for (const TextField& field : kTextFields)
+      ASSERT_TRUE(TD::Type(field.view, (kTyped.*field.typed).c_str()));
     for (const TextField& field : kTextFields) ASSERT_TRUE(WaitForText(field.view, kTyped.*field.typed));
   }
 };
@@ -111,11 +114,11 @@ TEST_F(ReplicantArchive, DeepArchiveHoldsTheViewThenItsFieldsInOrderAndAShallowO
     // The base view's own fields first (its "class" values included), then
     // the compose view's, in the order of the archive table.
     const std::vector<FieldInfo> want = {
-        {"class", B_STRING_TYPE, 3},      {"_name", B_STRING_TYPE, 1},  {"_frame", B_RECT_TYPE, 1},
+        {"class", B_STRING_TYPE, 3},       {"_name", B_STRING_TYPE, 1},  {"_frame", B_RECT_TYPE, 1},
         {"_resize_mode", B_INT32_TYPE, 1}, {"_flags", B_INT32_TYPE, 1},  {"_view_color", B_INT32_TYPE, 1},
-        {"dragger", B_MESSAGE_TYPE, 1},   {"add_on", B_STRING_TYPE, 1}, {"confdata", B_MESSAGE_TYPE, 1},
-        {"from", B_STRING_TYPE, 1},       {"to", B_STRING_TYPE, 1},     {"subject", B_STRING_TYPE, 1},
-        {"server", B_STRING_TYPE, 1},     {"port", B_STRING_TYPE, 1},   {"msg", B_STRING_TYPE, 1},
+        {"dragger", B_MESSAGE_TYPE, 1},    {"add_on", B_STRING_TYPE, 1}, {"confdata", B_MESSAGE_TYPE, 1},
+        {"from", B_STRING_TYPE, 1},        {"to", B_STRING_TYPE, 1},     {"subject", B_STRING_TYPE, 1},
+        {"server", B_STRING_TYPE, 1},      {"port", B_STRING_TYPE, 1},   {"msg", B_STRING_TYPE, 1},
         {"draft", B_STRING_TYPE, 1},
     };
     EXPECT_EQ(Fields(deep), want);
@@ -132,7 +135,8 @@ TEST_F(ReplicantArchive, DeepArchiveHoldsTheViewThenItsFieldsInOrderAndAShallowO
     ASSERT_EQ(deep.FindRect("_frame", &frame), B_OK);
     EXPECT_EQ(frame, BRect(0, 19, 465, 498));
     for (const TextField& field : kTextFields)
-      EXPECT_EQ(Strings(deep, field.archiveField), std::vector<std::string>{kTyped.*field.typed}) << field.archiveField;
+      EXPECT_EQ(Strings(deep, field.archiveField), std::vector<std::string>{kTyped.*field.typed})
+          << field.archiveField;
 
     BMessage confdata;
     ASSERT_EQ(deep.FindMessage("confdata", &confdata), B_OK);
@@ -157,7 +161,8 @@ TEST_F(ReplicantArchive, RestoredViewShowsTheTextsAndConfigurationAndHasOneFresh
       ASSERT_NE(restored, nullptr);
       InShelf([&] {
         EXPECT_TRUE(restored->fRestored);
-        for (const TextField& field : kTextFields) EXPECT_EQ(Shown(restored, field.view), kTyped.*field.typed);
+        for (const TextField& field : kTextFields)
+          EXPECT_EQ(Shown(restored, field.view), kTyped.*field.typed);
         EXPECT_EQ(restored->fConfig->FindInt32("encoding"), 3);
         // "Default", a separator and the one stored server.
         EXPECT_EQ(restored->fServerMenuField->Menu()->CountItems(), 3);
@@ -236,7 +241,8 @@ TEST_F(ReplicantArchive, RestoredViewArchivedAgainCarriesTheSameFieldsWithItsFre
 
 TEST_F(ReplicantArchive, LongBodyGoesIntoMsgAsOneStringAndComesBackWhole) {
   std::string body;
-  for (int line = 0; body.size() < 300000; line++) body += "Line " + std::to_string(line) + " of a long letter, \xc3\xa9t\xc3\xa9.\n";
+  for (int line = 0; body.size() < 300000; line++)
+    body += "Line " + std::to_string(line) + " of a long letter, \xc3\xa9t\xc3\xa9.\n";
   Run([&] {
     Locked([&] { View()->fMsgView->SetText(body.c_str(), nullptr); });
     const BMessage archive = ArchiveMainView(true);
@@ -309,7 +315,8 @@ TEST_F(ReplicantArchive, ArchivesOfUnknownClassesOrSignaturesOrOddShapesBuildNot
       });
     }
     // Bytes that are no archive at all never reach the shelf.
-    for (const std::string& garbage : {std::string("garbage"), good.Flatten().substr(0, 100), std::string()}) {
+    for (const std::string& garbage :
+         {std::string("garbage"), good.Flatten().substr(0, 100), std::string()}) {
       BMessage archive;
       EXPECT_NE(archive.Unflatten(garbage.data(), ssize_t(garbage.size())), B_OK);
       EXPECT_EQ(instantiate_object(&archive), nullptr);
@@ -322,11 +329,13 @@ TEST(AddOnImage, OnlyWellFormedSignaturesNameAnImageInThePlatformsFolder) {
   ASSERT_FALSE(velmo.empty());
   EXPECT_TRUE(velmo.ends_with("/images/application_x-vnd.velmo.so")) << velmo;
   EXPECT_EQ(add_on_image_path("APPLICATION/X-VND.VELMO"), velmo);
-  EXPECT_TRUE(add_on_image_path("application/x-vnd.Velmo-Shelf").ends_with("/images/application_x-vnd.velmo-shelf.so"));
+  EXPECT_TRUE(add_on_image_path("application/x-vnd.Velmo-Shelf")
+                  .ends_with("/images/application_x-vnd.velmo-shelf.so"));
 
-  for (const char* bad : {"", "application", "/x", "application/", "application//x", "../x/y", "application/..",
-                          "application/../../x", "application/x/y", ".hidden/x", "application/.x",
-                          "application/x y", "application/x\\y", "application/x%2fy", "application/x\n"}) {
+  for (const char* bad :
+       {"", "application", "/x", "application/", "application//x", "../x/y", "application/..",
+        "application/../../x", "application/x/y", ".hidden/x", "application/.x", "application/x y",
+        "application/x\\y", "application/x%2fy", "application/x\n"}) {
     EXPECT_EQ(add_on_image_path(bad), "") << "\"" << bad << "\"";
     EXPECT_EQ(load_add_on_image(bad), B_BAD_VALUE) << "\"" << bad << "\"";
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compose view dragged out of the main window into the shelf in one
 // process, on the offscreen platform: the flattened archive is dropped on
 // the shelf as a drag delivers it; the replicant then has its own layout,
@@ -55,7 +56,8 @@ TEST_F(ReplicantSend, DroppedReplicantHasOneFullWidthSendAndSendsWithItsOwnStatu
       const BRect b = restored->Bounds();
       EXPECT_EQ(restored->FindView("B_send_quit"), nullptr);
       ASSERT_NE(restored->FindView("B_send"), nullptr);
-      EXPECT_EQ(restored->FindView("B_send")->Frame(), BRect(b.left + 3, b.bottom - 26, b.right - 3, b.bottom - 3));
+      EXPECT_EQ(restored->FindView("B_send")->Frame(),
+                BRect(b.left + 3, b.bottom - 26, b.right - 3, b.bottom - 3));
     });
     ASSERT_NE(restored, nullptr);
 

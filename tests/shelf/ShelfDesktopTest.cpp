@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real velmo and the real shelf program side by side under a real X
 // server: a person drags the compose form out of velmo by its handle into
 // the shelf (a drag between two processes), sends from the replicant to a
@@ -64,7 +65,8 @@ class ShelfDesktop : public DesktopTest {
   // Presses the left button at `from`, moves in steps to `to` (screen
   // coordinates) and lets go there, as a hand drags.
   static bool DragWithMouse(Point from, Point to) {
-    if (!Xdotool({"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"})) return false;
+    if (!Xdotool({"mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"}))
+      return false;
     constexpr int kSteps = 12;
     for (int step = 1; step <= kSteps; step++) {
       const int x = from.x + (to.x - from.x) * step / kSteps;
@@ -130,7 +132,8 @@ TEST_F(ShelfDesktop, FormDraggedIntoTheShelfSendsThereAndComesBackAfterARestart)
   ASSERT_NE(main.x, -1);
   ASSERT_TRUE(DragWithMouse({main.x + kHandle.x, main.y + kHandle.y},
                             {kShelfX + kDropPoint.x, kShelfY + kDropPoint.y}));
-  ASSERT_TRUE(WaitUntil([&] { return !Home().ReadFile(kStoreFile).empty(); })) << "the shelf stored no replicant";
+  ASSERT_TRUE(WaitUntil([&] { return !Home().ReadFile(kStoreFile).empty(); }))
+      << "the shelf stored no replicant";
 
   ASSERT_TRUE(XdoTool::Click(shelfWindow, kReplicantSend.x, kReplicantSend.y));
   RealSmtpServer::Message first = Received(1);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shelf keeps its replicants across restarts in its store, and a
 // replicant's handle removes it again; a damaged store gives an empty
 // shelf. On the offscreen platform, with Velmo running beside the shelf.
@@ -84,7 +85,8 @@ TEST_F(ShelfStore, ReplicantsKeepTheirOrderAndPlaces) {
     OpenShelf();
     InShelf([&] {
       ASSERT_EQ(Shelf()->Shelf()->CountReplicants(), 3);
-      for (int32 i = 0; i < 3; i++) EXPECT_EQ(Shelf()->Shelf()->ReplicantAt(i)->Frame().LeftTop(), places[size_t(i)]);
+      for (int32 i = 0; i < 3; i++)
+        EXPECT_EQ(Shelf()->Shelf()->ReplicantAt(i)->Frame().LeftTop(), places[size_t(i)]);
     });
   });
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/ChildProcess.h"
 
 #include <fcntl.h>
@@ -81,8 +82,7 @@ ChildProcess::Result ChildProcess::Run(const std::vector<std::string>& argv, Mil
   Result result;
   result.status = child.Wait(timeout);
   // What it wrote just before it ended may still be in the pipe.
-  while (result.status && child.ReadSome(0)) {
-  }
+  while (result.status && child.ReadSome(0)) {}
   result.output = child.Output();
   return result;
 }

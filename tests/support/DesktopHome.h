@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A temporary home for desktop integration tests: TempHome, plus every
 // other freedesktop variable pointed into it (data home, data and config
 // search folders, cache) and the current desktop unset, so that nothing of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/DesktopTest.h"
 
 #include <cstdlib>
@@ -47,12 +48,15 @@ ChildProcess::Result DesktopTest::LaunchAgain(const std::vector<std::string>& ar
   return ChildProcess::Run(argv, kBound);
 }
 
-::testing::AssertionResult DesktopTest::Enter(const RunningVelmo& velmo, Point point, const std::string& text) {
+::testing::AssertionResult DesktopTest::Enter(const RunningVelmo& velmo, Point point,
+                                              const std::string& text) {
   return Did(velmo.ReplaceText(point.x, point.y, text), "type \"" + text + "\"");
 }
 
-::testing::AssertionResult DesktopTest::EnterMessage(const RunningVelmo& velmo, const std::vector<std::string>& lines) {
-  bool typed = velmo.Click(kMessageText.x, kMessageText.y) && XdoTool::Key("ctrl+a") && XdoTool::Key("Delete");
+::testing::AssertionResult DesktopTest::EnterMessage(const RunningVelmo& velmo,
+                                                     const std::vector<std::string>& lines) {
+  bool typed =
+      velmo.Click(kMessageText.x, kMessageText.y) && XdoTool::Key("ctrl+a") && XdoTool::Key("Delete");
   for (size_t i = 0; typed && i < lines.size(); i++)
     typed = (i == 0 || XdoTool::Key("Return")) && XdoTool::Type(lines[i]);
   return Did(typed, "type the message text");
@@ -74,7 +78,8 @@ ChildProcess::Result DesktopTest::LaunchAgain(const std::vector<std::string>& ar
       }))
     return ::testing::AssertionSuccess();
   ::testing::AssertionResult failure = ::testing::AssertionFailure();
-  failure << "the bar at " << point.x << ", " << point.y << " did not turn (" << colour.red << ", " << colour.green << ", " << colour.blue << ")";
+  failure << "the bar at " << point.x << ", " << point.y << " did not turn (" << colour.red << ", "
+          << colour.green << ", " << colour.blue << ")";
   if (seen) failure << "; it shows (" << (*seen)[0] << ", " << (*seen)[1] << ", " << (*seen)[2] << ")";
   return failure;
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The set-up of every end-to-end test of velmo: a temporary home whose
 // msmtp configuration gives the sender and the server host, a private X
 // server, and a real SMTP server; and the steps a person takes in the
@@ -66,7 +67,8 @@ class DesktopTest : public ::testing::Test {
   // Clicks into the text at point and types text over it.
   static ::testing::AssertionResult Enter(const RunningVelmo& velmo, Point point, const std::string& text);
   // Replaces the message text with these lines, pressing Return between them.
-  static ::testing::AssertionResult EnterMessage(const RunningVelmo& velmo, const std::vector<std::string>& lines);
+  static ::testing::AssertionResult EnterMessage(const RunningVelmo& velmo,
+                                                 const std::vector<std::string>& lines);
   // Puts a port into the Port field; the Server field already names the
   // host of the msmtp configuration.
   static ::testing::AssertionResult UsePort(const RunningVelmo& velmo, uint16 port);

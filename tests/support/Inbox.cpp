@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/Inbox.h"
 
 void Inbox::Add(const BMessage& message, bool onLoopThread) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Messages that reached a handler, with whether each came on its looper's
 // thread, for the tests that record what reaches their views and windows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/ParsedMail.h"
 
 #include <filesystem>
@@ -29,7 +30,8 @@ std::vector<std::string> ParsedMail::Names() const {
 
 ParsedMail ParsedMail::Read(const std::string& file) {
   const std::string script = (std::filesystem::path(__FILE__).parent_path() / "parse_mail.py").string();
-  const ChildProcess::Result run = ChildProcess::Run({"/usr/bin/python3", script, file}, std::chrono::seconds(30));
+  const ChildProcess::Result run =
+      ChildProcess::Run({"/usr/bin/python3", script, file}, std::chrono::seconds(30));
   ParsedMail mail;
   mail.parsed = run.Succeeded();
   std::istringstream lines(run.output);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files for the People folder tests, with real `user.` extended attributes.
 #pragma once
 

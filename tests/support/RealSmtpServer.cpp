@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/RealSmtpServer.h"
 
 #include <poll.h>
@@ -34,8 +35,7 @@ std::string ReadFirstLine(int fd, std::chrono::milliseconds timeout) {
   std::string line;
   for (Clock::time_point now = Clock::now(); now < end; now = Clock::now()) {
     pollfd watch{fd, POLLIN, 0};
-    if (poll(&watch, 1, int(std::chrono::ceil<std::chrono::milliseconds>(end - now).count())) <= 0)
-      break;
+    if (poll(&watch, 1, int(std::chrono::ceil<std::chrono::milliseconds>(end - now).count())) <= 0) break;
     char c;
     if (read(fd, &c, 1) != 1 || c == '\n') break;
     line += c;
@@ -45,14 +45,30 @@ std::string ReadFirstLine(int fd, std::chrono::milliseconds timeout) {
 
 }  // namespace
 
-RealSmtpServer::RealSmtpServer(Milliseconds timeout) {
+RealSmtpServer::RealSmtpServer(Milliseconds timeout) : RealSmtpServer(Security(), timeout) {}
+
+RealSmtpServer::RealSmtpServer(const Security& security, Milliseconds timeout) {
   char folder[] = "/tmp/velmo-smtp-XXXXXX";
   if (!mkdtemp(folder)) return;
   fFolder = folder;
-  if (!Start(timeout)) fPort = 0;
+  std::vector<std::string> options;
+  if (!security.certificate.empty())
+    options.insert(options.end(), {"--cert", security.certificate, "--key", security.key});
+  if (security.implicitTls) options.push_back("--implicit-tls");
+  if (!security.user.empty())
+    options.insert(options.end(),
+                   {"--user", security.user, "--password", security.password, "--methods", security.methods});
+  if (!Start(options, timeout)) fPort = 0;
 }
 
-bool RealSmtpServer::Start(Milliseconds timeout) {
+std::vector<std::string> RealSmtpServer::Lines() const {
+  std::vector<std::string> lines;
+  std::istringstream text(ReadWhole(fs::path(fFolder) / "lines"));
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
+  return lines;
+}
+
+bool RealSmtpServer::Start(const std::vector<std::string>& options, Milliseconds timeout) {
   int out[2];
   if (pipe(out) != 0) return false;
   posix_spawn_file_actions_t actions;
@@ -60,17 +76,19 @@ bool RealSmtpServer::Start(Milliseconds timeout) {
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   const std::string script = SinkScript();
-  char* argv[] = {const_cast<char*>(kPython), const_cast<char*>(script.c_str()),
-                  const_cast<char*>(fFolder.c_str()), nullptr};
-  // The server starts with no signal blocked, so that SIGTERM ends it even
-  // when the test's thread blocks SIGTERM (a Velmo ran in this process).
+  std::vector<char*> argv = {const_cast<char*>(kPython), const_cast<char*>(script.c_str()),
+                             const_cast<char*>(fFolder.c_str())};
+  for (const std::string& option : options) argv.push_back(const_cast<char*>(option.c_str()));
+  argv.push_back(nullptr);
+  // No signal blocked: a program under test may have blocked SIGTERM on
+  // this thread, and the server must still stop when it is sent one.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-  const bool spawned = posix_spawn(&fChild, kPython, &actions, &attributes, argv, environ) == 0;
+  const bool spawned = posix_spawn(&fChild, kPython, &actions, &attributes, argv.data(), environ) == 0;
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
@@ -97,8 +115,7 @@ RealSmtpServer::Message RealSmtpServer::WaitForMessage(int index, Milliseconds t
   const fs::path data = base.string() + ".eml", envelope = base.string() + ".envelope";
   const Clock::time_point end = Clock::now() + timeout;
   Message message;
-  while (!fs::exists(data) && Clock::now() < end)
-    std::this_thread::sleep_for(Milliseconds(20));
+  while (!fs::exists(data) && Clock::now() < end) std::this_thread::sleep_for(Milliseconds(20));
   if (!fs::exists(data)) return message;
   message.found = true;
   message.data = ReadWhole(data);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/RecordingView.h"
 
 #include "platform/app/BLooper.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/RecordingWindow.h"
 
 RecordingWindow::RecordingWindow(BRect frame, const char* title, Inbox* inbox, uint32 flags)

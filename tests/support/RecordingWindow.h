@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A titled window that records its messages and hooks, and on which
 // thread each came.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real velmo executable, started as a person starts it, in the current
 // environment: a TempHome for its files and an XServer's DISPLAY. It waits
 // for the main window, works it through XdoTool, and stops the program the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/ScriptedSmtpServer.h"
 
 #include <fcntl.h>
@@ -58,12 +59,18 @@ SmtpScript& SmtpScript::Append(const SmtpScript& more) {
 SmtpScript SmtpScript::Successful() {
   return SmtpScript()
       .Send("220 test.example ESMTP ready\r\n")
-      .AwaitLine().Send("250 test.example\r\n")
-      .AwaitLine().Send("250 2.1.0 Ok\r\n")
-      .AwaitLine().Send("250 2.1.5 Ok\r\n")
-      .AwaitLine().Send("354 End data with <CR><LF>.<CR><LF>\r\n")
-      .AwaitDataEnd().Send("250 2.0.0 Ok: queued\r\n")
-      .AwaitLine().Send("221 2.0.0 Bye\r\n");
+      .AwaitLine()
+      .Send("250 test.example\r\n")
+      .AwaitLine()
+      .Send("250 2.1.0 Ok\r\n")
+      .AwaitLine()
+      .Send("250 2.1.5 Ok\r\n")
+      .AwaitLine()
+      .Send("354 End data with <CR><LF>.<CR><LF>\r\n")
+      .AwaitDataEnd()
+      .Send("250 2.0.0 Ok: queued\r\n")
+      .AwaitLine()
+      .Send("221 2.0.0 Bye\r\n");
 }
 
 ScriptedSmtpServer::ScriptedSmtpServer(SmtpScript script) : fScript(std::move(script)) {
@@ -73,8 +80,7 @@ ScriptedSmtpServer::ScriptedSmtpServer(SmtpScript script) : fScript(std::move(sc
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof address;
   if (fListener >= 0 && pipe2(fStopPipe, O_CLOEXEC) == 0 &&
-      bind(fListener, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-      listen(fListener, 1) == 0 &&
+      bind(fListener, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(fListener, 1) == 0 &&
       getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &length) == 0)
     fPort = ntohs(address.sin_port);
   fThread = std::thread(&ScriptedSmtpServer::Run, this);
@@ -131,8 +137,7 @@ bool ScriptedSmtpServer::Play(int client) {
   for (const SmtpScript::Step& step : fScript.fSteps) {
     switch (step.kind) {
       case SmtpScript::Step::kSend:
-        if (send(client, step.bytes.data(), step.bytes.size(), MSG_NOSIGNAL) !=
-            ssize_t(step.bytes.size()))
+        if (send(client, step.bytes.data(), step.bytes.size(), MSG_NOSIGNAL) != ssize_t(step.bytes.size()))
           return false;
         break;
       case SmtpScript::Step::kAwait:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/ShelfFixture.h"
 
 #include "compose/VelmoView.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Velmo running for one test (VelmoFixture) with the shelf program's window
 // open beside it in the same process, on the offscreen platform: the
 // compose view is archived in the main window and restored into the shelf,

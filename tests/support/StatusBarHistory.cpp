@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/StatusBarHistory.h"
 
 #include <QApplication>
@@ -35,7 +36,9 @@ class StatusBarHistory::Filter : public QObject {
   std::string fName;
 };
 
-StatusBarHistory::StatusBarHistory(const char* name) : fFilter(std::make_unique<Filter>(name)) { fFilter->Record(); }
+StatusBarHistory::StatusBarHistory(const char* name) : fFilter(std::make_unique<Filter>(name)) {
+  fFilter->Record();
+}
 
 StatusBarHistory::~StatusBarHistory() = default;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every state a status bar's peer goes through, in order. The window's
 // thread hands the GUI thread one operation per change (a colour, a Reset,
 // an Update), and several may run in one pass of the event loop; so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/TempHome.h"
 
 #include <cstdlib>
@@ -48,7 +49,8 @@ TempHome::~TempHome() {
   std::error_code ignored;
   // Make every folder writable again so that a test that took rights away
   // still leaves nothing behind.
-  for (auto it = fs::recursive_directory_iterator(fHome, ignored); it != fs::recursive_directory_iterator(); it.increment(ignored))
+  for (auto it = fs::recursive_directory_iterator(fHome, ignored); it != fs::recursive_directory_iterator();
+       it.increment(ignored))
     if (it->is_directory(ignored) && !it->is_symlink(ignored))
       fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
   fs::permissions(fHome, fs::perms::owner_all, fs::perm_options::add, ignored);

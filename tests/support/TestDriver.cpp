@@ -1,15 +1,15 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/TestDriver.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QMetaEnum>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCompleter>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFontInfo>
-#include <QCompleter>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMetaEnum>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
@@ -29,8 +30,8 @@
 #include "platform/app/BApplication.h"
 #include "platform/app/BMessenger.h"
 #include "platform/interface/BWindow.h"
-#include "platform/interface/qt/PeerMessages.h"
 #include "platform/interface/qt/KeyMapping.h"
+#include "platform/interface/qt/PeerMessages.h"
 #include "platform/interface/qt/PeerSlot.h"
 #include "platform/interface/qt/QtDisplay.h"
 
@@ -39,7 +40,8 @@ namespace {
 std::vector<QWidget*> TopLevels() {
   std::vector<QWidget*> shown;
   std::vector<QWidget*> hidden;
-  for (QWidget* widget : QApplication::topLevelWidgets()) (widget->isVisible() ? shown : hidden).push_back(widget);
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    (widget->isVisible() ? shown : hidden).push_back(widget);
   shown.insert(shown.end(), hidden.begin(), hidden.end());
   return shown;
 }
@@ -83,7 +85,8 @@ QWidget* ReplicantHandle(const char* title) {
 
 // The editable part of a text control or the text view itself.
 QWidget* Editor(QWidget* view) {
-  if (auto* edit = view->findChild<QLineEdit*>(QStringLiteral("edit"), Qt::FindDirectChildrenOnly)) return edit;
+  if (auto* edit = view->findChild<QLineEdit*>(QStringLiteral("edit"), Qt::FindDirectChildrenOnly))
+    return edit;
   return qobject_cast<QTextEdit*>(view);
 }
 
@@ -91,12 +94,15 @@ BRect Inclusive(const QRect& rect) {
   return BRect(float(rect.left()), float(rect.top()), float(rect.right()), float(rect.bottom()));
 }
 
-std::string Plain(const QString& label) { return QString(label).replace(QLatin1String("&&"), QLatin1String("&")).toStdString(); }
+std::string Plain(const QString& label) {
+  return QString(label).replace(QLatin1String("&&"), QLatin1String("&")).toStdString();
+}
 
 // The actions of a menu bar, or of a menu field's menu.
 QList<QAction*> TopActions(QWidget* view) {
   if (auto* bar = qobject_cast<QMenuBar*>(view)) return bar->actions();
-  if (auto* button = view->findChild<QPushButton*>(QStringLiteral("button"), Qt::FindDirectChildrenOnly); button && button->menu()) {
+  if (auto* button = view->findChild<QPushButton*>(QStringLiteral("button"), Qt::FindDirectChildrenOnly);
+      button && button->menu()) {
     // A field's menu is filled when it is about to show, as a click does.
     emit button->menu()->aboutToShow();
     return button->menu()->actions();
@@ -246,19 +252,25 @@ bool TestDriver::Type(const char* name, const char* text, bool replace) {
 std::string TestDriver::Text(const char* name) {
   QWidget* view = FindWidget(name);
   if (!view) return {};
-  if (auto* edit = view->findChild<QLineEdit*>(QStringLiteral("edit"), Qt::FindDirectChildrenOnly)) return edit->text().toStdString();
+  if (auto* edit = view->findChild<QLineEdit*>(QStringLiteral("edit"), Qt::FindDirectChildrenOnly))
+    return edit->text().toStdString();
   if (auto* edit = qobject_cast<QTextEdit*>(view)) return edit->toPlainText().toStdString();
   if (auto* button = qobject_cast<QAbstractButton*>(view)) return Plain(button->text());
-  if (auto* button = view->findChild<QPushButton*>(QStringLiteral("button"), Qt::FindDirectChildrenOnly)) return Plain(button->text());
-  if (auto* label = view->findChild<QLabel*>(QStringLiteral("label"), Qt::FindDirectChildrenOnly)) return label->text().toStdString();
+  if (auto* button = view->findChild<QPushButton*>(QStringLiteral("button"), Qt::FindDirectChildrenOnly))
+    return Plain(button->text());
+  if (auto* label = view->findChild<QLabel*>(QStringLiteral("label"), Qt::FindDirectChildrenOnly))
+    return label->text().toStdString();
   return {};
 }
 
 bool TestDriver::ReadStatusBar(const char* name, StatusBarReading* reading) {
   QWidget* view = FindWidget(name);
-  auto* bar = view ? view->findChild<QProgressBar*>(QStringLiteral("bar"), Qt::FindDirectChildrenOnly) : nullptr;
+  auto* bar =
+      view ? view->findChild<QProgressBar*>(QStringLiteral("bar"), Qt::FindDirectChildrenOnly) : nullptr;
   if (!bar) return false;
-  auto text = [view](const char* part) { return view->findChild<QLabel*>(QLatin1String(part), Qt::FindDirectChildrenOnly)->text().toStdString(); };
+  auto text = [view](const char* part) {
+    return view->findChild<QLabel*>(QLatin1String(part), Qt::FindDirectChildrenOnly)->text().toStdString();
+  };
   reading->label = text("label");
   reading->text = text("text");
   reading->trailingText = text("trailingText");
@@ -387,7 +399,8 @@ std::vector<std::string> TestDriver::TabOrder(const char* title) {
   QWidget* window = FindWindow(title);
   if (!window) return names;
   QWidget* widget = window->nextInFocusChain();
-  for (int guard = 0; widget && widget != window && guard < 1000; guard++, widget = widget->nextInFocusChain()) {
+  for (int guard = 0; widget && widget != window && guard < 1000;
+       guard++, widget = widget->nextInFocusChain()) {
     if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(window)) continue;
     if (QWidget* view = ViewOf(widget)) names.push_back(view->objectName().toStdString());
   }
@@ -406,7 +419,8 @@ QWidget* SpeakingPart(const char* name) {
   if (!view) return FindWindow(name);
   if (QWidget* editor = Editor(view)) return editor;
   for (const char* part : {"button", "bar", "label"}) {
-    if (auto* widget = view->findChild<QWidget*>(QLatin1String(part), Qt::FindDirectChildrenOnly)) return widget;
+    if (auto* widget = view->findChild<QWidget*>(QLatin1String(part), Qt::FindDirectChildrenOnly))
+      return widget;
   }
   return view;
 }
@@ -483,6 +497,13 @@ bool TestDriver::IsChecked(const char* name) {
   return box && box->isChecked();
 }
 
+bool TestDriver::IsTypingHidden(const char* name) {
+  QWidget* view = FindWidget(name);
+  auto* edit =
+      view ? view->findChild<QLineEdit*>(QStringLiteral("edit"), Qt::FindDirectChildrenOnly) : nullptr;
+  return edit && edit->echoMode() == QLineEdit::Password;
+}
+
 std::string TestDriver::BoxLabel(const char* name) {
   auto* box = qobject_cast<QGroupBox*>(FindWidget(name));
   return box ? Plain(box->title()) : std::string();
@@ -501,7 +522,8 @@ std::vector<std::string> TestDriver::MenuLabelsOfNth(const char* name, int index
   const std::vector<QWidget*> views = FindWidgets(name);
   std::vector<std::string> labels;
   if (index < 0 || size_t(index) >= views.size()) return labels;
-  for (QAction* action : TopActions(views[size_t(index)])) labels.push_back(action->isSeparator() ? "-" : Plain(action->text()));
+  for (QAction* action : TopActions(views[size_t(index)]))
+    labels.push_back(action->isSeparator() ? "-" : Plain(action->text()));
   return labels;
 }
 
@@ -526,7 +548,9 @@ std::vector<std::string> TestDriver::ListRows(const char* name) {
 
 bool TestDriver::ClickRow(const char* name, int row) { return ClickListRow(FindWidget(name), row, false); }
 
-bool TestDriver::DoubleClickRow(const char* name, int row) { return ClickListRow(FindWidget(name), row, true); }
+bool TestDriver::DoubleClickRow(const char* name, int row) {
+  return ClickListRow(FindWidget(name), row, true);
+}
 
 bool TestDriver::PressEnter(const char* name) {
   QWidget* view = FindWidget(name);
@@ -552,7 +576,8 @@ std::vector<std::string> TestDriver::Completions(const char* name) {
 namespace {
 QMenu* FieldMenu(const char* name) {
   QWidget* view = FindWidget(name);
-  auto* button = view ? view->findChild<QPushButton*>(QStringLiteral("button"), Qt::FindDirectChildrenOnly) : nullptr;
+  auto* button =
+      view ? view->findChild<QPushButton*>(QStringLiteral("button"), Qt::FindDirectChildrenOnly) : nullptr;
   return button ? button->menu() : nullptr;
 }
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the interface as a user would, for tests on Qt's offscreen
 // platform. Everything here runs on the GUI thread (the test's main
 // thread, which made the first window) and goes through the peers'
@@ -133,6 +134,9 @@ class TestDriver {
   static int CountViews(const char* name);
   // Whether a check box is ticked.
   static bool IsChecked(const char* name);
+  // True when the one-line field of text control `name` hides its text
+  // (password echo).
+  static bool IsTypingHidden(const char* name);
   // The label on a box's border.
   static std::string BoxLabel(const char* name);
   // The label of the marked item of a menu field's menu; "" when none is.

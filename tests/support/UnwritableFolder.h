@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes a folder unwritable for the lifetime of the object, also for a
 // test that runs as root (which file modes do not stop): the folder loses
 // its write permission and, where that is not enough, gets the file

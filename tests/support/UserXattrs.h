@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks that the temporary home's file system keeps user extended
 // attributes, so that attribute tests fail with a clear reason rather
 // than a puzzling status where it does not (some tmpfs set-ups).
@@ -19,7 +20,6 @@ inline ::testing::AssertionResult FolderKeepsUserXattrs(const std::string& folde
   int error = errno;
   std::remove(probe.c_str());
   if (result == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << folder << " keeps no user extended attributes (" << strerror(error)
-         << "); point TMPDIR at a file system that does, such as ext4";
+  return ::testing::AssertionFailure() << folder << " keeps no user extended attributes (" << strerror(error)
+                                       << "); point TMPDIR at a file system that does, such as ext4";
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A temporary desktop home (DesktopHome) in which Velmo's desktop entry is
 // installed and launchable, so that the mail-link handler can be Velmo;
 // with the user's association file and the settings file at hand. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/VelmoFixture.h"
 
 #include "compose/VelmoWindow.h"
@@ -6,8 +7,8 @@
 using TD = TestDriver;
 
 VelmoFixture::VelmoFixture() {
-  fHome.WriteFile(".config/msmtp/config", std::string("account default\nhost ") + kSmtpHost + "\nfrom " +
-                                              kSender + "\n");
+  fHome.WriteFile(".config/msmtp/config",
+                  std::string("account default\nhost ") + kSmtpHost + "\nfrom " + kSender + "\n");
 }
 
 VelmoFixture::~VelmoFixture() { End(); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Velmo for one test: a temporary home with an msmtp account, the
 // application object made there, its Run() on the test's main thread (the
 // GUI thread), and the test's steps run on that thread inside Run(), where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private X server for one test or benchmark: Debian's Xvfb on a free
 // display number (Xvfb picks it and reports it once it accepts clients).
 // While the object lives, DISPLAY names it and QT_QPA_PLATFORM is "xcb", so

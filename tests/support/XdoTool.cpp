@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/XdoTool.h"
 
 #include <sstream>
@@ -37,16 +38,16 @@ std::vector<std::string> XdoTool::VisibleWindowsOf(pid_t pid) {
 }
 
 std::string XdoTool::WaitForWindow(pid_t pid, const std::string& title, Milliseconds timeout) {
-  const std::vector<std::string> found =
-      Lines(Xdotool({"search", "--sync", "--all", "--onlyvisible", "--pid", std::to_string(pid), "--name",
-                     TitlePattern(title)},
-                    timeout)
-                .output);
+  const std::vector<std::string> found = Lines(Xdotool({"search", "--sync", "--all", "--onlyvisible", "--pid",
+                                                        std::to_string(pid), "--name", TitlePattern(title)},
+                                                       timeout)
+                                                   .output);
   return found.empty() ? "" : found.front();
 }
 
 bool XdoTool::Click(const std::string& window, int x, int y) {
-  return Xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"}).Succeeded();
+  return Xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"})
+      .Succeeded();
 }
 
 bool XdoTool::Type(const std::string& text) { return Xdotool({"type", "--", text}).Succeeded(); }

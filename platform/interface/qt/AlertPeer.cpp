@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/qt/AlertPeer.h"
 
 #include <QApplication>
@@ -99,8 +100,9 @@ QMessageBox* Show(const std::string& title, const std::string& text, const std::
     pressable.append(button);
     box->setDefaultButton(button);  // the last one stays the default
   }
-  QObject::connect(box, &QMessageBox::finished,
-                   [box, pressable, answer] { answer->Give(int32(pressable.indexOf(box->clickedButton()))); });
+  QObject::connect(box, &QMessageBox::finished, [box, pressable, answer] {
+    answer->Give(int32(pressable.indexOf(box->clickedButton())));
+  });
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, box, [answer] { answer->Give(-1); });
   FitToScreen(box);
   box->show();
@@ -108,8 +110,8 @@ QMessageBox* Show(const std::string& title, const std::string& text, const std::
 }
 }  // namespace
 
-int32 AlertPeer::Run(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
-                     alert_type type) {
+int32 AlertPeer::Run(const std::string& title, const std::string& text,
+                     const std::vector<std::string>& buttons, alert_type type) {
   auto answer = std::make_shared<Answer>();
   auto shown = std::make_shared<QPointer<QMessageBox>>();
   QtDisplay& display = QtDisplay::Get();
@@ -123,7 +125,12 @@ int32 AlertPeer::Run(const std::string& title, const std::string& text, const st
   // had been pressed, so that the request is not held up.
   InterruptibleWaits::Enrollment enrollment([answer, shown] {
     answer->Give(-1);
-    QMetaObject::invokeMethod(qApp, [shown] { if (*shown) (*shown)->close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp,
+        [shown] {
+          if (*shown) (*shown)->close();
+        },
+        Qt::QueuedConnection);
   });
   std::unique_lock lock(answer->mutex);
   answer->given.wait(lock, [&] { return answer->done; });

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peer of an alert: a QMessageBox (object name "alert") with plain
 // text, shown application-modal.
 #pragma once

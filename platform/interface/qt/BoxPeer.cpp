@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/qt/BoxPeer.h"
 
 #include <QGroupBox>
@@ -13,5 +14,7 @@ BoxPeer::BoxPeer(ViewPeer* parent, const PeerIdentity& identity, const char* lab
       }) {}
 
 void BoxPeer::SetLabel(const char* label) {
-  Post([text = TextOf(label)](PeerSlot& slot) { static_cast<QGroupBox*>(slot.widget.data())->setTitle(FromLabel(text)); });
+  Post([text = TextOf(label)](PeerSlot& slot) {
+    static_cast<QGroupBox*>(slot.widget.data())->setTitle(FromLabel(text));
+  });
 }

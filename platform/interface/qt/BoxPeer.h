@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peer of a box: a QGroupBox whose title is the box's label. A fancy
 // border is the group box's own frame, a plain one its flat line, and no
 // border draws none.

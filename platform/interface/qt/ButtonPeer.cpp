@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/qt/ButtonPeer.h"
 
 #include <QPushButton>
@@ -14,5 +15,7 @@ ButtonPeer::ButtonPeer(ViewPeer* parent, const PeerIdentity& identity, const cha
       }) {}
 
 void ButtonPeer::SetLabel(const char* label) {
-  Post([text = TextOf(label)](PeerSlot& slot) { static_cast<QPushButton*>(slot.widget.data())->setText(FromLabel(text)); });
+  Post([text = TextOf(label)](PeerSlot& slot) {
+    static_cast<QPushButton*>(slot.widget.data())->setText(FromLabel(text));
+  });
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peer of a button: a QPushButton whose click reports to the window.
 #pragma once
 

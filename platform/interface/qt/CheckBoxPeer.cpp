@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/qt/CheckBoxPeer.h"
 
 #include <QCheckBox>
@@ -18,7 +19,9 @@ CheckBoxPeer::CheckBoxPeer(ViewPeer* parent, const PeerIdentity& identity, const
       }) {}
 
 void CheckBoxPeer::SetLabel(const char* label) {
-  Post([text = TextOf(label)](PeerSlot& slot) { static_cast<QCheckBox*>(slot.widget.data())->setText(FromLabel(text)); });
+  Post([text = TextOf(label)](PeerSlot& slot) {
+    static_cast<QCheckBox*>(slot.widget.data())->setText(FromLabel(text));
+  });
 }
 
 void CheckBoxPeer::SetChecked(bool checked) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peer of a check box: a QCheckBox whose clicks by the user report
 // the new state to the window (kPeerChecked); changes made by the
 // looper side report nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/qt/CompletionModel.h"
 
 CompletionModel::CompletionModel(std::shared_ptr<const std::vector<std::string>> entries, QObject* parent)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entries a text control completes from, as a list model for Qt's
 // completer. It reads the looper side's list itself (shared, never
 // changed), so a long list is neither copied nor converted until the

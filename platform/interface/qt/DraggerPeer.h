@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peer of a dragger: a widget that draws the handle, reports a press
 // and drag or a "Remove replicant" to the dragger, and runs the drag.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/qt/DraggerWidget.h"
 
 #include <QApplication>
@@ -40,7 +41,8 @@ void DraggerWidget::mousePressEvent(QMouseEvent* event) {
 
 void DraggerWidget::mouseMoveEvent(QMouseEvent* event) {
   if (!fArmed || !(event->buttons() & Qt::LeftButton)) return;
-  if ((event->position().toPoint() - fPressedAt).manhattanLength() < QApplication::startDragDistance()) return;
+  if ((event->position().toPoint() - fPressedAt).manhattanLength() < QApplication::startDragDistance())
+    return;
   // The window's thread archives the target; it answers with Drag().
   fArmed = false;
   Report(kPeerActionDrag);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws a dragger's handle: a small raised square with grip lines. A press
 // and drag on it, or "Remove replicant" from its right-click menu (where
 // the handle offers it), is reported to the dragger; the dragger answers a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window icon that a program finds beside itself.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform's keys as Qt key sequences, for menu shortcuts and window
 // shortcuts alike.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/qt/LabelledBox.h"
 
 #include <QLabel>
@@ -15,7 +16,9 @@ QHBoxLayout* LabelledBox::Make(PeerSlot& slot, QWidget* parent, const QString& l
   return row;
 }
 
-void LabelledBox::SetLabel(PeerSlot& slot, const QString& label) { slot.Part<QLabel>("label")->setText(label); }
+void LabelledBox::SetLabel(PeerSlot& slot, const QString& label) {
+  slot.Part<QLabel>("label")->setText(label);
+}
 
 void LabelledBox::SetDivider(PeerSlot& slot, float position) {
   const int width = std::max(0, int(std::lround(position)));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shared shape of labelled controls (text control, menu field): a box
 // with a label part ("label") as wide as the divider, then the control.
 #pragma once

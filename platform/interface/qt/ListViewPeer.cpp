@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/qt/ListViewPeer.h"
 
 #include <QApplication>
@@ -15,7 +16,8 @@ ListViewPeer::ListViewPeer(ViewPeer* parent, const PeerIdentity& identity, bool 
                            std::vector<std::string> rows)
     : ViewPeer(parent, identity, [multiple, rows = std::move(rows)](PeerSlot& slot, PeerSlot* up) {
         auto* list = new ListWidget(up->content, slot.address);
-        list->setSelectionMode(multiple ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+        list->setSelectionMode(multiple ? QAbstractItemView::ExtendedSelection
+                                        : QAbstractItemView::SingleSelection);
         for (const std::string& row : rows) list->addItem(FromUtf8(row));
         slot.widget = list;
         slot.focus = list;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peer of a list view: a ListWidget with one row per item. Rows are
 // changed in the order the looper side posts them; the selection is read
 // back from the widget.

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/qt/ListWidget.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-ListWidget::ListWidget(QWidget* parent, PeerAddress address) : QListWidget(parent), fAddress(std::move(address)) {}
+ListWidget::ListWidget(QWidget* parent, PeerAddress address)
+    : QListWidget(parent), fAddress(std::move(address)) {}
 
 void ListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   QListWidget::mouseDoubleClickEvent(event);

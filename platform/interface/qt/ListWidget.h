@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The widget of a list view: a QListWidget that reports an invocation of
 // the selected row, by a double-click on a row or by Enter, to its view.
 // A plain click only selects.

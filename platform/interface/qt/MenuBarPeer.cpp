@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/qt/MenuBarPeer.h"
 
 #include <QMenuBar>
@@ -21,11 +22,14 @@ constexpr char kMenuKey[] = "menuKey";
 // menu taking a letter that two titles share. The letter is not marked in
 // the title, which stays as the program wrote it.
 void OpenMenusOnAltLetter(QMenuBar* bar) {
-  for (QShortcut* old : bar->findChildren<QShortcut*>(QLatin1String(kMenuKey), Qt::FindDirectChildrenOnly)) delete old;
+  for (QShortcut* old : bar->findChildren<QShortcut*>(QLatin1String(kMenuKey), Qt::FindDirectChildrenOnly))
+    delete old;
   QList<QChar> taken;
   for (QAction* action : bar->actions()) {
     const QString title = action->text();
-    if (!action->menu() || title.isEmpty() || !title[0].isLetterOrNumber() || taken.contains(title[0].toUpper())) continue;
+    if (!action->menu() || title.isEmpty() || !title[0].isLetterOrNumber() ||
+        taken.contains(title[0].toUpper()))
+      continue;
     taken.append(title[0].toUpper());
     auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | title[0].toUpper().unicode()), bar);
     shortcut->setObjectName(QLatin1String(kMenuKey));

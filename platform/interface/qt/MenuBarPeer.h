@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peer of a menu bar: a QMenuBar. Alt and the first letter of a
 // menu's title open that menu.
 #pragma once

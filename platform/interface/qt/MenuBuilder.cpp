@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/qt/MenuBuilder.h"
 
 #include <QActionGroup>
@@ -71,6 +72,8 @@ void MenuBuilder::FillWhenShown(QMenu* menu, std::vector<MenuSnapshot> items, co
   QObject::disconnect(menu, &QMenu::aboutToShow, nullptr, nullptr);
   QObject::connect(
       menu, &QMenu::aboutToShow, menu,
-      [menu, items = std::move(items), address]() mutable { AddActions(menu, std::move(items), address, true); },
+      [menu, items = std::move(items), address]() mutable {
+        AddActions(menu, std::move(items), address, true);
+      },
       Qt::SingleShotConnection);
 }

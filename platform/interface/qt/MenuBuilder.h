@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fills a QMenu or QMenuBar from a menu snapshot; a triggered action
 // reports its item's token to the window.
 #pragma once

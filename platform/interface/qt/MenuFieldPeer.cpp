@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/qt/MenuFieldPeer.h"
 
 #include <QMenu>
@@ -7,7 +8,8 @@
 #include "platform/interface/qt/LabelledBox.h"
 #include "platform/interface/qt/MenuBuilder.h"
 
-MenuFieldPeer::MenuFieldPeer(ViewPeer* parent, const PeerIdentity& identity, const char* label, bool fixedSize)
+MenuFieldPeer::MenuFieldPeer(ViewPeer* parent, const PeerIdentity& identity, const char* label,
+                             bool fixedSize)
     : ViewPeer(parent, identity, [text = TextOf(label), fixedSize](PeerSlot& slot, PeerSlot* up) {
         QHBoxLayout* row = LabelledBox::Make(slot, up->content, FromUtf8(text));
         auto* button = new QPushButton(slot.widget);

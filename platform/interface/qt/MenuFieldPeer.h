@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peer of a menu field: a label part ("label") left of the divider and
 // a button ("button") that pops up the menu.
 #pragma once

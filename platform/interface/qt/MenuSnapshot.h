@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a menu peer shows: a copy of a menu's items taken on the looper
 // side and handed to the GUI thread whole.
 #pragma once
@@ -17,6 +18,6 @@ struct MenuSnapshot {
   bool submenu = false;
   char shortcut = 0;
   uint32 modifiers = 0;
-  bool quits = false;  // its message is B_QUIT_REQUESTED
+  bool quits = false;               // its message is B_QUIT_REQUESTED
   std::vector<MenuSnapshot> items;  // a submenu's items
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The private messages by which peers report to their window's looper.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GUI side of a peer: the widgets that mirror one view and the address
 // the widgets report to. Only the GUI thread touches a slot's widgets;
 // operations posted from a looper reach it through a shared pointer, so a
@@ -11,8 +12,8 @@
 #include <string>
 
 #include "platform/app/BMessenger.h"
-#include "platform/support/rgb_color.h"
 #include "platform/interface/qt/PeerMessages.h"
+#include "platform/support/rgb_color.h"
 
 // Where a peer's reports go: its window's looper, naming its view.
 struct PeerAddress {
@@ -54,4 +55,6 @@ inline QString FromUtf8(const std::string& text) { return QString::fromStdString
 // bar colours always were.
 inline QColor ToQColor(rgb_color color) { return QColor(color.red, color.green, color.blue); }
 // A label for a button or menu, where Qt would take "&" for a mnemonic.
-inline QString FromLabel(const std::string& label) { return FromUtf8(label).replace(QLatin1Char('&'), QLatin1String("&&")); }
+inline QString FromLabel(const std::string& label) {
+  return FromUtf8(label).replace(QLatin1Char('&'), QLatin1String("&&"));
+}

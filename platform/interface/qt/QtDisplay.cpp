@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/qt/QtDisplay.h"
 
 #include <errno.h>
@@ -79,7 +80,8 @@ void QtDisplay::RunEventLoop() {
 
 void QtDisplay::StopEventLoop() {
   // Queued, so that a stop made before the loop started ends it as it starts.
-  QMetaObject::invokeMethod(qApp, [] { QApplication::exit(0); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      qApp, [] { QApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void QtDisplay::Sync() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display server over Qt: owns the QApplication and runs widget
 // operations on the GUI thread for the looper threads.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peer of a scroll view: a QFrame drawing the border around the target.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/qt/StatusBarPeer.h"
 
 #include <QHBoxLayout>
@@ -52,7 +53,8 @@ void StatusBarPeer::SetState(const StatusBarState& state) {
     bar->setRange(0, Steps(state.max));
     bar->setValue(Steps(state.value));
     // What a screen reader reads besides the bar's value.
-    const std::string said = state.label + " " + state.text + " " + state.trailingText + " " + state.trailingLabel;
+    const std::string said =
+        state.label + " " + state.text + " " + state.trailingText + " " + state.trailingLabel;
     bar->setAccessibleDescription(QString::fromStdString(said).simplified());
   });
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peer of a status bar: four texts ("label", "text", "trailingText",
 // "trailingLabel") in a row above a QProgressBar ("bar").
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/qt/StringViewPeer.h"
 
 #include <QHBoxLayout>

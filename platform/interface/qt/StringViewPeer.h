@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peer of a string view: a box holding a QLabel part ("label").
 #pragma once
 

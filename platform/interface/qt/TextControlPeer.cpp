@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/qt/TextControlPeer.h"
 
 #include <QCompleter>
@@ -55,6 +56,12 @@ std::string TextControlPeer::Text() const {
 
 void TextControlPeer::SetDivider(float position) {
   Post([position](PeerSlot& slot) { LabelledBox::SetDivider(slot, position); });
+}
+
+void TextControlPeer::HideTyping(bool hide) {
+  Post([hide](PeerSlot& slot) {
+    slot.Part<QLineEdit>("edit")->setEchoMode(hide ? QLineEdit::Password : QLineEdit::Normal);
+  });
 }
 
 void TextControlPeer::SetAlignment(alignment label, alignment text) {

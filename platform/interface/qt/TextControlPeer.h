@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peer of a text control: a label part ("label") left of the divider
 // and a QLineEdit ("edit") right of it.
 #pragma once
@@ -19,6 +20,8 @@ class TextControlPeer final : public ViewPeer {
   // the widgets are gone.
   std::string Text() const;
   void SetDivider(float position);
+  // Password echo (a mark per character) or normal echo.
+  void HideTyping(bool hide);
   void SetAlignment(alignment label, alignment text);
   // Completes the typed text from `entries` (shared, never changed); null
   // for no completion.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/qt/TextEdit.h"
 
 #include <QKeyEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/qt/TextViewPeer.h"
 
 #include <QTextEdit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peer of a text view: a plain-text QTextEdit that wraps lines at a
 // fixed pixel width (the text rectangle's).
 #pragma once

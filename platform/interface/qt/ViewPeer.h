@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The looper side's handle on the widgets that mirror one view.
 //
 // A peer is made, changed and destroyed from the view's thread; every

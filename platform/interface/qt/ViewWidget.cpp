@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/qt/ViewWidget.h"
 
 #include <QDropEvent>
@@ -6,8 +7,7 @@
 #include "platform/interface/qt/PeerMessages.h"
 #include "platform/interface/qt/WindowWidget.h"
 
-ViewWidget::ViewWidget(QWidget* parent, PeerAddress address)
-    : QWidget(parent), fAddress(std::move(address)) {
+ViewWidget::ViewWidget(QWidget* parent, PeerAddress address) : QWidget(parent), fAddress(std::move(address)) {
   setAcceptDrops(true);
   if (auto* window = dynamic_cast<WindowWidget*>(parent)) window->SetContent(this);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The widget of a plain view: fills with the view colour (when one is set)
 // and turns a drop of any data into B_SIMPLE_DATA for its view. A dragged
 // replicant (kReplicantMimeType) it refuses, unless it is a shelf's view:

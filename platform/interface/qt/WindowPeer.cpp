@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/qt/WindowPeer.h"
 
 #include <QShortcut>
@@ -33,11 +34,13 @@ Qt::WindowModality Modality(window_feel feel) {
 }
 }  // namespace
 
-WindowPeer::WindowPeer(const PeerIdentity& identity, const char* title, window_look look,
-                       window_feel feel, uint32 flags, DisplayedFrame displayed)
+WindowPeer::WindowPeer(const PeerIdentity& identity, const char* title, window_look look, window_feel feel,
+                       uint32 flags, DisplayedFrame displayed)
     : ViewPeer(nullptr, identity,
-               [messenger = identity.window, text = TextOf(title), look, feel, flags, displayed](PeerSlot& slot, PeerSlot*) {
-                 auto* window = new WindowWidget(messenger, displayed, KindFlags(look, feel) | ButtonFlags(flags));
+               [messenger = identity.window, text = TextOf(title), look, feel, flags, displayed](
+                   PeerSlot& slot, PeerSlot*) {
+                 auto* window =
+                     new WindowWidget(messenger, displayed, KindFlags(look, feel) | ButtonFlags(flags));
                  window->setWindowTitle(FromUtf8(text));
                  window->setWindowModality(Modality(feel));
                  window->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peer of a window: a Qt top-level whose client area is the window's
 // frame. Look, feel and flags map to what Linux window managers show:
 // floating looks and feels make a tool window, a modal look a dialog,

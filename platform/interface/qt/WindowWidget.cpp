@@ -1,8 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interface/qt/WindowWidget.h"
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>
-
 
 WindowWidget::WindowWidget(BMessenger window, DisplayedFrame displayed, Qt::WindowFlags flags)
     : QWidget(nullptr, flags), fWindow(window), fDisplayed(std::move(displayed)) {}

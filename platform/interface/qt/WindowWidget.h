@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The top-level widget of a window. It reports what the user does to the
 // window as a whole (moves, resizes, the close box) as posted messages and
 // keeps its content widget the size of its client area. For assistive

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/BApplication.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,8 @@ class TestApp : public BApplication {
 // A window stand-in: a looper that may refuse to quit.
 class Window : public BLooper {
  public:
-  Window(int refusals, std::promise<void>& deleted) : BLooper("window"), fRefusals(refusals), fDeleted(deleted) {}
+  Window(int refusals, std::promise<void>& deleted)
+      : BLooper("window"), fRefusals(refusals), fDeleted(deleted) {}
   ~Window() override { fDeleted.set_value(); }
   bool QuitRequested() override {
     asked++;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/BArchivable.h"
 
 #include <gtest/gtest.h>

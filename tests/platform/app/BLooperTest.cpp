@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/BLooper.h"
 
 #include <gtest/gtest.h>
@@ -69,10 +70,8 @@ class ChainHandler : public BHandler {
  public:
   ChainHandler(const char* name, uint32 mine, Seen& seen) : BHandler(name), fMine(mine), fSeen(seen) {}
   void MessageReceived(BMessage* message) override {
-    if (message->what == fMine)
-      fSeen.Add(this, message);
-    else
-      BHandler::MessageReceived(message);
+    if (message->what == fMine) fSeen.Add(this, message);
+    else BHandler::MessageReceived(message);
   }
 
  private:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/app/BMessage.h"
 
 #include <gtest/gtest.h>
@@ -126,11 +127,8 @@ TEST(BMessage, FindFailsWithoutTouchingTheOutput) {
     int32 index;
     status_t expected;
   } cases[] = {
-      {"missing", 0, B_NAME_NOT_FOUND},
-      {"ServerHost", 0, B_BAD_TYPE},
-      {"encoding", 2, B_BAD_INDEX},
-      {"encoding", -1, B_BAD_INDEX},
-      {nullptr, 0, B_BAD_VALUE},
+      {"missing", 0, B_NAME_NOT_FOUND}, {"ServerHost", 0, B_BAD_TYPE}, {"encoding", 2, B_BAD_INDEX},
+      {"encoding", -1, B_BAD_INDEX},    {nullptr, 0, B_BAD_VALUE},
   };
   for (const Case& c : cases) {
     int32 value = 42;

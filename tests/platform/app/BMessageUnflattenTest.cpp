@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unflatten meets untrusted bytes (settings files, drops): every malformed
 // input must fail cleanly and leave the message empty.
 #include <gtest/gtest.h>
@@ -11,7 +12,10 @@ namespace {
 // Writes flattened messages by hand, so that tests can lie in any field.
 class Bytes {
  public:
-  Bytes& Raw(std::string_view bytes) { fBytes += bytes; return *this; }
+  Bytes& Raw(std::string_view bytes) {
+    fBytes += bytes;
+    return *this;
+  }
   Bytes& U32(uint32 value) {
     for (int i = 0; i < 4; i++) fBytes += char((value >> (8 * i)) & 0xff);
     return *this;
@@ -83,10 +87,8 @@ TEST(BMessageUnflatten, MalformedInputsFail) {
       {"huge field count", Bytes().Header(0xffffffff).Str()},
       {"field count above the bytes", Bytes().Header(2).Field("a", B_INT32_TYPE, {int32Value}).Str()},
       {"huge name length", Bytes().Header(1).U32(0xfffffff0).Str()},
-      {"huge value count",
-       Bytes().Header(1).U32(1).Raw("a").U32(B_RAW_TYPE).U32(0x7fffffff).U32(0).Str()},
-      {"huge value size",
-       Bytes().Header(1).U32(1).Raw("a").U32(B_RAW_TYPE).U32(1).U32(0xffffffff).Str()},
+      {"huge value count", Bytes().Header(1).U32(1).Raw("a").U32(B_RAW_TYPE).U32(0x7fffffff).U32(0).Str()},
+      {"huge value size", Bytes().Header(1).U32(1).Raw("a").U32(B_RAW_TYPE).U32(1).U32(0xffffffff).Str()},
       {"field without values", Bytes().Header(1).Field("a", B_RAW_TYPE, {}).Str()},
       {"name used twice",
        Bytes().Header(2).Field("a", B_INT32_TYPE, {int32Value}).Field("a", B_INT32_TYPE, {int32Value}).Str()},

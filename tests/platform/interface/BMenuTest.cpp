@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A menu's items added and removed in one change: a menu on the screen is
 // sent whole to the display at each change, so a batch must be one change,
 // whatever its size.

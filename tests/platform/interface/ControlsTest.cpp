@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The controls on Qt's offscreen platform, driven through their widgets.
 #include <gtest/gtest.h>
 
@@ -80,7 +81,8 @@ TEST_F(Controls, MenuItemsSendTheirMessages) {
 
   auto* choices = new BMenu("Text encoding");
   choices->SetRadioMode(true);
-  for (const char* label : {"One", "Two", "Three"}) choices->AddItem(new BMenuItem(label, new BMessage(kPressed)));
+  for (const char* label : {"One", "Two", "Three"})
+    choices->AddItem(new BMenuItem(label, new BMessage(kPressed)));
   auto* field = new BMenuField(BRect(10, 40, 200, 60), "MF_choice", "", choices, true);
   field->SetDivider(0);
   view->AddChild(field);
@@ -101,7 +103,9 @@ TEST_F(Controls, MenuItemsSendTheirMessages) {
   delete choices->RemoveItem(int32(0));
   choices->AddItem(new BMenuItem("Four", nullptr));
   window->Unlock();
-  EXPECT_TRUE(TD::WaitFor([] { return TD::MenuLabels("MF_choice", {}) == std::vector<std::string>{"Two", "Three", "Four"}; }));
+  EXPECT_TRUE(TD::WaitFor([] {
+    return TD::MenuLabels("MF_choice", {}) == std::vector<std::string>{"Two", "Three", "Four"};
+  }));
 }
 
 // A menu open on the screen while its items change (the People folder read
@@ -122,7 +126,9 @@ TEST_F(Controls, AMenuOpenOnTheScreenShowsTheItemsThatComeMeanwhile) {
   people->RemoveItems(0, people->CountItems(), true);
   people->AddItems({new BMenuItem("Ann", nullptr), new BMenuItem("Bob", nullptr)});
   window->Unlock();
-  EXPECT_TRUE(TD::WaitFor([] { return TD::MenuLabels("MF_people", {}) == std::vector<std::string>{"Ann", "Bob"}; }));
+  EXPECT_TRUE(TD::WaitFor([] {
+    return TD::MenuLabels("MF_people", {}) == std::vector<std::string>{"Ann", "Bob"};
+  }));
   EXPECT_TRUE(TD::IsMenuOpen("MF_people")) << "the same menu, still open";
 }
 
@@ -200,7 +206,8 @@ TEST_F(Controls, StatusBarShowsTextsValueAndColour) {
   EXPECT_EQ(reading.color, make_color(50, 255, 150));
 
   OnWindowThread([bar] { bar->Update(500, "", "full"); });
-  ASSERT_TRUE(TD::WaitFor([&] { return TD::ReadStatusBar("SB_status_sent", &reading) && reading.trailingText == "full"; }));
+  ASSERT_TRUE(TD::WaitFor(
+      [&] { return TD::ReadStatusBar("SB_status_sent", &reading) && reading.trailingText == "full"; }));
   EXPECT_EQ(reading.value, 100) << "the value stops at the maximum";
 }
 
@@ -268,7 +275,11 @@ TEST_F(Controls, AnAlertIsNeverTallerThanTheScreen) {
   for (int k = 0; k < 5000; k++) lines += "554-line " + std::to_string(k) + "\n";
   std::string words;
   for (int k = 0; k < 20000; k++) words += "word ";
-  struct Case { const char* what; std::string text; bool cut; };
+  struct Case {
+    const char* what;
+    std::string text;
+    bool cut;
+  };
   const Case cases[] = {
       {"5,000 lines", lines, true},
       {"one long wrapped line", words, true},
@@ -279,7 +290,8 @@ TEST_F(Controls, AnAlertIsNeverTallerThanTheScreen) {
     SCOPED_TRACE(c.what);
     std::atomic<bool> answered{false};
     OnWindowThread([&] {
-      (new BAlert("Server error !", c.text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT))->Go();
+      (new BAlert("Server error !", c.text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT))
+          ->Go();
       answered = true;
     });
     AlertReading alert;
@@ -306,7 +318,8 @@ TEST_F(Controls, AnAlertIsNeverTallerThanTheScreen) {
 TEST_F(Controls, ScrollViewWrapsItsTextViewAndTheTextRewraps) {
   auto* text = new BTextView(BRect(3, 93, 396, 435), "T_msg", BRect(0, 0, 393, 342), B_FOLLOW_ALL_SIDES,
                              B_WILL_DRAW | B_NAVIGABLE);
-  auto* scroll = new BScrollView("SV_Message", text, B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS, false, true, B_FANCY_BORDER);
+  auto* scroll =
+      new BScrollView("SV_Message", text, B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS, false, true, B_FANCY_BORDER);
   EXPECT_EQ(scroll->Frame(), BRect(1, 91, 412, 437));
   EXPECT_EQ(text->Frame(), BRect(2, 2, 395, 344));
   view->AddChild(scroll);

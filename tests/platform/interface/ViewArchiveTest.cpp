@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Views and handles archived and rebuilt without a display: what a view's
 // archive carries, deep and shallow, and what comes back from it.
 #include <gtest/gtest.h>
@@ -18,7 +19,8 @@ std::unique_ptr<BView> Rebuilt(const BMessage& archive) {
 }
 
 TEST(ViewArchive, ViewComesBackWithFrameNameModeFlagsColourAndOnlyADeepArchivesChildren) {
-  BView parent(BRect(5, 6, 105, 86), "parent", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_WILL_DRAW | B_FRAME_EVENTS);
+  BView parent(BRect(5, 6, 105, 86), "parent", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
+               B_WILL_DRAW | B_FRAME_EVENTS);
   parent.SetViewColor(230, 220, 210);
   auto* child = new BView(BRect(1, 2, 11, 12), "child", B_FOLLOW_NONE, B_NAVIGABLE);
   parent.AddChild(child);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view tree without a display: layout by resizing modes, finding,
 // order and the handler chain are plain C++.
 #include <gtest/gtest.h>
@@ -58,7 +59,8 @@ class FrameHookView : public BView {
 
 TEST(ViewTree, FrameHooksOnlyWithFrameEvents) {
   BView parent(BRect(0, 0, 100, 100), "parent", B_FOLLOW_ALL_SIDES, 0);
-  auto* asking = new FrameHookView(BRect(0, 0, 10, 10), "asking", B_FOLLOW_RIGHT | B_FOLLOW_TOP_BOTTOM, B_FRAME_EVENTS);
+  auto* asking =
+      new FrameHookView(BRect(0, 0, 10, 10), "asking", B_FOLLOW_RIGHT | B_FOLLOW_TOP_BOTTOM, B_FRAME_EVENTS);
   auto* silent = new FrameHookView(BRect(0, 0, 10, 10), "silent", B_FOLLOW_ALL_SIDES, 0);
   parent.AddChild(asking);
   parent.AddChild(silent);

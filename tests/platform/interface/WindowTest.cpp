@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows on Qt's offscreen platform: the peers mirror the view tree, and
 // what the user does to a window reaches its thread as messages and hooks.
 #include <gtest/gtest.h>
@@ -61,7 +62,8 @@ TEST(Window, CloseBoxAsksQuitRequested) {
   window->allowQuit = true;
   ASSERT_TRUE(TD::CloseWindow("Closing"));
   EXPECT_TRUE(TD::WaitFor([&] { return !messenger.IsValid(); }));
-  EXPECT_TRUE(TD::WaitFor([] { return WindowFrame("Closing") == BRect(); })) << "the peer goes with the window";
+  EXPECT_TRUE(TD::WaitFor([] { return WindowFrame("Closing") == BRect(); }))
+      << "the peer goes with the window";
 }
 
 TEST(Window, MovesAndResizesReachTheHooksOnTheWindowThread) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/ArgvHandOver.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/BRoster.h"
 
 #include <gtest/gtest.h>
@@ -40,9 +41,9 @@ bool HasNoChild() {
 class RosterHome : public DesktopHome {
  public:
   RosterHome() {
-    fProgram = WriteScript("my tools/contacts",
-                           "#!/bin/sh\nprintf '%s|' \"$@\" > \"" + Output() + ".part\"\nmv \"" + Output() + ".part\" \"" +
-                               Output() + "\"\n");
+    fProgram =
+        WriteScript("my tools/contacts", "#!/bin/sh\nprintf '%s|' \"$@\" > \"" + Output() + ".part\"\nmv \"" +
+                                             Output() + ".part\" \"" + Output() + "\"\n");
   }
   std::string Output() const { return Home() + "/launched"; }
   // A desktop entry for the contacts program in the user's applications folder.
@@ -83,26 +84,32 @@ TEST(BRoster, LaunchFindsHandlersTheFreedesktopWays) {
     bool launches;
   };
   const std::vector<Case> cases = {
-      {"added association", ".config/mimeapps.list", "[Added Associations]\napplication/x-person=contacts.desktop;\n", "", "",
-       "contacts.desktop", "", true},
-      {"system config default", "system/xdg/mimeapps.list", "[Default Applications]\napplication/x-person=contacts.desktop\n",
-       "", "", "contacts.desktop", "", true},
+      {"added association", ".config/mimeapps.list",
+       "[Added Associations]\napplication/x-person=contacts.desktop;\n", "", "", "contacts.desktop", "",
+       true},
+      {"system config default", "system/xdg/mimeapps.list",
+       "[Default Applications]\napplication/x-person=contacts.desktop\n", "", "", "contacts.desktop", "",
+       true},
       {"mimeinfo.cache only", "", "", ".local/share/applications/mimeinfo.cache",
        "[MIME Cache]\napplication/x-person=contacts.desktop;\n", "contacts.desktop", "", true},
-      {"entry in a subfolder", ".config/mimeapps.list", "[Default Applications]\napplication/x-person=kde-contacts.desktop\n",
-       "", "", "kde/contacts.desktop", "", true},
+      {"entry in a subfolder", ".config/mimeapps.list",
+       "[Default Applications]\napplication/x-person=kde-contacts.desktop\n", "", "", "kde/contacts.desktop",
+       "", true},
       {"removed association", ".config/mimeapps.list",
-       "[Removed Associations]\napplication/x-person=contacts.desktop\n", ".local/share/applications/mimeinfo.cache",
-       "[MIME Cache]\napplication/x-person=contacts.desktop;\n", "contacts.desktop", "", false},
-      {"hidden entry", ".config/mimeapps.list", "[Default Applications]\napplication/x-person=contacts.desktop\n", "", "",
-       "contacts.desktop", "Hidden=true\n", false},
-      {"not an application", ".config/mimeapps.list", "[Default Applications]\napplication/x-person=contacts.desktop\n",
-       "", "", "contacts.desktop", "Type=Link\n", false},
-      {"default not installed", ".config/mimeapps.list", "[Default Applications]\napplication/x-person=gone.desktop\n", "",
-       "", "contacts.desktop", "", false},
+       "[Removed Associations]\napplication/x-person=contacts.desktop\n",
+       ".local/share/applications/mimeinfo.cache", "[MIME Cache]\napplication/x-person=contacts.desktop;\n",
+       "contacts.desktop", "", false},
+      {"hidden entry", ".config/mimeapps.list",
+       "[Default Applications]\napplication/x-person=contacts.desktop\n", "", "", "contacts.desktop",
+       "Hidden=true\n", false},
+      {"not an application", ".config/mimeapps.list",
+       "[Default Applications]\napplication/x-person=contacts.desktop\n", "", "", "contacts.desktop",
+       "Type=Link\n", false},
+      {"default not installed", ".config/mimeapps.list",
+       "[Default Applications]\napplication/x-person=gone.desktop\n", "", "", "contacts.desktop", "", false},
       {"id that climbs out", ".config/mimeapps.list",
-       "[Default Applications]\napplication/x-person=../applications/contacts.desktop\n", "", "", "contacts.desktop", "",
-       false},
+       "[Default Applications]\napplication/x-person=../applications/contacts.desktop\n", "", "",
+       "contacts.desktop", "", false},
   };
   for (const Case& c : cases) {
     RosterHome home;

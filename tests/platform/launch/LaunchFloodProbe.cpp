@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A single-launch application without a display, for the flood of
 // launches: started as `launch_flood_probe OUTPUT_DIR TAG mailto:...`.
 // The instance writes OUTPUT_DIR/owner-PID, appends every link that its
@@ -20,7 +21,8 @@
 namespace {
 
 constexpr char kSignature[] = "application/x-vnd.Velmo-flood-probe";
-[[maybe_unused]] const BLaunchAttributes kAttributes(kSignature, B_SINGLE_LAUNCH, "velmo-flood-probe.desktop");
+[[maybe_unused]] const BLaunchAttributes kAttributes(kSignature, B_SINGLE_LAUNCH,
+                                                     "velmo-flood-probe.desktop");
 
 class FloodProbe : public BApplication {
  public:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tiny program for the single launch tests: it starts as an instance of
 // a test signature with its own arguments.
 //
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   WriteList(output + "/owner-" + pid, arguments);
   std::unique_lock<std::mutex> lock(mutex);
   arrived.wait_for(lock, std::chrono::seconds(10), [&] { return received.size() >= expected; });
-  for (size_t i = 0; i < received.size(); i++) WriteList(output + "/list-" + pid + "-" + std::to_string(i), received[i]);
+  for (size_t i = 0; i < received.size(); i++)
+    WriteList(output + "/list-" + pid + "-" + std::to_string(i), received[i]);
   return 0;
 }

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 #include "platform/launch/SingleLaunch.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -76,7 +77,8 @@ std::string LongFolder(const DesktopHome& home, const char* name, size_t length)
 
 // Polls `condition` for at most five seconds.
 bool TestWait(const std::function<bool()>& condition) {
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5); std::chrono::steady_clock::now() < end;) {
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+       std::chrono::steady_clock::now() < end;) {
     if (condition()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -116,9 +118,11 @@ TEST(SingleLaunch, FirstInstanceReceivesLaterLaunchesInOrder) {
   SingleLaunch first(kSignature);
   ASSERT_EQ(first.Start({"velmo"}, inbox.Receiver()), Outcome::kFirstInstance);
   EXPECT_EQ(fs::path(first.SocketPath()).parent_path(), home.RuntimeDir());
-  EXPECT_EQ(fs::status(first.SocketPath()).permissions() & fs::perms::all, (fs::perms::owner_read | fs::perms::owner_write));
+  EXPECT_EQ(fs::status(first.SocketPath()).permissions() & fs::perms::all,
+            (fs::perms::owner_read | fs::perms::owner_write));
 
-  const std::vector<Arguments> later = {{"velmo", "mailto:one@example.com"}, {"velmo", "mailto:two", "x"}, {"velmo"}};
+  const std::vector<Arguments> later = {
+      {"velmo", "mailto:one@example.com"}, {"velmo", "mailto:two", "x"}, {"velmo"}};
   for (const Arguments& arguments : later) {
     SingleLaunch second(kSignature);
     EXPECT_EQ(second.Start(arguments, inbox.Receiver()), Outcome::kHandedOver);
@@ -181,7 +185,9 @@ TEST(SingleLaunch, SilentClientCannotHangTheListener) {
   ASSERT_TRUE(silent.IsValid());
   // The listener drops the silent client after its read timeout and then
   // serves this one, well within the client's own wait.
-  EXPECT_EQ(SingleLaunch::HandOver(first.SocketPath(), {"velmo", "mailto:late"}, SingleLaunch::kClientTimeoutMs), B_OK);
+  EXPECT_EQ(
+      SingleLaunch::HandOver(first.SocketPath(), {"velmo", "mailto:late"}, SingleLaunch::kClientTimeoutMs),
+      B_OK);
   EXPECT_EQ(inbox.WaitFor(1).size(), 1u);
 }
 
@@ -211,15 +217,17 @@ TEST(SingleLaunch, ALaunchThatCannotHandOverNeverBecomesASecondInstance) {
   };
   const std::vector<Case> cases = {
       {"an owner that does not take the arguments", {"velmo", "mailto:ignored"}, false},
-      {"arguments too large to hand over", {"velmo", "mailto:" + std::string(ArgvHandOver::kMaxBytes, 'a')}, true},
+      {"arguments too large to hand over",
+       {"velmo", "mailto:" + std::string(ArgvHandOver::kMaxBytes, 'a')},
+       true},
   };
   for (const Case& c : cases) {
     DesktopHome home;
     std::vector<Arguments> refused;
     SingleLaunch first(kSignature);
-    ASSERT_EQ(first.Start({"velmo"}, [&](Arguments, SingleLaunch::Answer answer) {
-      answer(c.answer);
-    }), Outcome::kFirstInstance) << c.what;
+    ASSERT_EQ(first.Start({"velmo"}, [&](Arguments, SingleLaunch::Answer answer) { answer(c.answer); }),
+              Outcome::kFirstInstance)
+        << c.what;
     SingleLaunch later(kSignature);
     EXPECT_EQ(later.Start(c.arguments, Inbox().Receiver()), Outcome::kRefused) << c.what;
     EXPECT_NE(later.Problem(), "") << c.what;
@@ -233,7 +241,8 @@ TEST(SingleLaunch, AnOwnerThatStopsAcceptingSendsLaunchesToTheNextOne) {
   ASSERT_EQ(first.Start({"velmo"}, inbox.Receiver()), Outcome::kFirstInstance);
   first.SetAccepting(false);
   ASSERT_TRUE(TestWait([&] { return !fs::exists(first.SocketPath()); })) << "the socket stays";
-  EXPECT_EQ(SingleLaunch::HandOver(first.SocketPath(), {"velmo", "mailto:while-quitting"}, 500), B_ENTRY_NOT_FOUND);
+  EXPECT_EQ(SingleLaunch::HandOver(first.SocketPath(), {"velmo", "mailto:while-quitting"}, 500),
+            B_ENTRY_NOT_FOUND);
   first.SetAccepting(true);
   ASSERT_TRUE(TestWait([&] { return fs::exists(first.SocketPath()); })) << "the socket does not come back";
   EXPECT_EQ(SingleLaunch::HandOver(first.SocketPath(), {"velmo", "mailto:after"}, 3000), B_OK);
@@ -303,7 +312,8 @@ TEST(SingleLaunch, WithoutCacheVariableFallsBackUnderHome) {
 
 // Starts the probe program; returns its process id.
 pid_t StartProbe(const std::string& output, size_t expected, const std::string& tag) {
-  std::vector<std::string> arguments = {SINGLE_LAUNCH_PROBE, output, std::to_string(expected), "mailto:" + tag};
+  std::vector<std::string> arguments = {SINGLE_LAUNCH_PROBE, output, std::to_string(expected),
+                                        "mailto:" + tag};
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/mail/MsmtpConfig.h"
 
 #include <gtest/gtest.h>
@@ -19,32 +20,42 @@ TEST(MsmtpConfig, PicksTheDefaultAccountsFromAndHost) {
     const char* host;
   };
   const std::vector<Case> cases = {
-      {"account named default", "account work\nfrom w@example.com\nhost smtp.work\n\naccount default\nfrom d@example.com\n"
-                                "host smtp.default\n",
+      {"account named default",
+       "account work\nfrom w@example.com\nhost smtp.work\n\naccount default\nfrom d@example.com\n"
+       "host smtp.default\n",
        "d@example.com", "smtp.default"},
-      {"default as an alias", "account work\nfrom w@example.com\nhost smtp.work\naccount private\nfrom p@x\nhost smtp.p\n"
-                              "account default : private\n",
+      {"default as an alias",
+       "account work\nfrom w@example.com\nhost smtp.work\naccount private\nfrom p@x\nhost smtp.p\n"
+       "account default : private\n",
        "p@x", "smtp.p"},
-      {"alias that overrides", "account work\nfrom w@x\nhost smtp.work\naccount default : work\nhost smtp.other\n", "w@x",
+      {"alias that overrides",
+       "account work\nfrom w@x\nhost smtp.work\naccount default : work\nhost smtp.other\n", "w@x",
        "smtp.other"},
-      {"several parents, later wins", "account a\nfrom a@x\nhost smtp.a\naccount b\nhost smtp.b\naccount default : a, b\n",
-       "a@x", "smtp.b"},
-      {"first account when no default", "# comment\naccount first\nfrom f@x\nhost smtp.f\naccount second\nfrom s@x\n", "f@x",
-       "smtp.f"},
-      {"defaults section inherited", "defaults\nhost smtp.shared\nfrom shared@x\naccount one\nfrom one@x\n", "one@x",
-       "smtp.shared"},
-      {"defaults after an account do not reach it", "account one\nfrom one@x\ndefaults\nhost late\n", "one@x", ""},
-      {"quoted values", "account default\nfrom \"Quoted \\\"Name\\\" <q@x>\"\nhost \"smtp.q\"\n", "Quoted \"Name\" <q@x>",
-       "smtp.q"},
-      {"tabs, CRLF and indentation", "account\tdefault\r\n\tfrom\tt@x\r\n   host   smtp.t   \r\n", "t@x", "smtp.t"},
+      {"several parents, later wins",
+       "account a\nfrom a@x\nhost smtp.a\naccount b\nhost smtp.b\naccount default : a, b\n", "a@x", "smtp.b"},
+      {"first account when no default",
+       "# comment\naccount first\nfrom f@x\nhost smtp.f\naccount second\nfrom s@x\n", "f@x", "smtp.f"},
+      {"defaults section inherited", "defaults\nhost smtp.shared\nfrom shared@x\naccount one\nfrom one@x\n",
+       "one@x", "smtp.shared"},
+      {"defaults after an account do not reach it", "account one\nfrom one@x\ndefaults\nhost late\n", "one@x",
+       ""},
+      {"quoted values", "account default\nfrom \"Quoted \\\"Name\\\" <q@x>\"\nhost \"smtp.q\"\n",
+       "Quoted \"Name\" <q@x>", "smtp.q"},
+      {"tabs, CRLF and indentation", "account\tdefault\r\n\tfrom\tt@x\r\n   host   smtp.t   \r\n", "t@x",
+       "smtp.t"},
       {"no account at all", "defaults\nfrom lonely@x\nhost smtp.lonely\n", "", ""},
       {"empty file", "", "", ""},
-      {"malformed lines skipped", "account default\nfrom\nhost \"unclosed\nfrom ok@x\nhost ok.host\nthis is junk\n"
-                                  "host \"a\"b\n",
+      {"malformed lines skipped",
+       "account default\nfrom\nhost \"unclosed\nfrom ok@x\nhost ok.host\nthis is junk\n"
+       "host \"a\"b\n",
        "ok@x", "ok.host"},
       {"account without name ignored", "account\nfrom nameless@x\naccount real\nfrom real@x\n", "real@x", ""},
       {"unknown parent ignored", "account default : nowhere\nhost smtp.d\n", "", "smtp.d"},
-      {"binary junk", std::string("\x00\xff\xfe account\n\x01" "from x\n", 20), "", ""},
+      {"binary junk",
+       std::string("\x00\xff\xfe account\n\x01"
+                   "from x\n",
+                   20),
+       "", ""},
   };
   for (const Case& c : cases) {
     MsmtpConfig config = MsmtpConfig::FromText(c.text);
@@ -65,6 +76,93 @@ TEST(MsmtpConfig, PasswordsNeverSurface) {
     EXPECT_EQ(config.From().find(kSecret), std::string::npos) << text;
     EXPECT_EQ(config.Host().find(kSecret), std::string::npos) << text;
   }
+}
+
+TEST(MsmtpConfig, PasswordsAreReadOnlyWhenAsked) {
+  const std::string text = std::string("account default\nhost h\npassword \"") + kSecret + "\"\n";
+  MsmtpConfig skipping = MsmtpConfig::FromText(text);
+  const MsmtpAccount* skipped = skipping.Find("h", 25);
+  ASSERT_NE(skipped, nullptr);
+  EXPECT_FALSE(skipped->hasPassword);
+  EXPECT_TRUE(skipped->password.IsEmpty());
+  MsmtpConfig read = MsmtpConfig::FromText(text, MsmtpConfig::Passwords::kRead);
+  ASSERT_NE(read.Find("h", 25), nullptr);
+  EXPECT_TRUE(read.Find("h", 25)->hasPassword);
+  EXPECT_EQ(read.Find("h", 25)->password.Text(), kSecret);
+}
+
+TEST(MsmtpConfig, KeepsEachAccountsConnectionSettings) {
+  const std::string text =
+      "defaults\ntls on\ntls_trust_file /etc/ca.pem\nauth on\n"
+      "account plain\nhost smtp.plain\ntls off\nauth off\n"
+      "account submission\nhost Smtp.Provider.example\nport 587\nuser me@provider\n"
+      "passwordeval \"pass show mail\"\n"
+      "account implicit : submission\nport\ntls_starttls off\ntls_certcheck off\nauth login\n"
+      "account odd\nhost smtp.odd\ntls\nauth cram-md5\ntls_trust_file system\nport 99999\n";
+  MsmtpConfig config = MsmtpConfig::FromText(text);
+  ASSERT_EQ(config.Accounts().size(), 4u);
+  struct Case {
+    const char* host;
+    uint16 port;
+    const char* name;  // nullptr: no account matches
+    bool tls, startTls, certCheck;
+    const char* trustFile;
+    MsmtpAccount::Auth auth;
+    const char* user;
+  };
+  using Auth = MsmtpAccount::Auth;
+  const std::vector<Case> cases = {
+      {"smtp.plain", 25, "plain", false, true, true, "/etc/ca.pem", Auth::kOff, ""},
+      {"smtp.provider.example", 587, "submission", true, true, true, "/etc/ca.pem", Auth::kOn, "me@provider"},
+      {"SMTP.PROVIDER.EXAMPLE", 587, "submission", true, true, true, "/etc/ca.pem", Auth::kOn, "me@provider"},
+      // An empty "port" leaves the inherited one.
+      {"smtp.provider.example", 465, nullptr, false, false, false, "", Auth::kOff, ""},
+      {"smtp.odd", 25, "odd", true, true, true, "", Auth::kOther, ""},
+      {"smtp.plain", 587, nullptr, false, false, false, "", Auth::kOff, ""},
+      {"elsewhere", 25, nullptr, false, false, false, "", Auth::kOff, ""},
+  };
+  for (const Case& c : cases) {
+    const MsmtpAccount* account = config.Find(c.host, c.port);
+    if (c.name == nullptr) {
+      EXPECT_EQ(account, nullptr) << c.host << ":" << c.port;
+      continue;
+    }
+    ASSERT_NE(account, nullptr) << c.host << ":" << c.port;
+    EXPECT_EQ(account->name, c.name);
+    EXPECT_EQ(account->tls, c.tls) << c.name;
+    EXPECT_EQ(account->tlsStartTls, c.startTls) << c.name;
+    EXPECT_EQ(account->tlsCertCheck, c.certCheck) << c.name;
+    EXPECT_EQ(account->tlsTrustFile, c.trustFile) << c.name;
+    EXPECT_EQ(account->auth, c.auth) << c.name;
+    EXPECT_EQ(account->user, c.user) << c.name;
+  }
+  const MsmtpAccount& implicit = config.Accounts()[2];
+  EXPECT_EQ(implicit.name, "implicit");
+  EXPECT_EQ(implicit.EffectivePort(), 587) << "the inherited port stands";
+  EXPECT_TRUE(implicit.ImplicitTls());
+  EXPECT_FALSE(implicit.tlsCertCheck);
+  EXPECT_EQ(implicit.auth, MsmtpAccount::Auth::kLogin);
+  EXPECT_EQ(implicit.passwordEval, "pass show mail");
+  EXPECT_EQ(config.Accounts()[3].authMethod, "cram-md5");
+}
+
+TEST(MsmtpConfig, PortFollowsMsmtpsDefault) {
+  struct Case {
+    const char* text;
+    uint16 port;
+  };
+  const std::vector<Case> cases = {
+      {"", 25},
+      {"account a\nhost h\n", 25},
+      {"account a\nhost h\ntls on\n", 25},
+      {"account a\nhost h\ntls on\ntls_starttls off\n", 465},
+      {"account a\nhost h\ntls_starttls off\n", 25},
+      {"account a\nhost h\ntls on\ntls_starttls off\nport 2465\n", 2465},
+      {"account a\nport 587\naccount default\nport 2525\n", 2525},
+      {"account a\nport 0\n", 25},
+      {"account a\nport 12ab\n", 25},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MsmtpConfig::FromText(c.text).Port(), c.port) << c.text;
 }
 
 TEST(MailSettings, ReadsTheXdgFileBeforeTheHomeFile) {
@@ -89,6 +187,17 @@ TEST(MailSettings, ReadsTheXdgFileBeforeTheHomeFile) {
   EXPECT_STREQ(account.reply_to, "xdg@example.com");
   EXPECT_EQ(get_pop_account(&account, 1), B_BAD_INDEX);
   EXPECT_STREQ(account.reply_to, "");
+}
+
+TEST(MailSettings, PortIsTheDefaultAccountsPort) {
+  DesktopHome home;
+  uint16 port = 0;
+  EXPECT_EQ(get_smtp_port(&port), B_NAME_NOT_FOUND);
+  EXPECT_EQ(port, 25);
+  home.WriteFile(".msmtprc", "account default\nhost smtp.home\ntls on\ntls_starttls off\n");
+  EXPECT_EQ(get_smtp_port(&port), B_OK);
+  EXPECT_EQ(port, 465);
+  EXPECT_EQ(get_smtp_port(nullptr), B_BAD_VALUE);
 }
 
 TEST(MailSettings, NeverWritesPastTheCallersBuffer) {

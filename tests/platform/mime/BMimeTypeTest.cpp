@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/mime/BMimeType.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,8 @@ class MimeHome : public DesktopHome {
   std::string MimeApps() const { return ReadFile(".config/mimeapps.list"); }
   void SetMimeApps(const std::string& text) const { WriteFile(".config/mimeapps.list", text); }
   void SetSystemDefault() const {
-    WriteFile("system/xdg/mimeapps.list", "[Default Applications]\nx-scheme-handler/mailto=othermail.desktop\n");
+    WriteFile("system/xdg/mimeapps.list",
+              "[Default Applications]\nx-scheme-handler/mailto=othermail.desktop\n");
   }
 
  private:
@@ -67,7 +69,8 @@ TEST(BMimeType, SetPreferredAppRoundTripsAndKeepsEveryOtherLine) {
   home.SetMimeApps(kUserFile);
   ASSERT_EQ(BMimeType("text/x-email").SetPreferredApp(kVelmo), B_OK);
   std::string withVelmo = kUserFile;
-  withVelmo.replace(withVelmo.find("thunderbird.desktop;\n"), strlen("thunderbird.desktop;"), "velmo.desktop;");
+  withVelmo.replace(withVelmo.find("thunderbird.desktop;\n"), strlen("thunderbird.desktop;"),
+                    "velmo.desktop;");
   EXPECT_EQ(home.MimeApps(), withVelmo);
   EXPECT_EQ(Preferred(), kVelmo);
 
@@ -94,15 +97,18 @@ TEST(BMimeType, SetPreferredAppWritesWhereverTheFileStands) {
       {"no file", std::nullopt, kVelmo, "[Default Applications]\n" + line},
       {"no such group", "[Added Associations]\ntext/plain=gedit.desktop\n", kVelmo,
        "[Added Associations]\ntext/plain=gedit.desktop\n\n[Default Applications]\n" + line},
-      {"group ends in blank lines", "[Default Applications]\ntext/plain=gedit.desktop\n\n\n[Other]\na=b\n", kVelmo,
-       "[Default Applications]\ntext/plain=gedit.desktop\n" + line + "\n\n[Other]\na=b\n"},
-      {"duplicate keys and groups", "[Default Applications]\nx-scheme-handler/mailto=a.desktop\nx-scheme-handler/mailto=b\n"
-       "[Default Applications]\nx-scheme-handler/mailto = c\n", kVelmo,
-       "[Default Applications]\n" + line + "[Default Applications]\n"},
+      {"group ends in blank lines", "[Default Applications]\ntext/plain=gedit.desktop\n\n\n[Other]\na=b\n",
+       kVelmo, "[Default Applications]\ntext/plain=gedit.desktop\n" + line + "\n\n[Other]\na=b\n"},
+      {"duplicate keys and groups",
+       "[Default Applications]\nx-scheme-handler/mailto=a.desktop\nx-scheme-handler/mailto=b\n"
+       "[Default Applications]\nx-scheme-handler/mailto = c\n",
+       kVelmo, "[Default Applications]\n" + line + "[Default Applications]\n"},
       {"signature in another case", "", "APPLICATION/X-VND.VELMO", "[Default Applications]\n" + line},
-      {"removal keeps the group", "[Default Applications]\n" + line, "application/x-vnd.be-mail", "[Default Applications]\n"},
+      {"removal keeps the group", "[Default Applications]\n" + line, "application/x-vnd.be-mail",
+       "[Default Applications]\n"},
       {"removal without file", std::nullopt, kSystemMail, ""},
-      {"mailto key with CRLF", "[Default Applications]\r\nx-scheme-handler/mailto=a.desktop\r\ntext/plain=b\r\n", kVelmo,
+      {"mailto key with CRLF",
+       "[Default Applications]\r\nx-scheme-handler/mailto=a.desktop\r\ntext/plain=b\r\n", kVelmo,
        "[Default Applications]\r\n" + line + "text/plain=b\r\n"},
   };
   for (const Case& c : cases) {
@@ -115,9 +121,10 @@ TEST(BMimeType, SetPreferredAppWritesWhereverTheFileStands) {
 
 TEST(BMimeType, MalformedFileIsReadAsFarAsItCanBeAndKeptOnWrite) {
   MimeHome home;
-  std::string junk = std::string("\x01\xff garbage without equals\n=no key\nstray=before any group\n[unclosed\n") +
-                     "[Default Applications]\nnot a line\nx-scheme-handler/mailto=;;velmo.desktop;\n" +
-                     std::string(300, '[') + "\n";
+  std::string junk =
+      std::string("\x01\xff garbage without equals\n=no key\nstray=before any group\n[unclosed\n") +
+      "[Default Applications]\nnot a line\nx-scheme-handler/mailto=;;velmo.desktop;\n" +
+      std::string(300, '[') + "\n";
   home.SetMimeApps(junk);
   EXPECT_EQ(Preferred(), kVelmo);
   ASSERT_EQ(BMimeType("text/x-email").SetPreferredApp(kSystemMail), B_OK);
@@ -171,7 +178,8 @@ TEST(BMimeType, RefusesWhatItCannotMap) {
   EXPECT_EQ(BMimeType("text/x-email").SetPreferredApp(nullptr), B_BAD_VALUE);
   EXPECT_EQ(BMimeType("text/x-email").SetPreferredApp(kVelmo, app_verb(7)), B_BAD_VALUE);
   EXPECT_EQ(home.MimeApps(), kUserFile);
-  for (const char* bad : std::vector<const char*>{"", "text", "/x", "text/", "a/b/c", "text/x email", nullptr}) {
+  for (const char* bad :
+       std::vector<const char*>{"", "text", "/x", "text/", "a/b/c", "text/x email", nullptr}) {
     BMimeType type(bad);
     EXPECT_EQ(type.InitCheck(), B_NO_INIT) << (bad ? bad : "null");
     char buffer[B_MIME_TYPE_LENGTH] = "x";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/mime/DesktopEntry.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,8 @@ TEST(DesktopEntry, SplitExecFollowsTheQuotingRulesAndDropsFieldCodes) {
 
 TEST(DesktopEntry, ExecValueIsUnescapedBeforeItIsSplit) {
   // A literal backslash in a quoted argument takes four in the file.
-  DesktopEntry entry = DesktopEntry::FromText("[Desktop Entry]\nType=Application\nExec=app \"a\\\\\\\\b\" \\s%u\n");
+  DesktopEntry entry =
+      DesktopEntry::FromText("[Desktop Entry]\nType=Application\nExec=app \"a\\\\\\\\b\" \\s%u\n");
   EXPECT_EQ(entry.CommandLine(), (List{"app", "a\\b"}));
   EXPECT_TRUE(entry.IsLaunchable());
 }
@@ -51,9 +53,13 @@ TEST(DesktopEntry, OnlyVisibleApplicationsWithACommandAreLaunchable) {
       {"no exec", "[Desktop Entry]\nType=Application\n", false},
       {"exec in another group", "[Desktop Entry]\nType=Application\n[Desktop Action new]\nExec=app\n", false},
       {"no group", "Type=Application\nExec=app\n", false},
-      {"not a desktop file", "\x7f" "ELF\x02\x01\x01", false},
+      {"not a desktop file",
+       "\x7f"
+       "ELF\x02\x01\x01",
+       false},
   };
-  for (const Case& c : cases) EXPECT_EQ(DesktopEntry::FromText(c.text).IsLaunchable(), c.launchable) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(DesktopEntry::FromText(c.text).IsLaunchable(), c.launchable) << c.what;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/mime/KeyFile.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,8 @@ TEST(KeyFile, FindsValuesOfTheFirstEntryInTheNamedGroup) {
     const char* value;
   };
   const std::vector<Case> cases = {
-      {"A", "key", true, "spaced value"},  {"B", "key", true, "in b"},  {"A", "late", true, "in the second A"},
-      {"", "stray", false, ""},            {"A", "missing", false, ""}, {"C", "key", false, ""},
+      {"A", "key", true, "spaced value"}, {"B", "key", true, "in b"},  {"A", "late", true, "in the second A"},
+      {"", "stray", false, ""},           {"A", "missing", false, ""}, {"C", "key", false, ""},
   };
   for (const Case& c : cases) {
     std::string value = "unchanged";

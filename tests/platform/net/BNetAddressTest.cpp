@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -7,7 +8,10 @@
 #include "platform/net/BNetAddress.h"
 
 TEST(BNetAddress, ResolvesNumericAndNamedHostsOfBothFamilies) {
-  struct Case { const char* host; int family; };
+  struct Case {
+    const char* host;
+    int family;
+  };
   const Case cases[] = {{"127.0.0.1", AF_INET}, {"::1", AF_INET6}, {"localhost", 0}};
   for (const Case& c : cases) {
     BNetAddress address(c.host, 2525);
@@ -35,7 +39,10 @@ TEST(BNetAddress, GetAddrGivesHostAndPortOrSkipsNullOutputs) {
 }
 
 TEST(BNetAddress, FailuresShowInInitCheckAndGetAddr) {
-  struct Case { const char* host; status_t status; };
+  struct Case {
+    const char* host;
+    status_t status;
+  };
   const std::string tooLong(BNetAddress::kMaxHostLength + 1, 'a');
   const Case cases[] = {
       {nullptr, B_BAD_VALUE},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -67,8 +68,7 @@ std::string ReceiveString(BNetEndpoint& endpoint, size_t size, int flags = 0) {
 }  // namespace
 
 TEST(BNetEndpoint, ConnectsSendsAndReceives) {
-  ScriptedSmtpServer server(
-      SmtpScript().Send("220 hello\r\n").AwaitLine().Send("250 ok\r\n").Close());
+  ScriptedSmtpServer server(SmtpScript().Send("220 hello\r\n").AwaitLine().Send("250 ok\r\n").Close());
   BNetEndpoint endpoint;
   ASSERT_EQ(endpoint.InitCheck(), B_OK);
   ASSERT_EQ(endpoint.Connect(BNetAddress("127.0.0.1", server.Port())), B_OK);
@@ -205,7 +205,10 @@ TEST(BNetEndpoint, SendBelowTheMinimumRateTimesOut) {
   // wait: no wait for room is long, but the rate stays below the minimum,
   // so the send fails a reply wait after its last real progress, not when
   // the peer gives up. The same whether the bytes go in one Send or many.
-  struct Case { const char* what; size_t piece; };
+  struct Case {
+    const char* what;
+    size_t piece;
+  };
   const Case cases[] = {{"one send", 64 << 20}, {"many sends", 64 * 1024}};
   for (const Case& c : cases) {
     ScriptedSmtpServer server(SmtpScript().ReadSlowly(256 * 1024, 100ms, 20s).Close());

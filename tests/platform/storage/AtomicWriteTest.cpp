@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/AtomicWrite.h"
 
 #include <fcntl.h>
@@ -28,9 +29,7 @@ std::vector<std::string> Names(const std::string& folder) {
   return names;
 }
 
-fs::perms Permissions(const std::string& path) {
-  return fs::status(path).permissions() & fs::perms::all;
-}
+fs::perms Permissions(const std::string& path) { return fs::status(path).permissions() & fs::perms::all; }
 
 // Makes writes of regular files fail past `bytes` for the lifetime of the
 // object (EFBIG, as when the disk fills), as a failure in mid-write.
@@ -60,13 +59,13 @@ TEST(AtomicWrite, WritesANewFileAndReplacesAnOldOne) {
   EXPECT_EQ(temp.ReadFile(".config/Velmo.cf"), "first");
   EXPECT_EQ(Permissions(path), fs::perms::owner_read | fs::perms::owner_write);
 
-  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                            fs::perms::others_read);
+  fs::permissions(
+      path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   std::string second(200000, 's');
   ASSERT_EQ(write_file_atomically(path.c_str(), second.data(), second.size()), B_OK);
   EXPECT_EQ(temp.ReadFile(".config/Velmo.cf"), second);
-  EXPECT_EQ(Permissions(path), fs::perms::owner_read | fs::perms::owner_write |
-                                   fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(Permissions(path),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   ASSERT_EQ(write_file_atomically(path.c_str(), nullptr, 0), B_OK);
   EXPECT_EQ(temp.ReadFile(".config/Velmo.cf"), "");
   EXPECT_EQ(Names(temp.ConfigDir()), std::vector<std::string>{"Velmo.cf"});
@@ -121,9 +120,9 @@ TEST(AtomicWrite, TheNextWriteRemovesWhatAKilledWriteLeft) {
 
   ASSERT_EQ(write_file_atomically((folder + "/Velmo.cf").c_str(), "new", 3), B_OK);
   close(held);
-  EXPECT_EQ(Names(folder), (std::vector<std::string>{".Velmo.cf.folder", ".Velmo.cf.held00", ".Velmo.cf.link00",
-                                                     ".Velmo.cf.short", ".Velmo.cf.toolong1", ".other.a1B2c3",
-                                                     "Velmo.cf", "Velmo.cf.a1B2c3"}));
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{
+                               ".Velmo.cf.folder", ".Velmo.cf.held00", ".Velmo.cf.link00", ".Velmo.cf.short",
+                               ".Velmo.cf.toolong1", ".other.a1B2c3", "Velmo.cf", "Velmo.cf.a1B2c3"}));
   EXPECT_EQ(temp.ReadFile(".config/Velmo.cf"), "new");
 }
 
@@ -133,7 +132,8 @@ TEST(AtomicWrite, ALinkIsReplacedAndLendsNoMode) {
   TempHome temp;
   const std::string shared = temp.Home() + "/shared";
   temp.WriteFile("shared", "theirs");
-  fs::permissions(shared, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
+  fs::permissions(shared,
+                  fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
   const std::string targets[] = {"/dev/zero", shared, temp.Home() + "/missing"};
   for (const std::string& target : targets) {
     const std::string path = temp.ConfigDir() + "/Velmo.cf";
@@ -145,8 +145,8 @@ TEST(AtomicWrite, ALinkIsReplacedAndLendsNoMode) {
     EXPECT_EQ(Permissions(path), fs::perms::owner_read | fs::perms::owner_write) << target;
   }
   EXPECT_EQ(temp.ReadFile("shared"), "theirs");
-  EXPECT_EQ(Permissions(shared), fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
-                                     ~fs::perms::others_exec);
+  EXPECT_EQ(Permissions(shared),
+            fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/BDirectory.h"
 
 #include <sys/stat.h>
@@ -65,10 +66,10 @@ TEST_F(BDirectoryTest, ListsWithoutTraversingLinks) {
   std::map<std::string, status_t> opened;
   for (auto& [name, entry] : entries) opened[name] = BFile(&entry, B_READ_ONLY).InitCheck();
   EXPECT_EQ(opened, (std::map<std::string, status_t>{{"dangling", B_LINK_LIMIT},
-                                                      {"fifo", B_NOT_ALLOWED},
-                                                      {"file", B_OK},
-                                                      {"sub", B_IS_A_DIRECTORY},
-                                                      {"sub-link", B_LINK_LIMIT}}));
+                                                     {"fifo", B_NOT_ALLOWED},
+                                                     {"file", B_OK},
+                                                     {"sub", B_IS_A_DIRECTORY},
+                                                     {"sub-link", B_LINK_LIMIT}}));
   BEntry after;
   EXPECT_EQ(directory.GetNextEntry(&after), B_ENTRY_NOT_FOUND);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/BEntry.h"
 
 #include <gtest/gtest.h>
@@ -28,10 +29,8 @@ TEST(BEntry, TellsWhatIsThereWithoutFollowingLinks) {
     bool exists, file, folder, link;
   };
   const KindCase cases[] = {
-      {"file", true, true, false, false},
-      {"folder", true, false, true, false},
-      {"folder-link", true, false, false, true},
-      {"dangling", true, false, false, true},
+      {"file", true, true, false, false},        {"folder", true, false, true, false},
+      {"folder-link", true, false, false, true}, {"dangling", true, false, false, true},
       {"missing", false, false, false, false},
   };
   for (const KindCase& c : cases) {

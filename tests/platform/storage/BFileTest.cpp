@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/BFile.h"
 
 #include <sys/stat.h>

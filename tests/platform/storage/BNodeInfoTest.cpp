@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/BNodeInfo.h"
 
 #include <sys/xattr.h>

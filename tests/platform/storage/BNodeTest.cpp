@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/BNode.h"
 
 #include <sys/stat.h>
@@ -67,14 +68,8 @@ TEST_F(BNodeTest, ReadsAreCutAtTheBufferAndStartAtTheOffset) {
     std::string expected;
   };
   const ReadCase cases[] = {
-      {0, 255, value.substr(0, 255)},
-      {0, 300, value},
-      {0, 1000, value},
-      {10, 5, value.substr(10, 5)},
-      {290, 100, value.substr(290)},
-      {300, 10, ""},
-      {5000, 10, ""},
-      {0, 0, ""},
+      {0, 255, value.substr(0, 255)}, {0, 300, value}, {0, 1000, value}, {10, 5, value.substr(10, 5)},
+      {290, 100, value.substr(290)},  {300, 10, ""},   {5000, 10, ""},   {0, 0, ""},
   };
   for (const ReadCase& c : cases) {
     std::string buffer(1000, '\0');

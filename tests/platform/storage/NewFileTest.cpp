@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files made whole before they get a name, and folders made with their
 // parents, on real folders of a temporary home.
 #include "platform/storage/NewFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/storage/PathMapping.h"
 
 #include <gtest/gtest.h>
@@ -53,8 +54,8 @@ TEST(PathMapping, MapsTheHomeAndSettingsFolders) {
     if (c.config) setenv("XDG_CONFIG_HOME", c.config, 1);
     else unsetenv("XDG_CONFIG_HOME");
     EXPECT_EQ(map_path(c.path), c.expected)
-        << "HOME=" << c.home << " XDG_CONFIG_HOME=" << (c.config ? c.config : "(unset)")
-        << " path " << c.path;
+        << "HOME=" << c.home << " XDG_CONFIG_HOME=" << (c.config ? c.config : "(unset)") << " path "
+        << c.path;
   }
   EXPECT_EQ(map_path(nullptr), "");
 }

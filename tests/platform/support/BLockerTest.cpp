@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -17,5 +18,8 @@ TEST(BLocker, IsRecursiveAndKnowsItsHolder) {
     EXPECT_FALSE(otherSees);
   }
   EXPECT_FALSE(lock.IsLocked());
-  std::thread([&] { EXPECT_EQ(lock.LockWithTimeout(1000), B_OK); lock.Unlock(); }).join();
+  std::thread([&] {
+    EXPECT_EQ(lock.LockWithTimeout(1000), B_OK);
+    lock.Unlock();
+  }).join();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -34,15 +35,20 @@ TEST(BString, CaseInsensitivePrefix) {
 }
 
 TEST(BString, CharactersAreUtf8CodePoints) {
-  struct Case { const char* text; int32 chars; int32 cut; const char* cutText; };
+  struct Case {
+    const char* text;
+    int32 chars;
+    int32 cut;
+    const char* cutText;
+  };
   const Case cases[] = {
       {"", 0, 3, ""},
       {"abcdef", 6, 3, "abc"},
-      {"\xC3\xA9t\xC3\xA9", 3, 1, "\xC3\xA9"},              // été
+      {"\xC3\xA9t\xC3\xA9", 3, 1, "\xC3\xA9"},                          // été
       {"\xE6\xBC\xA2\xE5\xAD\x97x", 3, 2, "\xE6\xBC\xA2\xE5\xAD\x97"},  // two kanji
-      {"\xF0\x9F\x98\x80!", 2, 1, "\xF0\x9F\x98\x80"},        // emoji, four bytes
-      {"\xC3(", 2, 1, "\xC3"},                                 // broken sequence: one byte
-      {"ab\xE6\xBC", 4, 3, "ab\xE6"},                          // cut short at the end
+      {"\xF0\x9F\x98\x80!", 2, 1, "\xF0\x9F\x98\x80"},                  // emoji, four bytes
+      {"\xC3(", 2, 1, "\xC3"},                                          // broken sequence: one byte
+      {"ab\xE6\xBC", 4, 3, "ab\xE6"},                                   // cut short at the end
   };
   for (const Case& c : cases) {
     BString s(c.text);
@@ -72,7 +78,7 @@ TEST(BString, LockBufferGrowsAndUnlockBufferSetsTheLength) {
   memcpy(buffer + 2, "cdef", 4);
   text.UnlockBuffer(5);
   EXPECT_STREQ(text.String(), "abcde");
-  text.LockBuffer(3);  // never shrinks while locked
+  text.LockBuffer(3);     // never shrinks while locked
   text.UnlockBuffer(99);  // clamped to what is there
   EXPECT_STREQ(text.String(), "abcde");
   text.LockBuffer(5)[2] = '\0';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <iconv.h>
@@ -23,8 +24,8 @@ struct Result {
 Result Convert(uint32 conversion, const std::string& source, int32 room, char substitute = '?') {
   std::string out(size_t(room), '\0');
   int32 sourceLength = int32(source.size()), outLength = room, state = 0, substitutes = -1;
-  status_t status = convert_from_utf8(conversion, source.data(), &sourceLength, out.data(),
-                                      &outLength, &state, substitute, &substitutes);
+  status_t status = convert_from_utf8(conversion, source.data(), &sourceLength, out.data(), &outLength,
+                                      &state, substitute, &substitutes);
   out.resize(size_t(outLength));
   return {status, sourceLength, out, substitutes};
 }
@@ -63,14 +64,20 @@ TEST(ConvertFromUtf8, ReportsBytesConsumedAndWritten) {
 }
 
 TEST(ConvertFromUtf8, StopsBeforeACharacterThatDoesNotFit) {
-  struct Case { uint32 conversion; const char* source; int32 room; int32 consumed; const char* written; };
+  struct Case {
+    uint32 conversion;
+    const char* source;
+    int32 room;
+    int32 consumed;
+    const char* written;
+  };
   const Case cases[] = {
-      {B_SJIS_CONVERSION, "a\xE6\xBC\xA2", 2, 1, "a"},       // the kanji needs 2 bytes, 1 is left
+      {B_SJIS_CONVERSION, "a\xE6\xBC\xA2", 2, 1, "a"},  // the kanji needs 2 bytes, 1 is left
       {B_SJIS_CONVERSION, "\xE6\xBC\xA2", 1, 0, ""},
-      {B_EUC_CONVERSION, "\xC3\xA9", 2, 0, ""},               // é is 3 bytes in EUC-JP (JIS X 0212)
+      {B_EUC_CONVERSION, "\xC3\xA9", 2, 0, ""},  // é is 3 bytes in EUC-JP (JIS X 0212)
       {B_EUC_CONVERSION, "\xC3\xA9", 3, 2, "\x8F\xAB\xB1"},
       {B_ISO1_CONVERSION, "abc", 0, 0, ""},
-      {B_ISO1_CONVERSION, "\xD0\x96\xD0\x96", 1, 2, "?"},    // a substitute needs room too
+      {B_ISO1_CONVERSION, "\xD0\x96\xD0\x96", 1, 2, "?"},  // a substitute needs room too
   };
   for (const Case& c : cases) {
     Result r = Convert(c.conversion, c.source, c.room);
@@ -82,22 +89,24 @@ TEST(ConvertFromUtf8, StopsBeforeACharacterThatDoesNotFit) {
 }
 
 TEST(ConvertFromUtf8, EachMalformedByteBecomesOneSubstitute) {
-  struct Case { const char* source; const char* written; };
+  struct Case {
+    const char* source;
+    const char* written;
+  };
   const Case cases[] = {
-      {"\xC3(", "?("},                 // lead byte without its continuation
-      {"x\xE6\xBC", "x??"},            // sequence cut short by the end
-      {"\xC0\x80", "??"},              // overlong form of NUL
-      {"\xED\xA0\x80", "???"},         // a UTF-16 surrogate
-      {"\xF4\x90\x80\x80", "????"},    // above U+10FFFF
-      {"\x80\xFF", "??"},              // stray continuation, byte never used
-      {"\xD0\x96", "?"},               // well formed but not in ISO-8859-1: one substitute
+      {"\xC3(", "?("},               // lead byte without its continuation
+      {"x\xE6\xBC", "x??"},          // sequence cut short by the end
+      {"\xC0\x80", "??"},            // overlong form of NUL
+      {"\xED\xA0\x80", "???"},       // a UTF-16 surrogate
+      {"\xF4\x90\x80\x80", "????"},  // above U+10FFFF
+      {"\x80\xFF", "??"},            // stray continuation, byte never used
+      {"\xD0\x96", "?"},             // well formed but not in ISO-8859-1: one substitute
   };
   for (const Case& c : cases) {
     Result r = Convert(B_ISO1_CONVERSION, c.source, 16);
     EXPECT_EQ(r.consumed, int32(strlen(c.source))) << c.source;
     EXPECT_EQ(r.written, c.written) << c.source;
     EXPECT_EQ(r.substitutes, std::count(c.written, c.written + strlen(c.written), '?')) << c.source;
-
   }
 }
 
@@ -123,14 +132,12 @@ TEST(ConvertFromUtf8, RefusesUnknownConversionsAndNullPointers) {
   EXPECT_EQ(convert_from_utf8(B_ISO1_CONVERSION, nullptr, &sourceLength, out, &outLength, nullptr, '?'),
             B_BAD_VALUE);
   EXPECT_EQ(sourceLength, 0);
-  EXPECT_EQ(convert_from_utf8(B_ISO1_CONVERSION, "abc", nullptr, out, &outLength, nullptr, '?'),
-            B_BAD_VALUE);
+  EXPECT_EQ(convert_from_utf8(B_ISO1_CONVERSION, "abc", nullptr, out, &outLength, nullptr, '?'), B_BAD_VALUE);
 }
 
 TEST(ConvertFromUtf8, ThreadsConvertAtTheSameTime) {
   const std::string text = "\xE6\xBC\xA2\xE5\xAD\x97 \xC3\xA9t\xC3\xA9 \xD0\x96";
-  const uint32 conversions[] = {B_ISO1_CONVERSION, B_ISO5_CONVERSION, B_SJIS_CONVERSION,
-                                B_EUC_CONVERSION};
+  const uint32 conversions[] = {B_ISO1_CONVERSION, B_ISO5_CONVERSION, B_SJIS_CONVERSION, B_EUC_CONVERSION};
   std::vector<std::string> expected;
   for (uint32 conversion : conversions) expected.push_back(Convert(conversion, text, 64).written);
   std::vector<std::thread> threads;
@@ -170,8 +177,16 @@ TEST(ConvertFromUtf8, BeyondTheBasicPlaneIconvTakesOnlyTheTagCharacters) {
     iconv_close(cd);
     EXPECT_EQ(accepted, 0) << charset;
   }
-  EXPECT_EQ(Convert(B_EUC_CONVERSION, "a\xF0\xA0\xAE\x9F" "b", 8).written, "a?b");  // U+20B9F
-  Result tag = Convert(B_ISO1_CONVERSION, "a\xF3\xA0\x80\x81" "b", 8);              // U+E0001
+  EXPECT_EQ(Convert(B_EUC_CONVERSION,
+                    "a\xF0\xA0\xAE\x9F"
+                    "b",
+                    8)
+                .written,
+            "a?b");  // U+20B9F
+  Result tag = Convert(B_ISO1_CONVERSION,
+                       "a\xF3\xA0\x80\x81"
+                       "b",
+                       8);  // U+E0001
   EXPECT_EQ(tag.consumed, 6);
   EXPECT_EQ(tag.written, "ab");
 }

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: MIT
+// Base64 with padding (RFC 4648 4), for the B encoding of encoded-words
+// (RFC 2047 4.1) and the arguments of AUTH (RFC 4954 4).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The base64 text of bytes, without line breaks. The result is sized once
+// up front, so a caller that wipes it (a login) leaves no earlier copy.
+std::string Base64(std::string_view bytes);

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// The user's ~/.netrc, read for one password: the "machine" entry of a
+// host with a "login" of a user, or else the "default" entry (the ftp(1)
+// file format that curl and msmtp read too). Tokens are separated by
+// spaces, tabs or line ends; "macdef" bodies, up to an empty line, are
+// skipped. A missing or unreadable file finds nothing.
+#pragma once
+
+#include <string>
+
+#include "platform/support/SecretText.h"
+#include "platform/support/SupportDefs.h"
+
+namespace NetrcFile {
+
+// Reads $HOME/.netrc. B_OK with `*password` set when an entry for
+// host (ignoring ASCII case) and user gives one, else B_NAME_NOT_FOUND.
+status_t Lookup(const std::string& host, const std::string& user, SecretText* password);
+// The same, with `content` as the file's text (tests).
+status_t LookupIn(const std::string& content, const std::string& host, const std::string& user,
+                  SecretText* password);
+
+}  // namespace NetrcFile

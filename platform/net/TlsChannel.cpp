@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: MIT
+#include "platform/net/TlsChannel.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <climits>
+#include <ctime>
+
+#include "platform/net/SocketWait.h"
+
+namespace {
+
+bool IsNumericAddress(const std::string& host) {
+  unsigned char address[sizeof(in6_addr)];
+  return inet_pton(AF_INET, host.c_str(), address) == 1 || inet_pton(AF_INET6, host.c_str(), address) == 1;
+}
+
+// OpenSSL writes to the socket with write(2), which raises SIGPIPE when
+// the peer has gone. The guard blocks the signal on this thread for one
+// call and takes a SIGPIPE that the call raised, so the process never
+// sees it and the write fails with EPIPE instead.
+class SigpipeGuard {
+ public:
+  SigpipeGuard() {
+    sigemptyset(&fPipe);
+    sigaddset(&fPipe, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    fWasPending = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &fPipe, &fOld);
+  }
+  ~SigpipeGuard() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (!fWasPending && sigismember(&pending, SIGPIPE) == 1) {
+      const timespec now{0, 0};
+      sigtimedwait(&fPipe, nullptr, &now);
+    }
+    pthread_sigmask(SIG_SETMASK, &fOld, nullptr);
+  }
+  SigpipeGuard(const SigpipeGuard&) = delete;
+  SigpipeGuard& operator=(const SigpipeGuard&) = delete;
+
+ private:
+  sigset_t fPipe;
+  sigset_t fOld;
+  bool fWasPending = false;
+};
+
+}  // namespace
+
+struct TlsChannel::State {
+  SSL_CTX* context = nullptr;
+  SSL* ssl = nullptr;
+  ~State() {
+    SSL_free(ssl);
+    SSL_CTX_free(context);
+  }
+};
+
+TlsChannel::TlsChannel() : fState(std::make_unique<State>()) {}
+
+TlsChannel::~TlsChannel() = default;
+
+status_t TlsChannel::Handshake(int socket, const Options& options, Clock::time_point deadline, int wake) {
+  fSocket = socket;
+  fWake = wake;
+  fFailure.clear();
+  if (fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) | O_NONBLOCK) != 0)
+    return HandshakeFailure(B_ERROR, options);
+  SSL_CTX* context = fState->context = SSL_CTX_new(TLS_client_method());
+  if (context == nullptr) return HandshakeFailure(B_ERROR, options);
+  SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);  // RFC 8996: nothing older
+  SSL_CTX_set_mode(context, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  // A server that closes without close_notify ends the stream as one
+  // that sends it: SMTP's replies carry their own ends (RFC 5321 4.2).
+  SSL_CTX_set_options(context, SSL_OP_IGNORE_UNEXPECTED_EOF);
+  if (options.verify) {
+    const int loaded = options.trustFile.empty()
+                           ? SSL_CTX_set_default_verify_paths(context)
+                           : SSL_CTX_load_verify_locations(context, options.trustFile.c_str(), nullptr);
+    if (loaded != 1) {
+      fFailure = "The trust file " + options.trustFile + " cannot be read";
+      return B_ERROR;
+    }
+    SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+  }
+  SSL* ssl = fState->ssl = SSL_new(context);
+  if (ssl == nullptr || SSL_set_fd(ssl, socket) != 1) return HandshakeFailure(B_ERROR, options);
+  if (IsNumericAddress(options.host)) {
+    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), options.host.c_str());
+  } else {
+    // SSL_set_tlsext_host_name, without the macro's C cast.
+    SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+             const_cast<char*>(options.host.c_str()));
+    SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    SSL_set1_host(ssl, options.host.c_str());
+  }
+  for (;;) {
+    ERR_clear_error();
+    int result;
+    {
+      SigpipeGuard guard;
+      result = SSL_connect(ssl);
+    }
+    if (result == 1) return B_OK;
+    const status_t waited = WaitFor(SSL_get_error(ssl, result), deadline);
+    if (waited != B_OK) return HandshakeFailure(waited, options);
+  }
+}
+
+status_t TlsChannel::HandshakeFailure(status_t result, const Options& options) {
+  const long verified = fState->ssl ? SSL_get_verify_result(fState->ssl) : X509_V_OK;
+  if (options.verify && verified != X509_V_OK) {
+    const bool otherHost =
+        verified == X509_V_ERR_HOSTNAME_MISMATCH || verified == X509_V_ERR_IP_ADDRESS_MISMATCH;
+    fFailure =
+        "The certificate of " + options.host + (otherHost ? " is for another host" : " is not trusted");
+    return B_NOT_ALLOWED;
+  }
+  if (result == B_TIMED_OUT) fFailure = options.host + " did not complete the secure connection in time";
+  else fFailure = "The secure connection to " + options.host + " failed";
+  return result == B_OK ? B_ERROR : result;
+}
+
+status_t TlsChannel::WaitFor(int sslError, Clock::time_point deadline) const {
+  if (sslError == SSL_ERROR_WANT_READ) return wait_for_socket(fSocket, POLLIN, deadline, fWake);
+  if (sslError == SSL_ERROR_WANT_WRITE) return wait_for_socket(fSocket, POLLOUT, deadline, fWake);
+  return B_ERROR;
+}
+
+int32 TlsChannel::Read(void* buffer, size_t size, bool peek, Clock::time_point deadline) {
+  if (fState->ssl == nullptr) return B_NO_INIT;
+  const int length = int(std::min<size_t>(size, INT_MAX));
+  for (;;) {
+    ERR_clear_error();
+    int result;
+    {
+      SigpipeGuard guard;  // a read may write, to answer the peer
+      result = peek ? SSL_peek(fState->ssl, buffer, length) : SSL_read(fState->ssl, buffer, length);
+    }
+    if (result > 0) return result;
+    const int error = SSL_get_error(fState->ssl, result);
+    if (error == SSL_ERROR_ZERO_RETURN) return 0;
+    const status_t waited = WaitFor(error, deadline);
+    if (waited != B_OK) return waited;
+  }
+}
+
+int32 TlsChannel::Write(const void* buffer, size_t size, Clock::time_point deadline) {
+  if (fState->ssl == nullptr) return B_NO_INIT;
+  const int length = int(std::min<size_t>(size, INT_MAX));
+  for (;;) {
+    ERR_clear_error();
+    int result;
+    {
+      SigpipeGuard guard;
+      result = SSL_write(fState->ssl, buffer, length);
+    }
+    if (result > 0) return result;
+    const status_t waited = WaitFor(SSL_get_error(fState->ssl, result), deadline);
+    if (waited != B_OK) return waited;
+  }
+}

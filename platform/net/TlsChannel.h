@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// TLS over a connected TCP socket for BNetEndpoint, with OpenSSL behind
+// it (the only place that includes it). The endpoint keeps owning the
+// socket; the channel owns the TLS state and, from the handshake on, keeps
+// the socket non-blocking so that every wait is its own, bounded by a
+// deadline.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/support/SupportDefs.h"
+
+class TlsChannel {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // What the handshake checks.
+  struct Options {
+    // The server's name as the user gave it: sent as the server name
+    // (RFC 6066 3, for a DNS name) and matched against the certificate's
+    // names or, for a numeric address, its IP addresses.
+    std::string host;
+    // A PEM file of the certificates to trust; "" for the system's store.
+    std::string trustFile;
+    // False accepts any certificate (the user turned checking off).
+    bool verify = true;
+  };
+
+  TlsChannel();
+  ~TlsChannel();
+  TlsChannel(const TlsChannel&) = delete;
+  TlsChannel& operator=(const TlsChannel&) = delete;
+
+  // Runs the client handshake on `socket` (connected; the caller keeps
+  // it) until `deadline`. B_OK when the connection is secure; otherwise
+  // B_TIMED_OUT, B_NOT_ALLOWED when the certificate was refused, or
+  // B_ERROR, and FailureText() says what went wrong in words. Every wait
+  // of the channel also ends with B_INTERRUPTED when `wake` (the caller's,
+  // -1 for none) is set by a quit request (SocketWait.h).
+  status_t Handshake(int socket, const Options& options, Clock::time_point deadline, int wake = -1);
+
+  // Reads up to size bytes of application data (peek: leaves them to be
+  // read again), waiting until deadline for some. Returns the bytes read,
+  // 0 when the peer ended the stream, B_TIMED_OUT, or B_ERROR.
+  int32 Read(void* buffer, size_t size, bool peek, Clock::time_point deadline);
+  // Writes some of size bytes, waiting until deadline for room. Returns
+  // the bytes written (at least 1), B_TIMED_OUT or B_ERROR.
+  int32 Write(const void* buffer, size_t size, Clock::time_point deadline);
+
+  // Words for the last failure, naming the host: "" when none.
+  const std::string& FailureText() const { return fFailure; }
+
+ private:
+  struct State;
+  // Waits until the socket is readable (or writable) for what OpenSSL
+  // asked for; B_OK, B_TIMED_OUT, B_INTERRUPTED or B_ERROR.
+  status_t WaitFor(int sslError, Clock::time_point deadline) const;
+  status_t HandshakeFailure(status_t result, const Options& options);
+
+  std::unique_ptr<State> fState;
+  int fSocket = -1;
+  int fWake = -1;
+  std::string fFailure;
+};

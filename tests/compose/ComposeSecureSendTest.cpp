@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: MIT
+// Sends from the compose form through msmtp accounts that ask for TLS and
+// a login: to Debian's aiosmtpd with STARTTLS and one user, the status bar
+// at every step, each failure's words, the password window, and the
+// keyring of a private D-Bus session. An account with TLS and login off keeps the plain
+// conversation, byte for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/compose/ComposeSendFixture.h"
+#include "tests/support/ParsedMail.h"
+#include "tests/support/PrivateKeyring.h"
+#include "tests/support/RealSmtpServer.h"
+#include "tests/support/ScriptedSmtpServer.h"
+#include "tests/support/TestCertificates.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+using TD = TestDriver;
+
+constexpr char kUser[] = "me@provider.example";
+constexpr char kPassword[] = "correct horse";
+
+class ComposeSecureSend : public ComposeSend {
+ protected:
+  void SetUp() override {
+    ComposeSend::SetUp();
+    ASSERT_TRUE(fCertificates.Ready()) << "openssl could not make the certificates";
+  }
+
+  // The server's certificate and one user who must log in over STARTTLS.
+  RealSmtpServer::Security Server() const {
+    RealSmtpServer::Security security;
+    security.certificate = fCertificates.ServerCertificate();
+    security.key = fCertificates.ServerKey();
+    security.user = kUser;
+    security.password = kPassword;
+    return security;
+  }
+
+  // The default account of the fixture, then "provider" for 127.0.0.1 at
+  // port with `settings`.
+  void WriteAccount(uint16 port, const std::string& settings) const {
+    fHome.WriteFile(".config/msmtp/config", std::string("account default\nhost ") + kSmtpHost + "\nfrom " +
+                                                kSender + "\n\naccount provider\nhost 127.0.0.1\nport " +
+                                                std::to_string(port) + "\nuser " + kUser + "\n" + settings);
+  }
+  std::string Trust() const { return "tls_trust_file " + fCertificates.CaFile() + "\n"; }
+
+  // Waits for the password window and answers it.
+  static void AnswerPassword(const char* typed, bool remember, const char* button) {
+    ASSERT_TRUE(TD::WaitFor([] { return TD::IsTypingHidden("T_password"); })) << "no password window";
+    ASSERT_TRUE(TD::Type("T_password", typed));
+    if (remember) {
+      ASSERT_TRUE(TD::Press("C_remember"));
+    }
+    ASSERT_TRUE(TD::Press(button));
+  }
+
+  TestCertificates fCertificates;
+};
+
+TEST_F(ComposeSecureSend, StartTlsAndLoginShowTheirStepsWithinTheHeloStep) {
+  RealSmtpServer server(Server());
+  ASSERT_NE(server.Port(), 0) << "aiosmtpd did not start";
+  WriteAccount(server.Port(), Trust() + "tls on\nauth on\npassword \"" + kPassword + "\"\n");
+  Start();
+  Run([&] {
+    Fill("127.0.0.1", std::to_string(server.Port()));
+    const std::vector<StatusBarReading> states = SendUntil("B_send", "Your Email has been sent", kSuccess);
+    std::vector<std::pair<std::string, float>> steps;
+    for (const StatusBarReading& state : states)
+      if (!state.trailingText.empty() && (steps.empty() || steps.back().first != state.trailingText))
+        steps.emplace_back(state.trailingText, state.value);
+    const std::vector<std::pair<std::string, float>> want = {
+        {"Resolving host", 12.5},
+        {"Connecting host", 25},
+        {"EHLO", 37.5},
+        {"STARTTLS", 37.5},
+        {"EHLO", 37.5},
+        {"AUTH", 37.5},
+        {"MAIL FROM", 50},
+        {"RCPT TO", 62.5},
+        {"DATA", 75},
+        {"QUIT", 87.5},
+        {"Your Email has been sent", 100},
+    };
+    EXPECT_EQ(steps, want);
+  });
+  RealSmtpServer::Message stored = server.WaitForMessage(0);
+  ASSERT_TRUE(stored.found);
+  EXPECT_EQ(stored.from, kSender);
+  EXPECT_EQ(stored.data, Header(kSender, "you@example.net", "Hello", "example.org") + "Hi!\r\nBye\r\n");
+  const ParsedMail parsed = ParsedMail::Read(server.Folder() + "/0.eml");
+  ASSERT_TRUE(parsed.parsed);
+  EXPECT_EQ(parsed.defects, std::vector<std::string>{});
+  EXPECT_EQ(parsed.Header("Subject"), "Hello");
+  EXPECT_EQ(parsed.content, "Hi!\r\nBye\r\n");
+  EXPECT_EQ(fHome.ReadFile(kSettingsFile).find(kPassword), std::string::npos);
+}
+
+TEST_F(ComposeSecureSend, EachFailureShowsItsOwnWords) {
+  struct Case {
+    const char* what;
+    std::string settings;
+    const char* trailing;
+    const char* title;
+    std::string alert;
+    size_t linesRead;  // by the server: nothing after a refusal
+  };
+  const std::string password = std::string("password \"") + kPassword + "\"\n";
+  const Case cases[] = {
+      {"untrusted certificate",
+       "tls_trust_file " + fCertificates.OtherCaFile() + "\ntls on\nauth on\n" + password,
+       "The certificate of 127.0.0.1 is not trusted", "Sending failed",
+       "The certificate of 127.0.0.1 is not trusted", 2},
+      {"wrong password", Trust() + "tls on\nauth on\npassword wrong\n", "Message error from server",
+       "Server error !", "Server error !\n\n535 5.7.8 Authentication credentials invalid\n", 4},
+      {"login without TLS", "auth on\n" + password,
+       "Account provider logs in without TLS: Velmo sends a password only over TLS (tls on)",
+       "Sending failed",
+       "Account provider logs in without TLS: Velmo sends a password only over TLS (tls on)", 0},
+  };
+  Start();
+  Run([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      RealSmtpServer server(Server());
+      ASSERT_NE(server.Port(), 0);
+      WriteAccount(server.Port(), c.settings);  // read again at every send
+      Fill("127.0.0.1", std::to_string(server.Port()));
+      SendUntil("B_send", c.trailing, kFailure);
+      AlertReading alert;
+      ASSERT_TRUE(TD::WaitFor([&] { return TD::FindAlert(&alert); }));
+      EXPECT_EQ(alert.title, c.title);
+      EXPECT_EQ(alert.text, c.alert);
+      EXPECT_EQ(alert.type, B_STOP_ALERT);
+      ASSERT_TRUE(TD::AnswerAlert(0));
+      EXPECT_TRUE(TD::WaitFor([&] { return !TD::FindAlert(&alert); }));
+      EXPECT_EQ(server.Lines().size(), c.linesRead);
+      EXPECT_FALSE(server.WaitForMessage(0, 0ms).found);
+    }
+  });
+}
+
+// An account whose password is in no file: the keyring of a private
+// D-Bus session, or the window.
+class ComposeKeyringSend : public ComposeSecureSend {
+ protected:
+  void SetUp() override {
+    ComposeSecureSend::SetUp();
+    ASSERT_TRUE(fKeyring.Ready()) << "dbus-daemon or gnome-keyring-daemon did not start";
+    ASSERT_NE(fServer.Port(), 0) << "aiosmtpd did not start";
+    WriteAccount(fServer.Port(), Trust() + "tls on\nauth on\n");
+  }
+
+  PrivateKeyring fKeyring{fHome.Home()};
+  RealSmtpServer fServer{Server()};
+};
+
+TEST_F(ComposeKeyringSend, ThePasswordWindowAsksAndOnlyTheKeyringRemembers) {
+  Start();
+  Run([&] {
+    Fill("127.0.0.1", std::to_string(fServer.Port()));
+    // Typed without "Remember": used for this send only.
+    ASSERT_TRUE(TD::Press("B_send"));
+    AnswerPassword(kPassword, false, "B_ok");
+    EXPECT_TRUE(
+        TD::WaitFor([] { return TD::Text("T_password").empty() && !TD::IsTypingHidden("T_password"); }));
+    StatusBarReading bar;
+    EXPECT_TRUE(TD::WaitFor(
+        [&] { return TD::ReadStatusBar(kBar, &bar) && bar.trailingText == "Your Email has been sent"; }));
+    EXPECT_EQ(fKeyring.Lookup("127.0.0.1", kUser), "");
+    // The next send asks again; Cancel stops it before any connection.
+    ASSERT_TRUE(TD::Press("B_send"));
+    AnswerPassword("anything", true, "B_cancel");
+    EXPECT_TRUE(TD::WaitFor(
+        [&] { return TD::ReadStatusBar(kBar, &bar) && bar.trailingText == "No password given"; }));
+    EXPECT_EQ(fKeyring.Lookup("127.0.0.1", kUser), "");
+    // "Remember" stores it in the keyring once the login worked.
+    ASSERT_TRUE(TD::Press("B_send"));
+    AnswerPassword(kPassword, true, "B_ok");
+    EXPECT_TRUE(TD::WaitFor([&] {
+      return TD::ReadStatusBar(kBar, &bar) && bar.trailingText == "Your Email has been sent" &&
+             bar.value == 100;
+    }));
+  });
+  EXPECT_EQ(fKeyring.Lookup("127.0.0.1", kUser), kPassword);
+  EXPECT_TRUE(fServer.WaitForMessage(1).found);
+  EXPECT_FALSE(fServer.WaitForMessage(2, 0ms).found);
+}
+
+TEST_F(ComposeKeyringSend, SendsWithThePasswordSecretToolStored) {
+  ASSERT_TRUE(fKeyring.Store("127.0.0.1", kUser, kPassword));
+  Start();
+  Run([&] {
+    Fill("127.0.0.1", std::to_string(fServer.Port()));
+    SendUntil("B_send", "Your Email has been sent", kSuccess);
+    EXPECT_FALSE(TD::IsTypingHidden("T_password")) << "the window asked although the keyring had it";
+  });
+  EXPECT_TRUE(fServer.WaitForMessage(0).found);
+}
+
+TEST_F(ComposeSecureSend, AnAccountWithTlsAndLoginOffKeepsThePlainConversation) {
+  ScriptedSmtpServer server(SmtpScript::Successful());
+  WriteAccount(server.Port(), "tls off\nauth off\npassword unused\n");
+  Start();
+  Run([&] {
+    Fill("127.0.0.1", std::to_string(server.Port()));
+    SendUntil("B_send", "Your Email has been sent", kSuccess);
+  });
+  EXPECT_EQ(server.Received(),
+            "HELO velmo.localdomain\r\nMAIL FROM:<me@example.org>\r\nRCPT TO:<you@example.net>\r\n"
+            "DATA\r\n" +
+                Header(kSender, "you@example.net", "Hello", "example.org") + "Hi!\r\nBye\r\n.\r\nQUIT\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,336 @@
+// SPDX-License-Identifier: MIT
+// The secured opening of a conversation, against Debian's aiosmtpd with
+// STARTTLS or TLS from the first byte and a login for one user (a CA and
+// certificates made by the test with openssl), and against the scripted
+// server for what aiosmtpd never does, recording every byte.
+#include "delivery/SecureSession.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "delivery/Encodings.h"
+#include "delivery/OutgoingMail.h"
+#include "platform/mail/MsmtpConfig.h"
+#include "platform/net/BNetEndpoint.h"
+#include "tests/support/ParsedMail.h"
+#include "tests/support/RealSmtpServer.h"
+#include "tests/support/ScriptedSmtpServer.h"
+#include "tests/support/TestCertificates.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr char kUser[] = "me@provider.example";
+constexpr char kPassword[] = "correct horse";
+
+// The mail every opening that succeeds sends: two recipients, text that
+// needs encoded-words and quoted-printable, and a line that starts with a
+// dot.
+constexpr char kFrom[] = "Zo\xC3\xAB <me@provider.example>";
+constexpr char kTo[] = "you@example.net, Bo <bo@example.net>";
+constexpr char kSubject[] =
+    "S\xC3\xA9"
+    "curis\xC3\xA9";
+constexpr char kBody[] = "Over TLS: d\xC3\xA9j\xC3\xA0 vu.\n.dotted";
+const MessageStamp kStamp(1797925364, 3600, "20261222084244.0123456789abcdef");
+
+// The one account of an msmtp file: `settings` lines after host and port.
+MsmtpAccount Account(const std::string& host, uint16 port, const std::string& settings) {
+  const std::string text =
+      "account test\nhost " + host + "\nport " + std::to_string(port) + "\nuser " + kUser + "\n" + settings;
+  MsmtpConfig config = MsmtpConfig::FromText(text);
+  EXPECT_EQ(config.Accounts().size(), 1u);
+  return config.Accounts().at(0);
+}
+
+// What one opening did: the steps shown, and how it ended.
+struct Outcome {
+  bool opened = false;
+  std::vector<std::string> shown;
+  std::string failure;
+  std::string reply;  // the server's last reply
+};
+
+// Connects, secures and opens through account; after a successful opening
+// sends one message and QUIT.
+Outcome OpenAndSend(const MsmtpAccount& account, const char* password = kPassword) {
+  Outcome outcome;
+  VelmoConnection connection(account.host.c_str(), account.EffectivePort());
+  if (!connection.Create() || !connection.Connect()) return outcome;
+  SecureSession session(&connection, account);
+  SecretText secret(password);
+  outcome.opened = session.SecureFirst() && connection.ReceiveData() > 0 &&
+                   session.Open([&](const char* step) { outcome.shown.push_back(step); }, secret);
+  outcome.failure = session.Failure();
+  outcome.reply = connection.LastReply().String();
+  if (outcome.opened) {
+    const OutgoingMail mail(kFrom, kTo, kSubject, kBody, kNoConversionIndex);
+    EXPECT_TRUE(connection.SendExpd(mail.Sender().c_str()));
+    for (const std::string& recipient : mail.Recipients())
+      EXPECT_TRUE(connection.SendDest(recipient.c_str()));
+    EXPECT_TRUE(connection.SendData(mail.Header(kStamp), mail.Body(), mail.QuotedPrintable()));
+    EXPECT_TRUE(connection.Quit());
+  }
+  return outcome;
+}
+
+class SecureSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(fCertificates.Ready()) << "openssl could not make the certificates"; }
+  void TearDown() override {
+    BNetEndpoint::SetDefaultTimeouts(BNetEndpoint::kConnectTimeout, BNetEndpoint::kReceiveTimeout);
+  }
+
+  RealSmtpServer::Security Server(bool implicitTls, const std::string& methods = "PLAIN,LOGIN") const {
+    RealSmtpServer::Security security;
+    security.certificate = fCertificates.ServerCertificate();
+    security.key = fCertificates.ServerKey();
+    security.implicitTls = implicitTls;
+    security.user = kUser;
+    security.password = kPassword;
+    security.methods = methods;
+    return security;
+  }
+  std::string Trust() const { return "tls_trust_file " + fCertificates.CaFile() + "\n"; }
+
+  TestCertificates fCertificates;
+};
+
+TEST_F(SecureSessionTest, DeliversThroughStartTlsAndImplicitTlsWithEachLogin) {
+  struct Case {
+    const char* what;
+    bool implicitTls;
+    const char* offered;  // the server's AUTH mechanisms
+    const char* host;
+    const char* settings;  // beyond the trust file
+    std::vector<std::string> shown;
+    const char* login;  // the first line of the login, as the server read it
+  };
+  const std::string plain = "AUTH PLAIN AG1lQHByb3ZpZGVyLmV4YW1wbGUAY29ycmVjdCBob3JzZQ==";
+  const Case cases[] = {
+      {"STARTTLS, PLAIN first",
+       false,
+       "PLAIN,LOGIN",
+       "127.0.0.1",
+       "tls on\nauth on\n",
+       {"STARTTLS", "EHLO", "AUTH"},
+       plain.c_str()},
+      {"STARTTLS, LOGIN when only it is offered",
+       false,
+       "LOGIN",
+       "localhost",
+       "tls on\nauth on\n",
+       {"STARTTLS", "EHLO", "AUTH"},
+       "AUTH LOGIN"},
+      {"implicit TLS, auth plain",
+       true,
+       "PLAIN,LOGIN",
+       "127.0.0.1",
+       "tls on\ntls_starttls off\nauth plain\n",
+       {"AUTH"},
+       plain.c_str()},
+      {"implicit TLS, auth login",
+       true,
+       "PLAIN,LOGIN",
+       "localhost",
+       "tls on\ntls_starttls off\nauth login\n",
+       {"AUTH"},
+       "AUTH LOGIN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RealSmtpServer server(Server(c.implicitTls, c.offered));
+    ASSERT_NE(server.Port(), 0) << "aiosmtpd did not start";
+    const Outcome outcome = OpenAndSend(Account(c.host, server.Port(), Trust() + c.settings));
+    ASSERT_TRUE(outcome.opened) << outcome.failure << outcome.reply;
+    EXPECT_EQ(outcome.shown, c.shown);
+    RealSmtpServer::Message stored = server.WaitForMessage(0);
+    ASSERT_TRUE(stored.found);
+    EXPECT_EQ(stored.from, "me@provider.example");
+    EXPECT_EQ(stored.to, (std::vector<std::string>{"you@example.net", "bo@example.net"}));
+    const ParsedMail parsed = ParsedMail::Read(server.Folder() + "/0.eml");
+    ASSERT_TRUE(parsed.parsed);
+    EXPECT_EQ(parsed.defects, std::vector<std::string>{});
+    EXPECT_EQ(parsed.Header("From"), kFrom);
+    EXPECT_EQ(parsed.Header("To"), kTo);
+    EXPECT_EQ(parsed.Header("Subject"), kSubject);
+    EXPECT_EQ(parsed.Header("Message-ID"), "<20261222084244.0123456789abcdef@provider.example>");
+    EXPECT_EQ(parsed.charset, "utf-8");
+    EXPECT_EQ(parsed.Header("Content-Transfer-Encoding"), "quoted-printable");
+    EXPECT_EQ(parsed.content, "Over TLS: d\xC3\xA9j\xC3\xA0 vu.\r\n.dotted\r\n");
+    const std::vector<std::string> lines = server.Lines();
+    std::vector<std::string> opening = {"EHLO velmo.localdomain"};
+    if (!c.implicitTls) opening.insert(opening.end(), {"STARTTLS", "EHLO velmo.localdomain"});
+    opening.push_back(c.login);
+    ASSERT_GE(lines.size(), opening.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + long(opening.size())), opening);
+    EXPECT_EQ(lines.back(), "QUIT");
+  }
+}
+
+TEST_F(SecureSessionTest, EachFailureHasItsOwnTextAndNothingMoreIsSent) {
+  struct Case {
+    const char* what;
+    bool implicitTls;
+    bool elsewhereCertificate;  // the server shows a certificate for another name
+    const char* offered;
+    std::string settings;
+    const char* password;
+    const char* failure;             // "" when the server's reply says it
+    const char* replyStart;          // the reply's start, when it does
+    std::vector<std::string> lines;  // all the server read
+  };
+  const std::string other = "tls_trust_file " + fCertificates.OtherCaFile() + "\n";
+  const Case cases[] = {
+      {"wrong password",
+       false,
+       false,
+       "PLAIN,LOGIN",
+       Trust() + "tls on\nauth on\n",
+       "wrong",
+       "",
+       "535",
+       {"EHLO velmo.localdomain", "STARTTLS", "EHLO velmo.localdomain",
+        "AUTH PLAIN AG1lQHByb3ZpZGVyLmV4YW1wbGUAd3Jvbmc="}},
+      {"untrusted certificate, STARTTLS",
+       false,
+       false,
+       "PLAIN,LOGIN",
+       other + "tls on\nauth on\n",
+       kPassword,
+       "The certificate of 127.0.0.1 is not trusted",
+       nullptr,
+       {"EHLO velmo.localdomain", "STARTTLS"}},
+      {"untrusted certificate, implicit",
+       true,
+       false,
+       "PLAIN,LOGIN",
+       other + "tls on\ntls_starttls off\nauth on\n",
+       kPassword,
+       "The certificate of 127.0.0.1 is not trusted",
+       nullptr,
+       {}},
+      {"certificate for another host",
+       true,
+       true,
+       "PLAIN,LOGIN",
+       Trust() + "tls on\ntls_starttls off\nauth on\n",
+       kPassword,
+       "The certificate of 127.0.0.1 is for another host",
+       nullptr,
+       {}},
+      {"no login offered",
+       true,
+       false,
+       "",
+       Trust() + "tls on\ntls_starttls off\nauth on\n",
+       kPassword,
+       "The server 127.0.0.1 offers no login Velmo speaks (it offers: none)",
+       nullptr,
+       {"EHLO velmo.localdomain"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RealSmtpServer::Security security = Server(c.implicitTls, c.offered);
+    if (c.elsewhereCertificate) {
+      security.certificate = fCertificates.ElsewhereCertificate();
+      security.key = fCertificates.ElsewhereKey();
+    }
+    RealSmtpServer server(security);
+    ASSERT_NE(server.Port(), 0);
+    const Outcome outcome = OpenAndSend(Account("127.0.0.1", server.Port(), c.settings), c.password);
+    EXPECT_FALSE(outcome.opened);
+    EXPECT_EQ(outcome.failure, c.failure);
+    if (c.replyStart) {
+      EXPECT_EQ(outcome.reply.substr(0, 3), c.replyStart) << outcome.reply;
+    }
+    EXPECT_EQ(server.Lines(), c.lines);
+    EXPECT_FALSE(server.WaitForMessage(0, 0ms).found);
+  }
+}
+
+TEST_F(SecureSessionTest, CertificateCheckOffAcceptsAnUntrustedServer) {
+  RealSmtpServer server(Server(true));
+  ASSERT_NE(server.Port(), 0);
+  const Outcome outcome = OpenAndSend(
+      Account("127.0.0.1", server.Port(), "tls on\ntls_starttls off\ntls_certcheck off\nauth on\n"));
+  EXPECT_TRUE(outcome.opened) << outcome.failure;
+  EXPECT_TRUE(server.WaitForMessage(0).found);
+}
+
+// What no real server does, on the scripted server's record of every byte.
+TEST_F(SecureSessionTest, NothingGoesInClearWhenTlsCannotStart) {
+  BNetEndpoint::SetDefaultTimeouts(2s, 2s);
+  const char kGreeting[] = "220 test.example ESMTP\r\n";
+  struct Case {
+    const char* what;
+    SmtpScript script;
+    std::string settings;
+    const char* failure;
+    std::string received;  // what the server read; "TLS" for a TLS record
+  };
+  const Case cases[] = {
+      {"no STARTTLS offered",
+       SmtpScript().Send(kGreeting).AwaitLine().Send("250-test.example\r\n250 AUTH PLAIN LOGIN\r\n"),
+       "tls on\nauth on\n", "The server 127.0.0.1 does not offer STARTTLS", "EHLO velmo.localdomain\r\n"},
+      {"STARTTLS accepted, then a server that does not speak TLS",
+       SmtpScript()
+           .Send(kGreeting)
+           .AwaitLine()
+           .Send("250-test.example\r\n250 STARTTLS\r\n")
+           .AwaitLine()
+           .Send("220 go ahead\r\n")
+           .Pause(100ms)
+           .Send("250 not TLS\r\n")
+           .Close(),
+       "tls on\nauth on\n", "The secure connection to 127.0.0.1 failed",
+       "EHLO velmo.localdomain\r\nSTARTTLS\r\nTLS"},
+      {"STARTTLS accepted, then silence",
+       SmtpScript()
+           .Send(kGreeting)
+           .AwaitLine()
+           .Send("250-test.example\r\n250 STARTTLS\r\n")
+           .AwaitLine()
+           .Send("220 go ahead\r\n"),
+       "tls on\n", "127.0.0.1 did not complete the secure connection in time",
+       "EHLO velmo.localdomain\r\nSTARTTLS\r\nTLS"},
+      {"TLS from the first byte to a server in clear", SmtpScript().Send(kGreeting).Await("\n").Close(),
+       "tls on\ntls_starttls off\n", "The secure connection to 127.0.0.1 failed", "TLS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedSmtpServer server(c.script);
+    const Outcome outcome = OpenAndSend(Account("127.0.0.1", server.Port(), Trust() + c.settings));
+    EXPECT_FALSE(outcome.opened);
+    EXPECT_EQ(outcome.failure, c.failure);
+    std::string received = server.Received();
+    // A TLS handshake record (RFC 8446 5.1: type 22, version 3.x) stands
+    // for itself; nothing in clear may follow it.
+    const size_t record = received.find("\x16\x03");
+    if (record != std::string::npos) received = received.substr(0, record) + "TLS";
+    EXPECT_EQ(received, c.received);
+  }
+}
+
+TEST(SecureSession, RefusesWhatItCannotUseBeforeAnyPassword) {
+  struct Case {
+    const char* settings;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"auth on\n", "Account test logs in without TLS: Velmo sends a password only over TLS (tls on)"},
+      {"auth login\ntls off\n",
+       "Account test logs in without TLS: Velmo sends a password only over TLS (tls on)"},
+      {"tls on\nauth cram-md5\n", "Velmo cannot log in with cram-md5 (account test)"},
+      {"tls on\nauth on\n", ""},
+      {"tls on\n", ""},
+      {"auth off\n", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SecureSession::Refusal(Account("h", 25, c.settings)), c.refusal) << c.settings;
+}
+
+}  // namespace

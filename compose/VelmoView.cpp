@@ -366,8 +366,9 @@ void VelmoView::ShowAbout() {
 
 bool VelmoView::Send() {
   fShowsRestored = false;
-  const bool sent = SendRequested();
+  // Read before the send: what is typed while it runs was not sent.
   const Draft sentForm = FormDraft();
+  const bool sent = SendRequested();
   if (sent) {
     fKeeper->Discard(fDraftId);
     fKept = sentForm;
@@ -423,7 +424,9 @@ void VelmoView::FillFromDraft(const Draft& draft) {
   fSubjectField->SetText(draft.subject.String());
   fMsgView->SetText(draft.text.String(), nullptr);
   fDraftId = draft.id;
-  fSeen = fKept = FormDraft();
+  // The draft itself, not the fields read back: a key typed as soon as
+  // they show must count as a change.
+  fSeen = fKept = draft;
 }
 
 bool VelmoView::OpenDraft(const char* id) {

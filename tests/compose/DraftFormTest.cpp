@@ -1,16 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The compose form's drafts in the running program on the offscreen
-// platform: kept at every quit and after a pause, restored at a start
-// without a link, removed by a successful send, kept by a failed one, and
-// the File > Drafts menu.
+// platform: kept after a pause, restored at a start without a link,
+// removed by a successful send, kept by a failed one, and the File >
+// Drafts menu. The quits that keep a draft are with the window's quits.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,19 +51,6 @@ std::string BarText() {
   return TD::ReadStatusBar(kBar, &reading) ? reading.trailingText : std::string("(no bar)");
 }
 
-// A loopback port that nobody listens on.
-uint16 ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
 class DraftForm : public VelmoFixture {
  protected:
   void Ready() { ASSERT_TRUE(WaitForText("T_from", kSender)); }
@@ -97,38 +79,6 @@ class DraftForm : public VelmoFixture {
     return !newest.empty() && newest[0].subject == subject;
   }
 };
-
-TEST_F(DraftForm, EveryQuitKeepsTheTypedForm) {
-  struct Way {
-    const char* what;
-    std::function<bool()> quit;
-  };
-  const Way ways[] = {
-      {"File > Quit",
-       [] {
-         return TD::PickMenuItem("M_velmo", {"File", "Quit"});
-       }},
-      {"close box", [this] { return TD::QuitWindow(Window()); }},
-      {"Ctrl+Q", [] { return TD::PressKey("Velmo", 'q', B_COMMAND_KEY); }},
-  };
-  for (const Way& way : ways) {
-    SCOPED_TRACE(way.what);
-    Start();
-    EXPECT_EQ(Run([&] {
-                Ready();
-                TypeForm("you@example.org", way.what, "Typed just now");
-                ASSERT_TRUE(way.quit());
-                EXPECT_TRUE(WaitForEnd());
-              }),
-              B_OK);
-    End();
-    const std::vector<Draft> newest = DraftStore().Newest(20);
-    ASSERT_FALSE(newest.empty());
-    EXPECT_EQ(newest[0].subject, way.what);
-    EXPECT_EQ(newest[0].text, "Typed just now");
-    for (const Draft& draft : newest) ASSERT_EQ(DraftStore().Remove(draft.id.String()), B_OK);
-  }
-}
 
 TEST_F(DraftForm, APauseWritesTheDraftAndAnEmptyFormHasNone) {
   Start();
@@ -187,7 +137,8 @@ TEST_F(DraftForm, ASuccessfulSendRemovesTheDraftAndAFailedOneKeepsIt) {
     Ready();
     TypeForm("you@example.org", "Send me", "Body");
     ASSERT_TRUE(TD::Type("T_server", "127.0.0.1"));
-    ASSERT_TRUE(TD::Type("T_port", std::to_string(ClosedPort()).c_str()));
+    // Port 0 is reserved (RFC 6335): nothing listens there.
+    ASSERT_TRUE(TD::Type("T_port", "0"));
     ASSERT_TRUE(TD::Press("B_send"));
     ASSERT_TRUE(TD::WaitFor([] { return BarText() == "Connection to host failed"; }, 10000)) << BarText();
     Draft draft;

@@ -438,9 +438,11 @@ bool VelmoView::OpenDraft(const char* id) {
 }
 
 void VelmoView::RestoreNewestDraft() {
+  // The window shows before the start asks for the draft: keys typed
+  // meanwhile are kept, not replaced.
+  if (!FormDraft().IsEmpty()) return;
   const std::vector<Draft> newest = DraftStore().Newest(1);
   if (newest.empty()) return;
-  KeepDraftNow();
   FillFromDraft(newest.front());
   fStatusBar->Reset("Draft restored", "");
   fShowsRestored = true;

@@ -86,9 +86,10 @@ class VelmoView : public BView {
   // `id` and takes its id. False (the form unchanged) when it cannot be
   // read.
   bool OpenDraft(const char* id);
-  // Fills the form from the newest main-window draft, if there is one,
-  // and says "Draft restored" in the status bar until the next change or
-  // send.
+  // Fills the form from the newest main-window draft, if there is one
+  // and To, Subject and the text are still empty (what the user typed
+  // before the start got here wins), and says "Draft restored" in the
+  // status bar until the next change or send.
   void RestoreNewestDraft();
   // Removes the form's draft from the disk; the form keeps its texts and
   // takes a fresh id, so that a change starts a new draft.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandCodes.h"
 #include "compose/DraftStore.h"
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
@@ -111,6 +112,28 @@ TEST_F(DraftForm, AStartWithoutALinkRestoresTheNewestUntilTheFirstChange) {
         << "the change goes to the same draft";
   });
   EXPECT_EQ(DraftStore().Newest(20).size(), 2u);
+}
+
+// The window shows before the start asks for the newest draft; what the
+// user typed meanwhile stays and the draft stays on disk.
+TEST_F(DraftForm, KeysTypedBeforeTheRestoreWin) {
+  Start();
+  Run([&] {
+    Ready();
+    ASSERT_TRUE(TD::Type("T_subject", "Typed first"));
+    const Draft stored = Stored("old@example.org", "Stored", "stored text");
+    Window()->PostMessage(MSG_RESTORE_DRAFT);
+    // Handled after the restore: the window has done with it.
+    BMessage pick(MSG_SERVER_SELECTED);
+    pick.AddString("server", "after the restore");
+    pick.AddString("port", "25");
+    Window()->PostMessage(&pick, View());
+    ASSERT_TRUE(WaitForText("T_server", "after the restore"));
+    ExpectForm("", "Typed first", "");
+    EXPECT_NE(BarLabel(), "Draft restored");
+    Draft loaded;
+    EXPECT_EQ(DraftStore().Load(stored.id.String(), &loaded), B_OK);
+  });
 }
 
 TEST_F(DraftForm, AStartWithALinkFillsFromTheLinkAndKeepsTheDraft) {

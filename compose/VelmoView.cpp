@@ -154,8 +154,7 @@ void VelmoView::AttachedToWindow() {
   SetFirstTexts();
   if (!DraftStore::IsId(fDraftId.String())) fDraftId = DraftStore::NewId();
   if (fRestored) LoadArchivedDraft();
-  fSeen = fKept = FormDraft();
-  fChangedAt = std::chrono::steady_clock::now();
+  fKept = FormDraft();
   fKeeper = std::make_unique<DraftKeeper>(BMessenger(this));
 }
 
@@ -338,6 +337,7 @@ void VelmoView::MessageReceived(BMessage* message) {
       break;
     case MSG_RECIPIENT_SELECTED:
       fToField->SetText(message->GetString("email", ""));
+      NoteChange();
       break;
     case MSG_PEOPLE_READ:
       PeopleRead();
@@ -388,24 +388,37 @@ Draft VelmoView::FormDraft() const {
   return draft;
 }
 
+uint64 VelmoView::FormEdits() const {
+  return fToField->UserEdits() + fSubjectField->UserEdits() + fMsgView->UserEdits();
+}
+
+void VelmoView::NoteChange() {
+  fChangedAt = std::chrono::steady_clock::now();
+  fUnkept = true;
+  if (fShowsRestored) fStatusBar->Reset(kIdleLabel, "");
+  fShowsRestored = false;
+}
+
+// The texts are read only once the form has been still for kDraftQuiet,
+// so that the display's thread does no work for drafts while the user
+// types.
 void VelmoView::CheckDraft() {
-  const Draft now = FormDraft();
-  const auto time = std::chrono::steady_clock::now();
-  if (!now.SameForm(fSeen)) {
-    fSeen = now;
-    fChangedAt = time;
-    if (fShowsRestored) fStatusBar->Reset(kIdleLabel, "");
-    fShowsRestored = false;
+  if (const uint64 edits = FormEdits(); edits != fSeenEdits) {
+    fSeenEdits = edits;
+    NoteChange();
     return;
   }
-  if (now.SameForm(fKept) || time - fChangedAt < kDraftQuiet) return;
+  if (!fUnkept || std::chrono::steady_clock::now() - fChangedAt < kDraftQuiet) return;
+  fUnkept = false;
+  const Draft now = FormDraft();
+  if (now.SameForm(fKept)) return;
   fKeeper->Keep(now);
   fKept = now;
 }
 
 void VelmoView::KeepDraftNow() {
+  fUnkept = false;
   const Draft now = FormDraft();
-  fSeen = now;
   if (now.SameForm(fKept)) return;
   fKeeper->Keep(now);
   fKeeper->Flush();
@@ -417,6 +430,9 @@ void VelmoView::StartNewDraft() {
   fDraftId = DraftStore::NewId();
   fKept = Draft();
   fKept.id = fDraftId;
+  // What fills the form next is kept a second later, as if typed.
+  fChangedAt = std::chrono::steady_clock::now();
+  fUnkept = true;
 }
 
 void VelmoView::FillFromDraft(const Draft& draft) {
@@ -426,7 +442,8 @@ void VelmoView::FillFromDraft(const Draft& draft) {
   fDraftId = draft.id;
   // The draft itself, not the fields read back: a key typed as soon as
   // they show must count as a change.
-  fSeen = fKept = draft;
+  fKept = draft;
+  fUnkept = false;
 }
 
 bool VelmoView::OpenDraft(const char* id) {

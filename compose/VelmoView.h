@@ -145,15 +145,22 @@ class VelmoView : public BView {
   // SendRequested, then the draft: removed after a success, kept after a
   // failure.
   bool Send();
-  // On MSG_DRAFT_TICK: notes a change, hands a still form to the keeper.
+  // On MSG_DRAFT_TICK: notes the user's edits, hands a form still for
+  // kDraftQuiet to the keeper.
   void CheckDraft();
+  // The user's edits of To, Subject and the text (see UserEdits).
+  uint64 FormEdits() const;
+  // The form changed now: kept once it has been still, and no longer
+  // "Draft restored".
+  void NoteChange();
   void FillFromDraft(const Draft& draft);
   void LoadArchivedDraft();
 
   std::unique_ptr<DraftKeeper> fKeeper;
   BString fDraftId;
-  Draft fSeen;  // the form at the last tick
-  Draft fKept;  // what the disk holds (or what was sent)
+  Draft fKept;            // what the disk holds (or what was sent)
+  uint64 fSeenEdits = 0;  // FormEdits at the last tick
+  bool fUnkept = false;   // changed since the form was last kept
   std::chrono::steady_clock::time_point fChangedAt;
   bool fShowsRestored = false;
   bool fDraftFailureShown = false;

@@ -127,7 +127,9 @@ status_t VelmoView::Archive(BMessage* archive, bool deep) const {
   archive->AddString("server", fServerField->Text());
   archive->AddString("port", fPortField->Text());
   archive->AddString("msg", fMsgView->Text());
-  archive->AddString("draft", fDraftId);
+  // A form dragged out of the main window starts a draft of its own; a
+  // replicant's archive keeps its draft for its next start.
+  archive->AddString("draft", fRestored ? fDraftId : DraftStore::NewId());
   return B_OK;
 }
 

@@ -43,17 +43,10 @@ uint16 ClosedPort() {
 }
 
 // The server's replies up to and including the one to the command at
-// `step` (0: HELO, 1: MAIL FROM, 2: RCPT TO, 3: DATA, 4: the message),
-// which is `refusal`; after it the server waits for the client to close.
-SmtpScript RefusingAt(int step, const std::string& refusal) {
-  const char* accepted[] = {"250 test.example\r\n", "250 2.1.0 Ok\r\n", "250 2.1.5 Ok\r\n",
-                            "354 Go ahead\r\n"};
-  SmtpScript script;
-  script.Send(kGreeting);
-  for (int i = 0; i < step; i++) script.AwaitLine().Send(accepted[i]);
-  if (step == 4) script.AwaitDataEnd();
-  else script.AwaitLine();
-  return script.Send(refusal).AwaitLine();
+// `step`, which is `refusal`; after it the server waits for the client to
+// close.
+SmtpScript RefusingAt(SmtpScript::Command step, const std::string& refusal) {
+  return SmtpScript::SuccessfulUntil(step).Send(refusal).AwaitLine();
 }
 
 TEST_F(ComposeSend, WholeSendShowsEveryStepAndPutsTheFormOnTheWire) {
@@ -127,23 +120,27 @@ TEST_F(ComposeSend, EachFailureStopsWithItsTextAndLeavesTheFormAsItWas) {
     const char* trailing;
     float value;
     const char* alert;  // nullptr: none
+    const char* title = "Server error !";
   };
+  const char* closed = "The server closed the connection";
   const Case cases[] = {
       {"unresolvable host", {}, "nohost.invalid", false, "Unable to resolve host", 12.5, nullptr},
       {"connection refused", {}, "", true, "Connection to host failed", 25, nullptr},
       {"mute server", {}, "", false, "The server is mute", 25, nullptr},
-      {"closed at once", SmtpScript().Close(), "", false, "Message error from server", 37.5,
-       "Server error !\n\n"},
-      {"HELO refused", RefusingAt(0, "501 5.5.4 bad\r\n"), "", false, "Message error from server", 37.5,
-       "Server error !\n\n501 5.5.4 bad\n"},
-      {"MAIL FROM refused", RefusingAt(1, "553 5.1.8 no\r\n"), "", false, "Message error from server", 50,
-       "Server error !\n\n553 5.1.8 no\n"},
-      {"RCPT TO refused", RefusingAt(2, "550-5.1.1 no such user\r\n550 5.1.1 try again\r\n"), "", false,
+      {"closed at once", SmtpScript().Close(), "", false, closed, 25, closed, "Sending failed"},
+      {"HELO refused", RefusingAt(SmtpScript::kHelo, "501 5.5.4 bad\r\n"), "", false,
+       "Message error from server", 37.5, "Server error !\n\n501 5.5.4 bad\n"},
+      {"MAIL FROM refused", RefusingAt(SmtpScript::kMailFrom, "553 5.1.8 no\r\n"), "", false,
+       "Message error from server", 50, "Server error !\n\n553 5.1.8 no\n"},
+      {"closed after MAIL FROM", SmtpScript::SuccessfulUntil(SmtpScript::kMailFrom).Close(), "", false,
+       closed, 50, closed, "Sending failed"},
+      {"RCPT TO refused",
+       RefusingAt(SmtpScript::kRcptTo, "550-5.1.1 no such user\r\n550 5.1.1 try again\r\n"), "", false,
        "Message error from server", 62.5, "Server error !\n\n550-5.1.1 no such user\n550 5.1.1 try again\n"},
-      {"DATA refused", RefusingAt(3, "554 5.5.1 no data\r\n"), "", false, "Message error from server", 75,
-       "Server error !\n\n554 5.5.1 no data\n"},
-      {"message refused", RefusingAt(4, "552 5.3.4 too big\r\n"), "", false, "Message error from server", 75,
-       "Server error !\n\n552 5.3.4 too big\n"},
+      {"DATA refused", RefusingAt(SmtpScript::kData, "554 5.5.1 no data\r\n"), "", false,
+       "Message error from server", 75, "Server error !\n\n554 5.5.1 no data\n"},
+      {"message refused", RefusingAt(SmtpScript::kMessage, "552 5.3.4 too big\r\n"), "", false,
+       "Message error from server", 75, "Server error !\n\n552 5.3.4 too big\n"},
   };
   Start();
   Run([&] {
@@ -160,7 +157,7 @@ TEST_F(ComposeSend, EachFailureStopsWithItsTextAndLeavesTheFormAsItWas) {
       AlertReading alert;
       if (c.alert) {
         ASSERT_TRUE(TD::WaitFor([&] { return TD::FindAlert(&alert); }));
-        EXPECT_EQ(alert.title, "Server error !");
+        EXPECT_EQ(alert.title, c.title);
         EXPECT_EQ(alert.text, c.alert);
         EXPECT_EQ(alert.type, B_STOP_ALERT);
         EXPECT_EQ(alert.buttons, std::vector<std::string>{"OK"});
@@ -419,7 +416,7 @@ TEST_F(ComposeSend, SendAndQuitEndsTheProgramAfterASuccess) {
 }
 
 TEST_F(ComposeSend, SendAndQuitKeepsTheProgramAfterAFailure) {
-  ScriptedSmtpServer refusing(RefusingAt(2, "550 5.1.1 no such user\r\n"));
+  ScriptedSmtpServer refusing(RefusingAt(SmtpScript::kRcptTo, "550 5.1.1 no such user\r\n"));
   Start();
   Run([&] {
     Fill("127.0.0.1", std::to_string(ClosedPort()));

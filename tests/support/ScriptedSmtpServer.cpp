@@ -56,21 +56,25 @@ SmtpScript& SmtpScript::Append(const SmtpScript& more) {
   return *this;
 }
 
-SmtpScript SmtpScript::Successful() {
-  return SmtpScript()
-      .Send("220 test.example ESMTP ready\r\n")
-      .AwaitLine()
-      .Send("250 test.example\r\n")
-      .AwaitLine()
-      .Send("250 2.1.0 Ok\r\n")
-      .AwaitLine()
-      .Send("250 2.1.5 Ok\r\n")
-      .AwaitLine()
-      .Send("354 End data with <CR><LF>.<CR><LF>\r\n")
-      .AwaitDataEnd()
-      .Send("250 2.0.0 Ok: queued\r\n")
-      .AwaitLine()
-      .Send("221 2.0.0 Bye\r\n");
+SmtpScript SmtpScript::Successful() { return SuccessfulUntil(kQuit).Send("221 2.0.0 Bye\r\n"); }
+
+SmtpScript SmtpScript::SuccessfulUntil(Command command) {
+  // What the server sends before it reads each command, in Command's order.
+  const char* const before[] = {
+      "220 test.example ESMTP ready\r\n",         // HELO: the greeting
+      "250 test.example\r\n",                     // MAIL FROM: the reply to HELO
+      "250 2.1.0 Ok\r\n",                         // RCPT TO
+      "250 2.1.5 Ok\r\n",                         // DATA
+      "354 End data with <CR><LF>.<CR><LF>\r\n",  // the message
+      "250 2.0.0 Ok: queued\r\n",                 // QUIT
+  };
+  SmtpScript script;
+  for (int read = kHelo; read <= command; read++) {
+    script.Send(before[read]);
+    if (read == kMessage) script.AwaitDataEnd();
+    else script.AwaitLine();
+  }
+  return script;
 }
 
 ScriptedSmtpServer::ScriptedSmtpServer(SmtpScript script) : fScript(std::move(script)) {

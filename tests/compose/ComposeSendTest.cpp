@@ -5,10 +5,6 @@
 // character set, and send-and-quit.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +15,7 @@
 #include "compose/VelmoWindow.h"
 #include "platform/net/BNetEndpoint.h"
 #include "tests/compose/ComposeSendFixture.h"
+#include "tests/support/RefusingPort.h"
 #include "tests/support/ScriptedSmtpServer.h"
 
 using namespace std::chrono_literals;
@@ -28,19 +25,6 @@ using TD = TestDriver;
 
 const char kGreeting[] = "220 test.example ESMTP ready\r\n";
 const char kHelo[] = "HELO velmo.localdomain\r\n";
-
-// A loopback port that nobody listens on.
-uint16 ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
 
 // The server's replies up to and including the one to the command at
 // `step`, which is `refusal`; after it the server waits for the client to
@@ -148,7 +132,8 @@ TEST_F(ComposeSend, EachFailureStopsWithItsTextAndLeavesTheFormAsItWas) {
       SCOPED_TRACE(c.what);
       ScriptedSmtpServer server(c.script);
       const std::string host = *c.host ? c.host : "127.0.0.1";
-      Fill(host, std::to_string(c.closedPort ? ClosedPort() : server.Port()));
+      const RefusingPort refusingPort;
+      Fill(host, std::to_string(c.closedPort ? refusingPort.Port() : server.Port()));
       const std::vector<StatusBarReading> states = SendUntil("B_send", c.trailing, kFailure);
       EXPECT_EQ(states.back().value, c.value);
       EXPECT_EQ(states.back().label, "Sending message");
@@ -416,10 +401,11 @@ TEST_F(ComposeSend, SendAndQuitEndsTheProgramAfterASuccess) {
 }
 
 TEST_F(ComposeSend, SendAndQuitKeepsTheProgramAfterAFailure) {
+  const RefusingPort refusingPort;
   ScriptedSmtpServer refusing(RefusingAt(SmtpScript::kRcptTo, "550 5.1.1 no such user\r\n"));
   Start();
   Run([&] {
-    Fill("127.0.0.1", std::to_string(ClosedPort()));
+    Fill("127.0.0.1", std::to_string(refusingPort.Port()));
     SendUntil("B_send_quit", "Connection to host failed", kFailure);
     Fill("127.0.0.1", std::to_string(refusing.Port()));
     SendUntil("B_send_quit", "Message error from server", kFailure);

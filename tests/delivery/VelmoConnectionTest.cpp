@@ -10,6 +10,7 @@
 #include <string>
 
 #include "delivery/VelmoConnection.h"
+#include "tests/support/RefusingPort.h"
 #include "tests/support/ScriptedSmtpServer.h"
 
 using namespace std::chrono_literals;
@@ -122,12 +123,8 @@ TEST(VelmoConnection, UnresolvedHostRefusedConnectionAndNoSocket) {
   EXPECT_FALSE(unresolved.Worked());
   EXPECT_FALSE(unresolved.Exists());
 
-  uint16 closedPort;
-  {
-    ScriptedSmtpServer gone{SmtpScript()};
-    closedPort = gone.Port();
-  }
-  VelmoConnection refused("127.0.0.1", closedPort);
+  const RefusingPort closedPort;
+  VelmoConnection refused("127.0.0.1", closedPort.Port());
   EXPECT_TRUE(refused.Exists() && refused.Worked());
   EXPECT_TRUE(refused.Create());
   EXPECT_FALSE(refused.Connect());

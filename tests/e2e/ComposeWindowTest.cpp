@@ -163,11 +163,7 @@ TEST_F(ComposeWindow, SigtermEndsCleanlyAndTheNextStartOpensWhereTheWindowWasMov
 TEST_F(ComposeWindow, FileQuitEndsCleanlyAndSavesTheSettings) {
   std::unique_ptr<RunningVelmo> velmo = StartVelmo();
   ASSERT_TRUE(velmo->WaitForWindow());
-  ASSERT_TRUE(Press(*velmo, kFileMenu));
-  // Quit is clicked once the menu shows, as a person would.
-  ASSERT_TRUE(WaitUntil([&] { return XdoTool::VisibleWindowsOf(velmo->Process().Pid()).size() == 2; }))
-      << "the File menu did not open";
-  ASSERT_TRUE(Press(*velmo, kQuitItem));
+  ASSERT_TRUE(ChooseQuit(*velmo));
   const ChildProcess::Status status = velmo->Process().Wait(kBound);
   EXPECT_TRUE(ChildProcess::ExitedCleanly(status)) << ChildProcess::Describe(status);
   BRect frame;

@@ -377,9 +377,9 @@ TEST_F(ComposeSend, CharactersTheSetLacksAskBeforeSending) {
       } else {
         ASSERT_TRUE(
             TD::WaitFor([&] { return history.States().back().trailingText == "Your Email has been sent"; }));
-        EXPECT_EQ(MessageOnWire(server.Received()), Header(kSender, "you@example.net", "=?UTF-8?B?NSDigqw=?=",
-                                                           "example.org", "UTF-8", "quoted-printable") +
-                                                        "=E2=82=AC=E2=82=AC caf=C3=A9\r\n.\r\n");
+        EXPECT_EQ(server.ReceivedMessage(), Header(kSender, "you@example.net", "=?UTF-8?B?NSDigqw=?=",
+                                                   "example.org", "UTF-8", "quoted-printable") +
+                                                "=E2=82=AC=E2=82=AC caf=C3=A9\r\n.\r\n");
       }
     }
     Locked([&] { EXPECT_EQ(View()->fConfig->FindInt32("encoding"), 0); });

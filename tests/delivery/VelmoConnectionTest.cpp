@@ -59,13 +59,6 @@ std::string Envelope(const Mail& mail = {}) {
          ">\r\nDATA\r\n";
 }
 
-// The message bytes the client sent between DATA and QUIT.
-std::string MessageOnWire(const std::string& received) {
-  const size_t start = received.find("DATA\r\n") + 6;
-  const size_t end = received.rfind("QUIT\r\n");
-  return received.substr(start, end - start);
-}
-
 class ShortWaits : public ::testing::Test {
  protected:
   void SetUp() override { BNetEndpoint::SetDefaultTimeouts(2s, 300ms); }
@@ -395,7 +388,7 @@ TEST(VelmoConnection, MessageLineEndsDotStuffingAndQuotedPrintable) {
     mail.body = c.body;
     mail.quotedPrintable = c.quotedPrintable;
     EXPECT_EQ(Send(server, mail), 6) << c.body;
-    EXPECT_EQ(MessageOnWire(server.Received()), std::string("Subject: Hello\r\n\r\n") + c.wire) << c.body;
+    EXPECT_EQ(server.ReceivedMessage(), std::string("Subject: Hello\r\n\r\n") + c.wire) << c.body;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 
 using Clock = std::chrono::steady_clock;
 
@@ -101,6 +102,16 @@ std::string ScriptedSmtpServer::Received(Milliseconds timeout) {
   std::unique_lock lock(fLock);
   fChanged.wait_for(lock, timeout, [this] { return fEnded; });
   return fReceived;
+}
+
+std::string ScriptedSmtpServer::ReceivedMessage() {
+  constexpr std::string_view kData = "DATA\r\n";
+  const std::string received = Received();
+  const size_t data = received.find(kData);
+  if (data == std::string::npos) return "";
+  const size_t start = data + kData.size();
+  const size_t quit = received.rfind("QUIT\r\n");
+  return received.substr(start, quit < start ? std::string::npos : quit - start);
 }
 
 std::string ScriptedSmtpServer::ReceivedSoFar() {

@@ -14,7 +14,7 @@
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
 #include "platform/net/BNetEndpoint.h"
-#include "tests/compose/ComposeSendFixture.h"
+#include "tests/support/ComposeSendFixture.h"
 #include "tests/support/RefusingPort.h"
 #include "tests/support/ScriptedSmtpServer.h"
 

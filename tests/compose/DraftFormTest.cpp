@@ -14,6 +14,7 @@
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
 #include "tests/support/RealSmtpServer.h"
+#include "tests/support/RefusingPort.h"
 #include "tests/support/TestDriver.h"
 #include "tests/support/UnwritableFolder.h"
 #include "tests/support/VelmoFixture.h"
@@ -160,8 +161,8 @@ TEST_F(DraftForm, ASuccessfulSendRemovesTheDraftAndAFailedOneKeepsIt) {
     Ready();
     TypeForm("you@example.org", "Send me", "Body");
     ASSERT_TRUE(TD::Type("T_server", "127.0.0.1"));
-    // Port 0 is reserved (RFC 6335): nothing listens there.
-    ASSERT_TRUE(TD::Type("T_port", "0"));
+    const RefusingPort refusing;
+    ASSERT_TRUE(TD::Type("T_port", std::to_string(refusing.Port()).c_str()));
     ASSERT_TRUE(TD::Press("B_send"));
     ASSERT_TRUE(TD::WaitFor([] { return BarText() == "Connection to host failed"; }, 10000)) << BarText();
     Draft draft;

@@ -10,7 +10,6 @@
 #include "compose/DraftStore.h"
 #include "tests/e2e/CloseRequest.h"
 #include "tests/support/DesktopTest.h"
-#include "tests/support/XdoTool.h"
 
 namespace {
 
@@ -38,9 +37,7 @@ TEST_F(Drafts, EveryQuitKeepsTheTypedForm) {
   const Way ways[] = {
       {"File > Quit",
        [](RunningVelmo& velmo) {
-         EXPECT_TRUE(Press(velmo, kFileMenu));
-         EXPECT_TRUE(WaitUntil([&] { return XdoTool::VisibleWindowsOf(velmo.Process().Pid()).size() == 2; }));
-         EXPECT_TRUE(Press(velmo, kQuitItem));
+         EXPECT_TRUE(ChooseQuit(velmo));
          return velmo.Process().Wait(kBound);
        }},
       {"close box",

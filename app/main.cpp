@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The velmo executable: a launcher. Its options are answered and a mail
 // link followed while Velmo runs is handed to the running instance with
-// only the launch library loaded; the program (libvelmo_program, its
-// velmo_main) is loaded only when this process is to run it.
+// only the launch code and the C library loaded; the program
+// (libvelmo_program, its velmo_main) is loaded only when this process is
+// to run it.
 #include "packaging/velmo_version.h"
 #include "platform/launch/CommandLine.h"
 #include "platform/launch/ProgramLoader.h"
@@ -24,5 +25,5 @@ int main(int argc, char** argv) {
   if (const int status = CommandLine::Check(argc, argv, kVelmoCommandLine, ProgramLoader::HandedOver);
       status != CommandLine::kStart)
     return status;
-  return ProgramLoader::Load(argc, argv, "libvelmo_program.so", "velmo_main");
+  return ProgramLoader::Load(argc, argv, VELMO_PROGRAM_LIBRARY, "velmo_main");
 }

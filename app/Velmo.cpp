@@ -110,8 +110,13 @@ void Velmo::ArgvReceived(int32 argc, char** argv) {
     BMessage link(MSG_ARGUMENT);
     link.AddString("Argument", argv[i]);
     fMainWindowMessenger.SendMessage(&link);
+    fLinkReceived = true;
     return;
   }
+}
+
+void Velmo::ReadyToRun() {
+  if (!fLinkReceived) fMainWindowMessenger.SendMessage(MSG_RESTORE_DRAFT);
 }
 
 bool Velmo::LockMainWindow() {

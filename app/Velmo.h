@@ -33,6 +33,9 @@ class Velmo : public BApplication {
   // Posts the first argument that begins with "mailto:", in any letter
   // case, to the main window as MSG_ARGUMENT.
   void ArgvReceived(int32 argc, char** argv) override;
+  // Without a mail link at the start, the main window restores the newest
+  // draft.
+  void ReadyToRun() override;
 
   // Fills the configuration message from the settings file, or with the
   // defaults where the file is missing, damaged (over 4 MiB counts as
@@ -66,4 +69,5 @@ class Velmo : public BApplication {
   DisplayedFrame fMainWindowFrame;        // likewise
   ConfigWindow* fConfigWindow = nullptr;  // not owned; never used after it closed
   bool fConfigOpen = false;
+  bool fLinkReceived = false;
 };

@@ -3,8 +3,10 @@
 // process is to run Velmo. The launch arguments reach the program through
 // Velmo::ArgvReceived.
 #include "app/Velmo.h"
+#include "platform/launch/ProgramLoader.h"
 
-extern "C" int velmo_main(int, char**) {
+extern "C" int velmo_main(int, char**, const ProgramLoader::Handed* handed) {
+  ProgramLoader::TakeOver(handed);
   Velmo* velmo = new Velmo();
   velmo->Run();
   delete velmo;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The velmo executable: a launcher. Its options are answered and a mail
 // link followed while Velmo runs is handed to the running instance with
-// only the launch library loaded; the program (libvelmo_program, its
-// velmo_main) is loaded only when this process is to run it.
+// only the launch code and the C library loaded; the program
+// (libvelmo_program, its velmo_main) is loaded only when this process is
+// to run it.
 #include "packaging/velmo_version.h"
 #include "platform/launch/CommandLine.h"
 #include "platform/launch/ProgramLoader.h"
@@ -21,11 +22,8 @@ const CommandLine::Program kVelmoCommandLine = {
 // here only the options are read, the hand-over tried and the display
 // checked, before anything starts.
 int main(int argc, char** argv) {
-  if (const int status = CommandLine::ReadOptions(argc, argv, kVelmoCommandLine, stdout, stderr);
+  if (const int status = CommandLine::Check(argc, argv, kVelmoCommandLine, ProgramLoader::HandedOver);
       status != CommandLine::kStart)
     return status;
-  if (ProgramLoader::HandedOver(argc, argv)) return 0;
-  if (const int status = CommandLine::CheckDisplay(kVelmoCommandLine, stderr); status != CommandLine::kStart)
-    return status;
-  return ProgramLoader::Load(argc, argv, "libvelmo_program.so", "velmo_main");
+  return ProgramLoader::Load(argc, argv, VELMO_PROGRAM_LIBRARY, "velmo_main");
 }

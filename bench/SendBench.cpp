@@ -12,10 +12,16 @@
 // curl's figure is its own %{time_total} for the same message, read from a
 // file with CR LF line ends: name lookup, connect and the whole exchange.
 //
+// Peak memory: Velmo's is the growth of this process's peak resident set
+// over one 20 MiB send (the body the window holds is made before), curl's
+// its whole peak resident set for the same message, as /usr/bin/time
+// reports it (a child of this process would count this process's pages
+// from before its exec); both over the body's size.
+//
 // Usage: send_bench [small-rounds] [large-rounds]   (default 41 and 11)
-//        send_bench memory [encoding]               (one 20 MiB send; peak
-//            resident memory beyond the body the window holds; encoding 10,
-//            UTF-8, by default, 0 for ISO-8859-1)
+//        send_bench memory [encoding]               (one 20 MiB send each;
+//            encoding 10, UTF-8, by default, 0 for ISO-8859-1)
+// Each run ends with FIGURE| lines for scripts/bench.sh.
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,16 +121,41 @@ long PeakKiB() {
   return -1;
 }
 
+// curl's peak resident set in KiB for sending `file`, or -1 on failure.
+long CurlPeakKiB(uint16_t port, const std::string& file) {
+  const ChildProcess::Result run =
+      ChildProcess::Run({"/usr/bin/time", "-f", "%M", "-o", file + ".peak", "curl", "-s", "-S",
+                         "smtp://127.0.0.1:" + std::to_string(port), "--mail-from", kFrom, "--mail-rcpt", kTo,
+                         "-T", file, "-o", "/dev/null"},
+                        std::chrono::minutes(2));
+  std::ifstream peak(file + ".peak");
+  long kib = -1;
+  return run.Succeeded() && (peak >> kib) ? kib : -1;
+}
+
 int Memory(int32 encoding) {
   SmtpSink sink;
   const std::string body = LargeBody(20 << 20);
   const long before = PeakKiB();  // with the body the window holds
-  const OutgoingMail mail(kFrom, kTo, "Bench", body.c_str(), encoding);
-  const bool sent = VelmoSend(sink.Port(), mail, mail.Header(kStamp)) >= 0;
+  bool sent = false;
+  {
+    const OutgoingMail mail(kFrom, kTo, "Bench", body.c_str(), encoding);
+    sent = VelmoSend(sink.Port(), mail, mail.Header(kStamp)) >= 0;
+  }
   const double beyond = double(PeakKiB() - before) * 1024 / double(body.size());
+  char folder[] = "/tmp/velmo-send-bench-XXXXXX";
+  if (!mkdtemp(folder)) return 1;
+  const OutgoingMail mail(kFrom, kTo, "Bench", body.c_str(), kNoConversionIndex);
+  const long curlKiB = CurlPeakKiB(sink.Port(), WriteMessageFile(folder, "large.eml", mail));
+  std::filesystem::remove_all(folder);
+  const bool curlSent = curlKiB > 0;
+  const double curl = double(curlKiB) * 1024 / double(body.size());
   std::printf("20 MiB send, encoding %d: %s; peak resident memory beyond the body: %.2f x the body\n",
               int(encoding), sent ? "sent" : "FAILED", beyond);
-  return sent ? 0 : 1;
+  std::printf("curl, the same message: %s; its peak resident memory: %.2f x the body\n",
+              curlSent ? "sent" : "FAILED", curl);
+  std::printf("FIGURE|peak memory of a 20 MiB send (x body)|%.2f|%.2f|1.3x body\n", beyond, curl);
+  return sent && curlSent ? 0 : 1;
 }
 
 }  // namespace
@@ -179,5 +210,9 @@ int main(int argc, char** argv) {
   Print(large);
   std::printf("making the message (OutgoingMail and its header): small %.3f ms, 20 MiB %.3f ms (medians)\n",
               Median(makeSmall), Median(makeLarge));
+  std::printf("FIGURE|small send, the conversation alone (ms)|%.3f|%.3f|1.0x\n", Median(small.velmo),
+              Median(small.curl));
+  std::printf("FIGURE|20 MiB send, the conversation alone (ms)|%.1f|%.1f|1.2x\n", Median(large.velmo),
+              Median(large.curl));
   return 0;
 }

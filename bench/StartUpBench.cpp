@@ -4,20 +4,25 @@
 // from starting the program to its window "Velmo" being mapped, the time
 // until its first drawing is done (no drawing for a while after it), and
 // its peak resident memory (VmHWM) then, just before it is asked to quit.
-// The two programs start in turns; one start of each is a warm-up.
+// The two programs start in turns; one start of each is a warm-up. With
+// DRAFTS, a third takes its turn: velmo with that many drafts on disk
+// (the newest restored into its form), against velmo without.
 //
-//   startup_bench [RUNS]      (default 15)
+//   startup_bench [RUNS] [DRAFTS]      (default 15 and none)
 // Target: velmo's median time to map within 1.5 times the bare program's.
 #include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench/BenchDesktop.h"
 #include "bench/Samples.h"
 #include "bench/X11Watch.h"
+#include "compose/DraftStore.h"
 #include "tests/support/ChildProcess.h"
 
 namespace {
@@ -33,7 +38,30 @@ struct Program {
   const char* name;
   const char* path;
   Samples mapped, drawn, peakMemory;
+  std::string stateHome = {};  // XDG_STATE_HOME; empty: the home's own
 };
+
+// Makes `count` drafts of a few lines each in the drafts folder below
+// `stateHome`, of times one second apart; false when one is not written.
+bool MakeDrafts(const std::string& stateHome, int count) {
+  setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+  const DraftStore store;
+  bool made = true;
+  for (int i = 0; i < count && made; i++) {
+    Draft draft;
+    draft.id = DraftStore::NewId();
+    draft.to = "someone@example.org";
+    draft.subject << "Draft " << int32(i);
+    draft.text = "A message that was never sent,\nof a few lines.\n";
+    made = store.Keep(draft) == B_OK;
+    const std::filesystem::path file = store.Folder() + "/" + draft.id.String() + ".draft";
+    std::error_code error;
+    std::filesystem::last_write_time(
+        file, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(i), error);
+  }
+  unsetenv("XDG_STATE_HOME");
+  return made;
+}
 
 // VmHWM of /proc/PID/status in MiB, or -1.
 double PeakMemory(pid_t pid) {
@@ -46,6 +74,8 @@ double PeakMemory(pid_t pid) {
 // One start: false when the window did not come.
 bool StartOnce(X11Watch& watch, Program& program, bool keep) {
   watch.Forget();
+  if (program.stateHome.empty()) unsetenv("XDG_STATE_HOME");
+  else setenv("XDG_STATE_HOME", program.stateHome.c_str(), 1);
   const Clock::time_point start = Clock::now();
   ChildProcess child({program.path == nullptr ? BenchDesktop::Velmo() : program.path});
   const X11Watch::Mapped mapped = watch.WaitForMapped("Velmo", start + kBound);
@@ -65,10 +95,19 @@ bool StartOnce(X11Watch& watch, Program& program, bool keep) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
+  const int drafts = argc > 2 ? std::atoi(argv[2]) : 0;
   BenchDesktop desktop;
   if (!desktop.Ready()) return 1;
   X11Watch& watch = desktop.Watch();
-  Program programs[] = {{"velmo", nullptr, {}, {}, {}}, {"bare Qt", BARE_QT_WINDOW, {}, {}, {}}};
+  std::vector<Program> programs = {{"velmo", nullptr, {}, {}, {}}, {"bare Qt", BARE_QT_WINDOW, {}, {}, {}}};
+  if (drafts > 0) {
+    programs.push_back(
+        {"velmo with drafts", nullptr, {}, {}, {}, std::string(getenv("HOME")) + "/drafts-state"});
+    if (!MakeDrafts(programs.back().stateHome, drafts)) {
+      std::fprintf(stderr, "the drafts could not be written\n");
+      return 1;
+    }
+  }
   for (int run = 0; run <= runs; run++)
     for (Program& program : programs)
       if (!StartOnce(watch, program, run > 0)) {
@@ -86,5 +125,9 @@ int main(int argc, char** argv) {
               programs[0].peakMemory.Median() / programs[1].peakMemory.Median());
   std::printf("FIGURE|start to window mapped, no people (ms)|%.1f|%.1f|1.2x\n", programs[0].mapped.Median(),
               programs[1].mapped.Median());
+  if (drafts > 0)
+    std::printf("velmo with %d drafts / velmo, median time to map: %.2f, to first drawing done: %.2f\n",
+                drafts, programs[2].mapped.Median() / programs[0].mapped.Median(),
+                programs[2].drawn.Median() / programs[0].drawn.Median());
   return 0;
 }

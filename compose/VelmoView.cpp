@@ -7,6 +7,7 @@
 
 #include "app/CommandCodes.h"
 #include "app/ServerList.h"
+#include "compose/DraftKeeper.h"
 #include "compose/PasswordWindow.h"
 #include "compose/PeopleFolder.h"
 #include "compose/PeopleReader.h"
@@ -46,6 +47,9 @@ constexpr rgb_color kSuccessColor = {50, 150, 255, 0};
 constexpr rgb_color kFailureColor = {255, 100, 100, 0};
 constexpr float kStep = 12.5;
 
+constexpr char kIdleLabel[] = "Sending indicator";
+// How long the form stays unchanged before its draft is written.
+constexpr std::chrono::seconds kDraftQuiet{1};
 // The system's SMTP port as text: its default account's, else "25".
 BString DefaultPort() {
   uint16 port = 25;
@@ -96,9 +100,12 @@ VelmoView::VelmoView(BMessage* archive) : BView(archive), fConfig(new BMessage),
   archive->FindString("server", &fSavedServer);
   archive->FindString("port", &fSavedPort);
   archive->FindString("msg", &fSavedMsg);
+  archive->FindString("draft", &fDraftId);
 }
 
+// The keeper goes first: it writes what is still queued.
 VelmoView::~VelmoView() {
+  fKeeper.reset();
   fPeopleReader.reset();
   delete fConfig;
 }
@@ -120,6 +127,9 @@ status_t VelmoView::Archive(BMessage* archive, bool deep) const {
   archive->AddString("server", fServerField->Text());
   archive->AddString("port", fPortField->Text());
   archive->AddString("msg", fMsgView->Text());
+  // A form dragged out of the main window starts a draft of its own; a
+  // replicant's archive keeps its draft for its next start.
+  archive->AddString("draft", fRestored ? fDraftId : DraftStore::NewId());
   return B_OK;
 }
 
@@ -144,6 +154,10 @@ void VelmoView::AttachedToWindow() {
   AddButtons(l);
   AddDragger();
   SetFirstTexts();
+  if (!DraftStore::IsId(fDraftId.String())) fDraftId = DraftStore::NewId();
+  if (fRestored) LoadArchivedDraft();
+  fKept = FormDraft();
+  fKeeper = std::make_unique<DraftKeeper>(BMessenger(this));
 }
 
 void VelmoView::AddTextFields(const Layout& l) {
@@ -212,8 +226,7 @@ void VelmoView::AddMessageText(const Layout& l) {
 }
 
 void VelmoView::AddStatusBar(const Layout& l) {
-  fStatusBar =
-      new BStatusBar(BRect(l.L, l.B - 57, l.R, l.B - 26), "SB_status_sent", "Sending indicator", nullptr);
+  fStatusBar = new BStatusBar(BRect(l.L, l.B - 57, l.R, l.B - 26), "SB_status_sent", kIdleLabel, nullptr);
   fStatusBar->SetAccessibleName("Send progress");
   fStatusBar->SetResizingMode(B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
   fStatusBar->SetFlags(fStatusBar->Flags() | B_FULL_UPDATE_ON_RESIZE);
@@ -311,13 +324,22 @@ void VelmoView::MessageReceived(BMessage* message) {
       fPortField->SetText(message->GetString("port", ""));
       break;
     case MSG_SEND:
-      SendRequested();
+      Send();
+      break;
+    case MSG_DRAFT_TICK:
+      CheckDraft();
+      fKeeper->TickTaken();
+      break;
+    case MSG_DRAFT_FAILED:
+      if (!fDraftFailureShown) StatusError("Drafts cannot be saved");
+      fDraftFailureShown = true;
       break;
     case MSG_SEND_AND_QUIT:
       SendAndQuit();
       break;
     case MSG_RECIPIENT_SELECTED:
       fToField->SetText(message->GetString("email", ""));
+      NoteChange();
       break;
     case MSG_PEOPLE_READ:
       PeopleRead();
@@ -333,7 +355,7 @@ void VelmoView::MessageReceived(BMessage* message) {
 }
 
 void VelmoView::SendAndQuit() {
-  if (!SendRequested()) return;
+  if (!Send()) return;
   BMessage quit(B_QUIT_REQUESTED);
   BView::MessageReceived(&quit);
 }
@@ -342,6 +364,121 @@ void VelmoView::ShowAbout() {
   BAlert* about = new BAlert(AboutTitle().String(), AboutText().String(), "OK", nullptr, nullptr,
                              B_WIDTH_AS_USUAL, B_INFO_ALERT);
   about->Go();
+}
+
+bool VelmoView::Send() {
+  fShowsRestored = false;
+  // Read before the send: what is typed while it runs was not sent.
+  const Draft sentForm = FormDraft();
+  const bool sent = SendRequested();
+  if (sent) {
+    fKeeper->Discard(fDraftId);
+    fKept = sentForm;
+  } else {
+    KeepDraftNow();
+  }
+  return sent;
+}
+
+Draft VelmoView::FormDraft() const {
+  Draft draft;
+  draft.id = fDraftId;
+  draft.to = fToField->Text();
+  draft.subject = fSubjectField->Text();
+  draft.text = fMsgView->Text();
+  draft.replicant = fRestored;
+  return draft;
+}
+
+uint64 VelmoView::FormEdits() const {
+  return fToField->UserEdits() + fSubjectField->UserEdits() + fMsgView->UserEdits();
+}
+
+void VelmoView::NoteChange() {
+  fChangedAt = std::chrono::steady_clock::now();
+  fUnkept = true;
+  if (fShowsRestored) fStatusBar->Reset(kIdleLabel, "");
+  fShowsRestored = false;
+}
+
+// The texts are read only once the form has been still for kDraftQuiet,
+// so that the display's thread does no work for drafts while the user
+// types.
+void VelmoView::CheckDraft() {
+  if (const uint64 edits = FormEdits(); edits != fSeenEdits) {
+    fSeenEdits = edits;
+    NoteChange();
+    return;
+  }
+  if (!fUnkept || std::chrono::steady_clock::now() - fChangedAt < kDraftQuiet) return;
+  fUnkept = false;
+  const Draft now = FormDraft();
+  if (now.SameForm(fKept)) return;
+  fKeeper->Keep(now);
+  fKept = now;
+}
+
+void VelmoView::KeepDraftNow() {
+  fUnkept = false;
+  const Draft now = FormDraft();
+  if (now.SameForm(fKept)) return;
+  fKeeper->Keep(now);
+  fKeeper->Flush();
+  fKept = now;
+}
+
+void VelmoView::StartNewDraft() {
+  KeepDraftNow();
+  fDraftId = DraftStore::NewId();
+  fKept = Draft();
+  fKept.id = fDraftId;
+  // What fills the form next is kept a second later, as if typed.
+  fChangedAt = std::chrono::steady_clock::now();
+  fUnkept = true;
+}
+
+void VelmoView::FillFromDraft(const Draft& draft) {
+  fToField->SetText(draft.to.String());
+  fSubjectField->SetText(draft.subject.String());
+  fMsgView->SetText(draft.text.String(), nullptr);
+  fDraftId = draft.id;
+  // The draft itself, not the fields read back: a key typed as soon as
+  // they show must count as a change.
+  fKept = draft;
+  fUnkept = false;
+}
+
+bool VelmoView::OpenDraft(const char* id) {
+  Draft draft;
+  if (DraftStore().Load(id, &draft) != B_OK) return false;
+  KeepDraftNow();
+  FillFromDraft(draft);
+  return true;
+}
+
+void VelmoView::RestoreNewestDraft() {
+  // The window shows before the start asks for the draft: keys typed
+  // meanwhile are kept, not replaced.
+  if (!FormDraft().IsEmpty()) return;
+  const std::vector<Draft> newest = DraftStore().Newest(1);
+  if (newest.empty()) return;
+  FillFromDraft(newest.front());
+  fStatusBar->Reset("Draft restored", "");
+  fShowsRestored = true;
+}
+
+void VelmoView::DeleteDraft() {
+  fKeeper->Discard(fDraftId);
+  fKeeper->Flush();
+  fDraftId = DraftStore::NewId();
+  fKept = FormDraft();
+}
+
+// A replicant's draft is newer than the texts of its archive when the
+// shelf ended without writing the archive again.
+void VelmoView::LoadArchivedDraft() {
+  Draft draft;
+  if (DraftStore().Load(fDraftId.String(), &draft) == B_OK && draft.replicant) FillFromDraft(draft);
 }
 
 bool VelmoView::SendRequested() {
@@ -368,6 +505,7 @@ bool VelmoView::SendRequested() {
     return false;
   };
   auto serverFailure = [this, &connection]() {
+    if (connection->ServerClosed()) return SendFailure("The server closed the connection");
     StatusError("Message error from server");
     MsgErreur(connection->LastReply().String());
     return false;
@@ -388,7 +526,8 @@ bool VelmoView::SendRequested() {
   fStatusBar->Update(kStep, "", "Connecting host");
   if (!connection->Connect()) return fail("Connection to host failed");
   if (session && !session->SecureFirst()) return sessionFailure();
-  if (connection->ReceiveData() < 0) return fail("The server is mute");
+  if (connection->ReceiveData() < 0)
+    return connection->ServerClosed() ? serverFailure() : fail("The server is mute");
 
   fStatusBar->Update(kStep, "", session ? "EHLO" : "HELO");
   if (session) {

@@ -9,15 +9,18 @@
 // AttachedToWindow, so a restored view builds the same form as a fresh one.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
+#include "compose/DraftStore.h"
 #include "platform/app/BMessage.h"
 #include "platform/interface/BView.h"
 #include "platform/support/BString.h"
 
 class BDragger;
 class BMenu;
+class DraftKeeper;
 class OutgoingMail;
 class BMenuField;
 class PeopleReader;
@@ -41,7 +44,8 @@ class VelmoView : public BView {
   // The view alone (BView::Archive, never deep), then, when deep, the
   // handle's archive as "dragger"; then "class" "VelmoView", "add_on"
   // kVelmoSignature, "confdata" (fConfig) and the texts of the form as
-  // "from", "to", "subject", "server", "port" and "msg". Always B_OK.
+  // "from", "to", "subject", "server", "port" and "msg", and the form's
+  // draft id as "draft". Always B_OK.
   // For an attached view only: the texts are read from its fields.
   status_t Archive(BMessage* archive, bool deep = true) const override;
   // A new view built from the archive (no check of the archive).
@@ -67,6 +71,32 @@ class VelmoView : public BView {
   void AddMenu(BMenuField* field);
   // Empties the server menu and fills it again from fConfig.
   void RebuildServerMenu();
+
+  // Drafts (see DraftStore). The form hands its draft to a DraftKeeper
+  // about a second after the last change; these act at once, on the
+  // window's thread, and return when the disk is written.
+  //
+  // Keeps the form as its draft now, or removes the draft of an empty
+  // form (quitting, before another draft replaces the form).
+  void KeepDraftNow();
+  // Keeps the form, then gives it a fresh draft id, so that what fills it
+  // next (a mail link) leaves the old draft on disk.
+  void StartNewDraft();
+  // Keeps the form, then fills To, Subject and the text from the draft
+  // `id` and takes its id. False (the form unchanged) when it cannot be
+  // read.
+  bool OpenDraft(const char* id);
+  // Fills the form from the newest main-window draft, if there is one
+  // and To, Subject and the text are still empty (what the user typed
+  // before the start got here wins), and says "Draft restored" in the
+  // status bar until the next change or send.
+  void RestoreNewestDraft();
+  // Removes the form's draft from the disk; the form keeps its texts and
+  // takes a fresh id, so that a change starts a new draft.
+  void DeleteDraft();
+  // The form's To, Subject and text under its draft id.
+  Draft FormDraft() const;
+  const BString& DraftId() const { return fDraftId; }
 
   // The texts restored from an archive; empty in a fresh view.
   BString fSavedServer;
@@ -112,6 +142,28 @@ class VelmoView : public BView {
   void SetFirstTexts();
   void ShowAbout();
   void SendAndQuit();
+  // SendRequested, then the draft: removed after a success, kept after a
+  // failure.
+  bool Send();
+  // On MSG_DRAFT_TICK: notes the user's edits, hands a form still for
+  // kDraftQuiet to the keeper.
+  void CheckDraft();
+  // The user's edits of To, Subject and the text (see UserEdits).
+  uint64 FormEdits() const;
+  // The form changed now: kept once it has been still, and no longer
+  // "Draft restored".
+  void NoteChange();
+  void FillFromDraft(const Draft& draft);
+  void LoadArchivedDraft();
+
+  std::unique_ptr<DraftKeeper> fKeeper;
+  BString fDraftId;
+  Draft fKept;            // what the disk holds (or what was sent)
+  uint64 fSeenEdits = 0;  // FormEdits at the last tick
+  bool fUnkept = false;   // changed since the form was last kept
+  std::chrono::steady_clock::time_point fChangedAt;
+  bool fShowsRestored = false;
+  bool fDraftFailureShown = false;
   // For an account that logs in: refuses what cannot be used and finds
   // the password (asking the user when no source has it). False, with the
   // failure shown, when the send cannot go on.

@@ -2,8 +2,10 @@
 #include "compose/VelmoWindow.h"
 
 #include <cstring>
+#include <ctime>
 
 #include "app/CommandCodes.h"
+#include "compose/DraftStore.h"
 #include "compose/MailLink.h"
 #include "compose/VelmoView.h"
 #include "platform/app/BApplication.h"
@@ -20,8 +22,41 @@ namespace {
 // the bar takes.
 constexpr float kMenuBarBottom = 19;
 
+constexpr size_t kDraftsShown = 20;
+constexpr int32 kDraftWords = 6;
+
 BMenuItem* Item(const char* label, uint32 command) {
   return new BMenuItem(label, new BMessage(command), 0, 0);
+}
+
+// The subject, else the first words of the text, on one line.
+BString DraftTitle(const Draft& draft) {
+  BString words = draft.subject.IsEmpty() ? draft.text : draft.subject;
+  words.ReplaceAll('\n', ' ').ReplaceAll('\t', ' ');
+  BString title;
+  int32 count = 0;
+  for (int32 start = 0; start < words.Length() && count < kDraftWords;) {
+    int32 end = words.FindFirst(' ', start);
+    if (end < 0) end = words.Length();
+    if (end > start) {
+      BString word;
+      words.CopyInto(word, start, end - start);
+      if (!title.IsEmpty()) title << ' ';
+      title << word;
+      count++;
+    }
+    start = end + 1;
+  }
+  return title.IsEmpty() ? BString("(no subject)") : title;
+}
+
+// "Title  (2026-12-22 09:30)", in local time.
+BString DraftLabel(const Draft& draft) {
+  char when[32] = "";
+  const time_t saved = time_t(draft.saved);
+  struct tm local;
+  if (localtime_r(&saved, &local)) strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
+  return DraftTitle(draft) << "  (" << when << ")";
 }
 
 }  // namespace
@@ -46,6 +81,8 @@ void VelmoWindow::AddMenuBar() {
 
   BMenu* file = new BMenu("File", B_ITEMS_IN_COLUMN);
   file->AddItem(Item("About", B_ABOUT_REQUESTED));
+  fDraftsMenu = new BMenu("Drafts", B_ITEMS_IN_COLUMN);
+  file->AddItem(fDraftsMenu);
   file->AddItem(Item("Quit", B_QUIT_REQUESTED));
   bar->AddItem(file);
 
@@ -63,6 +100,29 @@ void VelmoWindow::AddComposeView(const BMessage& configuration) {
   fComposeView = new VelmoView(viewFrame, "MainView", configuration);
   fComposeView->SetViewColor(rgb_color{230, 230, 230, 0});
   AddChild(fComposeView);
+  RebuildDraftsMenu();
+}
+
+void VelmoWindow::RebuildDraftsMenu() {
+  // Left alone when nothing it shows has changed, so that a pick on the
+  // open menu is never lost to a refill.
+  std::vector<std::pair<BString, BString>> shown;
+  for (const Draft& draft : DraftStore().Newest(kDraftsShown))
+    shown.emplace_back(draft.id, DraftLabel(draft));
+  if (fDraftsMenu->CountItems() > 0 && shown == fDraftsShown) return;
+  fDraftsShown = shown;
+  for (int32 n = fDraftsMenu->CountItems(); n > 0; n--) delete fDraftsMenu->RemoveItem(int32(0));
+  for (const auto& [id, label] : shown) {
+    BMessage* open = new BMessage(MSG_OPEN_DRAFT);
+    open->AddString("id", id);
+    BMenuItem* item = new BMenuItem(label.String(), open, 0, 0);
+    item->SetTarget(this);
+    fDraftsMenu->AddItem(item);
+  }
+  fDraftsMenu->AddSeparatorItem();
+  BMenuItem* remove = Item("Delete draft", MSG_DELETE_DRAFT);
+  remove->SetTarget(this);
+  fDraftsMenu->AddItem(remove);
 }
 
 void VelmoWindow::MessageReceived(BMessage* message) {
@@ -86,6 +146,21 @@ void VelmoWindow::MessageReceived(BMessage* message) {
     case B_QUIT_REQUESTED:
       QuitRequested();
       break;
+    case MSG_RESTORE_DRAFT:
+      fComposeView->RestoreNewestDraft();
+      RebuildDraftsMenu();
+      break;
+    case MSG_OPEN_DRAFT:
+      fComposeView->OpenDraft(message->GetString("id", ""));
+      RebuildDraftsMenu();
+      break;
+    case MSG_DELETE_DRAFT:
+      fComposeView->DeleteDraft();
+      RebuildDraftsMenu();
+      break;
+    case MSG_DRAFTS_CHANGED:
+      RebuildDraftsMenu();
+      break;
     case B_SIMPLE_DATA:
       break;
     default:
@@ -94,6 +169,7 @@ void VelmoWindow::MessageReceived(BMessage* message) {
 }
 
 bool VelmoWindow::QuitRequested() {
+  fComposeView->KeepDraftNow();
   be_app->PostMessage(B_QUIT_REQUESTED);
   return true;
 }
@@ -107,6 +183,7 @@ void VelmoWindow::FrameResized(float, float) {
 
 void VelmoWindow::FieldsUpdate(const char* link) {
   const MailLink parts = MailLink::Parse(link);
+  fComposeView->StartNewDraft();
   fComposeView->fToField->SetText(parts.to.String());
   fComposeView->fSubjectField->SetText(parts.subject.String());
   fComposeView->fMsgView->SetText(parts.body.String(), nullptr);

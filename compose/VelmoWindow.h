@@ -5,9 +5,14 @@
 // request into a request to end the whole program.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "platform/app/BMessage.h"
 #include "platform/interface/BWindow.h"
+#include "platform/support/BString.h"
 
+class BMenu;
 class VelmoView;
 
 class VelmoWindow : public BWindow {
@@ -18,12 +23,14 @@ class VelmoWindow : public BWindow {
   ~VelmoWindow() override;
 
   void MessageReceived(BMessage* message) override;
-  // Asks the application to quit; always true.
+  // Keeps the form's draft, then asks the application to quit; always
+  // true.
   bool QuitRequested() override;
   void FrameMoved(BPoint newPosition) override;
   void FrameResized(float newWidth, float newHeight) override;
 
-  // Fills To, Subject and the message text from a mail link.
+  // Fills To, Subject and the message text from a mail link; the form's
+  // draft stays on disk and the link's text starts a new one.
   void FieldsUpdate(const char* link);
 
   // The compose view "MainView"; owned by the window's view tree.
@@ -32,4 +39,10 @@ class VelmoWindow : public BWindow {
  private:
   void AddMenuBar();
   void AddComposeView(const BMessage& configuration);
+  // Fills File > Drafts anew from the disk: the newest drafts, then
+  // "Delete draft".
+  void RebuildDraftsMenu();
+
+  BMenu* fDraftsMenu = nullptr;                           // owned by the menu bar
+  std::vector<std::pair<BString, BString>> fDraftsShown;  // id and label of each item
 };

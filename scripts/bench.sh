@@ -5,34 +5,44 @@
 # table: figure, Velmo, reference, ratio, goal.
 #   scripts/bench.sh [BUILD_DIR]          (default build-bench, a Release tree)
 # VELMO=/path/to/velmo measures another build's executable with this
-# tree's benchmarks; RUNS scales the repetitions (default 15).
+# tree's benchmarks; SEND_BENCH and TEXTCONVERT_BENCH name another build's
+# send_bench and textconvert_bench (they link the delivery code, not the
+# executable). RUNS scales the repetitions (default 15); PEOPLE lists the
+# People folder sizes (default "0 10000 100000"; the first is the base).
+# A benchmark that fails is named and left out of the table.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build-bench}
 runs=${RUNS:-15}
 "$top/scripts/setup-deps.sh"
 [ -f "$build/build.ninja" ] || cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-ninja -C "$build" -j6 launch_bench startup_bench people_menu_bench textconvert_bench >/dev/null
+ninja -C "$build" -j6 launch_bench startup_bench people_menu_bench textconvert_bench send_bench >/dev/null
 bin=$build/bin
+send_bench=${SEND_BENCH:-$bin/send_bench}
+textconvert_bench=${TEXTCONVERT_BENCH:-$bin/textconvert_bench}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 
 run() {  # NAME COMMAND...: its FIGURE lines go to the table, the rest to standard error
-  echo "== $1" >&2
+  local name=$1
+  echo "== $name" >&2
   shift
-  "$@" | tee -a "$log" | grep -v '^FIGURE|' >&2
+  "$@" | tee -a "$log" | { grep -v '^FIGURE|' || true; } >&2 || echo "== $name: FAILED, left out of the table" >&2
 }
+run "send against curl" "$send_bench" $((runs * 3)) "$runs"
+run "peak memory of a 20 MiB send against curl" "$send_bench" memory
 run "hand-over of a mail link" "$bin/launch_bench" $((runs * 7))
 run "start-up against a bare Qt form" "$bin/startup_bench" "$runs"
-run "People folder: start and menu" "$bin/people_menu_bench" $(((runs + 1) / 2)) 0 10000 100000
+# shellcheck disable=SC2086  # the sizes are words
+run "People folder: start and menu" "$bin/people_menu_bench" $(((runs + 1) / 2)) ${PEOPLE:-0 10000 100000}
 echo "== TextConvert against one whole-buffer iconv" >&2
-"$bin/textconvert_bench" --benchmark_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+"$textconvert_bench" --benchmark_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     2>/dev/null | python3 -c '
 import json, sys
 medians = {b["run_name"]: b["real_time"] for b in json.load(sys.stdin)["benchmarks"] if b.get("aggregate_name") == "median"}
 for name, time in medians.items():
-    if name.startswith("TextConvertChunked/"):
-        charset = name.split("/", 1)[1]
+    kind, _, charset = name.partition("/")
+    if kind in ("TextConvert", "TextConvertChunked"):  # the latter in older trees
         whole = medians.get("IconvWhole/" + charset)
         # Throughput ratio: the reference time over ours.
         print("FIGURE|TextConvert throughput, %s (ms per 4 MiB)|%.2f|%.2f|0.9x" % (charset, time, whole))

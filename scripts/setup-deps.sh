@@ -20,7 +20,7 @@ test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   libattr1-dev
-  python3 python3-aiosmtpd curl
+  python3 python3-aiosmtpd curl time
   xvfb xdotool x11-apps x11-utils xdg-utils imagemagick libx11-dev libxdamage-dev libxtst-dev
   desktop-file-utils librsvg2-bin appstream
   at-spi2-core python3-pyatspi dbus-user-session

@@ -173,6 +173,12 @@ void BApplication::QuitRequestQueued() {
 
 void BApplication::LoopEnded() {
   QuitLoopers(false);
+  // A window that quit by itself may still be taking its widgets down; the
+  // display must serve it until it has gone. Unlocked, so that its ending
+  // can never wait for this looper; a quit of the system waits no longer
+  // than its bound.
+  UnlockFully();
+  WaitForOtherLoopers(QuitWaitLeft());
   if (DisplayServer* display = display_server()) display->StopEventLoop();
 }
 

@@ -36,6 +36,19 @@ LooperRegistry& Registry() {
   return *registry;
 }
 
+// Waits until at most `left` loops run, at most `timeout` microseconds
+// (negative: as long as it takes); false when more still run then.
+bool WaitUntilRunning(int32 left, int64 timeout) {
+  LooperRegistry& registry = Registry();
+  std::unique_lock lock(registry.mutex);
+  const auto ended = [&] { return registry.running <= left; };
+  if (timeout < 0) {
+    registry.changed.wait(lock, ended);
+    return true;
+  }
+  return registry.changed.wait_for(lock, std::chrono::microseconds(timeout), ended);
+}
+
 }  // namespace
 
 BLooper::BLooper(const char* name) : BHandler(name), fLock(name), fExit(std::make_shared<Exit>()) {
@@ -337,12 +350,9 @@ void BLooper::WaitForAllLoopers() {
   registry.changed.wait(lock, [&] { return registry.running == 0; });
 }
 
-bool BLooper::WaitForAllLoopers(int64 timeout) {
-  LooperRegistry& registry = Registry();
-  std::unique_lock lock(registry.mutex);
-  return registry.changed.wait_for(lock, std::chrono::microseconds(timeout),
-                                   [&] { return registry.running == 0; });
-}
+bool BLooper::WaitForOtherLoopers(int64 timeout) { return WaitUntilRunning(1, timeout); }
+
+bool BLooper::WaitForAllLoopers(int64 timeout) { return WaitUntilRunning(0, timeout); }
 
 int32 BLooper::CountRunningLoopers() {
   LooperRegistry& registry = Registry();

@@ -115,6 +115,12 @@ class BLooper : public BHandler {
   // with a timeout (microseconds), at most that long: false when some
   // still run then.
   static void WaitForAllLoopers();
+  // Waits until every looper that ran has ended but the one whose thread
+  // calls (the application's, making sure its windows are gone before it
+  // stops the display), at most `timeout` microseconds (negative: as long
+  // as it takes); false when others still run then. Never call it from
+  // the display's thread.
+  static bool WaitForOtherLoopers(int64 timeout = -1);
   static bool WaitForAllLoopers(int64 timeout);
   static int32 CountRunningLoopers();
 

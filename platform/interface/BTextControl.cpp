@@ -65,4 +65,6 @@ void BTextControl::PeerInvoked(BMessage*) {
   if (Message()) Invoke();
 }
 
+uint64 BTextControl::UserEdits() const { return Peer() ? Peer()->Edits() : 0; }
+
 TextControlPeer* BTextControl::Peer() const { return static_cast<TextControlPeer*>(BView::Peer()); }

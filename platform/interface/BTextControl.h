@@ -25,6 +25,11 @@ class BTextControl : public BControl {
   // control is in a window). The pointer stays valid until the next call
   // of Text or SetText.
   const char* Text() const;
+  // How many edits the user has made to the text while it showed in a
+  // window (typing, pasting, cutting, undoing; SetText counts none), read
+  // without waiting for the display: a change of the number says the user
+  // changed the text. 0 out of a window.
+  uint64 UserEdits() const;
 
   // True shows a mark for each character typed instead of the text, for a
   // password. Text() still returns what was typed.

@@ -39,4 +39,6 @@ std::unique_ptr<ViewPeer> BTextView::MakePeer(ViewPeer* parent) {
   return peer;
 }
 
+uint64 BTextView::UserEdits() const { return Peer() ? Peer()->Edits() : 0; }
+
 TextViewPeer* BTextView::Peer() const { return static_cast<TextViewPeer*>(BView::Peer()); }

@@ -21,6 +21,11 @@ class BTextView : public BView {
   // or SetText.
   const char* Text() const;
   int32 TextLength() const;
+  // How many edits the user has made to the text while it showed in a
+  // window (typing, pasting, cutting, undoing; SetText counts none), read
+  // without waiting for the display: a change of the number says the user
+  // changed the text. 0 out of a window.
+  uint64 UserEdits() const;
 
   // The text wraps anew at the new rectangle's width.
   void SetTextRect(BRect textRect);

@@ -40,7 +40,9 @@ struct HandOverListener::Shared {
 };
 
 struct HandOverListener::Client {
-  LocalSocket socket;
+  // Shared with the client's answer, which writes the acknowledgement
+  // itself (one wake of this thread less before the launch can exit).
+  std::shared_ptr<LocalSocket> socket;
   std::string bytes;
   Clock::time_point deadline;
   bool answering = false;  // read whole, waiting for the answer
@@ -114,14 +116,10 @@ void HandOverListener::Loop() {
       accepting = fShared->accepting && !stop;
       answers.swap(fShared->answers);
     }
-    // Answers given before a stop are delivered first.
+    // Answered clients have had their acknowledgement (or none).
     for (const auto& [id, taken] : answers) {
       auto it = clients.find(id);
-      if (it == clients.end() || !it->second.answering) continue;
-      if (taken)
-        it->second.socket.SendAll(&kAcknowledgement, 1,
-                                  Clock::now() + std::chrono::milliseconds(fReadTimeoutMs));
-      clients.erase(it);
+      if (it != clients.end() && it->second.answering) clients.erase(it);
     }
     if (stop) break;
     if (!accepting && fListening.IsValid()) {
@@ -144,7 +142,7 @@ void HandOverListener::Loop() {
     for (const auto& [id, client] : clients) {
       next = std::min(next, client.deadline);
       if (client.answering) continue;
-      watched.push_back({client.socket.Fd(), POLLIN, 0});
+      watched.push_back({client.socket->Fd(), POLLIN, 0});
       reading.push_back(id);
     }
     if (poll(watched.data(), nfds_t(watched.size()), MillisecondsUntil(next)) < 0 && errno != EINTR) break;
@@ -161,7 +159,7 @@ void HandOverListener::Loop() {
           LocalSocket socket(fd);
           if (clients.size() >= kMaxClients || !socket.PeerIsSameUser()) continue;  // closed here
           Client& client = clients[nextId++];
-          client.socket = std::move(socket);
+          client.socket = std::make_shared<LocalSocket>(std::move(socket));
           client.deadline = Clock::now() + std::chrono::milliseconds(fReadTimeoutMs);
         }
       }
@@ -172,7 +170,7 @@ void HandOverListener::Loop() {
       Client& client = it->second;
       bool ended = false;
       std::vector<std::string> arguments;
-      if (!ReadWaiting(client.socket, client.bytes, &ended) ||
+      if (!ReadWaiting(*client.socket, client.bytes, &ended) ||
           (ended && ArgvHandOver::Decode(client.bytes.data(), client.bytes.size(), arguments) != B_OK)) {
         clients.erase(it);
         continue;
@@ -181,9 +179,15 @@ void HandOverListener::Loop() {
       client.answering = true;
       client.deadline = Clock::now() + std::chrono::milliseconds(fAnswerTimeoutMs);
       std::weak_ptr<Shared> shared = fShared;
-      fReceiver(std::move(arguments), [shared, id = reading[k]](bool taken) {
+      std::weak_ptr<LocalSocket> socket = client.socket;
+      const int sendTimeoutMs = fReadTimeoutMs;
+      fReceiver(std::move(arguments), [shared, socket, sendTimeoutMs, id = reading[k]](bool taken) {
         std::shared_ptr<Shared> alive = shared.lock();
         if (!alive) return;
+        // Gone when the client was dropped meanwhile (its time ran out,
+        // or the listener stopped or stopped accepting).
+        if (std::shared_ptr<LocalSocket> open = socket.lock(); open && taken)
+          open->SendAll(&kAcknowledgement, 1, Clock::now() + std::chrono::milliseconds(sendTimeoutMs));
         std::lock_guard lock(alive->mutex);
         alive->answers.emplace_back(id, taken);
         alive->Wake();

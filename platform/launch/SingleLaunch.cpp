@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -100,11 +101,6 @@ void SingleLaunch::SetAccepting(bool accepting) {
 
 SingleLaunch::Outcome SingleLaunch::Start(const std::vector<std::string>& arguments, Receiver receiver) {
   if (fSocketPath.empty() || fLockFd >= 0) return Outcome::kUnavailable;
-  fLockFd = open(fLockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
-  if (fLockFd < 0) {
-    fProblem = "the single-launch lock file cannot be opened; running alone";
-    return Outcome::kUnavailable;
-  }
   std::string bytes;
   const bool fits = ArgvHandOver::Encode(arguments, bytes) == B_OK;
   auto deadline = LocalSocket::Clock::now() + std::chrono::milliseconds(kClientTimeoutMs);
@@ -112,6 +108,14 @@ SingleLaunch::Outcome SingleLaunch::Start(const std::vector<std::string>& argume
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - LocalSocket::Clock::now());
     if (fits && HandOverBytes(fSocketPath, bytes, int(std::max<int64_t>(left.count(), 1))) == B_OK)
       return Outcome::kHandedOver;
+    // The lock file is opened only now: a launch that hands over at once
+    // never needs it.
+    if (fLockFd < 0)
+      fLockFd = open(fLockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (fLockFd < 0) {
+      fProblem = "the single-launch lock file cannot be opened; running alone";
+      return Outcome::kUnavailable;
+    }
     // Nobody took them: no instance runs, or it is starting, or quitting.
     // The lock tells which; while another holds it, try again.
     if (flock(fLockFd, LOCK_EX | LOCK_NB) == 0) return BecomeOwner(std::move(receiver));
@@ -180,6 +184,23 @@ void SingleLaunch::Leave(std::unique_ptr<SingleLaunch> launch) {
 std::unique_ptr<SingleLaunch> SingleLaunch::TakeLeft() {
   std::lock_guard<std::mutex> hold(gLeftLock);
   return std::move(gLeft);
+}
+
+SingleLaunch::Held SingleLaunch::Release() {
+  assert(!fListener && "a served launch stays where its listener runs");
+  Held held = {fSignature.c_str(), fSocketPath.c_str(), fLockPath.c_str(), fLockFd, fListening.Release()};
+  fLockFd = -1;
+  return held;
+}
+
+std::unique_ptr<SingleLaunch> SingleLaunch::Adopt(const Held& held) {
+  auto launch = std::unique_ptr<SingleLaunch>(new SingleLaunch(nullptr));
+  launch->fSignature = held.signature;
+  launch->fSocketPath = held.socketPath;
+  launch->fLockPath = held.lockPath;
+  launch->fLockFd = held.lockFd;
+  launch->fListening = LocalSocket(held.listeningFd);
+  return launch;
 }
 
 status_t SingleLaunch::HandOver(const std::string& socketPath, const std::vector<std::string>& arguments,

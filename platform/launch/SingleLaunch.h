@@ -87,6 +87,24 @@ class SingleLaunch {
   static void Leave(std::unique_ptr<SingleLaunch> launch);
   static std::unique_ptr<SingleLaunch> TakeLeft();
 
+  // A started launch as plain data, to pass it from a launcher to the
+  // program it loads: the two may each have their own copy of this library
+  // and of the C++ library, so no object of either crosses. The strings
+  // belong to the SingleLaunch it was released from.
+  struct Held {
+    const char* signature;
+    const char* socketPath;
+    const char* lockPath;
+    int lockFd;       // -1 unless the launch became the owner
+    int listeningFd;  // listening, not yet served; -1 likewise
+  };
+  // Gives this launch's lock and listening socket to the result; this
+  // object then owns neither and must outlive the result's strings. Only
+  // for an owner started without a receiver, or a launch that is no owner.
+  Held Release();
+  // A launch that owns what `held` names, as Release left it.
+  static std::unique_ptr<SingleLaunch> Adopt(const Held& held);
+
   // The socket's path for this signature, or "" when no private folder
   // holds a path short enough for a local socket.
   const std::string& SocketPath() const { return fSocketPath; }

@@ -49,6 +49,12 @@ std::string config_home_folder() {
   return Join(user_home_folder(), "/.config");
 }
 
+std::string state_home_folder() {
+  const char* state = getenv("XDG_STATE_HOME");
+  if (state && state[0] == '/') return WithoutTrailingSlashes(state);
+  return Join(user_home_folder(), "/.local/state");
+}
+
 std::string map_path(const char* path) {
   if (!path) return std::string();
   std::string_view rest;

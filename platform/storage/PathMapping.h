@@ -24,3 +24,7 @@ std::string user_home_folder();
 // The XDG config home: $XDG_CONFIG_HOME when it is an absolute path, else
 // the home's ".config" (the freedesktop base directory rules).
 std::string config_home_folder();
+
+// The XDG state home: $XDG_STATE_HOME when it is an absolute path, else
+// the home's ".local/state".
+std::string state_home_folder();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CommandCodes.h"
+#include "compose/DraftStore.h"
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
 #include "tests/support/TestDriver.h"
@@ -99,7 +100,8 @@ TEST_F(ComposeWindow, MovesAndResizesAreKeptInMemoryAndWrittenAtExit) {
   });
 }
 
-TEST_F(ComposeWindow, QuitMenuCloseBoxAndCtrlQEndTheProgramAndSaveTheSettings) {
+// Each way also keeps the typed form as the newest draft.
+TEST_F(ComposeWindow, QuitMenuCloseBoxAndCtrlQEndTheProgramAndSaveTheSettingsAndTheDraft) {
   struct Way {
     const char* what;
     std::function<bool()> quit;
@@ -118,6 +120,8 @@ TEST_F(ComposeWindow, QuitMenuCloseBoxAndCtrlQEndTheProgramAndSaveTheSettings) {
     Start();
     EXPECT_EQ(Run([&] {
                 Ready();
+                ASSERT_TRUE(TD::Type("T_subject", way.what));
+                ASSERT_TRUE(TD::Type("T_msg", "Typed just now"));
                 ASSERT_TRUE(way.quit());
                 EXPECT_TRUE(WaitForEnd());
               }),
@@ -125,6 +129,11 @@ TEST_F(ComposeWindow, QuitMenuCloseBoxAndCtrlQEndTheProgramAndSaveTheSettings) {
     EXPECT_EQ(BLooper::CountRunningLoopers(), 0) << "every thread has ended";
     End();
     EXPECT_EQ(FrameIn(StoredSettings()), kDefaultFrame);
+    const std::vector<Draft> newest = DraftStore().Newest(1);
+    ASSERT_EQ(newest.size(), 1u) << "no draft kept";
+    EXPECT_EQ(newest[0].subject, way.what);
+    EXPECT_EQ(newest[0].text, "Typed just now");
+    ASSERT_EQ(DraftStore().Remove(newest[0].id.String()), B_OK);
   }
 }
 

@@ -119,6 +119,7 @@ TEST_F(ReplicantArchive, DeepArchiveHoldsTheViewThenItsFieldsInOrderAndAShallowO
         {"dragger", B_MESSAGE_TYPE, 1},    {"add_on", B_STRING_TYPE, 1}, {"confdata", B_MESSAGE_TYPE, 1},
         {"from", B_STRING_TYPE, 1},        {"to", B_STRING_TYPE, 1},     {"subject", B_STRING_TYPE, 1},
         {"server", B_STRING_TYPE, 1},      {"port", B_STRING_TYPE, 1},   {"msg", B_STRING_TYPE, 1},
+        {"draft", B_STRING_TYPE, 1},
     };
     EXPECT_EQ(Fields(deep), want);
     std::vector<FieldInfo> wantShallow = want;

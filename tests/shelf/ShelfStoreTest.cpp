@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "compose/DraftStore.h"
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
 #include "platform/interface/BShelf.h"
@@ -69,6 +70,50 @@ TEST_F(ShelfStore, ReplicantComesBackAfterARestartAsItWasLeftAndGoesWhenRemoved)
 
     OpenShelf();
     EXPECT_EQ(CountReplicants(), 0);
+  });
+}
+
+// A shelf that ended without storing its replicants again (a crash, a
+// power cut) gets each form's newer texts back from its draft.
+TEST_F(ShelfStore, AReplicantsDraftOutlivesAStoreNotWrittenAgain) {
+  Run([&] {
+    ASSERT_TRUE(TD::Type("T_to", "bob@example.org"));
+    ASSERT_TRUE(WaitForText("T_to", "bob@example.org"));
+    OpenShelf();
+    DropMainView(BPoint(40, 20));
+    ASSERT_TRUE(WaitInShelf([&] { return Shelf()->Shelf()->CountReplicants() == 1; }));
+    const std::string storedAtTheDrop = fHome.ReadFile(kStoreFile);
+    BString mainId, replicantId;
+    Locked([&] {
+      mainId = View()->DraftId();
+      Window()->Hide();
+    });
+    InShelf([&] { replicantId = dynamic_cast<VelmoView*>(Shelf()->Shelf()->ReplicantAt(0))->DraftId(); });
+    EXPECT_NE(replicantId, mainId) << "the dragged form has a draft of its own";
+
+    ASSERT_TRUE(TD::Type("T_subject", "Typed in the shelf"));
+    Draft draft;
+    ASSERT_TRUE(TD::WaitFor(
+        [&] {
+          return DraftStore().Load(replicantId.String(), &draft) == B_OK &&
+                 draft.subject == "Typed in the shelf";
+        },
+        10000));
+    EXPECT_TRUE(draft.replicant);
+    for (const Draft& listed : DraftStore().Newest(20))
+      EXPECT_NE(listed.id, replicantId) << "a replicant's draft is no main window's";
+    ASSERT_TRUE(CloseShelf());
+    fHome.WriteFile(kStoreFile, storedAtTheDrop);
+
+    OpenShelf();
+    ASSERT_EQ(CountReplicants(), 1);
+    InShelf([&] {
+      auto* back = dynamic_cast<VelmoView*>(Shelf()->Shelf()->ReplicantAt(0));
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->DraftId(), replicantId);
+      EXPECT_STREQ(back->fToField->Text(), "bob@example.org");
+      EXPECT_STREQ(back->fSubjectField->Text(), "Typed in the shelf");
+    });
   });
 }
 

@@ -44,7 +44,7 @@ class DesktopTest : public ::testing::Test {
   static constexpr Point kSendAndQuitButton{402, 483};
   // The "File" menu in the menu bar, and its "Quit" item once it is open.
   static constexpr Point kFileMenu{15, 8};
-  static constexpr Point kQuitItem{47, 51};
+  static constexpr Point kQuitItem{47, 73};  // below About and Drafts
   // Near the two ends of the status bar's bar: a send that gets anywhere
   // colours the first, only a full bar the second.
   static constexpr Point kBarStart{8, 460};
@@ -73,6 +73,8 @@ class DesktopTest : public ::testing::Test {
   // host of the msmtp configuration.
   static ::testing::AssertionResult UsePort(const RunningVelmo& velmo, uint16 port);
   static ::testing::AssertionResult Press(const RunningVelmo& velmo, Point button);
+  // Opens the File menu and, once it shows, clicks Quit, as a person would.
+  static ::testing::AssertionResult ChooseQuit(RunningVelmo& velmo);
   // Waits until the bar shows colour at point, as a person sees it on screen.
   static ::testing::AssertionResult WaitForBar(const RunningVelmo& velmo, Point point, Colour colour);
   // Polls condition until it holds or bound has passed.

@@ -28,6 +28,7 @@ TempHome::TempHome() {
   fHadHome = Save("HOME", fSavedHome);
   fHadConfig = Save("XDG_CONFIG_HOME", fSavedConfig);
   fHadRuntime = Save("XDG_RUNTIME_DIR", fSavedRuntime);
+  fHadState = Save("XDG_STATE_HOME", fSavedState);
   std::string pattern = (fs::temp_directory_path() / "velmo-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   fHome = pattern;
@@ -37,12 +38,14 @@ TempHome::TempHome() {
   setenv("HOME", fHome.c_str(), 1);
   setenv("XDG_CONFIG_HOME", ConfigDir().c_str(), 1);
   setenv("XDG_RUNTIME_DIR", RuntimeDir().c_str(), 1);
+  unsetenv("XDG_STATE_HOME");  // the home's .local/state, made by the program
 }
 
 TempHome::~TempHome() {
   Restore("HOME", fHadHome, fSavedHome);
   Restore("XDG_CONFIG_HOME", fHadConfig, fSavedConfig);
   Restore("XDG_RUNTIME_DIR", fHadRuntime, fSavedRuntime);
+  Restore("XDG_STATE_HOME", fHadState, fSavedState);
   std::error_code ignored;
   // Make every folder writable again so that a test that took rights away
   // still leaves nothing behind.

@@ -25,27 +25,36 @@ Qt::Alignment ToQt(alignment value) {
 
 TextControlPeer::TextControlPeer(ViewPeer* parent, const PeerIdentity& identity, const char* label,
                                  const char* text)
-    : ViewPeer(parent, identity, [label = TextOf(label), text = TextOf(text)](PeerSlot& slot, PeerSlot* up) {
-        QHBoxLayout* row = LabelledBox::Make(slot, up->content, FromUtf8(label));
-        auto* edit = new QLineEdit(slot.widget);
-        // No limit of the edit's own (Qt keeps 32,767 characters by
-        // default); the program bounds what it takes elsewhere.
-        edit->setMaxLength(std::numeric_limits<int>::max());
-        edit->setText(FromUtf8(text));
-        edit->setObjectName(QStringLiteral("edit"));
-        slot.Part<QLabel>("label")->setBuddy(edit);
-        row->addWidget(edit, 1);
-        QObject::connect(edit, &QLineEdit::editingFinished,
-                         [address = slot.address] { address.Report(BMessage(kPeerInvoked)); });
-        slot.focus = edit;
-      }) {}
+    : TextControlPeer(parent, identity, label, text, std::make_shared<EditCount>()) {}
+
+TextControlPeer::TextControlPeer(ViewPeer* parent, const PeerIdentity& identity, const char* label,
+                                 const char* text, std::shared_ptr<EditCount> edits)
+    : ViewPeer(parent, identity,
+               [label = TextOf(label), text = TextOf(text), edits](PeerSlot& slot, PeerSlot* up) {
+                 QHBoxLayout* row = LabelledBox::Make(slot, up->content, FromUtf8(label));
+                 auto* edit = new QLineEdit(slot.widget);
+                 // No limit of the edit's own (Qt keeps 32,767 characters by
+                 // default); the program bounds what it takes elsewhere.
+                 edit->setMaxLength(std::numeric_limits<int>::max());
+                 edit->setText(FromUtf8(text));
+                 edit->setObjectName(QStringLiteral("edit"));
+                 slot.Part<QLabel>("label")->setBuddy(edit);
+                 row->addWidget(edit, 1);
+                 QObject::connect(edit, &QLineEdit::editingFinished,
+                                  [address = slot.address] { address.Report(BMessage(kPeerInvoked)); });
+                 QObject::connect(edit, &QLineEdit::textChanged, [edits] { edits->Changed(); });
+                 slot.focus = edit;
+               }),
+      fEdits(std::move(edits)) {}
 
 void TextControlPeer::SetLabel(const char* label) {
   Post([text = TextOf(label)](PeerSlot& slot) { LabelledBox::SetLabel(slot, FromUtf8(text)); });
 }
 
 void TextControlPeer::SetText(const char* text) {
-  Post([value = TextOf(text)](PeerSlot& slot) { slot.Part<QLineEdit>("edit")->setText(FromUtf8(value)); });
+  Post([value = TextOf(text), edits = fEdits](PeerSlot& slot) {
+    edits->Unnoted([&] { slot.Part<QLineEdit>("edit")->setText(FromUtf8(value)); });
+  });
 }
 
 std::string TextControlPeer::Text() const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/interface/InterfaceDefs.h"
+#include "platform/interface/qt/EditCount.h"
 #include "platform/interface/qt/ViewPeer.h"
 
 class TextControlPeer final : public ViewPeer {
@@ -26,4 +27,12 @@ class TextControlPeer final : public ViewPeer {
   // Completes the typed text from `entries` (shared, never changed); null
   // for no completion.
   void SetCompletions(std::shared_ptr<const std::vector<std::string>> entries);
+  // How many edits the user has made (see EditCount); never waits.
+  uint64 Edits() const { return fEdits->Value(); }
+
+ private:
+  TextControlPeer(ViewPeer* parent, const PeerIdentity& identity, const char* label, const char* text,
+                  std::shared_ptr<EditCount> edits);
+
+  std::shared_ptr<EditCount> fEdits;
 };

@@ -12,18 +12,27 @@ QTextEdit* Edit(PeerSlot& slot) { return static_cast<QTextEdit*>(slot.widget.dat
 }  // namespace
 
 TextViewPeer::TextViewPeer(ViewPeer* parent, const PeerIdentity& identity, const char* text)
-    : ViewPeer(parent, identity, [text = TextOf(text)](PeerSlot& slot, PeerSlot* up) {
-        auto* edit = new TextEdit(up->content);
-        edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
-        edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        edit->document()->setDocumentMargin(2);
-        edit->setPlainText(FromUtf8(text));
-        slot.widget = edit;
-        slot.focus = edit;
-      }) {}
+    : TextViewPeer(parent, identity, text, std::make_shared<EditCount>()) {}
+
+TextViewPeer::TextViewPeer(ViewPeer* parent, const PeerIdentity& identity, const char* text,
+                           std::shared_ptr<EditCount> edits)
+    : ViewPeer(parent, identity,
+               [text = TextOf(text), edits](PeerSlot& slot, PeerSlot* up) {
+                 auto* edit = new TextEdit(up->content);
+                 edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
+                 edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                 edit->document()->setDocumentMargin(2);
+                 edit->setPlainText(FromUtf8(text));
+                 QObject::connect(edit, &QTextEdit::textChanged, [edits] { edits->Changed(); });
+                 slot.widget = edit;
+                 slot.focus = edit;
+               }),
+      fEdits(std::move(edits)) {}
 
 void TextViewPeer::SetText(const char* text) {
-  Post([value = TextOf(text)](PeerSlot& slot) { Edit(slot)->setPlainText(FromUtf8(value)); });
+  Post([value = TextOf(text), edits = fEdits](PeerSlot& slot) {
+    edits->Unnoted([&] { Edit(slot)->setPlainText(FromUtf8(value)); });
+  });
 }
 
 std::string TextViewPeer::Text() const {

@@ -3,8 +3,10 @@
 // fixed pixel width (the text rectangle's).
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "platform/interface/qt/EditCount.h"
 #include "platform/interface/qt/ViewPeer.h"
 
 class TextViewPeer final : public ViewPeer {
@@ -17,4 +19,12 @@ class TextViewPeer final : public ViewPeer {
   // Pixels from the text's left edge at which lines wrap.
   void SetWrapWidth(float width);
   void SetEditable(bool editable);
+  // How many edits the user has made (see EditCount); never waits.
+  uint64 Edits() const { return fEdits->Value(); }
+
+ private:
+  TextViewPeer(ViewPeer* parent, const PeerIdentity& identity, const char* text,
+               std::shared_ptr<EditCount> edits);
+
+  std::shared_ptr<EditCount> fEdits;
 };

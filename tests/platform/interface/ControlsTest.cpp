@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "platform/interface/BAlert.h"
 #include "platform/interface/BButton.h"
@@ -157,6 +158,39 @@ TEST_F(Controls, TypedTextIsWhatTextReturnsOnTheWindowThread) {
   BRect frame;
   ASSERT_TRUE(TD::WidgetFrame("T_from", &frame));
   EXPECT_EQ(frame, BRect(3, 3, 400, 25));
+}
+
+// A looper learns that the user changed a text without reading it: typed
+// keys count, the program's own SetText does not.
+TEST_F(Controls, UserEditsCountTheKeysTypedAndNotTheTextsSet) {
+  auto* to = new BTextControl(BRect(60, 25, 400, 47), "T_to", "To :", "", nullptr);
+  auto* text = new BTextView(BRect(3, 93, 396, 435), "T_msg", BRect(0, 0, 393, 342), B_FOLLOW_ALL_SIDES,
+                             B_WILL_DRAW | B_NAVIGABLE);
+  view->AddChild(to);
+  view->AddChild(text);
+  window->Show();
+  // Each reading is made on the window's thread, as a looper makes it.
+  auto edits = [&] {
+    std::atomic<bool> read{false};
+    std::pair<uint64, uint64> counts;
+    OnWindowThread([&] {
+      counts = {to->UserEdits(), text->UserEdits()};
+      read = true;
+    });
+    EXPECT_TRUE(TD::WaitFor([&] { return read.load(); }));
+    return counts;
+  };
+
+  OnWindowThread([&] {
+    to->SetText("set by the program");
+    text->SetText("set as well");
+  });
+  ASSERT_TRUE(TD::WaitFor(
+      [] { return TD::Text("T_to") == "set by the program" && TD::Text("T_msg") == "set as well"; }));
+  EXPECT_EQ(edits(), std::make_pair(uint64(0), uint64(0)));
+  ASSERT_TRUE(TD::Type("T_to", "x", false));
+  ASSERT_TRUE(TD::Type("T_msg", "yz", false));
+  EXPECT_EQ(edits(), std::make_pair(uint64(1), uint64(2)));
 }
 
 TEST_F(Controls, TextControlsKeepLongTextsWhole) {

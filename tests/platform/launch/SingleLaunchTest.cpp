@@ -20,6 +20,7 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -142,6 +143,34 @@ TEST(SingleLaunch, OwnerGoneLetsTheNextLaunchOwnAndRemovesItsSocket) {
   EXPECT_FALSE(fs::exists(socketPath));
   SingleLaunch next(kSignature);
   EXPECT_EQ(next.Start({"velmo"}, inbox.Receiver()), Outcome::kFirstInstance);
+}
+
+// A launcher releases the lock and socket it took to the program it loads:
+// launches that come meanwhile wait in the backlog and reach the adopting
+// launch once it serves; the released one removes nothing when it goes.
+TEST(SingleLaunch, AReleasedOwnerLivesOnInTheLaunchThatAdoptsIt) {
+  DesktopHome home;
+  Inbox inbox;
+  auto launcher = std::make_unique<SingleLaunch>(kSignature);
+  ASSERT_EQ(launcher->Start({"velmo"}, nullptr), Outcome::kFirstInstance);
+  const std::string socketPath = launcher->SocketPath();
+  std::unique_ptr<SingleLaunch> program = SingleLaunch::Adopt(launcher->Release());
+  EXPECT_FALSE(launcher->IsOwner());
+  EXPECT_TRUE(program->IsOwner());
+  EXPECT_EQ(program->SocketPath(), socketPath);
+
+  Outcome meanwhile = Outcome::kUnavailable;
+  std::thread later([&] {
+    meanwhile = SingleLaunch(kSignature).Start({"velmo", "mailto:meanwhile"}, nullptr);
+  });
+  launcher.reset();
+  EXPECT_TRUE(fs::exists(socketPath));
+  program->SetReceiver(inbox.Receiver());
+  later.join();
+  EXPECT_EQ(meanwhile, Outcome::kHandedOver);
+  EXPECT_EQ(inbox.WaitFor(1), (std::vector<Arguments>{{"velmo", "mailto:meanwhile"}}));
+  program.reset();
+  EXPECT_FALSE(fs::exists(socketPath));
 }
 
 TEST(SingleLaunch, StaleSocketDoesNotBlockTheNextStart) {

@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+#include "compose/DraftStore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <random>
+
+#include "platform/app/BMessage.h"
+
+namespace {
+
+constexpr int32 kVersion = 1;
+constexpr size_t kIdLength = 16;
+constexpr char kSuffix[] = ".draft";
+
+std::string FileName(const char* id) { return std::string(id) + kSuffix; }
+
+// The id of a draft file's name, or empty for any other name.
+BString IdOf(const std::string& name) {
+  const size_t suffix = strlen(kSuffix);
+  if (name.size() != kIdLength + suffix || name.compare(kIdLength, suffix, kSuffix) != 0) return BString();
+  BString id(name.substr(0, kIdLength).c_str());
+  return DraftStore::IsId(id.String()) ? id : BString();
+}
+
+int64 Now() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+bool Draft::SameForm(const Draft& other) const {
+  return to == other.to && subject == other.subject && text == other.text;
+}
+
+DraftStore::DraftStore() : fFolder("velmo/drafts") {}
+
+BString DraftStore::NewId() {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::random_device random;
+  BString id;
+  for (size_t i = 0; i < kIdLength; i++) id << kDigits[random() % 16];
+  return id;
+}
+
+bool DraftStore::IsId(const char* id) {
+  if (!id || strlen(id) != kIdLength) return false;
+  return std::all_of(id, id + kIdLength,
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+status_t DraftStore::Keep(Draft draft) const {
+  if (!IsId(draft.id.String())) return B_BAD_VALUE;
+  BMessage message(kDraftCode);
+  message.AddInt32("version", kVersion);
+  message.AddString("to", draft.to);
+  message.AddString("subject", draft.subject);
+  message.AddString("text", draft.text);
+  message.AddInt64("saved", Now());
+  message.AddBool("replicant", draft.replicant);
+  const std::string bytes = message.Flatten();
+  if (bytes.size() > kMaxBytes) return B_BUFFER_OVERFLOW;
+  return fFolder.Write(FileName(draft.id.String()), bytes);
+}
+
+status_t DraftStore::Load(const char* id, Draft* draft) const {
+  if (!IsId(id)) return B_BAD_VALUE;
+  std::string bytes;
+  if (status_t status = fFolder.Read(FileName(id), kMaxBytes, &bytes); status != B_OK)
+    return status == B_ENTRY_NOT_FOUND ? status : B_BAD_DATA;
+  BMessage message;
+  if (message.Unflatten(bytes.data(), ssize_t(bytes.size())) != B_OK || message.what != kDraftCode ||
+      message.FindInt32("version", 0) != kVersion)
+    return B_BAD_DATA;
+  Draft loaded;
+  loaded.id = id;
+  if (message.FindString("to", &loaded.to) != B_OK ||
+      message.FindString("subject", &loaded.subject) != B_OK ||
+      message.FindString("text", &loaded.text) != B_OK ||
+      message.FindInt64("saved", 0, &loaded.saved) != B_OK ||
+      message.FindBool("replicant", &loaded.replicant) != B_OK)
+    return B_BAD_DATA;
+  *draft = loaded;
+  return B_OK;
+}
+
+status_t DraftStore::Remove(const char* id) const {
+  if (!IsId(id)) return B_BAD_VALUE;
+  return fFolder.Remove(FileName(id));
+}
+
+std::vector<Draft> DraftStore::Newest(size_t limit) const {
+  // Ordered by the files' times, so that a start with many drafts reads
+  // only the few it shows.
+  std::vector<StateFolder::Entry> entries = fFolder.List();
+  std::sort(entries.begin(), entries.end(),
+            [](const StateFolder::Entry& a, const StateFolder::Entry& b) { return a.modified > b.modified; });
+  std::vector<Draft> drafts;
+  for (const StateFolder::Entry& entry : entries) {
+    if (drafts.size() >= limit) break;
+    const BString id = IdOf(entry.name);
+    Draft draft;
+    if (id.IsEmpty() || size_t(entry.size) > kMaxBytes || Load(id.String(), &draft) != B_OK ||
+        draft.replicant)
+      continue;
+    drafts.push_back(draft);
+  }
+  return drafts;
+}

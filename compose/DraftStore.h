@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+// The drafts of unsent compose forms, one file per form in
+// $XDG_STATE_HOME/velmo/drafts/ (folders 0700, files 0600, each written
+// whole in one step). A file is a flattened message of our own (command
+// code kDraftCode, "version" 1) with the form's "to", "subject" and "text",
+// the time it was kept ("saved", seconds) and whether a replicant's form
+// owns it ("replicant"). A file that is damaged, larger than kMaxBytes, of
+// another kind or version, or a link, is skipped and left where it is.
+// Safe from any thread: every call reads or writes the disk afresh.
+#pragma once
+
+#include <vector>
+
+#include "platform/storage/StateFolder.h"
+#include "platform/support/BString.h"
+
+struct Draft {
+  BString id;  // the form's draft id (see DraftStore::IsId)
+  BString to;
+  BString subject;
+  BString text;
+  int64 saved = 0;  // seconds since the epoch
+  bool replicant = false;
+
+  // A form whose To, Subject and text are empty has no draft.
+  bool IsEmpty() const { return to.IsEmpty() && subject.IsEmpty() && text.IsEmpty(); }
+  // Same To, Subject and text.
+  bool SameForm(const Draft& other) const;
+};
+
+class DraftStore {
+ public:
+  static constexpr uint32 kDraftCode = four_char_code("VDrf");
+  static constexpr size_t kMaxBytes = 8 * 1024 * 1024;
+
+  // The drafts folder as the environment names it now.
+  DraftStore();
+
+  // A fresh random id: 16 lowercase hexadecimal digits.
+  static BString NewId();
+  // True for an id NewId could have made; only those name files, so no
+  // id taken from an archive can reach outside the folder.
+  static bool IsId(const char* id);
+
+  // Writes `draft` (its id must pass IsId) with "saved" set to now. Returns
+  // B_OK or the error of making the folder or writing the file
+  // (B_PERMISSION_DENIED, B_DEVICE_FULL, ...; B_BUFFER_OVERFLOW for a form
+  // larger than kMaxBytes); the old file then stays.
+  status_t Keep(Draft draft) const;
+  // Fills `*draft` from the file of `id`; B_ENTRY_NOT_FOUND, or B_BAD_DATA
+  // for a file that is skipped (see above).
+  status_t Load(const char* id, Draft* draft) const;
+  // Removes the draft of `id`; B_OK when there was none.
+  status_t Remove(const char* id) const;
+  // The readable drafts of main-window forms (replicants' left out),
+  // newest first, at most `limit`. Only the files needed are read.
+  std::vector<Draft> Newest(size_t limit) const;
+
+  const std::string& Folder() const { return fFolder.Path(); }
+
+ private:
+  StateFolder fFolder;
+};

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+// A private folder below the XDG state home for files a program keeps
+// between runs (its own data, not settings): made with mode 0700 where
+// missing, its files written whole (write_file_atomically, mode 0600) and
+// read with a bound, never through a link.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/support/SupportDefs.h"
+
+class StateFolder {
+ public:
+  // One regular file of the folder as List finds it.
+  struct Entry {
+    std::string name;
+    int64 modified = 0;  // seconds since the epoch
+    int64 size = 0;
+  };
+
+  // The folder `relative` (e.g. "velmo/drafts") below the state home as
+  // the environment names it now. Nothing is touched on disk.
+  explicit StateFolder(const std::string& relative);
+
+  const std::string& Path() const { return fPath; }
+
+  // Creates the folder and every missing parent below the state home
+  // (mode 0700); B_OK when it exists already. Errors: B_PERMISSION_DENIED,
+  // B_NOT_A_DIRECTORY (a file or a link stands in the way), ...
+  status_t Make() const;
+  // The regular files of the folder, in no order; links, folders and other
+  // kinds are left out. Empty when the folder is missing or unreadable.
+  std::vector<Entry> List() const;
+  // Replaces `*content` with the file `name` (a plain name, no '/').
+  // B_LINK_LIMIT for a link, B_NOT_ALLOWED for anything but a regular
+  // file, B_BUFFER_OVERFLOW when it holds more than `maxBytes`, or the
+  // errors of open and read; `*content` is then empty.
+  status_t Read(const std::string& name, size_t maxBytes, std::string* content) const;
+  // Makes the folder where missing, then writes the file `name` whole.
+  // Returns the first error; the old file is then unchanged.
+  status_t Write(const std::string& name, const std::string& content) const;
+  // Removes the file `name`; B_OK when it was already gone.
+  status_t Remove(const std::string& name) const;
+
+ private:
+  std::string File(const std::string& name) const;
+
+  std::string fPath;
+};

@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: MIT
+// The draft files on real disk in a temporary home: where they go and with
+// which modes, the order of the newest, and the files that are skipped
+// and left in place.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "compose/DraftStore.h"
+#include "platform/app/BMessage.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/UnwritableFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kFolder[] = ".local/state/velmo/drafts";
+
+Draft MakeDraft(const char* subject, const char* text = "Some words of the text") {
+  Draft draft;
+  draft.id = DraftStore::NewId();
+  draft.to = "ann@example.org";
+  draft.subject = subject;
+  draft.text = text;
+  return draft;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info;
+  EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 0777;
+}
+
+TEST(DraftStore, KeepsAFormInPrivateFoldersAndLoadsItBack) {
+  TempHome home;
+  const Draft draft = MakeDraft("Café menu", "Line 1\nLine 2");
+  ASSERT_EQ(DraftStore().Keep(draft), B_OK);
+  EXPECT_EQ(DraftStore().Folder(), home.Home() + "/" + kFolder);
+  for (const char* folder : {".local", ".local/state", ".local/state/velmo", kFolder})
+    EXPECT_EQ(ModeOf(home.Home() + "/" + folder), 0700u) << folder;
+  EXPECT_EQ(ModeOf(home.Home() + "/" + kFolder + "/" + draft.id.String() + ".draft"), 0600u);
+
+  Draft loaded;
+  ASSERT_EQ(DraftStore().Load(draft.id.String(), &loaded), B_OK);
+  EXPECT_TRUE(loaded.SameForm(draft));
+  EXPECT_EQ(loaded.id, draft.id);
+  EXPECT_GT(loaded.saved, 0);
+
+  ASSERT_EQ(DraftStore().Remove(draft.id.String()), B_OK);
+  EXPECT_EQ(DraftStore().Load(draft.id.String(), &loaded), B_ENTRY_NOT_FOUND);
+  EXPECT_EQ(DraftStore().Remove(draft.id.String()), B_OK) << "already gone";
+}
+
+TEST(DraftStore, OnlyIdsItMadeNameFiles) {
+  TempHome home;
+  EXPECT_TRUE(DraftStore::IsId(DraftStore::NewId().String()));
+  EXPECT_NE(DraftStore::NewId(), DraftStore::NewId());
+  Draft draft = MakeDraft("Escape");
+  for (const char* id : {"", "../../../../etc/x", "0123456789ABCDEF", "0123456789abcde", "0123456789abcdef0",
+                         "0123456789abc/ef"}) {
+    draft.id = id;
+    EXPECT_EQ(DraftStore().Keep(draft), B_BAD_VALUE) << id;
+    EXPECT_EQ(DraftStore().Load(id, &draft), B_BAD_VALUE) << id;
+  }
+}
+
+TEST(DraftStore, NewestComeFirstBoundedAndWithoutReplicants) {
+  TempHome home;
+  std::vector<Draft> kept;
+  for (int i = 0; i < 4; i++) {
+    Draft draft = MakeDraft(("Draft " + std::to_string(i)).c_str());
+    draft.replicant = i == 3;
+    ASSERT_EQ(DraftStore().Keep(draft), B_OK);
+    // The order comes from the files' times; give each its own second.
+    const std::string path = DraftStore().Folder() + "/" + draft.id.String() + ".draft";
+    fs::last_write_time(path, fs::file_time_type::clock::now() + std::chrono::seconds(10 * i));
+    kept.push_back(draft);
+  }
+  const std::vector<Draft> newest = DraftStore().Newest(2);
+  ASSERT_EQ(newest.size(), 2u);
+  EXPECT_EQ(newest[0].subject, "Draft 2") << "the replicant's draft is left out";
+  EXPECT_EQ(newest[1].subject, "Draft 1");
+  EXPECT_EQ(DraftStore().Newest(20).size(), 3u);
+}
+
+// Each bad file is skipped by Load and Newest, and stays on disk as it was.
+TEST(DraftStore, DamagedOversizedForeignAndLinkedFilesAreSkippedAndLeft) {
+  TempHome home;
+  const Draft good = MakeDraft("Good");
+  ASSERT_EQ(DraftStore().Keep(good), B_OK);
+  const std::string folder = DraftStore().Folder();
+  const std::string goodBytes = home.ReadFile(std::string(kFolder) + "/" + good.id.String() + ".draft");
+
+  BMessage foreign(four_char_code("ABCD"));
+  foreign.AddString("to", "x");
+  BMessage newer(DraftStore::kDraftCode);
+  newer.AddInt32("version", 2);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } kCases[] = {
+      {"damaged", goodBytes.substr(0, goodBytes.size() / 2)},
+      {"garbage", "not a draft at all"},
+      {"oversized", std::string(DraftStore::kMaxBytes + 1, 'x')},
+      {"foreign", foreign.Flatten()},
+      {"another version", newer.Flatten()},
+  };
+  for (const auto& c : kCases) {
+    const BString id = DraftStore::NewId();
+    const std::string relative = std::string(kFolder) + "/" + id.String() + ".draft";
+    home.WriteFile(relative, c.bytes);
+    Draft loaded;
+    EXPECT_EQ(DraftStore().Load(id.String(), &loaded), B_BAD_DATA) << c.what;
+    EXPECT_EQ(home.ReadFile(relative), c.bytes) << c.what << " left in place";
+  }
+  // A link to a good draft elsewhere.
+  const BString linked = DraftStore::NewId();
+  home.WriteFile("elsewhere.draft", goodBytes);
+  const std::string link = folder + "/" + linked.String() + ".draft";
+  ASSERT_EQ(symlink((home.Home() + "/elsewhere.draft").c_str(), link.c_str()), 0);
+  Draft loaded;
+  EXPECT_EQ(DraftStore().Load(linked.String(), &loaded), B_BAD_DATA);
+  EXPECT_TRUE(fs::is_symlink(link));
+
+  const std::vector<Draft> newest = DraftStore().Newest(20);
+  ASSERT_EQ(newest.size(), 1u) << "only the good draft";
+  EXPECT_EQ(newest[0].id, good.id);
+}
+
+TEST(DraftStore, AnUnwritableFolderFailsAndKeepsTheOldFile) {
+  TempHome home;
+  const Draft draft = MakeDraft("First");
+  ASSERT_EQ(DraftStore().Keep(draft), B_OK);
+  UnwritableFolder locked(DraftStore().Folder());
+  if (!locked.Effective()) GTEST_SKIP() << "the folder cannot be made unwritable here";
+  Draft changed = draft;
+  changed.subject = "Second";
+  EXPECT_NE(DraftStore().Keep(changed), B_OK);
+  Draft loaded;
+  ASSERT_EQ(DraftStore().Load(draft.id.String(), &loaded), B_OK);
+  EXPECT_EQ(loaded.subject, "First");
+}
+
+}  // namespace

@@ -50,14 +50,17 @@ class ComposeSecureSend : public ComposeSend {
   }
   std::string Trust() const { return "tls_trust_file " + fCertificates.CaFile() + "\n"; }
 
-  // Waits for the password window and answers it.
+  // Waits for the password window, answers it, and waits until it is gone,
+  // so that the next send's window is never mistaken for this one.
   static void AnswerPassword(const char* typed, bool remember, const char* button) {
-    ASSERT_TRUE(TD::WaitFor([] { return TD::IsTypingHidden("T_password"); })) << "no password window";
+    ASSERT_TRUE(TD::WaitFor([] { return TD::IsShown("Password") && TD::IsTypingHidden("T_password"); }))
+        << "no password window";
     ASSERT_TRUE(TD::Type("T_password", typed));
     if (remember) {
       ASSERT_TRUE(TD::Press("C_remember"));
     }
     ASSERT_TRUE(TD::Press(button));
+    ASSERT_TRUE(TD::WaitFor([] { return !TD::IsShown("Password"); })) << "the password window stays";
   }
 
   TestCertificates fCertificates;
@@ -168,8 +171,6 @@ TEST_F(ComposeKeyringSend, ThePasswordWindowAsksAndOnlyTheKeyringRemembers) {
     // Typed without "Remember": used for this send only.
     ASSERT_TRUE(TD::Press("B_send"));
     AnswerPassword(kPassword, false, "B_ok");
-    EXPECT_TRUE(
-        TD::WaitFor([] { return TD::Text("T_password").empty() && !TD::IsTypingHidden("T_password"); }));
     StatusBarReading bar;
     EXPECT_TRUE(TD::WaitFor(
         [&] { return TD::ReadStatusBar(kBar, &bar) && bar.trailingText == "Your Email has been sent"; }));

@@ -29,7 +29,8 @@ class RunningVelmo : public ::testing::Test {
   // Preferences > Configuration, then waits for the window.
   void OpenConfiguration() {
     ASSERT_TRUE(TD::PickMenuItem("M_velmo", {"Preferences", "Configuration"}));
-    ASSERT_TRUE(TD::WaitFor([] { return TD::CountViews("MainConfView") == 1; }));
+    ASSERT_TRUE(TD::WaitFor(
+        [] { return TD::CountViews("MainConfView") == 1 && TD::IsShown("Velmo Configuration"); }));
   }
 
   void CloseConfiguration() {

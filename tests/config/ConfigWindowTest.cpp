@@ -86,7 +86,7 @@ class ConfigWindowTest : public ::testing::Test {
   void Open(const BMessage& config) {
     window = new ConfigWindow(kTitle, &config);
     window->Show();
-    ASSERT_TRUE(TD::WaitFor([] { return TD::CountViews("MainConfView") == 1; }));
+    ASSERT_TRUE(TD::WaitFor([] { return TD::CountViews("MainConfView") == 1 && TD::IsShown(kTitle); }));
   }
 
   // Presses Save; what the application received.

@@ -283,7 +283,7 @@ TEST_F(SecureSessionTest, NothingGoesInClearWhenTlsCannotStart) {
            .Send("250-test.example\r\n250 STARTTLS\r\n")
            .AwaitLine()
            .Send("220 go ahead\r\n")
-           .Pause(100ms)
+           .Await("\x16\x03")  // the client's first TLS record
            .Send("250 not TLS\r\n")
            .Close(),
        "tls on\nauth on\n", "The secure connection to 127.0.0.1 failed",

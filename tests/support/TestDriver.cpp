@@ -372,6 +372,11 @@ bool TestDriver::CloseWindow(const char* title) {
   return true;
 }
 
+bool TestDriver::IsShown(const char* title) {
+  QWidget* window = FindWindow(title);
+  return window && window->isVisible();
+}
+
 bool TestDriver::MoveWindow(const char* title, BPoint where) {
   QWidget* window = FindWindow(title);
   if (!window) return false;

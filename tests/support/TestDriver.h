@@ -94,6 +94,9 @@ class TestDriver {
   // What the user does to a window: the close box, a move of the client
   // area to `where`, a resize to the platform's Width/Height.
   static bool CloseWindow(const char* title);
+  // Whether a window titled `title` is on screen: once it is, every view
+  // its constructor added is there too (the display applies them in order).
+  static bool IsShown(const char* title);
   static bool MoveWindow(const char* title, BPoint where);
   static bool ResizeWindow(const char* title, float width, float height);
   // The widget's frame in its parent widget's coordinates (a window's on

@@ -21,11 +21,8 @@ const CommandLine::Program kVelmoCommandLine = {
 // here only the options are read, the hand-over tried and the display
 // checked, before anything starts.
 int main(int argc, char** argv) {
-  if (const int status = CommandLine::ReadOptions(argc, argv, kVelmoCommandLine, stdout, stderr);
+  if (const int status = CommandLine::Check(argc, argv, kVelmoCommandLine, ProgramLoader::HandedOver);
       status != CommandLine::kStart)
-    return status;
-  if (ProgramLoader::HandedOver(argc, argv)) return 0;
-  if (const int status = CommandLine::CheckDisplay(kVelmoCommandLine, stderr); status != CommandLine::kStart)
     return status;
   return ProgramLoader::Load(argc, argv, "libvelmo_program.so", "velmo_main");
 }

@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "compose/VCardReader.h"
-#include "platform/app/AppDefs.h"
 #include "platform/storage/BDirectory.h"
 #include "platform/storage/BEntry.h"
 #include "platform/storage/BFile.h"
 #include "platform/storage/BNodeInfo.h"
 #include "platform/storage/BoundedRead.h"
 #include "platform/storage/StorageDefs.h"
+#include "platform/support/TypeCodes.h"
 
 namespace {
 

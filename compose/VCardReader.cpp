@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/support/TrimBlanks.h"
+
 namespace {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
@@ -22,12 +24,6 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
 }
 
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
-
-std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // The logical lines of a file: unfolded (RFC 6350 section 3.2), and with
 // the soft line breaks of a quoted-printable value (a 2.1 card's) joined,
@@ -155,7 +151,7 @@ std::string Unescaped(std::string_view value, char separator = '\0', std::string
 std::string Label(std::string text) {
   for (char& c : text)
     if (IsControl(c)) c = ' ';
-  std::string label(Trimmed(text));
+  std::string label(trim_blanks(text));
   if (label.size() > VCardReader::kMaxValueBytes) {
     size_t cut = VCardReader::kMaxValueBytes;
     while (cut > 0 && (static_cast<unsigned char>(label[cut]) & 0xC0) == 0x80) cut--;
@@ -188,11 +184,11 @@ struct Card {
   bool broken = false;
 
   void Take(const Property& property) {
-    if (property.name == "VERSION") version = Trimmed(property.value);
+    if (property.name == "VERSION") version = trim_blanks(property.value);
     if (!IsPlainText(property.params)) return;
     if (property.name == "FN" && formattedName.empty()) formattedName = Label(Unescaped(property.value));
     if (property.name == "NICKNAME" && nickname.empty()) nickname = FirstNickname(property.value);
-    if (property.name == "EMAIL") addresses.emplace_back(Trimmed(Unescaped(property.value)));
+    if (property.name == "EMAIL") addresses.emplace_back(trim_blanks(Unescaped(property.value)));
   }
 
   void AddItems(std::vector<Person>* items) const {
@@ -206,7 +202,7 @@ struct Card {
 };
 
 bool IsCardBoundary(const Property& property, const char* name) {
-  return property.name == name && EqualsIgnoringCase(Trimmed(property.value), "VCARD");
+  return property.name == name && EqualsIgnoringCase(trim_blanks(property.value), "VCARD");
 }
 
 }  // namespace

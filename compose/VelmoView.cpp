@@ -372,6 +372,7 @@ bool VelmoView::SendRequested() {
     return false;
   };
   auto serverFailure = [this, &connection]() {
+    if (connection->ServerClosed()) return SendFailure("The server closed the connection");
     StatusError("Message error from server");
     MsgErreur(connection->LastReply().String());
     return false;
@@ -392,7 +393,8 @@ bool VelmoView::SendRequested() {
   fStatusBar->Update(kStep, "", "Connecting host");
   if (!connection->Connect()) return fail("Connection to host failed");
   if (session && !session->SecureFirst()) return sessionFailure();
-  if (connection->ReceiveData() < 0) return fail("The server is mute");
+  if (connection->ReceiveData() < 0)
+    return connection->ServerClosed() ? serverFailure() : fail("The server is mute");
 
   fStatusBar->Update(kStep, "", session ? "EHLO" : "HELO");
   if (session) {

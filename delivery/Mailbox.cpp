@@ -1,15 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "delivery/Mailbox.h"
 
+#include "platform/support/TrimBlanks.h"
+
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // The position of the first `wanted` in text that is outside a quoted
 // string (and, when brackets count, outside "<...>"), or npos.
@@ -45,7 +39,7 @@ std::string Unquoted(std::string_view name) {
 
 }  // namespace
 
-Mailbox::Mailbox(std::string_view text) : fText(Trimmed(text)) {
+Mailbox::Mailbox(std::string_view text) : fText(trim_blanks(text)) {
   const size_t open = FindOutside(fText, '<', false);
   if (open != std::string::npos) ReadBracketed(open);
   else fAddress = fText;
@@ -54,7 +48,7 @@ Mailbox::Mailbox(std::string_view text) : fText(Trimmed(text)) {
 
 void Mailbox::ReadBracketed(size_t open) {
   fBracketed = true;
-  fName = Unquoted(Trimmed(std::string_view(fText).substr(0, open)));
+  fName = Unquoted(trim_blanks(std::string_view(fText).substr(0, open)));
   const size_t close = fText.find('>', open);
   if (close == std::string::npos) {
     fShape = kMalformed;
@@ -80,7 +74,7 @@ std::vector<Mailbox> Mailbox::List(std::string_view field) {
   for (;;) {
     const size_t comma = FindOutside(field, ',', true);
     const std::string_view element = field.substr(0, comma);
-    if (!Trimmed(element).empty()) mailboxes.emplace_back(element);
+    if (!trim_blanks(element).empty()) mailboxes.emplace_back(element);
     if (comma == std::string_view::npos) return mailboxes;
     field.remove_prefix(comma + 1);
   }

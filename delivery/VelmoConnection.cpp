@@ -74,14 +74,12 @@ int32 VelmoConnection::ReceiveData() {
   assert(fEndpoint);
   ReplyReader reader;
   EndpointSource source(*fEndpoint);
-  const int32 result = reader.ReadFrom(source);
-  if (reader.Taken() == 0) {
-    fWorked = false;
-    return result;
-  }
-  fLastReply.SetTo(reader.Kept().data(), int32(reader.Kept().size()));
-  fWorked = result >= 0;
-  return result < 0 ? result : int32(std::min<size_t>(reader.Taken(), INT32_MAX));
+  int32 result = reader.ReadFrom(source);
+  fServerClosed = result == 0;  // the end of the stream before the reply's end
+  if (fServerClosed) result = B_CONNECTION_CLOSED;
+  if (reader.Taken() > 0) fLastReply.SetTo(reader.Kept().data(), int32(reader.Kept().size()));
+  fWorked = result > 0;
+  return fWorked ? int32(std::min<size_t>(reader.Taken(), INT32_MAX)) : result;
 }
 
 bool VelmoConnection::Identify() {
@@ -167,9 +165,7 @@ int32 VelmoConnection::SendBlock(DataStream& message) {
   return int32(std::min<int64>(sent, INT32_MAX));
 }
 
-bool VelmoConnection::Transaction(const char* command) {
-  return SendLine(command) >= 0 && ReceiveData() >= 0;
-}
+bool VelmoConnection::Transaction(const char* command) { return SendLine(command) >= 0 && ReceiveData() > 0; }
 
 bool VelmoConnection::IsRecvSuccess(const char* code) const {
   return strncmp(fLastReply.String(), code, kCodeLength) == 0;

@@ -57,13 +57,16 @@ class VelmoConnection {
   // The whole reply must come within the endpoint's receive timeout, and
   // within ReplyReader::kMaxLength (1 MiB) bytes. The first 64 KiB of it
   // (up to a NUL byte, if any) become LastReply(). Returns the reply's
-  // byte count, 0 when the server closed the connection before sending any
-  // of it, or a negative status when a receive failed or the time ran out
-  // (B_TIMED_OUT), or the reply was too long (B_BUFFER_OVERFLOW). After 0
-  // or a negative status LastReply() is unchanged unless part of the reply
-  // had come, and then it holds that part. A reply cut short by the server closing is taken
-  // as the whole reply.
+  // byte count, or a negative status: B_CONNECTION_CLOSED when the server
+  // closed the connection before the reply was complete (ServerClosed()
+  // then tells so), B_TIMED_OUT when the time ran out, B_BUFFER_OVERFLOW
+  // when the reply was too long, another when a receive failed. After a
+  // negative status LastReply() is unchanged unless part of the reply had
+  // come, and then it holds that part.
   int32 ReceiveData();
+  // True when the latest ReceiveData (also inside the command operations)
+  // met the end of the stream before its reply was complete.
+  bool ServerClosed() const { return fServerClosed; }
 
   // "HELO" and this program's fixed host name; true on a "250" reply.
   bool Identify();
@@ -106,9 +109,8 @@ class VelmoConnection {
   // Sends every piece of message, one Send each. Returns the bytes sent
   // (saturated at INT32_MAX), or the first negative Send result.
   int32 SendBlock(DataStream& message);
-  // SendLine, then ReceiveData; true when neither returned a negative
-  // value. A server that closed (nothing received) still gives true: the
-  // reply test that follows judges the previous reply.
+  // SendLine, then ReceiveData; true when neither failed, so that the
+  // reply test that follows judges this command's whole reply.
   bool Transaction(const char* command);
   // True when the first three bytes of LastReply() equal the first three
   // of code; a reply shorter than three never matches.
@@ -123,6 +125,7 @@ class VelmoConnection {
   BNetAddress fAddress;
   std::unique_ptr<BNetEndpoint> fEndpoint;
   bool fWorked;
+  bool fServerClosed = false;
   BString fLastReply;
   std::vector<std::string> fExtensions;
 };

@@ -12,7 +12,7 @@ runs=${1:-20}
 jobs=$(nproc)
 
 scripts/setup-deps.sh
-scripts/build.sh build-asan -DVELMO_SANITIZE=address,undefined -DVELMO_BENCH=OFF
+scripts/build.sh build-asan -DVELMO_WERROR=ON -DVELMO_SANITIZE=address,undefined -DVELMO_BENCH=OFF
 source scripts/sanitizer-env.sh
 logs=$top/build-asan/stress
 rm -rf "$logs"

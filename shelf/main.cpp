@@ -14,10 +14,7 @@ const CommandLine::Program kShelfCommandLine = {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const int status = CommandLine::ReadOptions(argc, argv, kShelfCommandLine, stdout, stderr);
-      status != CommandLine::kStart)
-    return status;
-  if (const int status = CommandLine::CheckDisplay(kShelfCommandLine, stderr); status != CommandLine::kStart)
+  if (const int status = CommandLine::Check(argc, argv, kShelfCommandLine); status != CommandLine::kStart)
     return status;
   VelmoShelf* shelf = new VelmoShelf();
   shelf->Run();

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Command codes that the platform itself defines; the field type codes are
-// in platform/support/TypeCodes.h.
+// Command codes that the platform itself defines. The type codes of
+// typed data have their own list, in platform/support/TypeCodes.h.
 #pragma once
 
 #include "platform/support/SupportDefs.h"
-#include "platform/support/TypeCodes.h"
 
 // System messages. The values are their four-character codes.
 enum : uint32 {

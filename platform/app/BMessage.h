@@ -26,6 +26,7 @@
 #include "platform/support/BPoint.h"
 #include "platform/support/BRect.h"
 #include "platform/support/BString.h"
+#include "platform/support/TypeCodes.h"
 
 class BMessage {
  public:

@@ -37,3 +37,9 @@ int CommandLine::CheckDisplay(const Program& program, FILE* err) {
           program.name);
   return 1;
 }
+
+int CommandLine::Check(int argc, char** argv, const Program& program, HandOver handOver) {
+  if (const int status = ReadOptions(argc, argv, program, stdout, stderr); status != kStart) return status;
+  if (handOver != nullptr && handOver(argc, argv)) return 0;
+  return CheckDisplay(program, stderr);
+}

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What a program checks before it starts, in two steps.
+// What a program checks before it starts, in two steps (Check takes both
+// as a program's main does).
 //
 // ReadOptions: "--help" (the usage line, the program's summary, the
 // options and its manual page) and "--version" ("NAME VERSION") answer on
@@ -37,4 +38,12 @@ class CommandLine {
   // 1 after writing the line to `err` when no display can be reached,
   // else kStart.
   static int CheckDisplay(const Program& program, FILE* err);
+
+  // A hand-over of the arguments to a running instance: true when one
+  // took them, and the launch is done.
+  using HandOver = bool (*)(int argc, char** argv);
+  // ReadOptions and CheckDisplay on standard output and error, with
+  // handOver (when not null) tried between them: status 0 when it handed
+  // the arguments over. Returns the status to exit with, or kStart.
+  static int Check(int argc, char** argv, const Program& program, HandOver handOver = nullptr);
 };

@@ -128,6 +128,74 @@ void WipePasswords(std::map<std::string, Section>* sections) {
     if (auto found = section.find("password"); found != section.end()) wipe_text(&found->second);
 }
 
+// What the lines read so far have made: every section by name ("" holds
+// the defaults), the accounts' names in the order the file first names
+// them, and the section that later lines set values in (null after an
+// account line without a name, whose lines are ignored).
+struct Sections {
+  std::map<std::string, Section> byName{{"", {}}};
+  std::vector<std::string> order;
+  Section* current = &byName[""];
+
+  Sections() = default;
+  Sections(const Sections&) = delete;  // current points into byName
+  Sections& operator=(const Sections&) = delete;
+};
+
+// The line of content that begins at *start, trimmed; moves *start past it.
+std::string NextLine(const std::string& content, size_t* start) {
+  size_t end = content.find('\n', *start);
+  if (end == std::string::npos) end = content.size();
+  std::string line = content.substr(*start, end - *start);
+  std::string trimmed = KeyFile::Trim(line);
+  wipe_text(&line);
+  *start = end + 1;
+  return trimmed;
+}
+
+// "account NAME [: OTHER, ...]": the account starts with the defaults and
+// the settings of each named account the file has already given.
+void StartAccount(Sections* sections, const std::string& argument) {
+  std::string name;
+  std::vector<std::string> parents;
+  SplitAccountLine(argument, &name, &parents);
+  if (name.empty()) {
+    sections->current = nullptr;
+    return;
+  }
+  Section section = sections->byName[""];
+  for (const std::string& parent : parents)
+    if (auto found = sections->byName.find(parent); found != sections->byName.end() && !parent.empty())
+      Overlay(&section, found->second);
+  if (!sections->byName.count(name)) sections->order.push_back(name);
+  sections->byName[name] = section;
+  sections->current = &sections->byName[name];
+}
+
+// A command that sets a value: kept when it is one this platform uses,
+// its argument reads, and it is not empty (but for an on/off switch).
+void SetValue(Section* section, const std::string& command, const std::string& argument) {
+  if (section == nullptr || !kKeptCommands.count(command)) return;
+  std::string value;
+  if (Unquote(argument, &value) && (!value.empty() || kSwitchCommands.count(command)))
+    (*section)[command] = value;
+  wipe_text(&value);
+}
+
+// One trimmed line that is neither empty nor a comment; the caller wipes it.
+void ReadCommand(Sections* sections, const std::string& line, MsmtpConfig::Passwords passwords) {
+  const size_t space = line.find_first_of(kSpaces);
+  const std::string command = line.substr(0, space);
+  if (command == "password" && passwords == MsmtpConfig::Passwords::kSkip) return;
+  std::string rest = space == std::string::npos ? "" : line.substr(space);
+  std::string argument = KeyFile::Trim(rest);
+  wipe_text(&rest);
+  if (command == "defaults") sections->current = &sections->byName[""];
+  else if (command == "account") StartAccount(sections, argument);
+  else SetValue(sections->current, command, argument);
+  wipe_text(&argument);
+}
+
 }  // namespace
 
 MsmtpConfig::MsmtpConfig(Passwords passwords) {
@@ -151,51 +219,15 @@ std::string MsmtpConfig::FilePath() {
 }
 
 void MsmtpConfig::Parse(const std::string& content, Passwords passwords) {
-  std::map<std::string, Section> sections;  // "" holds the defaults
-  std::vector<std::string> order;
-  Section* current = &sections[""];
-  size_t start = 0;
-  while (start < content.size()) {
-    size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
-    std::string line = KeyFile::Trim(content.substr(start, end - start));
-    start = end + 1;
-    if (line.empty() || line[0] == '#') continue;
-    size_t space = line.find_first_of(kSpaces);
-    std::string command = line.substr(0, space);
-    if (command == "password" && passwords == Passwords::kSkip) {
-      wipe_text(&line);
-      continue;
-    }
-    std::string argument = space == std::string::npos ? "" : KeyFile::Trim(line.substr(space));
+  Sections sections;
+  for (size_t start = 0; start < content.size();) {
+    std::string line = NextLine(content, &start);
+    if (!line.empty() && line[0] != '#') ReadCommand(&sections, line, passwords);
     wipe_text(&line);
-    if (command == "defaults") {
-      current = &sections[""];
-    } else if (command == "account") {
-      std::string name;
-      std::vector<std::string> parents;
-      SplitAccountLine(argument, &name, &parents);
-      if (name.empty()) {
-        current = nullptr;  // a broken section: its lines are ignored
-        continue;
-      }
-      Section section = sections[""];
-      for (const std::string& parent : parents)
-        if (auto found = sections.find(parent); found != sections.end() && !parent.empty())
-          Overlay(&section, found->second);
-      if (!sections.count(name)) order.push_back(name);
-      sections[name] = section;
-      current = &sections[name];
-    } else if (kKeptCommands.count(command) && current != nullptr) {
-      std::string value;
-      if (Unquote(argument, &value) && (!value.empty() || kSwitchCommands.count(command)))
-        (*current)[command] = value;
-      wipe_text(&value);
-    }
-    wipe_text(&argument);
   }
-  for (const std::string& name : order) fAccounts.push_back(AccountFrom(name, sections[name]));
-  WipePasswords(&sections);
+  for (const std::string& name : sections.order)
+    fAccounts.push_back(AccountFrom(name, sections.byName[name]));
+  WipePasswords(&sections.byName);
   for (size_t i = 0; i < fAccounts.size(); i++)
     if (fAccounts[i].name == "default") fDefault = i;
 }

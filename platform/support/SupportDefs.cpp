@@ -57,6 +57,8 @@ const char* strerror_status(status_t status) {
       return "buffer overflow";
     case B_UNSUPPORTED:
       return "unsupported";
+    case B_CONNECTION_CLOSED:
+      return "connection closed";
     default:
       return "unknown error";
   }

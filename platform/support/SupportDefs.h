@@ -49,6 +49,7 @@ enum : status_t {
   B_LINK_LIMIT,
   B_BUFFER_OVERFLOW,
   B_UNSUPPORTED,
+  B_CONNECTION_CLOSED,  // the peer ended the stream before what was awaited
 };
 
 // Builds a four-character code from its four ASCII bytes, read big-endian:

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/compose/ComposeSendFixture.h"
+#include "tests/support/ComposeSendFixture.h"
 #include "tests/support/ParsedMail.h"
 #include "tests/support/PrivateKeyring.h"
 #include "tests/support/RealSmtpServer.h"

@@ -5,10 +5,6 @@
 // character set, and send-and-quit.
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,7 +14,8 @@
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
 #include "platform/net/BNetEndpoint.h"
-#include "tests/compose/ComposeSendFixture.h"
+#include "tests/support/ComposeSendFixture.h"
+#include "tests/support/RefusingPort.h"
 #include "tests/support/ScriptedSmtpServer.h"
 
 using namespace std::chrono_literals;
@@ -29,31 +26,11 @@ using TD = TestDriver;
 const char kGreeting[] = "220 test.example ESMTP ready\r\n";
 const char kHelo[] = "HELO velmo.localdomain\r\n";
 
-// A loopback port that nobody listens on.
-uint16 ClosedPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
-}
-
 // The server's replies up to and including the one to the command at
-// `step` (0: HELO, 1: MAIL FROM, 2: RCPT TO, 3: DATA, 4: the message),
-// which is `refusal`; after it the server waits for the client to close.
-SmtpScript RefusingAt(int step, const std::string& refusal) {
-  const char* accepted[] = {"250 test.example\r\n", "250 2.1.0 Ok\r\n", "250 2.1.5 Ok\r\n",
-                            "354 Go ahead\r\n"};
-  SmtpScript script;
-  script.Send(kGreeting);
-  for (int i = 0; i < step; i++) script.AwaitLine().Send(accepted[i]);
-  if (step == 4) script.AwaitDataEnd();
-  else script.AwaitLine();
-  return script.Send(refusal).AwaitLine();
+// `step`, which is `refusal`; after it the server waits for the client to
+// close.
+SmtpScript RefusingAt(SmtpScript::Command step, const std::string& refusal) {
+  return SmtpScript::SuccessfulUntil(step).Send(refusal).AwaitLine();
 }
 
 TEST_F(ComposeSend, WholeSendShowsEveryStepAndPutsTheFormOnTheWire) {
@@ -127,23 +104,27 @@ TEST_F(ComposeSend, EachFailureStopsWithItsTextAndLeavesTheFormAsItWas) {
     const char* trailing;
     float value;
     const char* alert;  // nullptr: none
+    const char* title = "Server error !";
   };
+  const char* closed = "The server closed the connection";
   const Case cases[] = {
       {"unresolvable host", {}, "nohost.invalid", false, "Unable to resolve host", 12.5, nullptr},
       {"connection refused", {}, "", true, "Connection to host failed", 25, nullptr},
       {"mute server", {}, "", false, "The server is mute", 25, nullptr},
-      {"closed at once", SmtpScript().Close(), "", false, "Message error from server", 37.5,
-       "Server error !\n\n"},
-      {"HELO refused", RefusingAt(0, "501 5.5.4 bad\r\n"), "", false, "Message error from server", 37.5,
-       "Server error !\n\n501 5.5.4 bad\n"},
-      {"MAIL FROM refused", RefusingAt(1, "553 5.1.8 no\r\n"), "", false, "Message error from server", 50,
-       "Server error !\n\n553 5.1.8 no\n"},
-      {"RCPT TO refused", RefusingAt(2, "550-5.1.1 no such user\r\n550 5.1.1 try again\r\n"), "", false,
+      {"closed at once", SmtpScript().Close(), "", false, closed, 25, closed, "Sending failed"},
+      {"HELO refused", RefusingAt(SmtpScript::kHelo, "501 5.5.4 bad\r\n"), "", false,
+       "Message error from server", 37.5, "Server error !\n\n501 5.5.4 bad\n"},
+      {"MAIL FROM refused", RefusingAt(SmtpScript::kMailFrom, "553 5.1.8 no\r\n"), "", false,
+       "Message error from server", 50, "Server error !\n\n553 5.1.8 no\n"},
+      {"closed after MAIL FROM", SmtpScript::SuccessfulUntil(SmtpScript::kMailFrom).Close(), "", false,
+       closed, 50, closed, "Sending failed"},
+      {"RCPT TO refused",
+       RefusingAt(SmtpScript::kRcptTo, "550-5.1.1 no such user\r\n550 5.1.1 try again\r\n"), "", false,
        "Message error from server", 62.5, "Server error !\n\n550-5.1.1 no such user\n550 5.1.1 try again\n"},
-      {"DATA refused", RefusingAt(3, "554 5.5.1 no data\r\n"), "", false, "Message error from server", 75,
-       "Server error !\n\n554 5.5.1 no data\n"},
-      {"message refused", RefusingAt(4, "552 5.3.4 too big\r\n"), "", false, "Message error from server", 75,
-       "Server error !\n\n552 5.3.4 too big\n"},
+      {"DATA refused", RefusingAt(SmtpScript::kData, "554 5.5.1 no data\r\n"), "", false,
+       "Message error from server", 75, "Server error !\n\n554 5.5.1 no data\n"},
+      {"message refused", RefusingAt(SmtpScript::kMessage, "552 5.3.4 too big\r\n"), "", false,
+       "Message error from server", 75, "Server error !\n\n552 5.3.4 too big\n"},
   };
   Start();
   Run([&] {
@@ -151,7 +132,8 @@ TEST_F(ComposeSend, EachFailureStopsWithItsTextAndLeavesTheFormAsItWas) {
       SCOPED_TRACE(c.what);
       ScriptedSmtpServer server(c.script);
       const std::string host = *c.host ? c.host : "127.0.0.1";
-      Fill(host, std::to_string(c.closedPort ? ClosedPort() : server.Port()));
+      const RefusingPort refusingPort;
+      Fill(host, std::to_string(c.closedPort ? refusingPort.Port() : server.Port()));
       const std::vector<StatusBarReading> states = SendUntil("B_send", c.trailing, kFailure);
       EXPECT_EQ(states.back().value, c.value);
       EXPECT_EQ(states.back().label, "Sending message");
@@ -160,7 +142,7 @@ TEST_F(ComposeSend, EachFailureStopsWithItsTextAndLeavesTheFormAsItWas) {
       AlertReading alert;
       if (c.alert) {
         ASSERT_TRUE(TD::WaitFor([&] { return TD::FindAlert(&alert); }));
-        EXPECT_EQ(alert.title, "Server error !");
+        EXPECT_EQ(alert.title, c.title);
         EXPECT_EQ(alert.text, c.alert);
         EXPECT_EQ(alert.type, B_STOP_ALERT);
         EXPECT_EQ(alert.buttons, std::vector<std::string>{"OK"});
@@ -395,9 +377,9 @@ TEST_F(ComposeSend, CharactersTheSetLacksAskBeforeSending) {
       } else {
         ASSERT_TRUE(
             TD::WaitFor([&] { return history.States().back().trailingText == "Your Email has been sent"; }));
-        EXPECT_EQ(MessageOnWire(server.Received()), Header(kSender, "you@example.net", "=?UTF-8?B?NSDigqw=?=",
-                                                           "example.org", "UTF-8", "quoted-printable") +
-                                                        "=E2=82=AC=E2=82=AC caf=C3=A9\r\n.\r\n");
+        EXPECT_EQ(server.ReceivedMessage(), Header(kSender, "you@example.net", "=?UTF-8?B?NSDigqw=?=",
+                                                   "example.org", "UTF-8", "quoted-printable") +
+                                                "=E2=82=AC=E2=82=AC caf=C3=A9\r\n.\r\n");
       }
     }
     Locked([&] { EXPECT_EQ(View()->fConfig->FindInt32("encoding"), 0); });
@@ -419,10 +401,11 @@ TEST_F(ComposeSend, SendAndQuitEndsTheProgramAfterASuccess) {
 }
 
 TEST_F(ComposeSend, SendAndQuitKeepsTheProgramAfterAFailure) {
-  ScriptedSmtpServer refusing(RefusingAt(2, "550 5.1.1 no such user\r\n"));
+  const RefusingPort refusingPort;
+  ScriptedSmtpServer refusing(RefusingAt(SmtpScript::kRcptTo, "550 5.1.1 no such user\r\n"));
   Start();
   Run([&] {
-    Fill("127.0.0.1", std::to_string(ClosedPort()));
+    Fill("127.0.0.1", std::to_string(refusingPort.Port()));
     SendUntil("B_send_quit", "Connection to host failed", kFailure);
     Fill("127.0.0.1", std::to_string(refusing.Port()));
     SendUntil("B_send_quit", "Message error from server", kFailure);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "delivery/VelmoConnection.h"
+#include "tests/support/RefusingPort.h"
 #include "tests/support/ScriptedSmtpServer.h"
 
 using namespace std::chrono_literals;
@@ -38,8 +39,9 @@ struct Mail {
 
 // Plays a whole send in the caller's order, as far as it goes, and closes
 // the connection. Returns how many of greeting, HELO, MAIL FROM, RCPT TO,
-// DATA and QUIT succeeded before the first failure.
-int Send(ScriptedSmtpServer& server, const Mail& mail, BString* lastReply = nullptr) {
+// DATA and QUIT succeeded before the first failure; *closed tells whether
+// the server had closed the connection before the last reply's end.
+int Send(ScriptedSmtpServer& server, const Mail& mail, BString* lastReply = nullptr, bool* closed = nullptr) {
   auto c = Open(server);
   int passed = 0;
   if (c->ReceiveData() >= 0 && ++passed && c->Identify() && ++passed && c->SendExpd(mail.sender) &&
@@ -47,6 +49,7 @@ int Send(ScriptedSmtpServer& server, const Mail& mail, BString* lastReply = null
       c->SendData(mail.header, mail.body, mail.quotedPrintable) && ++passed && c->Quit())
     ++passed;
   if (lastReply) *lastReply = c->LastReply();
+  if (closed) *closed = c->ServerClosed();
   return passed;
 }
 
@@ -54,13 +57,6 @@ int Send(ScriptedSmtpServer& server, const Mail& mail, BString* lastReply = null
 std::string Envelope(const Mail& mail = {}) {
   return std::string(kHelo) + "MAIL FROM:<" + mail.sender + ">\r\nRCPT TO:<" + mail.recipient +
          ">\r\nDATA\r\n";
-}
-
-// The message bytes the client sent between DATA and QUIT.
-std::string MessageOnWire(const std::string& received) {
-  const size_t start = received.find("DATA\r\n") + 6;
-  const size_t end = received.rfind("QUIT\r\n");
-  return received.substr(start, end - start);
 }
 
 class ShortWaits : public ::testing::Test {
@@ -100,14 +96,10 @@ TEST(VelmoConnection, ReplyTestsCompareTheFirstThreeBytes) {
     bool passes;
   };
   const Case cases[] = {
-      {"250 ok\r\n", "250", true},
-      {"250-first\r\n250 last\r\n", "250", true},
-      {"250\r\n", "250", true},
-      {"251 forwarded\r\n", "250", false},
-      {"354 go ahead\r\n", "354", true},
-      {"221 bye\r\n", "221", true},
+      {"250 ok\r\n", "250", true},       {"250-first\r\n250 last\r\n", "250", true},
+      {"250\r\n", "250", true},          {"251 forwarded\r\n", "250", false},
+      {"354 go ahead\r\n", "354", true}, {"221 bye\r\n", "221", true},
       {"25\r\n", "25", false},  // too short for any code of three
-      {"2", "250", false},
       {"550 no\r\n", "250", false},
   };
   for (const Case& c : cases) {
@@ -124,12 +116,8 @@ TEST(VelmoConnection, UnresolvedHostRefusedConnectionAndNoSocket) {
   EXPECT_FALSE(unresolved.Worked());
   EXPECT_FALSE(unresolved.Exists());
 
-  uint16 closedPort;
-  {
-    ScriptedSmtpServer gone{SmtpScript()};
-    closedPort = gone.Port();
-  }
-  VelmoConnection refused("127.0.0.1", closedPort);
+  const RefusingPort closedPort;
+  VelmoConnection refused("127.0.0.1", closedPort.Port());
   EXPECT_TRUE(refused.Exists() && refused.Worked());
   EXPECT_TRUE(refused.Create());
   EXPECT_FALSE(refused.Connect());
@@ -198,27 +186,66 @@ TEST(VelmoConnection, RefusedDataOrMessage) {
 TEST(VelmoConnection, ServerThatClosesAfterTheGreeting) {
   ScriptedSmtpServer server(SmtpScript().Send(kGreeting).Close());
   BString last;
-  EXPECT_EQ(Send(server, Mail(), &last), 1);  // HELO fails: reset, or the greeting is not "250"
+  EXPECT_EQ(Send(server, Mail(), &last), 1);  // HELO meets the close, or a reset when it came first
   EXPECT_STREQ(last.String(), kGreeting);
 }
 
 TEST(VelmoConnection, ServerThatClosesAtOnceGivesAnEmptyGreeting) {
   ScriptedSmtpServer server(SmtpScript().EndOutput());
   auto c = Open(server);
-  EXPECT_EQ(c->ReceiveData(), 0);
+  EXPECT_EQ(c->ReceiveData(), B_CONNECTION_CLOSED);
+  EXPECT_TRUE(c->ServerClosed());
   EXPECT_FALSE(c->Worked());
   EXPECT_FALSE(c->Identify());  // nothing ever stored to pass the test
   EXPECT_STREQ(c->LastReply().String(), "");
 }
 
-TEST(VelmoConnection, ServerThatEndsItsStreamAfterHelo) {
-  // MAIL FROM and RCPT TO receive nothing, so the HELO reply is judged
-  // again and passes; the DATA test then fails on it.
+TEST(VelmoConnection, ServerThatEndsItsStreamAfterHeloFailsAtMailFrom) {
   ScriptedSmtpServer server(SmtpScript().Send(kGreeting).AwaitLine().Send("250 hi\r\n").EndOutput());
   BString last;
-  EXPECT_EQ(Send(server, Mail(), &last), 4);
+  bool closed = false;
+  EXPECT_EQ(Send(server, Mail(), &last, &closed), 2);
+  EXPECT_TRUE(closed);
   EXPECT_STREQ(last.String(), "250 hi\r\n");
-  EXPECT_EQ(server.Received(), Envelope());
+  EXPECT_EQ(server.Received(), std::string(kHelo) + "MAIL FROM:<me@example.org>\r\n");
+}
+
+// A server that reads a command and closes the connection before its
+// whole reply fails that command: the previous reply is never judged
+// again, and nothing more is sent.
+TEST(VelmoConnection, ServerThatClosesAfterACommandFailsThatCommand) {
+  const std::string message = "Subject: Hello\r\n\r\nHi!\r\n.\r\n";
+  struct Case {
+    SmtpScript::Command command;
+    const char* partial;  // what of the reply comes before the close
+    int passed;
+    const char* last;  // the reply kept
+    std::string received;
+  };
+  const Case cases[] = {
+      {SmtpScript::kHelo, "", 1, "220 test.example ESMTP ready\r\n", kHelo},
+      {SmtpScript::kMailFrom, "", 2, "250 test.example\r\n",
+       std::string(kHelo) + "MAIL FROM:<me@example.org>\r\n"},
+      {SmtpScript::kMailFrom, "250 2.1.0 Ok", 2, "250 2.1.0 Ok",
+       std::string(kHelo) + "MAIL FROM:<me@example.org>\r\n"},
+      {SmtpScript::kRcptTo, "", 3, "250 2.1.0 Ok\r\n",
+       std::string(kHelo) + "MAIL FROM:<me@example.org>\r\nRCPT TO:<you@example.net>\r\n"},
+      {SmtpScript::kRcptTo, "250-first line\r\n", 3, "250-first line\r\n",
+       std::string(kHelo) + "MAIL FROM:<me@example.org>\r\nRCPT TO:<you@example.net>\r\n"},
+      {SmtpScript::kData, "", 4, "250 2.1.5 Ok\r\n", Envelope()},
+      {SmtpScript::kMessage, "", 4, "354 End data with <CR><LF>.<CR><LF>\r\n", Envelope() + message},
+      {SmtpScript::kQuit, "", 5, "250 2.0.0 Ok: queued\r\n", Envelope() + message + "QUIT\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.received);
+    ScriptedSmtpServer server(SmtpScript::SuccessfulUntil(c.command).Send(c.partial).Close());
+    BString last;
+    bool closed = false;
+    EXPECT_EQ(Send(server, Mail(), &last, &closed), c.passed);
+    EXPECT_TRUE(closed);
+    EXPECT_STREQ(last.String(), c.last);
+    EXPECT_EQ(server.Received(), c.received);
+  }
 }
 
 TEST(VelmoConnection, ServerThatResetsAfterHeloFailsAtMailFrom) {
@@ -361,7 +388,7 @@ TEST(VelmoConnection, MessageLineEndsDotStuffingAndQuotedPrintable) {
     mail.body = c.body;
     mail.quotedPrintable = c.quotedPrintable;
     EXPECT_EQ(Send(server, mail), 6) << c.body;
-    EXPECT_EQ(MessageOnWire(server.Received()), std::string("Subject: Hello\r\n\r\n") + c.wire) << c.body;
+    EXPECT_EQ(server.ReceivedMessage(), std::string("Subject: Hello\r\n\r\n") + c.wire) << c.body;
   }
 }
 

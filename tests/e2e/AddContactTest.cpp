@@ -41,8 +41,8 @@ class AddContact : public DesktopTest {
 TEST_F(AddContact, TheMenuItemOpensTheEditorWhoseSaveMakesAPersonFile) {
   std::unique_ptr<RunningVelmo> velmo = StartVelmo();
   ASSERT_TRUE(velmo->WaitForWindow());
-  ASSERT_TRUE(velmo->Click(kPreferencesMenu.x, kPreferencesMenu.y));
-  ASSERT_TRUE(velmo->Click(kAddContactItem.x, kAddContactItem.y));
+  ASSERT_TRUE(Press(*velmo, kPreferencesMenu));
+  ASSERT_TRUE(Press(*velmo, kAddContactItem));
 
   std::string editor;
   ASSERT_TRUE(WaitUntil([&] {

@@ -2,43 +2,19 @@
 // A person types a mail into the real velmo window under a real X server
 // and sends it to a real SMTP server; the server must store exactly what
 // was typed, and the window must end the way the send went.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "app/CommandCodes.h"
 #include "platform/app/BMessage.h"
 #include "tests/support/DesktopTest.h"
 #include "tests/support/ParsedMail.h"
+#include "tests/support/RefusingPort.h"
 #include "tests/support/TestCertificates.h"
 #include "tests/support/XdoTool.h"
 
 namespace {
 
 class ComposeWindow : public DesktopTest {};
-
-// A loopback port that refuses connections: bound, so nobody else takes
-// it while the test runs, but never listening. Closed with the test.
-class RefusingPort {
- public:
-  RefusingPort() : fSocket(socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(fSocket, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-        getsockname(fSocket, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-      fPort = ntohs(address.sin_port);
-  }
-  ~RefusingPort() { close(fSocket); }
-  uint16 Port() const { return fPort; }
-
- private:
-  int fSocket;
-  uint16 fPort = 0;
-};
 
 // The settings file that velmo leaves, decoded.
 BMessage StoredSettings(const TempHome& home) {
@@ -187,11 +163,7 @@ TEST_F(ComposeWindow, SigtermEndsCleanlyAndTheNextStartOpensWhereTheWindowWasMov
 TEST_F(ComposeWindow, FileQuitEndsCleanlyAndSavesTheSettings) {
   std::unique_ptr<RunningVelmo> velmo = StartVelmo();
   ASSERT_TRUE(velmo->WaitForWindow());
-  ASSERT_TRUE(Press(*velmo, kFileMenu));
-  // Quit is clicked once the menu shows, as a person would.
-  ASSERT_TRUE(WaitUntil([&] { return XdoTool::VisibleWindowsOf(velmo->Process().Pid()).size() == 2; }))
-      << "the File menu did not open";
-  ASSERT_TRUE(Press(*velmo, kQuitItem));
+  ASSERT_TRUE(ChooseQuit(*velmo));
   const ChildProcess::Status status = velmo->Process().Wait(kBound);
   EXPECT_TRUE(ChildProcess::ExitedCleanly(status)) << ChildProcess::Describe(status);
   BRect frame;

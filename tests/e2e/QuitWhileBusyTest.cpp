@@ -99,10 +99,7 @@ TEST_F(QuitWhileBusy, FileQuitDuringAHangingSendEndsTheSendAndQuits) {
   std::unique_ptr<RunningVelmo> velmo;
   ASSERT_TRUE(StartHangingSend(server, &velmo));
 
-  ASSERT_TRUE(Press(*velmo, kFileMenu));
-  ASSERT_TRUE(WaitUntil([&] { return XdoTool::VisibleWindowsOf(velmo->Process().Pid()).size() == 2; }))
-      << "the File menu did not open";
-  ASSERT_TRUE(Press(*velmo, kQuitItem));
+  ASSERT_TRUE(ChooseQuit(*velmo));
   const ChildProcess::Status status = velmo->Process().Wait(kEndBound);
   EXPECT_TRUE(ChildProcess::ExitedCleanly(status)) << ChildProcess::Describe(status);
 }

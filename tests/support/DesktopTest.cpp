@@ -70,6 +70,13 @@ ChildProcess::Result DesktopTest::LaunchAgain(const std::vector<std::string>& ar
   return Did(velmo.Click(button.x, button.y), "click the button");
 }
 
+::testing::AssertionResult DesktopTest::ChooseQuit(RunningVelmo& velmo) {
+  if (::testing::AssertionResult opened = Press(velmo, kFileMenu); !opened) return opened;
+  if (!WaitUntil([&] { return XdoTool::VisibleWindowsOf(velmo.Process().Pid()).size() == 2; }))
+    return ::testing::AssertionFailure() << "the File menu did not open";
+  return Press(velmo, kQuitItem);
+}
+
 ::testing::AssertionResult DesktopTest::WaitForBar(const RunningVelmo& velmo, Point point, Colour colour) {
   std::optional<std::array<int, 3>> seen;
   if (WaitUntil([&] {

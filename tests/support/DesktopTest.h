@@ -73,6 +73,8 @@ class DesktopTest : public ::testing::Test {
   // host of the msmtp configuration.
   static ::testing::AssertionResult UsePort(const RunningVelmo& velmo, uint16 port);
   static ::testing::AssertionResult Press(const RunningVelmo& velmo, Point button);
+  // Opens the File menu and, once it shows, clicks Quit, as a person would.
+  static ::testing::AssertionResult ChooseQuit(RunningVelmo& velmo);
   // Waits until the bar shows colour at point, as a person sees it on screen.
   static ::testing::AssertionResult WaitForBar(const RunningVelmo& velmo, Point point, Colour colour);
   // Polls condition until it holds or bound has passed.

@@ -10,68 +10,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 
 using Clock = std::chrono::steady_clock;
-
-SmtpScript& SmtpScript::Send(std::string bytes) {
-  fSteps.push_back({Step::kSend, std::move(bytes)});
-  return *this;
-}
-
-SmtpScript& SmtpScript::Await(std::string terminator) {
-  fSteps.push_back({Step::kAwait, std::move(terminator)});
-  return *this;
-}
-
-SmtpScript& SmtpScript::Pause(Milliseconds duration) {
-  fSteps.push_back({Step::kPause, {}, duration});
-  return *this;
-}
-
-SmtpScript& SmtpScript::ReadSlowly(size_t bytes, Milliseconds period, Milliseconds duration) {
-  Step step{Step::kReadSlowly, {}, duration};
-  step.portion = bytes;
-  step.period = period;
-  fSteps.push_back(step);
-  return *this;
-}
-
-SmtpScript& SmtpScript::Close() {
-  fSteps.push_back({Step::kClose, {}});
-  return *this;
-}
-
-SmtpScript& SmtpScript::Reset() {
-  fSteps.push_back({Step::kReset, {}});
-  return *this;
-}
-
-SmtpScript& SmtpScript::EndOutput() {
-  fSteps.push_back({Step::kEndOutput, {}});
-  return *this;
-}
-
-SmtpScript& SmtpScript::Append(const SmtpScript& more) {
-  fSteps.insert(fSteps.end(), more.fSteps.begin(), more.fSteps.end());
-  return *this;
-}
-
-SmtpScript SmtpScript::Successful() {
-  return SmtpScript()
-      .Send("220 test.example ESMTP ready\r\n")
-      .AwaitLine()
-      .Send("250 test.example\r\n")
-      .AwaitLine()
-      .Send("250 2.1.0 Ok\r\n")
-      .AwaitLine()
-      .Send("250 2.1.5 Ok\r\n")
-      .AwaitLine()
-      .Send("354 End data with <CR><LF>.<CR><LF>\r\n")
-      .AwaitDataEnd()
-      .Send("250 2.0.0 Ok: queued\r\n")
-      .AwaitLine()
-      .Send("221 2.0.0 Bye\r\n");
-}
 
 ScriptedSmtpServer::ScriptedSmtpServer(SmtpScript script) : fScript(std::move(script)) {
   fListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -97,6 +38,16 @@ std::string ScriptedSmtpServer::Received(Milliseconds timeout) {
   std::unique_lock lock(fLock);
   fChanged.wait_for(lock, timeout, [this] { return fEnded; });
   return fReceived;
+}
+
+std::string ScriptedSmtpServer::ReceivedMessage() {
+  constexpr std::string_view kData = "DATA\r\n";
+  const std::string received = Received();
+  const size_t data = received.find(kData);
+  if (data == std::string::npos) return "";
+  const size_t start = data + kData.size();
+  const size_t quit = received.rfind("QUIT\r\n");
+  return received.substr(start, quit < start ? std::string::npos : quit - start);
 }
 
 std::string ScriptedSmtpServer::ReceivedSoFar() {

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/app/AppDefs.h"
 #include "platform/storage/BFile.h"
+#include "platform/support/TypeCodes.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/UserXattrs.h"
 

@@ -50,12 +50,6 @@ inline std::string Header(const std::string& from, const std::string& to, const 
          "\r\n";
 }
 
-// The message bytes the client sent between DATA and QUIT.
-inline std::string MessageOnWire(const std::string& received) {
-  const size_t start = received.find("DATA\r\n") + 6;
-  return received.substr(start, received.rfind("QUIT\r\n") - start);
-}
-
 inline rgb_color Opaque(rgb_color color) { return make_color(color.red, color.green, color.blue); }
 
 class ComposeSend : public VelmoFixture {

@@ -7,7 +7,9 @@
 //    used for a while, so the folder has been read and the menu built);
 //  - the first opening of the recipient menu: a real click (XTEST) on the
 //    "Send To" button until the menu's pop-up window is mapped (not for
-//    an empty folder, whose empty menu does not pop up).
+//    an empty folder, whose empty menu does not pop up);
+//  - its peak resident memory (VmHWM) from the start until the menu has
+//    been open once (for an empty folder: until idle).
 // One start of each size is a warm-up; the files are in the page cache.
 //
 //   people_menu_bench [RUNS] [COUNT...]     (default 7 runs; 0 10000 100000)
@@ -49,7 +51,7 @@ const char* const kFirstNames[] = {"Ann", "Bob", "Cleo", "Dan", "Eve",   "Finn",
 struct Folder {
   size_t count;
   std::string home;
-  Samples mapped, opened, memory;
+  Samples mapped, opened, memory, peak;
 };
 
 // A home whose People folder holds `count` person files.
@@ -102,11 +104,11 @@ bool WaitUntilIdle(pid_t pid, Clock::time_point deadline) {
   return false;
 }
 
-// VmRSS of the process in MiB, or -1.
-double ResidentMemory(pid_t pid) {
+// The memory figure `field` ("VmRSS:", "VmHWM:") of the process in MiB, or -1.
+double ResidentMemory(pid_t pid, const std::string& field) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size())) / 1024;
   return -1;
 }
 
@@ -122,20 +124,27 @@ bool StartOnce(X11Watch& watch, Folder& folder, bool keep) {
   const X11Watch::Mapped mapped = watch.WaitForMapped("Velmo", start + kBound);
   if (!mapped.window) return Failed(folder, "no window");
   if (!WaitUntilIdle(velmo.Pid(), Clock::now() + kBound)) return Failed(folder, "never idle");
-  const double memory = ResidentMemory(velmo.Pid());
+  const double memory = ResidentMemory(velmo.Pid(), "VmRSS:");
   if (keep) {
     folder.mapped.AddMilliseconds(mapped.when - start);
     folder.memory.Add(memory);
   }
   // An empty menu has no pop-up to wait for.
-  if (folder.count == 0) return true;
+  if (folder.count == 0) {
+    if (keep) folder.peak.Add(ResidentMemory(velmo.Pid(), "VmHWM:"));
+    return true;
+  }
   watch.Forget();
   const Clock::time_point click = Clock::now();
   if (!watch.Click(mapped.window, kButtonX, kButtonY)) return Failed(folder, "no XTEST extension");
   const X11Watch::Mapped popup = watch.WaitForPopup(click + kBound);
+  const double peak = ResidentMemory(velmo.Pid(), "VmHWM:");
   velmo.Stop(SIGTERM, kBound);
   if (!popup.window) return Failed(folder, "no menu came");
-  if (keep) folder.opened.AddMilliseconds(popup.when - click);
+  if (keep) {
+    folder.opened.AddMilliseconds(popup.when - click);
+    folder.peak.Add(peak);
+  }
   return true;
 }
 
@@ -150,7 +159,7 @@ int main(int argc, char** argv) {
   if (!desktop.Ready()) return 1;
   const std::string base = std::getenv("HOME");
   std::vector<Folder> folders;
-  for (size_t count : counts) folders.push_back({count, MakeHome(base, count), {}, {}, {}});
+  for (size_t count : counts) folders.push_back({count, MakeHome(base, count), {}, {}, {}, {}});
   for (int run = 0; run <= runs; run++)
     for (Folder& folder : folders)
       if (!StartOnce(desktop.Watch(), folder, run > 0)) return 1;
@@ -163,10 +172,11 @@ int main(int argc, char** argv) {
                   folder.opened.Summary("ms").c_str());
     std::printf("people %zu: resident memory when idle: %s\n", folder.count,
                 folder.memory.Summary("MiB").c_str());
+    std::printf("people %zu: peak resident memory: %s\n", folder.count, folder.peak.Summary("MiB").c_str());
     if (&folder == &empty) continue;
-    std::printf("people %zu over %zu: time to map %+.1f ms, memory %+.1f MiB\n", folder.count, empty.count,
-                folder.mapped.Median() - empty.mapped.Median(),
-                folder.memory.Median() - empty.memory.Median());
+    std::printf("people %zu over %zu: time to map %+.1f ms, memory %+.1f MiB, peak %+.1f MiB\n", folder.count,
+                empty.count, folder.mapped.Median() - empty.mapped.Median(),
+                folder.memory.Median() - empty.memory.Median(), folder.peak.Median() - empty.peak.Median());
   }
   // For scripts/bench.sh: figure, velmo, reference (none), goal.
   for (const Folder& folder : folders) {
@@ -178,6 +188,8 @@ int main(int argc, char** argv) {
                 folder.opened.Median(), large ? "200" : "50");
     std::printf("FIGURE|memory, %zu people, over none (MiB)|%+.1f|-|%s\n", folder.count,
                 folder.memory.Median() - empty.memory.Median(), large ? "40" : "-");
+    std::printf("FIGURE|peak memory to the first opening, %zu people, over none (MiB)|%+.1f|-|%s\n",
+                folder.count, folder.peak.Median() - empty.peak.Median(), large ? "40" : "-");
   }
   return 0;
 }

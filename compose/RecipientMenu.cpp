@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "compose/RecipientMenu.h"
 
+#include <cassert>
 #include <map>
 
-#include "app/CommandCodes.h"
-#include "platform/app/BMessage.h"
 #include "platform/interface/BMenu.h"
 #include "platform/interface/BMenuItem.h"
 
@@ -12,10 +11,9 @@ namespace {
 
 constexpr char kOtherInitial[] = "#";
 
-BMenuItem* MakeItem(const Person& person, BHandler* target) {
-  BMessage* choice = new BMessage(MSG_RECIPIENT_SELECTED);
-  choice->AddString("email", person.email.String());
-  BMenuItem* item = new BMenuItem(person.nickname.String(), choice, 0, 0);
+BMenuItem* MakeItem(const Person& person, const RecipientItem::Addresses& addresses, size_t index,
+                    BHandler* target) {
+  BMenuItem* item = new RecipientItem(person.nickname.String(), addresses, index);
   item->SetTarget(target);
   return item;
 }
@@ -41,16 +39,19 @@ std::string RecipientMenu::Initial(const char* nickname) {
   return std::string(nickname, length);
 }
 
-std::vector<BMenuItem*> RecipientMenu::MakeItems(const std::vector<Person>& people, BHandler* target) {
+std::vector<BMenuItem*> RecipientMenu::MakeItems(const std::vector<Person>& people,
+                                                 const RecipientItem::Addresses& addresses,
+                                                 BHandler* target) {
+  assert(addresses && addresses->size() == people.size());
   std::vector<BMenuItem*> items;
   if (people.size() <= kFlatLimit) {
     items.reserve(people.size());
-    for (const Person& person : people) items.push_back(MakeItem(person, target));
+    for (size_t i = 0; i < people.size(); i++) items.push_back(MakeItem(people[i], addresses, i, target));
     return items;
   }
   std::map<std::string, std::vector<BMenuItem*>, InitialOrder> groups;
-  for (const Person& person : people)
-    groups[Initial(person.nickname.String())].push_back(MakeItem(person, target));
+  for (size_t i = 0; i < people.size(); i++)
+    groups[Initial(people[i].nickname.String())].push_back(MakeItem(people[i], addresses, i, target));
   for (auto& [initial, members] : groups) {
     BMenu* submenu = new BMenu(initial.c_str(), B_ITEMS_IN_COLUMN);
     submenu->AddItems(std::move(members));

@@ -189,16 +189,20 @@ void VelmoView::AddRecipientMenu(const Layout& l) {
 
 void VelmoView::PeopleRead() {
   if (!fPeopleReader) return;
-  const std::vector<Person> people = fPeopleReader->Take();
+  std::vector<Person> people = fPeopleReader->Take();
   fPeopleReader.reset();
   auto addresses = std::make_shared<std::vector<std::string>>();
   addresses->reserve(people.size());
   for (const Person& person : people) addresses->push_back(person.email.String());
-  fToField->SetCompletions(std::move(addresses));
+  fToField->SetCompletions(addresses);
   if (!HasChild(fRecipientField)) return;
+  std::vector<BMenuItem*> items = RecipientMenu::MakeItems(people, addresses, this);
+  // The people go before the menu takes its copy for the screen: with a
+  // hundred thousand, both at once would be a peak of several MiB.
+  std::vector<Person>().swap(people);
   BMenu* menu = fRecipientField->Menu();
   menu->RemoveItems(0, menu->CountItems(), true);
-  menu->AddItems(RecipientMenu::MakeItems(people, this));
+  menu->AddItems(std::move(items));
 }
 
 bool VelmoView::HasChild(const BView* child) const {

@@ -27,6 +27,7 @@ test_packages=(
   libssl-dev openssl libsecret-1-dev gnome-keyring libsecret-tools
   shellcheck clang-format
   dpkg-dev lintian
+  heaptrack  # where the memory of a benchmark goes
 )
 
 case "${1:-all}" in

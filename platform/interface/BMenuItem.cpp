@@ -13,9 +13,9 @@ std::atomic<int64> gNextItemToken{1};
 BMenuItem::BMenuItem(const char* label, BMessage* message, char shortcut, uint32 modifiers)
     : BInvoker(message, nullptr),
       fLabel(label),
-      fShortcut(shortcut),
+      fToken(gNextItemToken++),
       fModifiers(modifiers),
-      fToken(gNextItemToken++) {}
+      fShortcut(shortcut) {}
 
 BMenuItem::BMenuItem(BMenu* submenu, BMessage* message) : BMenuItem(submenu->Name(), message) {
   fSubmenu = submenu;

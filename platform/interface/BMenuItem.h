@@ -40,12 +40,13 @@ class BMenuItem : public BInvoker {
   void ResolveTarget(BWindow* window);
   void Changed() const;
 
+  // Largest first, so that the many items of a long menu hold no padding.
   BString fLabel;
-  char fShortcut;
-  uint32 fModifiers;
-  bool fMarked = false;
-  bool fEnabled = true;
   BMenu* fSubmenu = nullptr;
   BMenu* fMenu = nullptr;
   int64 fToken;
+  uint32 fModifiers;
+  char fShortcut;
+  bool fMarked = false;
+  bool fEnabled = true;
 };

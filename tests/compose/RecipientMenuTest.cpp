@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -96,21 +95,19 @@ TEST_F(RecipientMenuTest, NoPeopleFolderGivesAnEmptyMenuInAFieldThatIsStillThere
 TEST_F(RecipientMenuTest, TwoPeopleWithOneNicknameGiveTwoItems) {
   MakeTypedFile(people, "Sam at home", kPersonType, "Sam", "sam@home.example");
   MakeTypedFile(people, "Sam at work", kPersonType, "Sam", "sam@work.example");
-  std::vector<std::string> addresses;
+  const std::vector<std::string> expected =
+      InListingOrder({{"Sam at home", "sam@home.example"}, {"Sam at work", "sam@work.example"}});
   Start();
   Run([&] {
     EXPECT_EQ(ReadMenu(), (std::vector<std::string>{"Sam", "Sam"}));
-    Locked([&] {
-      BMenu* menu = static_cast<BMenuField*>(View()->FindView(kRecipientField))->Menu();
-      for (int32 i = 0; i < menu->CountItems(); i++) {
-        const BMessage* message = menu->ItemAt(i)->Message();
-        EXPECT_EQ(message->what, MSG_RECIPIENT_SELECTED);
-        addresses.push_back(message->GetString("email", ""));
-      }
-    });
+    for (size_t i = 0; i < expected.size(); i++) {
+      Locked([&] {
+        BMenu* menu = static_cast<BMenuField*>(View()->FindView(kRecipientField))->Menu();
+        EXPECT_EQ(menu->ItemAt(int32(i))->Invoke(), B_OK);
+      });
+      EXPECT_TRUE(WaitForText("T_to", expected[i])) << TD::Text("T_to");
+    }
   });
-  std::sort(addresses.begin(), addresses.end());
-  EXPECT_EQ(addresses, (std::vector<std::string>{"sam@home.example", "sam@work.example"}));
 }
 
 // Past 2,000 people the menu groups them by initial; up to it, one flat

@@ -8,16 +8,17 @@
 
 #include "platform/support/SupportDefs.h"
 
+// Largest first, so that the many entries of a long menu hold no padding.
 struct MenuSnapshot {
   std::string label;
-  int64 token = 0;  // the item's token in the window's reports
+  std::vector<MenuSnapshot> items;  // a submenu's items
+  int64 token = 0;                  // the item's token in the window's reports
+  uint32 modifiers = 0;
+  char shortcut = 0;
   bool separator = false;
   bool enabled = true;
   bool marked = false;
   bool radio = false;  // for a submenu: its items are exclusive
   bool submenu = false;
-  char shortcut = 0;
-  uint32 modifiers = 0;
-  bool quits = false;               // its message is B_QUIT_REQUESTED
-  std::vector<MenuSnapshot> items;  // a submenu's items
+  bool quits = false;  // its message is B_QUIT_REQUESTED
 };

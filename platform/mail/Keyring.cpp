@@ -1,11 +1,43 @@
 // SPDX-License-Identifier: MIT
 #include "platform/mail/Keyring.h"
 
+#include <dlfcn.h>
 #include <libsecret/secret.h>
 
 #include <cstring>
 
 namespace {
+
+// The Secret Service library is loaded at the first keyring call, not at
+// start: with it come GIO, GObject and five more libraries that a start
+// without a keyring call never uses.
+struct SecretLibrary {
+  decltype(&secret_password_lookup_sync) lookup = nullptr;
+  decltype(&secret_password_store_sync) store = nullptr;
+  decltype(&secret_password_free) release = nullptr;
+  decltype(&g_error_free) releaseError = nullptr;
+};
+
+template <typename Function>
+bool Bind(void* image, const char* name, Function* function) {
+  *function = reinterpret_cast<Function>(dlsym(image, name));
+  return *function != nullptr;
+}
+
+// The library's functions, loaded once and kept; nullptr when it cannot be
+// loaded, which is the same as having no keyring.
+const SecretLibrary* Secret() {
+  static const SecretLibrary* const library = []() -> const SecretLibrary* {
+    static SecretLibrary functions;
+    void* image = dlopen("libsecret-1.so.0", RTLD_LAZY | RTLD_LOCAL);
+    const bool bound = image != nullptr && Bind(image, "secret_password_lookup_sync", &functions.lookup) &&
+                       Bind(image, "secret_password_store_sync", &functions.store) &&
+                       Bind(image, "secret_password_free", &functions.release) &&
+                       Bind(image, "g_error_free", &functions.releaseError);
+    return bound ? &functions : nullptr;
+  }();
+  return library;
+}
 
 // The attributes secret-tool gives; DONT_MATCH_NAME finds items that it
 // stored without this schema's name.
@@ -38,22 +70,26 @@ namespace Keyring {
 
 status_t Lookup(const std::string& host, const std::string& user, SecretText* password) {
   password->Clear();
+  const SecretLibrary* secret = Secret();
+  if (secret == nullptr) return B_NAME_NOT_FOUND;
   GError* error = nullptr;
-  gchar* found = secret_password_lookup_sync(MailSchema(), nullptr, &error, "host", host.c_str(), "service",
-                                             kService, "user", user.c_str(), nullptr);
-  if (error != nullptr) g_error_free(error);
+  gchar* found = secret->lookup(MailSchema(), nullptr, &error, "host", host.c_str(), "service", kService,
+                                "user", user.c_str(), nullptr);
+  if (error != nullptr) secret->releaseError(error);
   if (found == nullptr) return B_NAME_NOT_FOUND;
   password->SetTo(found, strlen(found));
-  secret_password_free(found);  // wipes it
+  secret->release(found);  // wipes it
   return B_OK;
 }
 
 status_t Store(const std::string& host, const std::string& user, const SecretText& password) {
+  const SecretLibrary* secret = Secret();
+  if (secret == nullptr) return B_ERROR;
   GError* error = nullptr;
-  const gboolean stored = secret_password_store_sync(
-      MailSchema(), SECRET_COLLECTION_DEFAULT, kLabel, password.Text().c_str(), nullptr, &error, "host",
-      host.c_str(), "service", kService, "user", user.c_str(), nullptr);
-  if (error != nullptr) g_error_free(error);
+  const gboolean stored =
+      secret->store(MailSchema(), SECRET_COLLECTION_DEFAULT, kLabel, password.Text().c_str(), nullptr, &error,
+                    "host", host.c_str(), "service", kService, "user", user.c_str(), nullptr);
+  if (error != nullptr) secret->releaseError(error);
   return stored ? B_OK : B_ERROR;
 }
 

@@ -3,7 +3,9 @@
 // passwords of mail accounts, stored as msmtp and secret-tool store them,
 // under the attributes host, service "smtp" and user, with the label
 // "msmtp". Every call blocks until the keyring answers (D-Bus bounds the
-// wait); without a keyring, lookups find nothing.
+// wait); without a keyring, lookups find nothing. libsecret is loaded at
+// the first call (not at start); when it is not installed, that is the
+// same as having no keyring.
 #pragma once
 
 #include <string>

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "platform/support/BindFunction.h"
+
 namespace {
 
 // The Secret Service library is loaded at the first keyring call, not at
@@ -18,22 +20,17 @@ struct SecretLibrary {
   decltype(&g_error_free) releaseError = nullptr;
 };
 
-template <typename Function>
-bool Bind(void* image, const char* name, Function* function) {
-  *function = reinterpret_cast<Function>(dlsym(image, name));
-  return *function != nullptr;
-}
-
 // The library's functions, loaded once and kept; nullptr when it cannot be
 // loaded, which is the same as having no keyring.
 const SecretLibrary* Secret() {
   static const SecretLibrary* const library = []() -> const SecretLibrary* {
     static SecretLibrary functions;
     void* image = dlopen("libsecret-1.so.0", RTLD_LAZY | RTLD_LOCAL);
-    const bool bound = image != nullptr && Bind(image, "secret_password_lookup_sync", &functions.lookup) &&
-                       Bind(image, "secret_password_store_sync", &functions.store) &&
-                       Bind(image, "secret_password_free", &functions.release) &&
-                       Bind(image, "g_error_free", &functions.releaseError);
+    const bool bound = image != nullptr &&
+                       bind_function(image, "secret_password_lookup_sync", &functions.lookup) &&
+                       bind_function(image, "secret_password_store_sync", &functions.store) &&
+                       bind_function(image, "secret_password_free", &functions.release) &&
+                       bind_function(image, "g_error_free", &functions.releaseError);
     return bound ? &functions : nullptr;
   }();
   return library;

@@ -2,6 +2,7 @@
 #include "platform/net/TlsChannel.h"
 
 #include <arpa/inet.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -15,8 +16,52 @@
 #include <ctime>
 
 #include "platform/net/SocketWait.h"
+#include "platform/support/BindFunction.h"
 
 namespace {
+
+// OpenSSL is loaded at the first handshake, not at start: libssl and
+// libcrypto are the largest libraries the program would otherwise map and
+// relocate on every start, for a secured send that may never come.
+// clang-format off
+#define VELMO_OPENSSL_FUNCTIONS(F) \
+  F(ERR_clear_error) F(SSL_CTX_ctrl) F(SSL_CTX_free) F(SSL_CTX_load_verify_locations) F(SSL_CTX_new) \
+  F(SSL_CTX_set_default_verify_paths) F(SSL_CTX_set_options) F(SSL_CTX_set_verify) F(SSL_connect) \
+  F(SSL_ctrl) F(SSL_free) F(SSL_get0_param) F(SSL_get_error) F(SSL_get_verify_result) F(SSL_new) \
+  F(SSL_peek) F(SSL_read) F(SSL_set1_host) F(SSL_set_fd) F(SSL_set_hostflags) F(SSL_write) \
+  F(TLS_client_method) F(X509_VERIFY_PARAM_set1_ip_asc)
+// clang-format on
+
+// The OpenSSL functions the channel calls, each under its own name.
+struct OpenSsl {
+#define VELMO_OPENSSL_FIELD(name) decltype(&::name) name = nullptr;
+  VELMO_OPENSSL_FUNCTIONS(VELMO_OPENSSL_FIELD)
+#undef VELMO_OPENSSL_FIELD
+};
+
+// Loads libssl once and keeps it; nullptr when it cannot be loaded or
+// lacks a function, and then `*failure` says so.
+const OpenSsl* LoadOpenSsl(std::string* failure) {
+  static std::string why;
+  static const OpenSsl* const api = []() -> const OpenSsl* {
+    static OpenSsl functions;
+    void* image = dlopen("libssl.so.3", RTLD_LAZY | RTLD_LOCAL);
+    if (image == nullptr) {
+      const char* error = dlerror();
+      why = "Secure connections need OpenSSL 3 (libssl.so.3), which cannot be loaded: " +
+            std::string(error ? error : "not found");
+      return nullptr;
+    }
+    bool bound = true;
+#define VELMO_OPENSSL_BIND(name) bound = bound && bind_function(image, #name, &functions.name);
+    VELMO_OPENSSL_FUNCTIONS(VELMO_OPENSSL_BIND)
+#undef VELMO_OPENSSL_BIND
+    if (!bound) why = "The OpenSSL library libssl.so.3 lacks a function that secure connections need";
+    return bound ? &functions : nullptr;
+  }();
+  if (api == nullptr) *failure = why;
+  return api;
+}
 
 bool IsNumericAddress(const std::string& host) {
   unsigned char address[sizeof(in6_addr)];
@@ -58,11 +103,13 @@ class SigpipeGuard {
 }  // namespace
 
 struct TlsChannel::State {
+  const OpenSsl* api = nullptr;  // set with the context
   SSL_CTX* context = nullptr;
   SSL* ssl = nullptr;
   ~State() {
-    SSL_free(ssl);
-    SSL_CTX_free(context);
+    if (api == nullptr) return;
+    api->SSL_free(ssl);
+    api->SSL_CTX_free(context);
   }
 };
 
@@ -76,49 +123,55 @@ status_t TlsChannel::Handshake(int socket, const Options& options, Clock::time_p
   fFailure.clear();
   if (fcntl(socket, F_SETFL, fcntl(socket, F_GETFL) | O_NONBLOCK) != 0)
     return HandshakeFailure(B_ERROR, options);
-  SSL_CTX* context = fState->context = SSL_CTX_new(TLS_client_method());
+  const OpenSsl* api = LoadOpenSsl(&fFailure);
+  if (api == nullptr) return B_ERROR;
+  fState->api = api;
+  SSL_CTX* context = fState->context = api->SSL_CTX_new(api->TLS_client_method());
   if (context == nullptr) return HandshakeFailure(B_ERROR, options);
-  SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);  // RFC 8996: nothing older
-  SSL_CTX_set_mode(context, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  // SSL_CTX_set_min_proto_version (RFC 8996: nothing older than TLS 1.2)
+  // and SSL_CTX_set_mode, spelled out.
+  api->SSL_CTX_ctrl(context, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
+  api->SSL_CTX_ctrl(context, SSL_CTRL_MODE,
+                    SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER, nullptr);
   // A server that closes without close_notify ends the stream as one
   // that sends it: SMTP's replies carry their own ends (RFC 5321 4.2).
-  SSL_CTX_set_options(context, SSL_OP_IGNORE_UNEXPECTED_EOF);
+  api->SSL_CTX_set_options(context, SSL_OP_IGNORE_UNEXPECTED_EOF);
   if (options.verify) {
     const int loaded = options.trustFile.empty()
-                           ? SSL_CTX_set_default_verify_paths(context)
-                           : SSL_CTX_load_verify_locations(context, options.trustFile.c_str(), nullptr);
+                           ? api->SSL_CTX_set_default_verify_paths(context)
+                           : api->SSL_CTX_load_verify_locations(context, options.trustFile.c_str(), nullptr);
     if (loaded != 1) {
       fFailure = "The trust file " + options.trustFile + " cannot be read";
       return B_ERROR;
     }
-    SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+    api->SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
   }
-  SSL* ssl = fState->ssl = SSL_new(context);
-  if (ssl == nullptr || SSL_set_fd(ssl, socket) != 1) return HandshakeFailure(B_ERROR, options);
+  SSL* ssl = fState->ssl = api->SSL_new(context);
+  if (ssl == nullptr || api->SSL_set_fd(ssl, socket) != 1) return HandshakeFailure(B_ERROR, options);
   if (IsNumericAddress(options.host)) {
-    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), options.host.c_str());
+    api->X509_VERIFY_PARAM_set1_ip_asc(api->SSL_get0_param(ssl), options.host.c_str());
   } else {
     // SSL_set_tlsext_host_name, without the macro's C cast.
-    SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
-             const_cast<char*>(options.host.c_str()));
-    SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-    SSL_set1_host(ssl, options.host.c_str());
+    api->SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                  const_cast<char*>(options.host.c_str()));
+    api->SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    api->SSL_set1_host(ssl, options.host.c_str());
   }
   for (;;) {
-    ERR_clear_error();
+    api->ERR_clear_error();
     int result;
     {
       SigpipeGuard guard;
-      result = SSL_connect(ssl);
+      result = api->SSL_connect(ssl);
     }
     if (result == 1) return B_OK;
-    const status_t waited = WaitFor(SSL_get_error(ssl, result), deadline);
+    const status_t waited = WaitFor(api->SSL_get_error(ssl, result), deadline);
     if (waited != B_OK) return HandshakeFailure(waited, options);
   }
 }
 
 status_t TlsChannel::HandshakeFailure(status_t result, const Options& options) {
-  const long verified = fState->ssl ? SSL_get_verify_result(fState->ssl) : X509_V_OK;
+  const long verified = fState->ssl ? fState->api->SSL_get_verify_result(fState->ssl) : X509_V_OK;
   if (options.verify && verified != X509_V_OK) {
     const bool otherHost =
         verified == X509_V_ERR_HOSTNAME_MISMATCH || verified == X509_V_ERR_IP_ADDRESS_MISMATCH;
@@ -139,16 +192,17 @@ status_t TlsChannel::WaitFor(int sslError, Clock::time_point deadline) const {
 
 int32 TlsChannel::Read(void* buffer, size_t size, bool peek, Clock::time_point deadline) {
   if (fState->ssl == nullptr) return B_NO_INIT;
+  const OpenSsl* api = fState->api;
   const int length = int(std::min<size_t>(size, INT_MAX));
   for (;;) {
-    ERR_clear_error();
+    api->ERR_clear_error();
     int result;
     {
       SigpipeGuard guard;  // a read may write, to answer the peer
-      result = peek ? SSL_peek(fState->ssl, buffer, length) : SSL_read(fState->ssl, buffer, length);
+      result = peek ? api->SSL_peek(fState->ssl, buffer, length) : api->SSL_read(fState->ssl, buffer, length);
     }
     if (result > 0) return result;
-    const int error = SSL_get_error(fState->ssl, result);
+    const int error = api->SSL_get_error(fState->ssl, result);
     if (error == SSL_ERROR_ZERO_RETURN) return 0;
     const status_t waited = WaitFor(error, deadline);
     if (waited != B_OK) return waited;
@@ -157,16 +211,17 @@ int32 TlsChannel::Read(void* buffer, size_t size, bool peek, Clock::time_point d
 
 int32 TlsChannel::Write(const void* buffer, size_t size, Clock::time_point deadline) {
   if (fState->ssl == nullptr) return B_NO_INIT;
+  const OpenSsl* api = fState->api;
   const int length = int(std::min<size_t>(size, INT_MAX));
   for (;;) {
-    ERR_clear_error();
+    api->ERR_clear_error();
     int result;
     {
       SigpipeGuard guard;
-      result = SSL_write(fState->ssl, buffer, length);
+      result = api->SSL_write(fState->ssl, buffer, length);
     }
     if (result > 0) return result;
-    const status_t waited = WaitFor(SSL_get_error(fState->ssl, result), deadline);
+    const status_t waited = WaitFor(api->SSL_get_error(fState->ssl, result), deadline);
     if (waited != B_OK) return waited;
   }
 }

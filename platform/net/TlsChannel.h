@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // TLS over a connected TCP socket for BNetEndpoint, with OpenSSL behind
-// it (the only place that includes it). The endpoint keeps owning the
+// it (the only place that includes it), loaded at the first handshake; a
+// system without libssl.so.3 gets B_ERROR from Handshake with words that
+// say so. The endpoint keeps owning the
 // socket; the channel owns the TLS state and, from the handshake on, keeps
 // the socket non-blocking so that every wait is its own, bounded by a
 // deadline.

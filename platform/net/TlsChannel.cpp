@@ -193,35 +193,36 @@ status_t TlsChannel::WaitFor(int sslError, Clock::time_point deadline) const {
 int32 TlsChannel::Read(void* buffer, size_t size, bool peek, Clock::time_point deadline) {
   if (fState->ssl == nullptr) return B_NO_INIT;
   const OpenSsl* api = fState->api;
+  SSL* ssl = fState->ssl;
   const int length = int(std::min<size_t>(size, INT_MAX));
-  for (;;) {
-    api->ERR_clear_error();
-    int result;
-    {
-      SigpipeGuard guard;  // a read may write, to answer the peer
-      result = peek ? api->SSL_peek(fState->ssl, buffer, length) : api->SSL_read(fState->ssl, buffer, length);
-    }
-    if (result > 0) return result;
-    const int error = api->SSL_get_error(fState->ssl, result);
-    if (error == SSL_ERROR_ZERO_RETURN) return 0;
-    const status_t waited = WaitFor(error, deadline);
-    if (waited != B_OK) return waited;
-  }
+  // A read may write, to answer the peer: Transfer guards SIGPIPE for both.
+  return Transfer(
+      [=] { return peek ? api->SSL_peek(ssl, buffer, length) : api->SSL_read(ssl, buffer, length); },
+      deadline);
 }
 
 int32 TlsChannel::Write(const void* buffer, size_t size, Clock::time_point deadline) {
   if (fState->ssl == nullptr) return B_NO_INIT;
   const OpenSsl* api = fState->api;
+  SSL* ssl = fState->ssl;
   const int length = int(std::min<size_t>(size, INT_MAX));
+  const int32 written = Transfer([=] { return api->SSL_write(ssl, buffer, length); }, deadline);
+  return written == 0 ? B_ERROR : written;  // a stream the peer ended takes no more
+}
+
+int32 TlsChannel::Transfer(const std::function<int()>& call, Clock::time_point deadline) const {
+  const OpenSsl* api = fState->api;
   for (;;) {
     api->ERR_clear_error();
     int result;
     {
       SigpipeGuard guard;
-      result = api->SSL_write(fState->ssl, buffer, length);
+      result = call();
     }
     if (result > 0) return result;
-    const status_t waited = WaitFor(api->SSL_get_error(fState->ssl, result), deadline);
+    const int error = api->SSL_get_error(fState->ssl, result);
+    if (error == SSL_ERROR_ZERO_RETURN) return 0;
+    const status_t waited = WaitFor(error, deadline);
     if (waited != B_OK) return waited;
   }
 }

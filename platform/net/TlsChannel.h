@@ -9,6 +9,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,10 @@ class TlsChannel {
   // Waits until the socket is readable (or writable) for what OpenSSL
   // asked for; B_OK, B_TIMED_OUT, B_INTERRUPTED or B_ERROR.
   status_t WaitFor(int sslError, Clock::time_point deadline) const;
+  // Runs `call` (one SSL_read, SSL_peek or SSL_write on the session) until
+  // it moves bytes, waiting for the socket as OpenSSL asks: the count, 0
+  // when the peer ended the TLS stream, or the wait's failure.
+  int32 Transfer(const std::function<int()>& call, Clock::time_point deadline) const;
   status_t HandshakeFailure(status_t result, const Options& options);
 
   std::unique_ptr<State> fState;

@@ -86,6 +86,7 @@ void FitToScreen(QMessageBox* box) {
 
 QMessageBox* Show(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
                   alert_type type, const std::shared_ptr<Answer>& answer) {
+  QtDisplay::Get().PrepareToShow();
   auto* box = new QMessageBox(Icon(type), QString::fromStdString(title), QString::fromStdString(text));
   box->setObjectName(QStringLiteral("alert"));
   box->setTextFormat(Qt::PlainText);

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
+#include <cassert>
 #include <memory>
 #include <string>
 
@@ -59,12 +60,18 @@ QtDisplay::QtDisplay() : fGuiThread(std::this_thread::get_id()) {
     new QApplication(gArgc, gArgv);
     QGuiApplication::setDesktopFileName(DesktopFileName());
   }
-  // Every window of the program shows its icon (_NET_WM_ICON on X11).
-  QApplication::setWindowIcon(InstalledIcon(gProgram.c_str()));
+  fIcon = std::make_unique<InstalledIcon>(gProgram.c_str());
   // Windows close when their loopers say so, never because the last one did.
   QApplication::setQuitOnLastWindowClosed(false);
   QAccessible::installFactory(&WindowWidget::Accessible);
   set_display_server(this);
+}
+
+void QtDisplay::PrepareToShow() {
+  assert(IsGuiThread());
+  if (!fIcon) return;
+  QApplication::setWindowIcon(fIcon->Take());
+  fIcon.reset();
 }
 
 void QtDisplay::RunEventLoop() {

@@ -10,10 +10,12 @@
 
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "platform/app/DisplayServer.h"
+#include "platform/interface/qt/InstalledIcon.h"
 
 class QtDisplay final : public DisplayServer {
  public:
@@ -38,6 +40,11 @@ class QtDisplay final : public DisplayServer {
   // ever run it.
   bool Call(const std::function<void()>& op);
 
+  // Gives the program's windows their icon (_NET_WM_ICON on X11), read
+  // meanwhile since the display was made, the first time it is called.
+  // Called on the GUI thread before any window is shown.
+  void PrepareToShow();
+
  private:
   struct Pending;
   QtDisplay();
@@ -46,4 +53,5 @@ class QtDisplay final : public DisplayServer {
   std::mutex fMutex;
   std::condition_variable fDone;
   bool fEnded = false;
+  std::unique_ptr<InstalledIcon> fIcon;  // until the first window shows
 };

@@ -5,6 +5,7 @@
 
 #include "platform/interface/qt/KeyMapping.h"
 #include "platform/interface/qt/PeerSlot.h"
+#include "platform/interface/qt/QtDisplay.h"
 #include "platform/interface/qt/WindowWidget.h"
 
 namespace {
@@ -60,6 +61,7 @@ void WindowPeer::SetSizeLimits(int minWidth, int maxWidth, int minHeight, int ma
 
 void WindowPeer::SetShown(bool shown) {
   Post([shown](PeerSlot& slot) {
+    if (shown) QtDisplay::Get().PrepareToShow();
     slot.widget->setVisible(shown);
     if (shown) slot.widget->raise();
   });

@@ -12,7 +12,7 @@ set -euo pipefail
 # To build Velmo and run it.
 run_packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev libpng-dev
+  qt6-base-dev libgl-dev libpng-dev libfontconfig-dev
   attr
 )
 # To test, benchmark, fuzz and package it as well.

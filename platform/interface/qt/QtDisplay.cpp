@@ -2,6 +2,7 @@
 #include "platform/interface/qt/QtDisplay.h"
 
 #include <errno.h>
+#include <fontconfig/fontconfig.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -46,6 +47,16 @@ QString DesktopFileName() {
   return id;
 }
 
+// Reading the font configuration (its XML files and font caches) costs
+// several milliseconds when the first text is laid out. fontconfig sets
+// itself up once per process and safely across threads, so the reading
+// is begun on a thread of its own while the QApplication connects to the
+// window system; Qt's own call then finds it done, or in a race does it
+// itself. Nothing waits for the thread, which touches no Qt.
+void BeginReadingFontConfiguration() {
+  std::thread([] { FcInit(); }).detach();
+}
+
 }  // namespace
 
 QtDisplay& QtDisplay::Get() {
@@ -57,6 +68,7 @@ QtDisplay::QtDisplay() : fGuiThread(std::this_thread::get_id()) {
   if (!QApplication::instance()) {
     gProgram = ProgramName();
     gArgv[0] = gProgram.data();
+    BeginReadingFontConfiguration();
     new QApplication(gArgc, gArgv);
     QGuiApplication::setDesktopFileName(DesktopFileName());
   }

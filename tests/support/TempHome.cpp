@@ -29,6 +29,7 @@ TempHome::TempHome() {
   fHadConfig = Save("XDG_CONFIG_HOME", fSavedConfig);
   fHadRuntime = Save("XDG_RUNTIME_DIR", fSavedRuntime);
   fHadState = Save("XDG_STATE_HOME", fSavedState);
+  fHadBus = Save("DBUS_SESSION_BUS_ADDRESS", fSavedBus);
   std::string pattern = (fs::temp_directory_path() / "velmo-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   fHome = pattern;
@@ -39,6 +40,7 @@ TempHome::TempHome() {
   setenv("XDG_CONFIG_HOME", ConfigDir().c_str(), 1);
   setenv("XDG_RUNTIME_DIR", RuntimeDir().c_str(), 1);
   unsetenv("XDG_STATE_HOME");  // the home's .local/state, made by the program
+  setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + fHome + "/no-session-bus").c_str(), 1);
 }
 
 TempHome::~TempHome() {
@@ -46,6 +48,7 @@ TempHome::~TempHome() {
   Restore("XDG_CONFIG_HOME", fHadConfig, fSavedConfig);
   Restore("XDG_RUNTIME_DIR", fHadRuntime, fSavedRuntime);
   Restore("XDG_STATE_HOME", fHadState, fSavedState);
+  Restore("DBUS_SESSION_BUS_ADDRESS", fHadBus, fSavedBus);
   std::error_code ignored;
   // Make every folder writable again so that a test that took rights away
   // still leaves nothing behind.

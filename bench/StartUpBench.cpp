@@ -6,9 +6,12 @@
 // its peak resident memory (VmHWM) then, just before it is asked to quit.
 // The two programs start in turns; one start of each is a warm-up. With
 // DRAFTS, a third takes its turn: velmo with that many drafts on disk
-// (the newest restored into its form), against velmo without.
+// (the newest restored into its form), against velmo without. With
+// $OTHER_VELMO, another build's velmo takes its turn as well, against
+// this one: on a machine whose speed drifts, starts made in turns compare
+// two builds better than two runs one after the other.
 //
-//   startup_bench [RUNS] [DRAFTS]      (default 15 and none)
+//   [OTHER_VELMO=…/bin/velmo] startup_bench [RUNS] [DRAFTS]      (default 15 and none)
 // Target: velmo's median time to map within 1.5 times the bare program's.
 #include <signal.h>
 
@@ -100,6 +103,9 @@ int main(int argc, char** argv) {
   if (!desktop.Ready()) return 1;
   X11Watch& watch = desktop.Watch();
   std::vector<Program> programs = {{"velmo", nullptr, {}, {}, {}}, {"bare Qt", BARE_QT_WINDOW, {}, {}, {}}};
+  const char* other = std::getenv("OTHER_VELMO");
+  const bool compared = other && *other;
+  if (compared) programs.push_back({"other velmo", other, {}, {}, {}});
   if (drafts > 0) {
     programs.push_back(
         {"velmo with drafts", nullptr, {}, {}, {}, std::string(getenv("HOME")) + "/drafts-state"});
@@ -125,9 +131,13 @@ int main(int argc, char** argv) {
               programs[0].peakMemory.Median() / programs[1].peakMemory.Median());
   std::printf("FIGURE|start to window mapped, no people (ms)|%.1f|%.1f|1.2x\n", programs[0].mapped.Median(),
               programs[1].mapped.Median());
+  if (compared)
+    std::printf("other velmo / velmo, median time to map: %.2f, to first drawing done: %.2f\n",
+                programs[2].mapped.Median() / programs[0].mapped.Median(),
+                programs[2].drawn.Median() / programs[0].drawn.Median());
   if (drafts > 0)
     std::printf("velmo with %d drafts / velmo, median time to map: %.2f, to first drawing done: %.2f\n",
-                drafts, programs[2].mapped.Median() / programs[0].mapped.Median(),
-                programs[2].drawn.Median() / programs[0].drawn.Median());
+                drafts, programs.back().mapped.Median() / programs[0].mapped.Median(),
+                programs.back().drawn.Median() / programs[0].drawn.Median());
   return 0;
 }

@@ -50,14 +50,15 @@ struct Descriptor {
   }
 };
 
-}  // namespace
-
-status_t NameLookup::SystemResolver(const char* host, uint16 port,
-                                    std::vector<BNetAddress::Resolved>* addresses) {
+// getaddrinfo for a TCP service, IPv6 and IPv4, with `flags` besides
+// AI_NUMERICSERV (no AI_ADDRCONFIG: it hides loopback on hosts without
+// other interfaces).
+status_t AddressesOf(const char* host, uint16 port, int flags,
+                     std::vector<BNetAddress::Resolved>* addresses) {
   addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;  // IPv6 and IPv4 alike
+  hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICSERV;  // no AI_ADDRCONFIG: it hides loopback on hosts without other interfaces
+  hints.ai_flags = AI_NUMERICSERV | flags;
   addrinfo* list = nullptr;
   if (getaddrinfo(host, std::to_string(port).c_str(), &hints, &list) != 0) return B_NAME_NOT_FOUND;
   for (const addrinfo* info = list; info; info = info->ai_next) {
@@ -70,6 +71,13 @@ status_t NameLookup::SystemResolver(const char* host, uint16 port,
   return addresses->empty() ? B_NAME_NOT_FOUND : B_OK;
 }
 
+}  // namespace
+
+status_t NameLookup::SystemResolver(const char* host, uint16 port,
+                                    std::vector<BNetAddress::Resolved>* addresses) {
+  return AddressesOf(host, port, 0, addresses);
+}
+
 void NameLookup::SetResolver(Resolver resolver) {
   std::lock_guard lock(gResolverMutex);
   gResolver = std::move(resolver);
@@ -77,6 +85,12 @@ void NameLookup::SetResolver(Resolver resolver) {
 
 status_t NameLookup::Resolve(const char* host, uint16 port, std::chrono::steady_clock::time_point deadline,
                              std::vector<BNetAddress::Resolved>* addresses) {
+  // A literal address is read at once, without a file, a daemon or the
+  // network (AI_NUMERICHOST), so it needs neither the thread nor the wait.
+  if (std::vector<BNetAddress::Resolved> literal; AddressesOf(host, port, AI_NUMERICHOST, &literal) == B_OK) {
+    *addresses = std::move(literal);
+    return B_OK;
+  }
   auto pending = std::make_shared<Pending>();
   const Descriptor wake{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
   if (pending->done < 0 || wake.fd < 0) return B_NO_MEMORY;

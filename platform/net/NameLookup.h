@@ -28,7 +28,9 @@ class NameLookup {
   // B_NAME_NOT_FOUND; B_TIMED_OUT when the resolver had not answered by
   // the deadline; B_INTERRUPTED on a quit request; B_NO_MEMORY when no
   // thread or descriptor could be had; B_ERROR when the wait failed.
-  // `addresses` is left alone unless the result is B_OK.
+  // `addresses` is left alone unless the result is B_OK. A literal IPv4 or
+  // IPv6 address is read at once, on the calling thread, without the
+  // resolver.
   static status_t Resolve(const char* host, uint16 port, std::chrono::steady_clock::time_point deadline,
                           std::vector<BNetAddress::Resolved>* addresses);
 

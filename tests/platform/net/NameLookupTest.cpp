@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The bounded lookup against a resolver the test holds: an answer in
-// time, none by the deadline (and the late answer dropped safely), and a
-// quit request that cuts the wait short.
+// time, none by the deadline (and the late answer dropped safely), a quit
+// request that cuts the wait short, and literal addresses read without it.
 #include "platform/net/NameLookup.h"
 
 #include <gtest/gtest.h>
@@ -74,4 +74,25 @@ TEST(NameLookup, AQuitRequestCutsTheWaitShort) {
   EXPECT_EQ(address.InitCheck(), B_INTERRUPTED);
   EXPECT_TRUE(address.Addresses().empty());
   Finish(held);
+}
+
+TEST(NameLookup, ALiteralAddressIsReadWithoutTheResolver) {
+  HeldResolver held;  // never answers in time: a lookup through it fails at the deadline
+  NameLookup::SetResolver(held.Resolver());
+  struct Case {
+    const char* host;
+    status_t status;
+    socklen_t length;
+  };
+  for (const Case& c : {Case{"127.0.0.1", B_OK, sizeof(sockaddr_in)}, Case{"::1", B_OK, sizeof(sockaddr_in6)},
+                        Case{"mail.example", B_TIMED_OUT, 0}}) {
+    std::vector<BNetAddress::Resolved> addresses;
+    // A deadline already passed: only an answer that needs no wait is in time.
+    EXPECT_EQ(NameLookup::Resolve(c.host, 25, Clock::now(), &addresses), c.status) << c.host;
+    ASSERT_EQ(addresses.size(), c.status == B_OK ? 1u : 0u) << c.host;
+    if (c.status == B_OK) {
+      EXPECT_EQ(addresses[0].length, c.length) << c.host;
+    }
+  }
+  Finish(held);  // the name's lookup answers after its caller gave up
 }

@@ -67,7 +67,7 @@ class VelmoConnection::EndpointSource : public ReplyReader::Source {
   }
   void Skip(size_t size) override {
     char discarded[kReceiveSize];
-    [[maybe_unused]] const int32 taken = fEndpoint.Receive(discarded, size);
+    [[maybe_unused]] const int32 taken = fEndpoint.Receive(discarded, size, MSG_DONTWAIT);
     assert(taken == int32(size));  // peeked bytes are already waiting
   }
 

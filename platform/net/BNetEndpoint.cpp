@@ -181,13 +181,16 @@ int32 BNetEndpoint::Receive(void* buffer, size_t size, int flags) {
 int32 BNetEndpoint::Receive(void* buffer, size_t size, int flags, Clock::time_point deadline) {
   if (fSocket < 0) return B_NO_INIT;  // poll would ignore the fd and wait out the timeout
   fSending = false;
+  const Clock::time_point until =
+      (flags & MSG_DONTWAIT) ? Clock::now() : std::min(deadline, Clock::now() + fReceiveTimeout);
   if (fTls) {
     if (!fTlsReady) return B_NO_INIT;
-    return fTls->Read(buffer, size, (flags & MSG_PEEK) != 0,
-                      std::min(deadline, Clock::now() + fReceiveTimeout));
+    return fTls->Read(buffer, size, (flags & MSG_PEEK) != 0, until);
   }
-  status_t ready = WaitUntil(POLLIN, std::min(deadline, Clock::now() + fReceiveTimeout));
-  if (ready != B_OK) return ready;
+  if (!(flags & MSG_DONTWAIT)) {
+    const status_t ready = WaitUntil(POLLIN, until);
+    if (ready != B_OK) return ready;
+  }
   for (;;) {
     ssize_t received = recv(fSocket, buffer, std::min(size, size_t(INT32_MAX)), flags);
     if (received >= 0) return int32(received);

@@ -77,7 +77,8 @@ class BNetEndpoint {
 
   // Waits up to the receive timeout for data, then reads what has arrived,
   // at most size bytes, into buffer (flags go to recv(2), so MSG_PEEK
-  // looks without taking). Returns the bytes read, 0 when the peer closed
+  // looks without taking; with MSG_DONTWAIT it does not wait, for bytes
+  // known to be there). Returns the bytes read, 0 when the peer closed
   // the connection, B_TIMED_OUT when nothing came in time, another
   // negative status on failure.
   int32 Receive(void* buffer, size_t size, int flags = 0);

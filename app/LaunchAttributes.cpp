@@ -3,7 +3,7 @@
 // followed while Velmo runs fills the open window; its desktop entry, the
 // handler of mail links.
 #include "platform/launch/LaunchAttributes.h"
-#include "app/CommandCodes.h"
+#include "common/CommandCodes.h"
 #include "packaging/velmo_version.h"
 
 namespace {

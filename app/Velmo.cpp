@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/CommandCodes.h"
+#include "common/CommandCodes.h"
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
 #include "config/ConfigWindow.h"

@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/CommandCodes.h"
 #include "app/Velmo.h"
+#include "common/CommandCodes.h"
 #include "compose/VelmoWindow.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestDriver.h"

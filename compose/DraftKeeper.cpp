@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "compose/DraftKeeper.h"
 
-#include "app/CommandCodes.h"
+#include "common/CommandCodes.h"
 
 DraftKeeper::DraftKeeper(BMessenger form) : fForm(form), fThread([this] { Run(); }) {}
 

@@ -3,7 +3,7 @@
 
 #include <cassert>
 
-#include "app/CommandCodes.h"
+#include "common/CommandCodes.h"
 #include "platform/app/BMessage.h"
 
 RecipientItem::RecipientItem(const char* label, Addresses addresses, size_t index)

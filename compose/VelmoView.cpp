@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/CommandCodes.h"
-#include "app/ServerList.h"
+#include "common/CommandCodes.h"
+#include "common/ServerList.h"
 #include "compose/DraftKeeper.h"
 #include "compose/PasswordWindow.h"
 #include "compose/PeopleFolder.h"

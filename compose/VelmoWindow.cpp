@@ -4,7 +4,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/CommandCodes.h"
+#include "common/CommandCodes.h"
 #include "compose/DraftStore.h"
 #include "compose/MailLink.h"
 #include "compose/VelmoView.h"

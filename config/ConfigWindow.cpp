@@ -7,8 +7,8 @@
 #include <climits>
 #include <cstdlib>
 
-#include "app/CommandCodes.h"
-#include "app/ServerList.h"
+#include "common/CommandCodes.h"
+#include "common/ServerList.h"
 #include "config/MakeListString.h"
 #include "delivery/Encodings.h"
 #include "platform/app/BApplication.h"

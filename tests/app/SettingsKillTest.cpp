@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "app/CommandCodes.h"
+#include "common/CommandCodes.h"
 #include "platform/app/BMessage.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempHome.h"

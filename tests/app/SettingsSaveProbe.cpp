@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/CommandCodes.h"
 #include "app/Velmo.h"
+#include "common/CommandCodes.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandCodes.h"
+#include "common/CommandCodes.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/UnwritableFolder.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandCodes.h"
+#include "common/CommandCodes.h"
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
 #include "platform/net/BNetEndpoint.h"

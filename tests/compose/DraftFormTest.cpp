@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandCodes.h"
+#include "common/CommandCodes.h"
 #include "compose/DraftStore.h"
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"

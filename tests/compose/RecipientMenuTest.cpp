@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandCodes.h"
+#include "common/CommandCodes.h"
 #include "compose/RecipientMenu.h"
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"

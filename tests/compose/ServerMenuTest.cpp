@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandCodes.h"
+#include "common/CommandCodes.h"
 #include "compose/VelmoView.h"
 #include "platform/interface/BMenu.h"
 #include "platform/interface/BMenuField.h"

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/CommandCodes.h"
+#include "common/CommandCodes.h"
 #include "delivery/Encodings.h"
 #include "platform/app/BApplication.h"
 #include "platform/interface/BListView.h"

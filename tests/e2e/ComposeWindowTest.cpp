@@ -4,7 +4,7 @@
 // was typed, and the window must end the way the send went.
 #include <filesystem>
 
-#include "app/CommandCodes.h"
+#include "common/CommandCodes.h"
 #include "platform/app/BMessage.h"
 #include "tests/support/DesktopTest.h"
 #include "tests/support/ParsedMail.h"

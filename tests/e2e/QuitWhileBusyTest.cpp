@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "app/CommandCodes.h"
+#include "common/CommandCodes.h"
 #include "platform/app/BMessage.h"
 #include "tests/support/DesktopTest.h"
 #include "tests/support/ParsedMail.h"

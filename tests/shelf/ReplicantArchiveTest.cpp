@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandCodes.h"
+#include "common/CommandCodes.h"
 #include "compose/VelmoView.h"
 #include "platform/app/AddOnImage.h"
 #include "platform/interface/BDragger.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/CommandCodes.h"
+#include "common/CommandCodes.h"
 #include "packaging/velmo_version.h"
 #include "platform/mime/DesktopMapping.h"
 #include "tests/support/DesktopHome.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The server list over the settings message: which servers count when the
 // three lists disagree, and edits that keep them parallel.
-#include "app/ServerList.h"
+#include "common/ServerList.h"
 
 #include <gtest/gtest.h>
 

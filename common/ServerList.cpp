@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/ServerList.h"
+#include "common/ServerList.h"
 
 #include <algorithm>
 #include <climits>

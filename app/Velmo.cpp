@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/CommandCodes.h"
+#include "common/SettingsKeys.h"
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
 #include "config/ConfigWindow.h"
@@ -15,22 +16,24 @@
 namespace {
 
 constexpr char kSettingsPath[] = "/boot/home/config/settings/Velmo.cf";
-constexpr BRect kDefaultFrame(30, 40, 495, 538);
+// UTF-8 writes every character, so a new user's mail never needs the
+// question of a set that lacks one.
+static_assert(kDefaultEncoding == kNoConversionIndex, "a first start sends UTF-8");
 // The settings of the program take some KiB; 4 MiB hold some ninety
 // thousand stored servers. A larger file is taken as damaged rather than
 // loaded: held in memory as a message it would take many times its size.
 constexpr size_t kMaxSettingsBytes = 4 * 1024 * 1024;
 constexpr char kLinkScheme[] = "mailto:";
 
-// True when `name` holds at least one value of `type`. A field of the name
-// with another type (only a file written outside the program has one) is
-// removed, so that the default can take its place and later code can
+// True when `key` holds at least one value of its type. A field of the
+// name with another type (only a file written outside the program has one)
+// is removed, so that the default can take its place and later code can
 // replace it in place.
-bool HasTyped(BMessage* message, const char* name, type_code type) {
+bool HasTyped(BMessage* message, const SettingsKey& key) {
   type_code found;
-  if (message->GetInfo(name, &found) == B_NAME_NOT_FOUND) return false;
-  if (found == type) return true;
-  message->RemoveName(name);
+  if (message->GetInfo(key.name, &found) == B_NAME_NOT_FOUND) return false;
+  if (found == key.type) return true;
+  message->RemoveName(key.name);
   return false;
 }
 
@@ -39,7 +42,7 @@ bool HasTyped(BMessage* message, const char* name, type_code type) {
 Velmo::Velmo() : BApplication(kVelmoSignature), fConfig(new BMessage(MSG_SETTINGS)) {
   LoadConfig();
   BRect frame;
-  fConfig->FindRect("WindowFrame", &frame);
+  fConfig->FindRect(kWindowFrameKey.name, &frame);
   fMainWindow = new VelmoWindow(frame, "Velmo", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0,
                                 B_CURRENT_WORKSPACE, *fConfig);
   fMainWindowId = fMainWindow->Id();
@@ -55,7 +58,7 @@ Velmo::~Velmo() {
 }
 
 bool Velmo::QuitRequested() {
-  fConfig->ReplaceRect("WindowFrame", fMainWindowFrame.Get());
+  fConfig->ReplaceRect(kWindowFrameKey.name, fMainWindowFrame.Get());
   return BApplication::QuitRequested();
 }
 
@@ -69,10 +72,8 @@ void Velmo::LoadConfig() {
   // Whatever the file held, the configuration window's Save must be
   // recognised by this code.
   fConfig->what = MSG_SETTINGS;
-  if (!HasTyped(fConfig, "WindowFrame", B_RECT_TYPE)) fConfig->AddRect("WindowFrame", kDefaultFrame);
-  // UTF-8 writes every character, so a new user's mail never needs the
-  // question of a set that lacks one.
-  if (!HasTyped(fConfig, "encoding", B_INT32_TYPE)) fConfig->AddInt32("encoding", kNoConversionIndex);
+  if (!HasTyped(fConfig, kWindowFrameKey)) fConfig->AddRect(kWindowFrameKey.name, kDefaultWindowFrame);
+  if (!HasTyped(fConfig, kEncodingKey)) fConfig->AddInt32(kEncodingKey.name, kDefaultEncoding);
 }
 
 void Velmo::SaveConfig() {
@@ -127,7 +128,7 @@ bool Velmo::LockMainWindow() {
 
 void Velmo::StoreWindowFrame() {
   if (!LockMainWindow()) return;
-  fConfig->ReplaceRect("WindowFrame", fMainWindow->Frame());
+  fConfig->ReplaceRect(kWindowFrameKey.name, fMainWindow->Frame());
   fMainWindow->Unlock();
 }
 
@@ -141,7 +142,7 @@ void Velmo::OpenConfigWindow() {
 void Velmo::ApplySettings(const BMessage* settings) {
   *fConfig = *settings;
   if (LockMainWindow()) {
-    fConfig->ReplaceRect("WindowFrame", fMainWindow->Frame());
+    fConfig->ReplaceRect(kWindowFrameKey.name, fMainWindow->Frame());
     *fMainWindow->fComposeView->fConfig = *fConfig;
     fMainWindow->fComposeView->RebuildServerMenu();
     fMainWindow->Unlock();

@@ -40,9 +40,10 @@ class Velmo : public BApplication {
   // Fills the configuration message from the settings file, or with the
   // defaults where the file is missing, damaged (over 4 MiB counts as
   // damaged) or lacks a field: "WindowFrame" (30, 40, 495, 538) and
-  // "encoding" 10 (UTF-8). Afterwards both are
-  // present with their types and the command code is MSG_SETTINGS. Every
-  // other field of the file is kept as it is. Nothing is reported.
+  // "encoding" 10 (UTF-8), as common/SettingsKeys.h names them. Afterwards
+  // both are present with their types and the command code is
+  // MSG_SETTINGS. Every other field of the file is kept as it is. Nothing
+  // is reported.
   void LoadConfig();
   // Writes the configuration message whole to the settings file, replacing
   // the old file in one step. When it cannot be written nothing is

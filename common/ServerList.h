@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The user's own SMTP servers in the settings message (MSG_SETTINGS): three
 // parallel lists, "ServerNick" and "ServerHost" (strings) and "ServerPort"
-// (int32), whose values at index i together describe server i. The one
-// place that knows these fields: the server menu reads the list, the
-// configuration window edits it.
+// (int32; their keys in common/SettingsKeys.h), whose values at index i
+// together describe server i. The one place that reads and writes these
+// fields: the server menu reads the list, the configuration window edits
+// it.
 //
 // A settings file written elsewhere may hold lists of unequal length or of
 // another type; only the servers whose three values are all there count

@@ -7,6 +7,7 @@
 
 #include "common/CommandCodes.h"
 #include "common/ServerList.h"
+#include "common/SettingsKeys.h"
 #include "compose/DraftKeeper.h"
 #include "compose/PasswordWindow.h"
 #include "compose/PeopleFolder.h"
@@ -489,7 +490,7 @@ bool VelmoView::SendRequested() {
   // An index outside the tables (only a settings file written elsewhere
   // can hold one) sends the texts as typed rather than reading past them.
   OutgoingMail mail(fFromField->Text(), fToField->Text(), fSubjectField->Text(), fMsgView->Text(),
-                    fConfig->FindInt32("encoding", 0));
+                    fConfig->FindInt32(kEncodingKey.name, 0));
   if (!ReadyToSend(mail)) return false;
   // strtol's value reduced to its low 16 bits: "65561" is port 25.
   const uint16 port = uint16(strtol(fPortField->Text(), nullptr, 10));

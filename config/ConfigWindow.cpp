@@ -9,6 +9,7 @@
 
 #include "common/CommandCodes.h"
 #include "common/ServerList.h"
+#include "common/SettingsKeys.h"
 #include "config/MakeListString.h"
 #include "delivery/Encodings.h"
 #include "platform/app/BApplication.h"
@@ -151,7 +152,8 @@ void ConfigWindow::AddEncodingMenu() {
   }
   fMainView->AddChild(fEncodingField);
   // An index from outside the table marks nothing.
-  if (BMenuItem* stored = fEncodingMenu->ItemAt(fConfig->FindInt32("encoding"))) stored->SetMarked(true);
+  if (BMenuItem* stored = fEncodingMenu->ItemAt(fConfig->FindInt32(kEncodingKey.name)))
+    stored->SetMarked(true);
 }
 
 void ConfigWindow::AddButtonsAndCheckBox() {
@@ -235,7 +237,7 @@ void ConfigWindow::LoadServer() {
 
 void ConfigWindow::EncodingSelected() {
   if (BMenuItem* marked = fEncodingMenu->FindMarked())
-    fConfig->ReplaceInt32("encoding", fEncodingMenu->IndexOf(marked));
+    fConfig->ReplaceInt32(kEncodingKey.name, fEncodingMenu->IndexOf(marked));
 }
 
 void ConfigWindow::Save() {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "common/CommandCodes.h"
+#include "common/SettingsKeys.h"
 #include "platform/app/BMessage.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempHome.h"
@@ -38,8 +39,8 @@ std::string Variant(const std::string& bytes) {
   if (settings.what != MSG_SETTINGS) return "another command code";
   type_code type;
   int32 servers = 0;
-  settings.GetInfo("ServerNick", &type, &servers);
-  const int32 encoding = settings.FindInt32("encoding");
+  settings.GetInfo(kServerNickKey.name, &type, &servers);
+  const int32 encoding = settings.FindInt32(kEncodingKey.name);
   if (encoding == 1 && servers == 300) return "first";
   if (encoding == 2 && servers == 200) return "second";
   return "a mix: encoding " + std::to_string(encoding) + ", " + std::to_string(servers) + " servers";

@@ -8,6 +8,7 @@
 
 #include "app/Velmo.h"
 #include "common/CommandCodes.h"
+#include "common/SettingsKeys.h"
 
 namespace {
 
@@ -15,13 +16,14 @@ namespace {
 // that a save takes a while.
 BMessage Settings(const BMessage& base, int32 encoding, const std::string& mark, int count) {
   BMessage settings(base);
-  settings.ReplaceInt32("encoding", encoding);
-  for (const char* list : {"ServerNick", "ServerHost", "ServerPort"}) settings.RemoveName(list);
+  settings.ReplaceInt32(kEncodingKey.name, encoding);
+  for (const char* list : {kServerNickKey.name, kServerHostKey.name, kServerPortKey.name})
+    settings.RemoveName(list);
   for (int i = 0; i < count; i++) {
     const std::string host = mark + std::to_string(i) + "." + std::string(200, 'h') + ".example.org";
-    settings.AddString("ServerNick", (mark + std::to_string(i)).c_str());
-    settings.AddString("ServerHost", host.c_str());
-    settings.AddInt32("ServerPort", 25 + i);
+    settings.AddString(kServerNickKey.name, (mark + std::to_string(i)).c_str());
+    settings.AddString(kServerHostKey.name, host.c_str());
+    settings.AddInt32(kServerPortKey.name, 25 + i);
   }
   return settings;
 }

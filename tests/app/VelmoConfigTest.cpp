@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/CommandCodes.h"
+#include "common/SettingsKeys.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/UnwritableFolder.h"
 
@@ -24,9 +25,9 @@ BMessage WithServers(int count) {
   BMessage message(MSG_SETTINGS);
   for (int i = 0; i < count; i++) {
     std::string n = std::to_string(i);
-    message.AddString("ServerNick", ("nick" + n).c_str());
-    message.AddString("ServerHost", ("smtp" + n + ".example.org").c_str());
-    message.AddInt32("ServerPort", 25 + i);
+    message.AddString(kServerNickKey.name, ("nick" + n).c_str());
+    message.AddString(kServerHostKey.name, ("smtp" + n + ".example.org").c_str());
+    message.AddInt32(kServerPortKey.name, 25 + i);
   }
   return message;
 }
@@ -41,7 +42,7 @@ BMessage Stored(const TempHome& temp) {
 
 BRect Frame(const BMessage& message) {
   BRect frame;
-  EXPECT_EQ(message.FindRect("WindowFrame", &frame), B_OK);
+  EXPECT_EQ(message.FindRect(kWindowFrameKey.name, &frame), B_OK);
   return frame;
 }
 
@@ -49,9 +50,9 @@ void ExpectDefaults(const BMessage& config) {
   EXPECT_EQ(config.what, MSG_SETTINGS);
   EXPECT_EQ(Frame(config), kDefaultFrame);
   int32 encoding = -1;
-  EXPECT_EQ(config.FindInt32("encoding", &encoding), B_OK);
+  EXPECT_EQ(config.FindInt32(kEncodingKey.name, &encoding), B_OK);
   EXPECT_EQ(encoding, 10) << "UTF-8";
-  EXPECT_FALSE(config.HasField("ServerNick"));
+  EXPECT_FALSE(config.HasField(kServerNickKey.name));
   EXPECT_EQ(config.CountNames(B_ANY_TYPE), 2);
 }
 
@@ -76,19 +77,19 @@ TEST(VelmoSettings, AMissingFieldGetsJustItsDefault) {
   };
   const BRect stored(100, 120, 600, 700);
   const MissingCase cases[] = {
-      {"no frame", [](BMessage* m) { m->AddInt32("encoding", 5); }, kDefaultFrame, 5},
-      {"no encoding", [&](BMessage* m) { m->AddRect("WindowFrame", stored); }, stored, 10},
+      {"no frame", [](BMessage* m) { m->AddInt32(kEncodingKey.name, 5); }, kDefaultFrame, 5},
+      {"no encoding", [&](BMessage* m) { m->AddRect(kWindowFrameKey.name, stored); }, stored, 10},
       {"neither", [](BMessage*) {}, kDefaultFrame, 10},
       {"frame of another type",
        [](BMessage* m) {
-         m->AddInt32("WindowFrame", 7);
-         m->AddInt32("encoding", 2);
+         m->AddInt32(kWindowFrameKey.name, 7);
+         m->AddInt32(kEncodingKey.name, 2);
        },
        kDefaultFrame, 2},
       {"encoding of another type",
        [&](BMessage* m) {
-         m->AddRect("WindowFrame", stored);
-         m->AddString("encoding", "ISO-8859-2");
+         m->AddRect(kWindowFrameKey.name, stored);
+         m->AddString(kEncodingKey.name, "ISO-8859-2");
        },
        stored, 10},
   };
@@ -101,13 +102,13 @@ TEST(VelmoSettings, AMissingFieldGetsJustItsDefault) {
     Velmo velmo;
     const BMessage& config = velmo.Config();
     EXPECT_EQ(Frame(config), c.frame);
-    EXPECT_EQ(config.FindInt32("encoding"), c.encoding);
+    EXPECT_EQ(config.FindInt32(kEncodingKey.name), c.encoding);
     type_code type;
     int32 count = 0;
-    ASSERT_EQ(config.GetInfo("ServerNick", &type, &count), B_OK);
+    ASSERT_EQ(config.GetInfo(kServerNickKey.name, &type, &count), B_OK);
     EXPECT_EQ(count, 2);
-    EXPECT_STREQ(config.GetString("ServerHost"), "smtp0.example.org");
-    EXPECT_EQ(config.FindInt32("ServerPort", 1), 26);
+    EXPECT_STREQ(config.GetString(kServerHostKey.name), "smtp0.example.org");
+    EXPECT_EQ(config.FindInt32(kServerPortKey.name, 1), 26);
   }
 }
 
@@ -124,20 +125,20 @@ TEST(VelmoSettings, FieldsFromOutsideSurviveALoadAndSave) {
   unknown.AddData("Blob", B_RAW_TYPE, "\0\1\2", 3);
   cases.emplace_back("unknown fields", unknown);
   BMessage range = WithServers(0);
-  range.AddInt32("encoding", 99);
+  range.AddInt32(kEncodingKey.name, 99);
   cases.emplace_back("encoding out of range", range);
   BMessage negative = WithServers(0);
-  negative.AddInt32("encoding", -1);
+  negative.AddInt32(kEncodingKey.name, -1);
   cases.emplace_back("negative encoding", negative);
   BMessage unequal = WithServers(2);
-  unequal.RemoveData("ServerHost", 1);
-  unequal.AddInt32("ServerPort", 2525);
+  unequal.RemoveData(kServerHostKey.name, 1);
+  unequal.AddInt32(kServerPortKey.name, 2525);
   cases.emplace_back("unequal server lists", unequal);
 
   for (auto& [what, message] : cases) {
     SCOPED_TRACE(what);
-    if (!message.HasField("WindowFrame")) message.AddRect("WindowFrame", BRect(1, 2, 300, 400));
-    if (!message.HasField("encoding")) message.AddInt32("encoding", 4);
+    if (!message.HasField(kWindowFrameKey.name)) message.AddRect(kWindowFrameKey.name, BRect(1, 2, 300, 400));
+    if (!message.HasField(kEncodingKey.name)) message.AddInt32(kEncodingKey.name, 4);
     TempHome temp;
     temp.WriteFile(kSettings, message.Flatten());
     { Velmo velmo; }
@@ -182,8 +183,8 @@ TEST(VelmoSettings, ADamagedFileGivesTheDefaultsAndCode110) {
       const BMessage& config = velmo.Config();
       EXPECT_EQ(config.what, MSG_SETTINGS);
       EXPECT_EQ(Frame(config), kDefaultFrame);
-      EXPECT_EQ(config.FindInt32("encoding"), 10);
-      EXPECT_EQ(config.HasField("ServerNick"), c.keepsServers);
+      EXPECT_EQ(config.FindInt32(kEncodingKey.name), 10);
+      EXPECT_EQ(config.HasField(kServerNickKey.name), c.keepsServers);
       if (!c.keepsServers) ExpectDefaults(config);
     }
     EXPECT_EQ(Stored(temp).what, MSG_SETTINGS);
@@ -199,7 +200,7 @@ TEST(VelmoSettings, AnUnwritableFolderSkipsTheSaveAndKeepsTheOldFile) {
     UnwritableFolder locked(temp.ConfigDir());
     if (!locked.Effective()) GTEST_SKIP() << "cannot make " << temp.ConfigDir() << " unwritable here";
     Velmo velmo;
-    EXPECT_EQ(velmo.Config().FindInt32("encoding"), 10);
+    EXPECT_EQ(velmo.Config().FindInt32(kEncodingKey.name), 10);
     velmo.SaveConfig();
   }
   EXPECT_EQ(temp.ReadFile(kSettings), old);
@@ -211,8 +212,8 @@ TEST(VelmoSettings, AnUnwritableFolderSkipsTheSaveAndKeepsTheOldFile) {
 TEST(VelmoSettings, SaveThenLoadRoundTrips) {
   TempHome temp;
   BMessage file = WithServers(3);
-  file.AddRect("WindowFrame", BRect(10.5f, 20.25f, 400, 500));
-  file.AddInt32("encoding", 13);
+  file.AddRect(kWindowFrameKey.name, BRect(10.5f, 20.25f, 400, 500));
+  file.AddInt32(kEncodingKey.name, 13);
   temp.WriteFile(kSettings, file.Flatten());
   Velmo velmo;
   std::string loaded = velmo.Config().Flatten();

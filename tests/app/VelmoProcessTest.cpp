@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "common/CommandCodes.h"
+#include "common/SettingsKeys.h"
 #include "platform/app/BMessage.h"
 #include "tests/support/TempHome.h"
 
@@ -97,8 +98,8 @@ void ExpectValidSettings(const TempHome& temp) {
   ASSERT_EQ(config.Unflatten(bytes.data(), ssize_t(bytes.size())), B_OK) << bytes.size() << " bytes";
   EXPECT_EQ(config.what, MSG_SETTINGS);
   BRect frame;
-  EXPECT_EQ(config.FindRect("WindowFrame", &frame), B_OK);
-  EXPECT_EQ(config.FindInt32("encoding"), 10) << "UTF-8";
+  EXPECT_EQ(config.FindRect(kWindowFrameKey.name, &frame), B_OK);
+  EXPECT_EQ(config.FindInt32(kEncodingKey.name), 10) << "UTF-8";
 }
 
 void RunAndTerminate() {

@@ -2,6 +2,7 @@
 // The server list over the settings message: which servers count when the
 // three lists disagree, and edits that keep them parallel.
 #include "common/ServerList.h"
+#include "common/SettingsKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -43,13 +44,15 @@ TEST(ServerList, OnlyServersWithAllThreeValuesCountAndCuttingKeepsThem) {
     std::vector<std::string> servers;
   } cases[] = {
       {"parallel lists", [](BMessage*) {}, {"a ha 1", "b hb 2", "c hc 3"}},
-      {"a host missing", [](BMessage* m) { m->RemoveData("ServerHost", 2); }, {"a ha 1", "b hb 2"}},
-      {"an extra port", [](BMessage* m) { m->AddInt32("ServerPort", 99); }, {"a ha 1", "b hb 2", "c hc 3"}},
-      {"no nicknames", [](BMessage* m) { m->RemoveName("ServerNick"); }, {}},
+      {"a host missing", [](BMessage* m) { m->RemoveData(kServerHostKey.name, 2); }, {"a ha 1", "b hb 2"}},
+      {"an extra port",
+       [](BMessage* m) { m->AddInt32(kServerPortKey.name, 99); },
+       {"a ha 1", "b hb 2", "c hc 3"}},
+      {"no nicknames", [](BMessage* m) { m->RemoveName(kServerNickKey.name); }, {}},
       {"ports of another type",
        [](BMessage* m) {
-         m->RemoveName("ServerPort");
-         m->AddString("ServerPort", "1");
+         m->RemoveName(kServerPortKey.name);
+         m->AddString(kServerPortKey.name, "1");
        },
        {}},
   };
@@ -60,9 +63,10 @@ TEST(ServerList, OnlyServersWithAllThreeValuesCountAndCuttingKeepsThem) {
     EXPECT_EQ(Servers(&settings), c.servers);
     ServerList(&settings).KeepCompleteServers();
     EXPECT_EQ(Servers(&settings), c.servers) << "cutting keeps every complete server";
-    for (const char* name : {"ServerNick", "ServerHost", "ServerPort"})
+    for (const char* name : {kServerNickKey.name, kServerHostKey.name, kServerPortKey.name})
       EXPECT_EQ(Count(settings, name), int32(c.servers.size())) << name;
-    EXPECT_EQ(settings.HasField("ServerNick"), !c.servers.empty()) << "no complete server: the lists go";
+    EXPECT_EQ(settings.HasField(kServerNickKey.name), !c.servers.empty())
+        << "no complete server: the lists go";
   }
 }
 

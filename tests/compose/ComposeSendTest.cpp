@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/CommandCodes.h"
+#include "common/SettingsKeys.h"
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
 #include "platform/net/BNetEndpoint.h"
@@ -209,7 +210,7 @@ TEST_F(ComposeSend, EncodingOfTheSettingsConvertsAndDeclaresTheTexts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.encoding);
     BMessage settings(MSG_SETTINGS);
-    settings.AddInt32("encoding", c.encoding);
+    settings.AddInt32(kEncodingKey.name, c.encoding);
     WriteSettings(settings);
     ScriptedSmtpServer server(SmtpScript::Successful());
     Start();
@@ -348,7 +349,7 @@ TEST_F(ComposeSend, RefusedAddressesStopBeforeAnyByteIsSent) {
 // the user sends it as UTF-8 or not at all, and the stored choice stays.
 TEST_F(ComposeSend, CharactersTheSetLacksAskBeforeSending) {
   BMessage settings(MSG_SETTINGS);
-  settings.AddInt32("encoding", 0);
+  settings.AddInt32(kEncodingKey.name, 0);
   WriteSettings(settings);
   Start();
   Run([&] {
@@ -382,7 +383,7 @@ TEST_F(ComposeSend, CharactersTheSetLacksAskBeforeSending) {
                                                 "=E2=82=AC=E2=82=AC caf=C3=A9\r\n.\r\n");
       }
     }
-    Locked([&] { EXPECT_EQ(View()->fConfig->FindInt32("encoding"), 0); });
+    Locked([&] { EXPECT_EQ(View()->fConfig->FindInt32(kEncodingKey.name), 0); });
   });
 }
 
@@ -397,7 +398,7 @@ TEST_F(ComposeSend, SendAndQuitEndsTheProgramAfterASuccess) {
             B_OK);
   End();
   EXPECT_NE(server.Received().find("QUIT\r\n"), std::string::npos);
-  EXPECT_TRUE(StoredSettings().HasField("WindowFrame")) << "the settings are written at exit";
+  EXPECT_TRUE(StoredSettings().HasField(kWindowFrameKey.name)) << "the settings are written at exit";
 }
 
 TEST_F(ComposeSend, SendAndQuitKeepsTheProgramAfterAFailure) {

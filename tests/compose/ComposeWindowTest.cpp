@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/CommandCodes.h"
+#include "common/SettingsKeys.h"
 #include "compose/DraftStore.h"
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
@@ -23,7 +24,7 @@ constexpr BRect kDefaultFrame(30, 40, 495, 538);
 
 BRect FrameIn(const BMessage& settings) {
   BRect frame;
-  settings.FindRect("WindowFrame", &frame);
+  settings.FindRect(kWindowFrameKey.name, &frame);
   return frame;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/CommandCodes.h"
+#include "common/SettingsKeys.h"
 #include "compose/VelmoView.h"
 #include "platform/interface/BMenu.h"
 #include "platform/interface/BMenuField.h"
@@ -29,9 +30,9 @@ struct Server {
 BMessage Settings(const std::vector<Server>& servers) {
   BMessage settings(MSG_SETTINGS);
   for (const Server& server : servers) {
-    settings.AddString("ServerNick", server.nick);
-    settings.AddString("ServerHost", server.host);
-    settings.AddInt32("ServerPort", server.port);
+    settings.AddString(kServerNickKey.name, server.nick);
+    settings.AddString(kServerHostKey.name, server.host);
+    settings.AddInt32(kServerPortKey.name, server.port);
   }
   return settings;
 }
@@ -178,10 +179,10 @@ TEST_F(ServerMenuTest, OnlyServersWithNicknameHostAndPortAreShown) {
   for (const ShortCase& c : cases) {
     SCOPED_TRACE(c.what);
     BMessage settings(MSG_SETTINGS);
-    for (int i = 0; i < 3; i++) settings.AddString("ServerNick", nicks[i]);
+    for (int i = 0; i < 3; i++) settings.AddString(kServerNickKey.name, nicks[i]);
     for (int i = 0; i < c.hosts; i++)
-      settings.AddString("ServerHost", (std::string(nicks[i]) + ".example").c_str());
-    for (int i = 0; i < c.ports; i++) settings.AddInt32("ServerPort", 25 + i);
+      settings.AddString(kServerHostKey.name, (std::string(nicks[i]) + ".example").c_str());
+    for (int i = 0; i < c.ports; i++) settings.AddInt32(kServerPortKey.name, 25 + i);
     RunWith(settings, [&] { EXPECT_EQ(TD::MenuLabels(kServerField, {}), c.shown); });
   }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Velmo.h"
+#include "common/SettingsKeys.h"
 #include "tests/support/TestDriver.h"
 #include "tests/support/VelmoDesktopHome.h"
 
@@ -45,7 +46,7 @@ class RunningVelmo : public ::testing::Test {
     std::vector<std::string> nicks;
     if (stored.Unflatten(bytes.data(), ssize_t(bytes.size())) != B_OK) return nicks;
     const char* nick;
-    for (int32 i = 0; stored.FindString("ServerNick", i, &nick) == B_OK; i++) nicks.push_back(nick);
+    for (int32 i = 0; stored.FindString(kServerNickKey.name, i, &nick) == B_OK; i++) nicks.push_back(nick);
     return nicks;
   }
 

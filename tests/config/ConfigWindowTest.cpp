@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/CommandCodes.h"
+#include "common/SettingsKeys.h"
 #include "delivery/Encodings.h"
 #include "platform/app/BApplication.h"
 #include "platform/interface/BListView.h"
@@ -39,12 +40,12 @@ class RecordingApp : public BApplication {
 
 BMessage Configuration(const std::vector<Server>& servers, int32 encoding = 0) {
   BMessage config(MSG_SETTINGS);
-  config.AddRect("WindowFrame", BRect(30, 40, 495, 538));
-  config.AddInt32("encoding", encoding);
+  config.AddRect(kWindowFrameKey.name, BRect(30, 40, 495, 538));
+  config.AddInt32(kEncodingKey.name, encoding);
   for (const auto& [nick, host, port] : servers) {
-    config.AddString("ServerNick", nick.c_str());
-    config.AddString("ServerHost", host.c_str());
-    config.AddInt32("ServerPort", port);
+    config.AddString(kServerNickKey.name, nick.c_str());
+    config.AddString(kServerHostKey.name, host.c_str());
+    config.AddInt32(kServerPortKey.name, port);
   }
   return config;
 }
@@ -57,16 +58,16 @@ int32 Count(const BMessage& message, const char* name) {
 
 // The servers of a configuration; the three lists must be parallel.
 std::vector<Server> Servers(const BMessage& config) {
-  const int32 count = Count(config, "ServerNick");
-  EXPECT_EQ(Count(config, "ServerHost"), count);
-  EXPECT_EQ(Count(config, "ServerPort"), count);
+  const int32 count = Count(config, kServerNickKey.name);
+  EXPECT_EQ(Count(config, kServerHostKey.name), count);
+  EXPECT_EQ(Count(config, kServerPortKey.name), count);
   std::vector<Server> servers;
   for (int32 i = 0; i < count; i++) {
     BString nick;
     BString host;
-    config.FindString("ServerNick", i, &nick);
-    config.FindString("ServerHost", i, &host);
-    servers.emplace_back(nick.Std(), host.Std(), config.FindInt32("ServerPort", i));
+    config.FindString(kServerNickKey.name, i, &nick);
+    config.FindString(kServerHostKey.name, i, &host);
+    servers.emplace_back(nick.Std(), host.Std(), config.FindInt32(kServerPortKey.name, i));
   }
   return servers;
 }
@@ -236,8 +237,8 @@ TEST_F(ConfigWindowTest, AnEmptyConfigurationShowsNothingButTheStoredEncoding) {
     EXPECT_EQ(Selection(), -1);
     const BMessage saved = Save();
     EXPECT_EQ(saved.what, uint32(MSG_SETTINGS));
-    EXPECT_FALSE(saved.HasField("ServerNick"));
-    EXPECT_EQ(saved.FindInt32("encoding"), 0);
+    EXPECT_FALSE(saved.HasField(kServerNickKey.name));
+    EXPECT_EQ(saved.FindInt32(kEncodingKey.name), 0);
   });
 }
 
@@ -437,7 +438,7 @@ TEST_F(ConfigWindowTest, TheLastEncodingSavesAs13AndAChoiceClosedWithoutSaveIsDr
   Run(Configuration({}, 2), [&] {
     ASSERT_TRUE(TD::PickMenuItem("MF_Encoding", {"Extended Unix Code"}));
     EXPECT_TRUE(TD::WaitFor([] { return TD::MarkedItem("MF_Encoding") == "Extended Unix Code"; }));
-    EXPECT_EQ(Save().FindInt32("encoding"), 13);
+    EXPECT_EQ(Save().FindInt32(kEncodingKey.name), 13);
     ASSERT_TRUE(TD::PickMenuItem("MF_Encoding", {"Shift-JIS"}));
     EXPECT_TRUE(TD::WaitFor([] { return TD::Text("MF_Encoding") == "Shift-JIS"; }));
     Close();
@@ -478,7 +479,7 @@ TEST_F(ConfigWindowTest, EverySaveDeliversEveryChangeSinceTheWindowOpenedAndTheW
     ASSERT_TRUE(TD::Press("AddServer"));
     const BMessage first = Save();
     EXPECT_EQ(Servers(first), (std::vector<Server>{{"a", "ha", 1}, {"b", "hb", 2}}));
-    EXPECT_EQ(first.FindInt32("encoding"), 0);
+    EXPECT_EQ(first.FindInt32(kEncodingKey.name), 0);
 
     ASSERT_TRUE(TD::PickMenuItem("MF_Encoding", {"Unicode UTF8"}));
     ASSERT_TRUE(TD::ClickRow("ServerList", 0));
@@ -486,9 +487,10 @@ TEST_F(ConfigWindowTest, EverySaveDeliversEveryChangeSinceTheWindowOpenedAndTheW
     Fill("typed", "", "");
     const BMessage second = Save();
     EXPECT_EQ(Servers(second), (std::vector<Server>{{"b", "hb", 2}}));
-    EXPECT_EQ(second.FindInt32("encoding"), 10);
+    EXPECT_EQ(second.FindInt32(kEncodingKey.name), 10);
     BRect frame;
-    EXPECT_EQ(second.FindRect("WindowFrame", &frame), B_OK) << "fields the window does not use travel along";
+    EXPECT_EQ(second.FindRect(kWindowFrameKey.name, &frame), B_OK)
+        << "fields the window does not use travel along";
     EXPECT_EQ(app.inbox.Count(), 2u);
 
     // Still open, as the user left it.
@@ -546,7 +548,7 @@ TEST_F(ConfigWindowTest, DropsOnTheWindowChangeNothing) {
     window->PostMessage(&drop);
     const BMessage saved = Save();
     EXPECT_EQ(Servers(saved), (std::vector<Server>{{"a", "ha", 1}}));
-    EXPECT_EQ(saved.FindInt32("encoding"), 3);
+    EXPECT_EQ(saved.FindInt32(kEncodingKey.name), 3);
     EXPECT_EQ(Fields(), (std::vector<std::string>{"b", "hb", "2"}));
     EXPECT_EQ(app.inbox.Count(), 1u) << "only the Save reached the application";
   });
@@ -563,19 +565,19 @@ TEST_F(ConfigWindowTest, ServerListsOfUnequalLengthAreCutToTheCompleteServers) {
   };
   const Case cases[] = {
       {"a host missing",
-       [](BMessage* m) { m->RemoveData("ServerHost", 2); },
+       [](BMessage* m) { m->RemoveData(kServerHostKey.name, 2); },
        {{"a", "ha", 1}, {"b", "hb", 2}}},
       {"a nickname missing",
-       [](BMessage* m) { m->RemoveData("ServerNick", 1); },
+       [](BMessage* m) { m->RemoveData(kServerNickKey.name, 1); },
        {{"a", "ha", 1}, {"c", "hb", 2}}},
       {"an extra port",
-       [](BMessage* m) { m->AddInt32("ServerPort", 99); },
+       [](BMessage* m) { m->AddInt32(kServerPortKey.name, 99); },
        {{"a", "ha", 1}, {"b", "hb", 2}, {"c", "hc", 3}}},
-      {"no ports at all", [](BMessage* m) { m->RemoveName("ServerPort"); }, {}},
+      {"no ports at all", [](BMessage* m) { m->RemoveName(kServerPortKey.name); }, {}},
       {"ports as strings",
        [](BMessage* m) {
-         m->RemoveName("ServerPort");
-         for (const char* port : {"1", "2", "3"}) m->AddString("ServerPort", port);
+         m->RemoveName(kServerPortKey.name);
+         for (const char* port : {"1", "2", "3"}) m->AddString(kServerPortKey.name, port);
        },
        {}},
   };

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "common/CommandCodes.h"
+#include "common/SettingsKeys.h"
 #include "platform/app/BMessage.h"
 #include "tests/support/DesktopTest.h"
 #include "tests/support/ParsedMail.h"
@@ -131,7 +132,7 @@ TEST_F(ComposeWindow, SendAndQuitStaysAfterAFailureAndEndsAfterASuccess) {
   EXPECT_EQ(parsed.Header("Subject"), "Second attempt");
   EXPECT_EQ(parsed.content, "Kept after the failure.\r\n");
   BRect frame;
-  EXPECT_EQ(StoredSettings(Home()).FindRect("WindowFrame", &frame), B_OK);
+  EXPECT_EQ(StoredSettings(Home()).FindRect(kWindowFrameKey.name, &frame), B_OK);
 }
 
 TEST_F(ComposeWindow, SigtermEndsCleanlyAndTheNextStartOpensWhereTheWindowWasMoved) {
@@ -151,7 +152,7 @@ TEST_F(ComposeWindow, SigtermEndsCleanlyAndTheNextStartOpensWhereTheWindowWasMov
     ASSERT_TRUE(ChildProcess::ExitedCleanly(status)) << ChildProcess::Describe(status);
   }
   BRect frame;
-  ASSERT_EQ(StoredSettings(Home()).FindRect("WindowFrame", &frame), B_OK);
+  ASSERT_EQ(StoredSettings(Home()).FindRect(kWindowFrameKey.name, &frame), B_OK);
   EXPECT_EQ(frame, BRect(210, 160, 210 + 465, 160 + 498));
 
   std::unique_ptr<RunningVelmo> again = StartVelmo();
@@ -167,7 +168,7 @@ TEST_F(ComposeWindow, FileQuitEndsCleanlyAndSavesTheSettings) {
   const ChildProcess::Status status = velmo->Process().Wait(kBound);
   EXPECT_TRUE(ChildProcess::ExitedCleanly(status)) << ChildProcess::Describe(status);
   BRect frame;
-  EXPECT_EQ(StoredSettings(Home()).FindRect("WindowFrame", &frame), B_OK);
+  EXPECT_EQ(StoredSettings(Home()).FindRect(kWindowFrameKey.name, &frame), B_OK);
   EXPECT_EQ(frame, BRect(30, 40, 495, 538));
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "common/CommandCodes.h"
+#include "common/SettingsKeys.h"
 #include "platform/app/BMessage.h"
 #include "tests/support/DesktopTest.h"
 #include "tests/support/ParsedMail.h"
@@ -49,7 +50,7 @@ class QuitWhileBusy : public DesktopTest {
     BMessage settings;
     BRect frame(-1, -1, -1, -1);
     if (settings.Unflatten(bytes.data(), ssize_t(bytes.size())) == B_OK)
-      settings.FindRect("WindowFrame", &frame);
+      settings.FindRect(kWindowFrameKey.name, &frame);
     return frame;
   }
 };

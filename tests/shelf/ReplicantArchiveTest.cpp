@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/CommandCodes.h"
+#include "common/SettingsKeys.h"
 #include "compose/VelmoView.h"
 #include "platform/app/AddOnImage.h"
 #include "platform/interface/BDragger.h"
@@ -88,11 +89,11 @@ class ReplicantArchive : public ShelfFixture {
  protected:
   void SetUp() override {
     BMessage settings(MSG_SETTINGS);
-    settings.AddRect("WindowFrame", BRect(30, 40, 495, 538));
-    settings.AddInt32("encoding", 3);
-    settings.AddString("ServerNick", "office");
-    settings.AddString("ServerHost", "smtp.office.example");
-    settings.AddInt32("ServerPort", 587);
+    settings.AddRect(kWindowFrameKey.name, BRect(30, 40, 495, 538));
+    settings.AddInt32(kEncodingKey.name, 3);
+    settings.AddString(kServerNickKey.name, "office");
+    settings.AddString(kServerHostKey.name, "smtp.office.example");
+    settings.AddInt32(kServerPortKey.name, 587);
     WriteSettings(settings);
     Start();
   }
@@ -163,7 +164,7 @@ TEST_F(ReplicantArchive, RestoredViewShowsTheTextsAndConfigurationAndHasOneFresh
         EXPECT_TRUE(restored->fRestored);
         for (const TextField& field : kTextFields)
           EXPECT_EQ(Shown(restored, field.view), kTyped.*field.typed);
-        EXPECT_EQ(restored->fConfig->FindInt32("encoding"), 3);
+        EXPECT_EQ(restored->fConfig->FindInt32(kEncodingKey.name), 3);
         // "Default", a separator and the one stored server.
         EXPECT_EQ(restored->fServerMenuField->Menu()->CountItems(), 3);
         EXPECT_EQ(CountDraggers(restored), 1);
@@ -183,7 +184,7 @@ TEST_F(ReplicantArchive, ArchiveWithoutConfdataRestoresEncodingZeroAndNoServers)
     ASSERT_NE(restored, nullptr);
     InShelf([&] {
       EXPECT_TRUE(restored->fConfig->IsEmpty());
-      EXPECT_EQ(restored->fConfig->FindInt32("encoding"), 0);
+      EXPECT_EQ(restored->fConfig->FindInt32(kEncodingKey.name), 0);
       // "Default" and its separator only.
       EXPECT_EQ(restored->fServerMenuField->Menu()->CountItems(), 2);
     });

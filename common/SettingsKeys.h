@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// The fields of Velmo's settings (the configuration message, MSG_SETTINGS,
+// as the settings file keeps it): each key's name and type, and the
+// default that the application fills in where a file lacks it. The one
+// place that names them; a name here is what settings files hold, so it
+// never changes.
+#pragma once
+
+#include "platform/support/BRect.h"
+#include "platform/support/SupportDefs.h"
+#include "platform/support/TypeCodes.h"
+
+// A field of the settings: its name in the message and the type of its
+// values.
+struct SettingsKey {
+  const char* name;
+  type_code type;
+};
+
+// The main window's frame on screen, one value.
+inline constexpr SettingsKey kWindowFrameKey{"WindowFrame", B_RECT_TYPE};
+inline constexpr BRect kDefaultWindowFrame(30, 40, 495, 538);
+
+// The character set of outgoing text, one value: a row of the tables in
+// delivery/Encodings.h. The default is the row of UTF-8, which writes
+// every character (kNoConversionIndex there).
+inline constexpr SettingsKey kEncodingKey{"encoding", B_INT32_TYPE};
+inline constexpr int32 kDefaultEncoding = 10;
+
+// The user's own SMTP servers: three parallel lists, read and edited only
+// through ServerList (common/ServerList.h). None by default.
+inline constexpr SettingsKey kServerNickKey{"ServerNick", B_STRING_TYPE};
+inline constexpr SettingsKey kServerHostKey{"ServerHost", B_STRING_TYPE};
+inline constexpr SettingsKey kServerPortKey{"ServerPort", B_INT32_TYPE};

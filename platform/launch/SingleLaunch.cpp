@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "platform/launch/ArgvHandOver.h"
@@ -32,7 +34,7 @@ bool IsPrivateFolder(const std::string& path, bool followLinks) {
 bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
 
 bool Fits(const std::string& folder, const std::string& socketName) {
-  return socketName.empty() || LocalSocket::FitsAddress(folder + "/" + socketName);
+  return LocalSocket::FitsAddress(folder + "/" + socketName);
 }
 
 // Makes `path` and its missing parents with mode 0700.
@@ -40,14 +42,6 @@ void MakeFolders(const std::string& path) {
   for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
     mkdir(path.substr(0, slash).c_str(), S_IRWXU);
   mkdir(path.c_str(), S_IRWXU);
-}
-
-std::string CacheFolder() {
-  const char* cache = getenv("XDG_CACHE_HOME");
-  if (IsAbsolute(cache)) return std::string(cache) + "/velmo";
-  const char* home = getenv("HOME");
-  if (IsAbsolute(home)) return std::string(home) + "/.cache/velmo";
-  return "";
 }
 
 // The signature as a file name: every byte outside [A-Za-z0-9._-] becomes '_'.
@@ -61,12 +55,34 @@ std::string FileNameFor(const std::string& signature) {
   return name;
 }
 
+// The program's own folder name below the cache home, from its signature:
+// the subtype in lower case without the vendor tree's "x-vnd."
+// ("application/x-vnd.Velmo" is "velmo"). A subtype that leaves no name
+// (or only dots) gives the whole signature as a file name.
+std::string CacheNameFor(const std::string& signature) {
+  std::string name = signature.substr(signature.find('/') + 1);
+  for (char& c : name) c = char(tolower(static_cast<unsigned char>(c)));
+  constexpr std::string_view kVendorTree = "x-vnd.";
+  if (name.starts_with(kVendorTree)) name.erase(0, kVendorTree.size());
+  name = FileNameFor(name);
+  return name.find_first_not_of('.') == std::string::npos ? FileNameFor(signature) : name;
+}
+
+std::string CacheFolder(const std::string& signature) {
+  const std::string name = CacheNameFor(signature);
+  const char* cache = getenv("XDG_CACHE_HOME");
+  if (IsAbsolute(cache)) return std::string(cache) + "/" + name;
+  const char* home = getenv("HOME");
+  if (IsAbsolute(home)) return std::string(home) + "/.cache/" + name;
+  return "";
+}
+
 }  // namespace
 
 SingleLaunch::SingleLaunch(const char* signature) : fSignature(signature ? signature : "") {
   if (fSignature.empty()) return;
   const std::string name = FileNameFor(fSignature);
-  std::string folder = RuntimeFolder(name + ".socket");
+  std::string folder = RuntimeFolder(fSignature);
   if (folder.empty()) {
     fProblem =
         "no private folder can hold the single-launch socket (too long a path, or not private); running "
@@ -86,10 +102,11 @@ SingleLaunch::~SingleLaunch() {
   if (fLockFd >= 0) close(fLockFd);
 }
 
-std::string SingleLaunch::RuntimeFolder(const std::string& socketName) {
+std::string SingleLaunch::RuntimeFolder(const std::string& signature) {
+  const std::string socketName = FileNameFor(signature) + ".socket";
   const char* runtime = getenv("XDG_RUNTIME_DIR");
   if (IsAbsolute(runtime) && IsPrivateFolder(runtime, true) && Fits(runtime, socketName)) return runtime;
-  std::string cache = CacheFolder();
+  std::string cache = CacheFolder(signature);
   if (cache.empty() || !Fits(cache, socketName)) return "";
   MakeFolders(cache);
   return IsPrivateFolder(cache, false) ? cache : "";

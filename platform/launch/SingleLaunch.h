@@ -115,13 +115,15 @@ class SingleLaunch {
   // or takes them again; for the owner, from any thread, never blocking.
   void SetAccepting(bool accepting);
 
-  // The folder for the sockets: $XDG_RUNTIME_DIR when it is an absolute
-  // path to a folder of this user that neither group nor others can
-  // write; else $XDG_CACHE_HOME/velmo (default ~/.cache/velmo), created
-  // with mode 0700 and checked the same way. A folder where
-  // `folder/socketName` would not fit a local socket address (108 bytes)
-  // is passed over. "" when none will do.
-  static std::string RuntimeFolder(const std::string& socketName = "");
+  // The folder for the socket of the program with `signature`:
+  // $XDG_RUNTIME_DIR when it is an absolute path to a folder of this user
+  // that neither group nor others can write; else the program's folder
+  // below $XDG_CACHE_HOME (default ~/.cache), named by the signature's
+  // subtype in lower case without "x-vnd." ("application/x-vnd.Velmo" has
+  // ~/.cache/velmo), created with mode 0700 and checked the same way. A
+  // folder where the signature's socket would not fit a local socket
+  // address (108 bytes) is passed over. "" when none will do.
+  static std::string RuntimeFolder(const std::string& signature);
 
   // Client side alone: connects to `socketPath`, sends `arguments` and
   // waits up to `timeoutMs` for the acknowledgement. B_OK once the

@@ -300,11 +300,33 @@ TEST(SingleLaunch, RuntimeFolderIsPrivateOrFallsBackToTheCache) {
     DesktopHome home;
     fs::permissions(home.RuntimeDir(), c.runtimeMode, fs::perm_options::replace);
     if (!c.setRuntime) home.Set("XDG_RUNTIME_DIR", std::nullopt);
-    std::string expected = c.expectRuntime ? home.RuntimeDir() : home.Home() + "/.cache/velmo";
-    EXPECT_EQ(SingleLaunch::RuntimeFolder(), expected) << c.what;
+    std::string expected = c.expectRuntime ? home.RuntimeDir() : home.Home() + "/.cache/velmo-launch-test";
+    EXPECT_EQ(SingleLaunch::RuntimeFolder(kSignature), expected) << c.what;
     if (!c.expectRuntime) {
       EXPECT_EQ(fs::status(expected).permissions() & fs::perms::all, fs::perms::owner_all) << c.what;
     }
+  }
+}
+
+// The cache folder is the program's own, named by its signature: the
+// platform knows no program's name.
+TEST(SingleLaunch, TheCacheFolderIsNamedByTheSignature) {
+  const struct {
+    const char* signature;
+    const char* folder;
+  } cases[] = {
+      {"application/x-vnd.Velmo", "velmo"},         {"application/x-vnd.Other-Mailer", "other-mailer"},
+      {"APPLICATION/X-VND.Loud", "loud"},           {"application/plain.name", "plain.name"},
+      {"application/x-vnd.a/b c", "a_b_c"},         {"application/..", "application_.."},
+      {"application/x-vnd.", "application_x-vnd."},
+  };
+  for (const auto& c : cases) {
+    DesktopHome home;
+    home.Set("XDG_RUNTIME_DIR", std::nullopt);
+    EXPECT_EQ(SingleLaunch::RuntimeFolder(c.signature), home.Home() + "/.cache/" + c.folder) << c.signature;
+    SingleLaunch launch(c.signature);
+    EXPECT_EQ(fs::path(launch.SocketPath()).parent_path(), home.Home() + "/.cache/" + c.folder)
+        << c.signature;
   }
 }
 
@@ -313,7 +335,7 @@ TEST(SingleLaunch, RuntimeFolderTooLongForTheSocketFallsBackToTheCache) {
   home.Set("XDG_RUNTIME_DIR", LongFolder(home, "run-", 100));
   Inbox inbox;
   SingleLaunch first(kSignature);
-  EXPECT_EQ(fs::path(first.SocketPath()).parent_path(), home.Home() + "/.cache/velmo");
+  EXPECT_EQ(fs::path(first.SocketPath()).parent_path(), home.Home() + "/.cache/velmo-launch-test");
   EXPECT_EQ(first.Start({"velmo"}, inbox.Receiver()), Outcome::kFirstInstance);
   SingleLaunch later(kSignature);
   EXPECT_EQ(later.Start({"velmo", "mailto:via-cache"}, inbox.Receiver()), Outcome::kHandedOver);
@@ -333,7 +355,7 @@ TEST(SingleLaunch, WithoutCacheVariableFallsBackUnderHome) {
   DesktopHome home;
   home.Set("XDG_RUNTIME_DIR", std::string("relative/run"));
   home.Set("XDG_CACHE_HOME", std::nullopt);
-  EXPECT_EQ(SingleLaunch::RuntimeFolder(), home.Home() + "/.cache/velmo");
+  EXPECT_EQ(SingleLaunch::RuntimeFolder(kSignature), home.Home() + "/.cache/velmo-launch-test");
   Inbox inbox;
   SingleLaunch first(kSignature);
   EXPECT_EQ(first.Start({"velmo"}, inbox.Receiver()), Outcome::kFirstInstance);

@@ -25,7 +25,7 @@ test_packages=(
   desktop-file-utils librsvg2-bin appstream
   at-spi2-core python3-pyatspi dbus-user-session
   libssl-dev openssl libsecret-1-dev gnome-keyring libsecret-tools
-  shellcheck clang-format
+  shellcheck clang-format git
   dpkg-dev lintian
   heaptrack  # where the memory of a benchmark goes
 )

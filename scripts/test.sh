@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Sets up what is missing and runs every check and test: shellcheck over
-# the scripts; that no platform family includes one after it; the
-# formatting of the C++ sources, once the tree has been formatted (a file
-# .format-checked at the top says so); the fuzz targets for a bounded
-# time; the whole suite under AddressSanitizer and
+# the scripts; the order of the platform's families and of the programs'
+# folders (scripts/check-layers.sh); the formatting of the C++ sources,
+# once the tree has been formatted (a file .format-checked at the top says
+# so); the fuzz targets for a bounded time; the whole suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the looper tests under ThreadSanitizer, the
 # Debian package checked with lintian and installed, run and removed in a
 # throw-away root, and last the whole suite in the ordinary build, so that
@@ -20,7 +20,7 @@ scripts/setup-deps.sh
 
 step() { printf '\n=== %s\n' "$*"; }
 
-step "shell scripts, and the order of the platform families"
+step "shell scripts, and the order of the layers"
 shellcheck scripts/*.sh .ci/run
 scripts/check-layers.sh
 if [ -e .format-checked ]; then

@@ -530,8 +530,10 @@ bool VelmoView::SendRequested() {
   fStatusBar->Update(kStep, "", "Connecting host");
   if (!connection->Connect()) return fail("Connection to host failed");
   if (session && !session->SecureFirst()) return sessionFailure();
-  if (connection->ReceiveData() < 0)
-    return connection->ServerClosed() ? serverFailure() : fail("The server is mute");
+  if (const int32 greeting = connection->ReceiveData(); greeting < 0) {
+    if (connection->ServerClosed()) return serverFailure();
+    return fail(greeting == B_BUFFER_OVERFLOW ? "The server's reply is too long" : "The server is mute");
+  }
 
   fStatusBar->Update(kStep, "", session ? "EHLO" : "HELO");
   if (session) {

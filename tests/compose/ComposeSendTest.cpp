@@ -107,11 +107,20 @@ TEST_F(ComposeSend, EachFailureStopsWithItsTextAndLeavesTheFormAsItWas) {
     const char* title = "Server error !";
   };
   const char* closed = "The server closed the connection";
+  // Replies that never end, faster than any wait: one endless line, and
+  // continuation lines without a last one.
+  const std::string endlessLine = "220 " + std::string(2 * 1024 * 1024, 'x');
+  std::string endlessLines;
+  while (endlessLines.size() < 2 * 1024 * 1024) endlessLines += "220-" + std::string(1000, 'x') + "\r\n";
+  const char* tooLong = "The server's reply is too long";
   const Case cases[] = {
       {"unresolvable host", {}, "nohost.invalid", false, "Unable to resolve host", 12.5, nullptr},
       {"connection refused", {}, "", true, "Connection to host failed", 25, nullptr},
       {"mute server", {}, "", false, "The server is mute", 25, nullptr},
       {"closed at once", SmtpScript().Close(), "", false, closed, 25, closed, "Sending failed"},
+      {"endless greeting line", SmtpScript().Send(endlessLine).AwaitLine(), "", false, tooLong, 25, nullptr},
+      {"endless greeting lines", SmtpScript().Send(endlessLines).AwaitLine(), "", false, tooLong, 25,
+       nullptr},
       {"HELO refused", RefusingAt(SmtpScript::kHelo, "501 5.5.4 bad\r\n"), "", false,
        "Message error from server", 37.5, "Server error !\n\n501 5.5.4 bad\n"},
       {"MAIL FROM refused", RefusingAt(SmtpScript::kMailFrom, "553 5.1.8 no\r\n"), "", false,

@@ -72,7 +72,7 @@ BString AboutText() {
 BString UnconvertibleText(int32 count, int32 encoding) {
   BString text;
   text << count << (count == 1 ? " character" : " characters") << " of this mail cannot be written in "
-       << EncodingLabel[encoding] << ".\n\nSend the mail as UTF-8, which can write every character?";
+       << EncodingLabelWithName(encoding) << ".\n\nSend the mail as UTF-8, which can write every character?";
   return text;
 }
 

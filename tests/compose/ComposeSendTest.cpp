@@ -395,6 +395,27 @@ TEST_F(ComposeSend, CharactersTheSetLacksAskBeforeSending) {
   });
 }
 
+// The alert names the set as the label and as mail programs name it.
+TEST_F(ComposeSend, CharactersMissingNamesTheSetByItsMimeNameToo) {
+  BMessage settings(MSG_SETTINGS);
+  settings.AddInt32("encoding", 13);
+  WriteSettings(settings);
+  Start();
+  Run([&] {
+    ScriptedSmtpServer server(SmtpScript::Successful());
+    Fill("127.0.0.1", std::to_string(server.Port()), "you@example.net", "5 \xE2\x82\xAC", "Hi!");
+    ASSERT_TRUE(TD::Press("B_send"));
+    AlertReading alert;
+    ASSERT_TRUE(TD::WaitFor([&] { return TD::FindAlert(&alert); }));
+    EXPECT_EQ(alert.title, "Characters missing");
+    EXPECT_EQ(alert.text,
+              "1 character of this mail cannot be written in Extended Unix Code (EUC-JP).\n\n"
+              "Send the mail as UTF-8, which can write every character?");
+    ASSERT_TRUE(TD::AnswerAlert(0));
+    EXPECT_TRUE(TD::WaitFor([&] { return !TD::FindAlert(&alert); }));
+  });
+}
+
 TEST_F(ComposeSend, SendAndQuitEndsTheProgramAfterASuccess) {
   ScriptedSmtpServer server(SmtpScript::Successful());
   Start();

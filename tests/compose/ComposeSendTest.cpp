@@ -416,6 +416,25 @@ TEST_F(ComposeSend, CharactersMissingNamesTheSetByItsMimeNameToo) {
   });
 }
 
+// A link whose address hides a command behind a line end fills To with
+// the address alone, and the mail goes there.
+TEST_F(ComposeSend, ALinkWithALineEndInItsAddressSendsToTheAddressBeforeIt) {
+  ScriptedSmtpServer server(SmtpScript::Successful());
+  Start();
+  Run([&] {
+    Fill("127.0.0.1", std::to_string(server.Port()), "typed@example.net", "Typed", "Typed");
+    BMessage link(MSG_ARGUMENT);
+    link.AddString("Argument", "mailto:you@example.org%0D%0ARCPT%20TO:%3Cevil@x%3E?subject=Hello&body=Hi!");
+    Window()->PostMessage(&link);
+    ASSERT_TRUE(WaitForText("T_subject", "Hello"));
+    EXPECT_EQ(TD::Text("T_to"), "you@example.org");
+    SendUntil("B_send", "Your Email has been sent", kSuccess);
+    EXPECT_EQ(server.Received(),
+              std::string(kHelo) + "MAIL FROM:<me@example.org>\r\nRCPT TO:<you@example.org>\r\nDATA\r\n" +
+                  Header(kSender, "you@example.org", "Hello", "example.org") + "Hi!\r\n.\r\nQUIT\r\n");
+  });
+}
+
 TEST_F(ComposeSend, SendAndQuitEndsTheProgramAfterASuccess) {
   ScriptedSmtpServer server(SmtpScript::Successful());
   Start();

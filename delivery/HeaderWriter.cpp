@@ -162,7 +162,7 @@ void HeaderWriter::AddAddresses(const char* name, std::string_view utf8, bool se
     if (!value.empty()) value += ", ";
     if (mailbox.Bracketed() && !IsPlain(mailbox.Name()))
       value += EncodedWords(mailbox.Name(), room) + " <" + mailbox.Address() + ">";
-    else value += mailbox.Text();
+    else value += mailbox.HeaderText();
   }
   fBlock += Folded(name, value);
 }

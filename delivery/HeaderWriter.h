@@ -24,10 +24,10 @@ class HeaderWriter {
   // plain printable ASCII that no reader would take for an encoded-word,
   // else one run of encoded-words.
   void AddText(const char* name, std::string_view utf8);
-  // An address field from the UTF-8 text of a form field: its mailboxes as
-  // typed (several separated by commas when `several`, else the whole text
-  // as one), joined by ", ", with each display name that is not plain
-  // ASCII as encoded-words.
+  // An address field from the UTF-8 text of a form field: its mailboxes
+  // (several separated by commas when `several`, else the whole text as
+  // one), each as Mailbox::HeaderText writes it, joined by ", ", with each
+  // display name that is not plain ASCII as encoded-words.
   void AddAddresses(const char* name, std::string_view utf8, bool several);
 
   // The fields added so far, each line ending in CR LF, then the empty

@@ -4,6 +4,7 @@
 // in angle brackets ("Jan Kowalski <jan@example.org>").
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,12 @@ class Mailbox {
   // whole text. Empty unless Kind() is kAddress.
   const std::string& Address() const { return fAddress; }
   bool Bracketed() const { return fBracketed; }
+  // The element as a header writes it: as typed, except that a display
+  // name holding, outside quotes, a sign that no name may hold bare ("@",
+  // ":", ",", ";", "<", ">", "[", "]" or a backslash; RFC 5322 3.2.3) is
+  // written as one quoted string, so that no reader takes a part of it
+  // for an address.
+  std::string HeaderText() const;
 
  private:
   void ReadBracketed(size_t open);
@@ -45,6 +52,7 @@ class Mailbox {
   std::string fText;
   std::string fName;
   std::string fAddress;
+  size_t fOpen = std::string::npos;  // where the "<" stands in fText
   bool fBracketed = false;
   Shape fShape = kNoAddress;
 };

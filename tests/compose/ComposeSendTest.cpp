@@ -273,6 +273,18 @@ TEST_F(ComposeSend, EnvelopeAndHeaderForEachWayOfTypingTheAddresses) {
            Header(kSender, "a@x.org, Bo <b@y.org>, \"C, D\" <c@z.org>", "Hello", "example.org") + ok,
        "Your Email has been sent",
        nullptr},
+      // A name that holds an address or a colon goes quoted: no reader
+      // takes a part of it for an address of its own.
+      {"names with signs that only quotes may hold",
+       "Kowalski, Jan <jan@example.org>",
+       "you@example.org  RCPT TO:<evil@x>",
+       {true},
+       "MAIL FROM:<jan@example.org>\r\nRCPT TO:<evil@x>\r\nDATA\r\n" +
+           Header("\"Kowalski, Jan\" <jan@example.org>", "\"you@example.org  RCPT TO:\" <evil@x>", "Hello",
+                  "example.org") +
+           ok,
+       "Your Email has been sent",
+       nullptr},
       {"three recipients, the second refused",
        "me@example.org",
        "a@x.org, Bo <b@y.org>, c@z.org",

@@ -52,6 +52,11 @@ TEST(OutgoingMail, EnvelopeFromTheFromAndToFields) {
       {"jan@example.org", "a@x.org, Bo <>", OutgoingMail::kBadAddress, "jan@example.org", {"a@x.org"}},
       {"<jan<x>@example.org>", "a@x.org", OutgoingMail::kBadAddress, "", {"a@x.org"}},
       {"jan@example.org", "a@x.org\r\nRCPT TO:<evil@x>", OutgoingMail::kBadAddress, "jan@example.org", {}},
+      {"jan@example.org",
+       "you@example.org  RCPT TO:<evil@x>",
+       OutgoingMail::kNoProblem,
+       "jan@example.org",
+       {"evil@x"}},
       {"<jan", "", OutgoingMail::kBadAddress, "", {}},
   };
   for (const Case& c : cases) {

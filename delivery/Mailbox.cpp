@@ -83,10 +83,11 @@ void Mailbox::ReadBracketed(size_t open) {
 // A CR or LF would end the SMTP command early, and a bracket inside the
 // brackets would end the path early (RFC 5321 4.1.2): both are refused
 // before any byte is sent. A line end anywhere in the mailbox is refused,
-// since what follows it was never meant as the same address.
+// since what follows it was never meant as the same address. An address
+// that no header line could hold is refused too: it cannot be folded.
 void Mailbox::Judge() {
   const bool malformed = fShape == kMalformed || fAddress.find_first_of("<>") != std::string::npos ||
-                         fText.find_first_of("\r\n") != std::string::npos;
+                         fText.find_first_of("\r\n") != std::string::npos || fAddress.size() > kMaxAddress;
   fShape = malformed ? kMalformed : fAddress.empty() ? kNoAddress : kAddress;
   if (fShape != kAddress) fAddress.clear();
 }

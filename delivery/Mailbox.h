@@ -14,9 +14,14 @@ class Mailbox {
   enum Shape {
     kAddress,    // an address, bare or in brackets
     kNoAddress,  // blank, or empty brackets
-    kMalformed,  // a CR or LF anywhere, a "<" without its ">", or a "<"
-                 // or ">" where no bracket may stand
+    kMalformed,  // a CR or LF anywhere, a "<" without its ">", a "<" or
+                 // ">" where no bracket may stand, or an address longer
+                 // than kMaxAddress
   };
+
+  // The longest address a mailbox may hold: one that a header line of 998
+  // octets (RFC 5322 2.1.1) carries whole, as "From: <address>".
+  static constexpr size_t kMaxAddress = 990;
 
   // Reads one mailbox from text (the caller keeps it).
   explicit Mailbox(std::string_view text);

@@ -30,6 +30,8 @@ TEST(Mailbox, ReadsTheAddressInsideTheBracketsElseTheWholeText) {
       {"a@y.org\r\nRCPT TO:<evil@x>", Mailbox::kMalformed, "", ""},
       {"Bo <b@y.org\n>", Mailbox::kMalformed, "", ""},
   };
+  const std::string longest = std::string(Mailbox::kMaxAddress - 6, 'a') + "@x.org";
+  const std::string tooLong = "a" + longest;
   for (const Case& c : cases) {
     const Mailbox mailbox(c.text);
     EXPECT_EQ(mailbox.Kind(), c.kind) << c.text;
@@ -38,6 +40,11 @@ TEST(Mailbox, ReadsTheAddressInsideTheBracketsElseTheWholeText) {
       EXPECT_EQ(mailbox.Name(), c.name) << c.text;
     }
   }
+  // No header line could hold a longer address whole.
+  EXPECT_EQ(Mailbox("Bo <" + longest + ">").Kind(), Mailbox::kAddress);
+  EXPECT_EQ(Mailbox(longest).Kind(), Mailbox::kAddress);
+  EXPECT_EQ(Mailbox("Bo <" + tooLong + ">").Kind(), Mailbox::kMalformed);
+  EXPECT_EQ(Mailbox(tooLong).Kind(), Mailbox::kMalformed);
 }
 
 // A header writes a display name as typed unless it holds, outside

@@ -2,6 +2,7 @@
 #include "compose/MailLink.h"
 
 #include <strings.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -84,6 +85,13 @@ std::string BodyText(std::string text) {
   return lines;
 }
 
+// Addresses up to their first line end (CR or LF): what follows one was
+// never meant as part of them, so it goes with the line end.
+std::string BeforeLineEnd(std::string addresses) {
+  addresses.resize(std::min(addresses.find_first_of("\r\n"), addresses.size()));
+  return addresses;
+}
+
 // A one-line text: every CR and LF becomes a space.
 std::string LineText(std::string text) {
   for (char& c : text) {
@@ -110,7 +118,7 @@ MailLink MailLink::Parse(const char* link) {
   const std::string_view text(link + kSchemeLength);
 
   const size_t question = text.find('?');
-  std::string to = Decoded(text.substr(0, question));
+  std::string to = BeforeLineEnd(Decoded(text.substr(0, question)));
   std::string subject;
   std::string body;
   std::string_view query =
@@ -124,14 +132,14 @@ MailLink MailLink::Parse(const char* link) {
     const std::string name = Decoded(field.substr(0, equals));
     const std::string value = Decoded(field.substr(equals + 1));
     if (SameName(name, "to") || SameName(name, "cc")) {
-      AddAddresses(to, value);
+      AddAddresses(to, BeforeLineEnd(value));
     } else if (SameName(name, "subject")) {
       subject = value;
     } else if (SameName(name, "body")) {
       body = value;
     }
   }
-  result.to = BString(LineText(to));
+  result.to = BString(to);
   result.subject = BString(LineText(subject));
   result.body = BString(BodyText(body));
   return result;

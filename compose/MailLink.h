@@ -15,8 +15,11 @@
 //   and every other field are ignored (RFC 6068 section 2 lets a client
 //   ignore fields and forbids honouring unsafe ones).
 // - In the body, CR LF, LF and a CR alone are line ends (LF). The To and
-//   Subject texts are single lines: a line end in them becomes a space, so
-//   that no link can add a header line to the mail.
+//   Subject texts are single lines, so that no link can add a header line
+//   or a recipient to the mail: a line end (raw, or written %0D or %0A)
+//   in the addresses of the path or of a "to" or "cc" field ends them, the
+//   rest of that path or field going with it; one in the subject becomes a
+//   space.
 #pragma once
 
 #include "platform/support/BString.h"

@@ -73,7 +73,7 @@ BString AboutText() {
 BString UnconvertibleText(int32 count, int32 encoding) {
   BString text;
   text << count << (count == 1 ? " character" : " characters") << " of this mail cannot be written in "
-       << EncodingLabel[encoding] << ".\n\nSend the mail as UTF-8, which can write every character?";
+       << EncodingLabelWithName(encoding) << ".\n\nSend the mail as UTF-8, which can write every character?";
   return text;
 }
 
@@ -531,8 +531,10 @@ bool VelmoView::SendRequested() {
   fStatusBar->Update(kStep, "", "Connecting host");
   if (!connection->Connect()) return fail("Connection to host failed");
   if (session && !session->SecureFirst()) return sessionFailure();
-  if (connection->ReceiveData() < 0)
-    return connection->ServerClosed() ? serverFailure() : fail("The server is mute");
+  if (const int32 greeting = connection->ReceiveData(); greeting < 0) {
+    if (connection->ServerClosed()) return serverFailure();
+    return fail(greeting == B_BUFFER_OVERFLOW ? "The server's reply is too long" : "The server is mute");
+  }
 
   fStatusBar->Update(kStep, "", session ? "EHLO" : "HELO");
   if (session) {

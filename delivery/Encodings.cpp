@@ -2,6 +2,7 @@
 #include "delivery/Encodings.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "platform/textencoding/TextEncoding.h"
@@ -33,6 +34,13 @@ const char* const EncodingMimeName[kEncodingCount] = {
     "ISO-8859-1", "ISO-8859-2", "ISO-8859-3",  "ISO-8859-4", "ISO-8859-5", "ISO-8859-6", "ISO-8859-7",
     "ISO-8859-8", "ISO-8859-9", "ISO-8859-10", "UTF-8",      "macintosh",  "Shift_JIS",  "EUC-JP",
 };
+
+BString EncodingLabelWithName(int32 row) {
+  assert(row >= 0 && row < kEncodingCount);
+  BString text(EncodingLabel[row]);
+  if (strcmp(EncodingLabel[row], EncodingMimeName[row]) != 0) text << " (" << EncodingMimeName[row] << ")";
+  return text;
+}
 
 namespace {
 

@@ -15,11 +15,17 @@ constexpr int32 kNoConversionIndex = 10;
 
 // The conversion constant of each row, as convert_from_utf8 takes it.
 extern const uint32 EncodingTab[kEncodingCount];
-// The label of each row, shown to the user.
+// The label of each row, as the configuration window's menu shows it.
 extern const char* const EncodingLabel[kEncodingCount];
 // The IANA name of each row's character set, as a message declares it in
 // its Content-Type and encoded-words (RFC 2045 5.1, RFC 2047 2).
 extern const char* const EncodingMimeName[kEncodingCount];
+
+// The label of row with its MIME name beside it, where the two differ
+// ("Extended Unix Code (EUC-JP)", but "ISO-8859-1"): how a text names the
+// set to a user, who may know it only by the name mail programs show.
+// row: 0 to kEncodingCount - 1 (asserted).
+BString EncodingLabelWithName(int32 row);
 
 // Appends source (NUL-terminated UTF-8; the caller keeps it) converted by
 // conversion (an EncodingTab value) to target, which it does not clear.

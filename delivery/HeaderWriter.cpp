@@ -64,6 +64,17 @@ std::string Folded(const char* name, std::string_view value) {
   return field + "\r\n";
 }
 
+// Whether every line of a folded field (each ending in CR LF) stays
+// within the 998 octets a line may hold.
+bool LinesFit(std::string_view field) {
+  for (size_t at = 0; at < field.size();) {
+    const size_t end = field.find("\r\n", at);
+    if (end == std::string_view::npos || end - at > kMaxLine) return false;
+    at = end + 2;
+  }
+  return true;
+}
+
 // The length of the UTF-8 character at text (1 for a byte that starts
 // none), at most available.
 size_t CharacterLength(const unsigned char* text, size_t available) {
@@ -149,22 +160,38 @@ void HeaderWriter::AddText(const char* name, std::string_view utf8) {
     at = end + 1;
   }
   const size_t nameLength = strlen(name) + 2;
-  const bool plain = IsPlain(line) && longestWord + nameLength <= kMaxLine;
-  fBlock += Folded(name, plain ? line : EncodedWords(line, kFoldColumn - nameLength));
+  if (IsPlain(line) && longestWord + nameLength <= kMaxLine) {
+    std::string field = Folded(name, line);
+    if (LinesFit(field)) {
+      fBlock += field;
+      return;
+    }
+  }
+  fBlock += Folded(name, EncodedWords(line, kFoldColumn - nameLength));
 }
 
 void HeaderWriter::AddAddresses(const char* name, std::string_view utf8, bool several) {
   const std::string line = OneLine(utf8);
   const std::vector<Mailbox> mailboxes = several ? Mailbox::List(line) : std::vector<Mailbox>{Mailbox(line)};
+  std::string field = Folded(name, AddressList(name, mailboxes, false));
+  if (!LinesFit(field)) field = Folded(name, AddressList(name, mailboxes, true));
+  fBlock += field;
+}
+
+std::string HeaderWriter::AddressList(const char* name, const std::vector<Mailbox>& mailboxes,
+                                      bool fitLines) const {
   std::string value;
   for (const Mailbox& mailbox : mailboxes) {
     const size_t room = value.empty() ? kFoldColumn - strlen(name) - 2 : kMaxEncodedWord;
     if (!value.empty()) value += ", ";
-    if (mailbox.Bracketed() && !IsPlain(mailbox.Name()))
-      value += EncodedWords(mailbox.Name(), room) + " <" + mailbox.Address() + ">";
-    else value += mailbox.Text();
+    const std::string typed = mailbox.HeaderText();
+    // Alone on its lines, with the comma that may follow it.
+    const bool tooLong = fitLines && !LinesFit(Folded(name, typed + ","));
+    if (!mailbox.Bracketed() || (IsPlain(mailbox.Name()) && !tooLong)) value += typed;
+    else if (mailbox.Name().empty()) value += "<" + mailbox.Address() + ">";
+    else value += EncodedWords(mailbox.Name(), room) + " <" + mailbox.Address() + ">";
   }
-  fBlock += Folded(name, value);
+  return value;
 }
 
 // The text as encoded-words of at most 75 characters each, the first at

@@ -37,6 +37,27 @@ std::string Unquoted(std::string_view name) {
   return plain;
 }
 
+// The name as one quoted string: in quotes, with a backslash before each
+// quote and backslash of its own (RFC 5322 3.2.4).
+std::string Quoted(std::string_view name) {
+  std::string quoted = "\"";
+  for (const char c : name) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+// Whether name holds, outside its quoted strings, a sign that a display
+// name may not hold bare (RFC 5322 3.2.3: the specials but the dot, which
+// obsolete names hold, and the quote and parentheses that make quoted
+// strings and comments).
+bool NeedsQuotes(std::string_view name) {
+  for (const char c : std::string_view("@:,;<>[]\\"))
+    if (FindOutside(name, c, false) != std::string_view::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 Mailbox::Mailbox(std::string_view text) : fText(trim_blanks(text)) {
@@ -48,6 +69,7 @@ Mailbox::Mailbox(std::string_view text) : fText(trim_blanks(text)) {
 
 void Mailbox::ReadBracketed(size_t open) {
   fBracketed = true;
+  fOpen = open;
   fName = Unquoted(trim_blanks(std::string_view(fText).substr(0, open)));
   const size_t close = fText.find('>', open);
   if (close == std::string::npos) {
@@ -61,12 +83,18 @@ void Mailbox::ReadBracketed(size_t open) {
 // A CR or LF would end the SMTP command early, and a bracket inside the
 // brackets would end the path early (RFC 5321 4.1.2): both are refused
 // before any byte is sent. A line end anywhere in the mailbox is refused,
-// since what follows it was never meant as the same address.
+// since what follows it was never meant as the same address. An address
+// that no header line could hold is refused too: it cannot be folded.
 void Mailbox::Judge() {
   const bool malformed = fShape == kMalformed || fAddress.find_first_of("<>") != std::string::npos ||
-                         fText.find_first_of("\r\n") != std::string::npos;
+                         fText.find_first_of("\r\n") != std::string::npos || fAddress.size() > kMaxAddress;
   fShape = malformed ? kMalformed : fAddress.empty() ? kNoAddress : kAddress;
   if (fShape != kAddress) fAddress.clear();
+}
+
+std::string Mailbox::HeaderText() const {
+  if (!fBracketed || !NeedsQuotes(std::string_view(fText).substr(0, fOpen))) return fText;
+  return Quoted(fName) + " " + fText.substr(fOpen);
 }
 
 std::vector<Mailbox> Mailbox::List(std::string_view field) {

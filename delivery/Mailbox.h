@@ -4,6 +4,7 @@
 // in angle brackets ("Jan Kowalski <jan@example.org>").
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,9 +14,14 @@ class Mailbox {
   enum Shape {
     kAddress,    // an address, bare or in brackets
     kNoAddress,  // blank, or empty brackets
-    kMalformed,  // a CR or LF anywhere, a "<" without its ">", or a "<"
-                 // or ">" where no bracket may stand
+    kMalformed,  // a CR or LF anywhere, a "<" without its ">", a "<" or
+                 // ">" where no bracket may stand, or an address longer
+                 // than kMaxAddress
   };
+
+  // The longest address a mailbox may hold: one that a header line of 998
+  // octets (RFC 5322 2.1.1) carries whole, as "From: <address>".
+  static constexpr size_t kMaxAddress = 990;
 
   // Reads one mailbox from text (the caller keeps it).
   explicit Mailbox(std::string_view text);
@@ -37,6 +43,12 @@ class Mailbox {
   // whole text. Empty unless Kind() is kAddress.
   const std::string& Address() const { return fAddress; }
   bool Bracketed() const { return fBracketed; }
+  // The element as a header writes it: as typed, except that a display
+  // name holding, outside quotes, a sign that no name may hold bare ("@",
+  // ":", ",", ";", "<", ">", "[", "]" or a backslash; RFC 5322 3.2.3) is
+  // written as one quoted string, so that no reader takes a part of it
+  // for an address.
+  std::string HeaderText() const;
 
  private:
   void ReadBracketed(size_t open);
@@ -45,6 +57,7 @@ class Mailbox {
   std::string fText;
   std::string fName;
   std::string fAddress;
+  size_t fOpen = std::string::npos;  // where the "<" stands in fText
   bool fBracketed = false;
   Shape fShape = kNoAddress;
 };

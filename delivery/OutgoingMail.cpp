@@ -17,10 +17,15 @@ int32 LostCharacters(uint32 conversion, const char* text) {
   return TextConvert(conversion, text, &ignored);
 }
 
+// The longest name the domain system holds, as text (RFC 1035 2.3.4).
+constexpr size_t kMaxDomain = 253;
+
 // A domain fit for the right side of a Message-ID: dot-separated letters,
-// digits and hyphens (RFC 5322 3.6.4, RFC 1035 2.3.1).
+// digits and hyphens (RFC 5322 3.6.4, RFC 1035 2.3.1), no longer than a
+// domain may be, so that the field stays one short line.
 bool IsPlainDomain(std::string_view domain) {
-  if (domain.empty() || domain.front() == '.' || domain.back() == '.') return false;
+  if (domain.empty() || domain.size() > kMaxDomain || domain.front() == '.' || domain.back() == '.')
+    return false;
   for (const char c : domain)
     if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'))
       return false;

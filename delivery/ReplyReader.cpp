@@ -7,7 +7,6 @@
 namespace {
 
 constexpr size_t kCodeLength = 3;  // RFC 5321 4.2: a reply code is three digits
-constexpr size_t kPeekSize = 512;
 
 }  // namespace
 

@@ -23,6 +23,9 @@ class ReplyReader {
  public:
   static constexpr size_t kMaxKept = 64 * 1024;
   static constexpr size_t kMaxLength = 1024 * 1024;
+  // The most bytes ReadFrom asks one Peek for, and so the most that one
+  // Skip takes.
+  static constexpr size_t kPeekSize = 512;
 
   // Where the bytes of replies come from (the connection's endpoint; in
   // tests, memory).

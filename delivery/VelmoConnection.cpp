@@ -23,7 +23,6 @@ constexpr char kHeloPrefix[] = "HELO ";
 constexpr char kEhloPrefix[] = "EHLO ";
 constexpr char kSenderPrefix[] = "MAIL FROM:<";
 constexpr char kRecipientPrefix[] = "RCPT TO:<";
-constexpr size_t kReceiveSize = 512;
 constexpr size_t kCodeLength = 3;
 
 }  // namespace
@@ -66,7 +65,8 @@ class VelmoConnection::EndpointSource : public ReplyReader::Source {
     return fEndpoint.Receive(buffer, size, MSG_PEEK, fDeadline);
   }
   void Skip(size_t size) override {
-    char discarded[kReceiveSize];
+    assert(size <= ReplyReader::kPeekSize);
+    char discarded[ReplyReader::kPeekSize];
     [[maybe_unused]] const int32 taken = fEndpoint.Receive(discarded, size, MSG_DONTWAIT);
     assert(taken == int32(size));  // peeked bytes are already waiting
   }

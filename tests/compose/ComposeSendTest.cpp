@@ -108,11 +108,20 @@ TEST_F(ComposeSend, EachFailureStopsWithItsTextAndLeavesTheFormAsItWas) {
     const char* title = "Server error !";
   };
   const char* closed = "The server closed the connection";
+  // Replies that never end, faster than any wait: one endless line, and
+  // continuation lines without a last one.
+  const std::string endlessLine = "220 " + std::string(2 * 1024 * 1024, 'x');
+  std::string endlessLines;
+  while (endlessLines.size() < 2 * 1024 * 1024) endlessLines += "220-" + std::string(1000, 'x') + "\r\n";
+  const char* tooLong = "The server's reply is too long";
   const Case cases[] = {
       {"unresolvable host", {}, "nohost.invalid", false, "Unable to resolve host", 12.5, nullptr},
       {"connection refused", {}, "", true, "Connection to host failed", 25, nullptr},
       {"mute server", {}, "", false, "The server is mute", 25, nullptr},
       {"closed at once", SmtpScript().Close(), "", false, closed, 25, closed, "Sending failed"},
+      {"endless greeting line", SmtpScript().Send(endlessLine).AwaitLine(), "", false, tooLong, 25, nullptr},
+      {"endless greeting lines", SmtpScript().Send(endlessLines).AwaitLine(), "", false, tooLong, 25,
+       nullptr},
       {"HELO refused", RefusingAt(SmtpScript::kHelo, "501 5.5.4 bad\r\n"), "", false,
        "Message error from server", 37.5, "Server error !\n\n501 5.5.4 bad\n"},
       {"MAIL FROM refused", RefusingAt(SmtpScript::kMailFrom, "553 5.1.8 no\r\n"), "", false,
@@ -265,6 +274,18 @@ TEST_F(ComposeSend, EnvelopeAndHeaderForEachWayOfTypingTheAddresses) {
            Header(kSender, "a@x.org, Bo <b@y.org>, \"C, D\" <c@z.org>", "Hello", "example.org") + ok,
        "Your Email has been sent",
        nullptr},
+      // A name that holds an address or a colon goes quoted: no reader
+      // takes a part of it for an address of its own.
+      {"names with signs that only quotes may hold",
+       "Kowalski, Jan <jan@example.org>",
+       "you@example.org  RCPT TO:<evil@x>",
+       {true},
+       "MAIL FROM:<jan@example.org>\r\nRCPT TO:<evil@x>\r\nDATA\r\n" +
+           Header("\"Kowalski, Jan\" <jan@example.org>", "\"you@example.org  RCPT TO:\" <evil@x>", "Hello",
+                  "example.org") +
+           ok,
+       "Your Email has been sent",
+       nullptr},
       {"three recipients, the second refused",
        "me@example.org",
        "a@x.org, Bo <b@y.org>, c@z.org",
@@ -384,6 +405,46 @@ TEST_F(ComposeSend, CharactersTheSetLacksAskBeforeSending) {
       }
     }
     Locked([&] { EXPECT_EQ(View()->fConfig->FindInt32(kEncodingKey.name), 0); });
+  });
+}
+
+// The alert names the set as the label and as mail programs name it.
+TEST_F(ComposeSend, CharactersMissingNamesTheSetByItsMimeNameToo) {
+  BMessage settings(MSG_SETTINGS);
+  settings.AddInt32("encoding", 13);
+  WriteSettings(settings);
+  Start();
+  Run([&] {
+    ScriptedSmtpServer server(SmtpScript::Successful());
+    Fill("127.0.0.1", std::to_string(server.Port()), "you@example.net", "5 \xE2\x82\xAC", "Hi!");
+    ASSERT_TRUE(TD::Press("B_send"));
+    AlertReading alert;
+    ASSERT_TRUE(TD::WaitFor([&] { return TD::FindAlert(&alert); }));
+    EXPECT_EQ(alert.title, "Characters missing");
+    EXPECT_EQ(alert.text,
+              "1 character of this mail cannot be written in Extended Unix Code (EUC-JP).\n\n"
+              "Send the mail as UTF-8, which can write every character?");
+    ASSERT_TRUE(TD::AnswerAlert(0));
+    EXPECT_TRUE(TD::WaitFor([&] { return !TD::FindAlert(&alert); }));
+  });
+}
+
+// A link whose address hides a command behind a line end fills To with
+// the address alone, and the mail goes there.
+TEST_F(ComposeSend, ALinkWithALineEndInItsAddressSendsToTheAddressBeforeIt) {
+  ScriptedSmtpServer server(SmtpScript::Successful());
+  Start();
+  Run([&] {
+    Fill("127.0.0.1", std::to_string(server.Port()), "typed@example.net", "Typed", "Typed");
+    BMessage link(MSG_ARGUMENT);
+    link.AddString("Argument", "mailto:you@example.org%0D%0ARCPT%20TO:%3Cevil@x%3E?subject=Hello&body=Hi!");
+    Window()->PostMessage(&link);
+    ASSERT_TRUE(WaitForText("T_subject", "Hello"));
+    EXPECT_EQ(TD::Text("T_to"), "you@example.org");
+    SendUntil("B_send", "Your Email has been sent", kSuccess);
+    EXPECT_EQ(server.Received(),
+              std::string(kHelo) + "MAIL FROM:<me@example.org>\r\nRCPT TO:<you@example.org>\r\nDATA\r\n" +
+                  Header(kSender, "you@example.org", "Hello", "example.org") + "Hi!\r\n.\r\nQUIT\r\n");
   });
 }
 

@@ -59,8 +59,16 @@ const LinkCase kCases[] = {
     {"CR LF, LF and a lone CR in the body are line ends", "mailto:a@x.org?body=1%0D%0A2%0A3%0D4%0D%0D%0A",
      "a@x.org", "", "1\n2\n3\n4\n\n"},
     {"no line end in To or Subject, so a link adds no header",
-     "mailto:a@x.org%0D%0ABcc:%20spy@x.org?subject=Hi%0D%0ABcc:%20spy@x.org", "a@x.org  Bcc: spy@x.org",
-     "Hi  Bcc: spy@x.org", ""},
+     "mailto:a@x.org%0D%0ABcc:%20spy@x.org?subject=Hi%0D%0ABcc:%20spy@x.org", "a@x.org", "Hi  Bcc: spy@x.org",
+     ""},
+    // A line end ends the addresses: what follows never becomes a display
+    // name whose "<...>" is the only address the mail goes to.
+    {"a line end hides no recipient behind the path's address",
+     "mailto:you@example.org%0D%0ARCPT%20TO:%3Cevil@x%3E", "you@example.org", "", ""},
+    {"a raw line end in the path", "mailto:you@example.org\nRCPT TO:<evil@x>", "you@example.org", "", ""},
+    {"a line end in to and cc fields, a lone CR, lower-case hex",
+     "mailto:a@x.org%0devil@x?to=b@x.org%0A%3Cevil@x%3E,c@x.org&cc=%0D%0Aspy@x.org&subject=Hi",
+     "a@x.org, b@x.org", "Hi", ""},
     {"no query", "mailto:sales", "sales", "", ""},
     {"an empty query", "mailto:sales?", "sales", "", ""},
     {"a trailing '&'", "mailto:sales?subject=Hi&", "sales", "Hi", ""},

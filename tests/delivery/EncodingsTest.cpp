@@ -48,6 +48,26 @@ TEST(Encodings, TablesHoldTheFourteenRowsInTheirFixedOrder) {
   EXPECT_EQ(B_EUC_CONVERSION, 12u);
 }
 
+// Texts to the user name a set by its label and, where mail programs know
+// it by another name, that name beside it.
+TEST(Encodings, EveryLabelWithItsMimeName) {
+  const char* const names[kEncodingCount] = {"ISO-8859-1",
+                                             "ISO-8859-2",
+                                             "ISO-8859-3",
+                                             "ISO-8859-4",
+                                             "ISO-8859-5",
+                                             "ISO-8859-6",
+                                             "ISO-8859-7",
+                                             "ISO-8859-8",
+                                             "ISO-8859-9",
+                                             "ISO-8859-10",
+                                             "Unicode UTF8 (UTF-8)",
+                                             "Macintosh Roman (macintosh)",
+                                             "Shift-JIS (Shift_JIS)",
+                                             "Extended Unix Code (EUC-JP)"};
+  for (int32 row = 0; row < kEncodingCount; row++) EXPECT_EQ(EncodingLabelWithName(row).Std(), names[row]);
+}
+
 TEST(Encodings, EachConversionTakesACharacterItsSetHasAndSubstitutesOneItLacks) {
   struct Case {
     int32 row;

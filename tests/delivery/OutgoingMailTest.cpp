@@ -52,6 +52,11 @@ TEST(OutgoingMail, EnvelopeFromTheFromAndToFields) {
       {"jan@example.org", "a@x.org, Bo <>", OutgoingMail::kBadAddress, "jan@example.org", {"a@x.org"}},
       {"<jan<x>@example.org>", "a@x.org", OutgoingMail::kBadAddress, "", {"a@x.org"}},
       {"jan@example.org", "a@x.org\r\nRCPT TO:<evil@x>", OutgoingMail::kBadAddress, "jan@example.org", {}},
+      {"jan@example.org",
+       "you@example.org  RCPT TO:<evil@x>",
+       OutgoingMail::kNoProblem,
+       "jan@example.org",
+       {"evil@x"}},
       {"<jan", "", OutgoingMail::kBadAddress, "", {}},
   };
   for (const Case& c : cases) {
@@ -125,10 +130,63 @@ TEST(OutgoingMail, LongFieldsFoldAtSeventyEightColumnsInWordsOfSeventyFive) {
       << header;
 }
 
-TEST(OutgoingMail, MessageIdTakesTheFromDomainElseTheHeloName) {
+// RFC 5322 2.1.1: no line passes 998 octets. What folding cannot bring
+// within that goes as encoded-words, each line of them within 78 columns;
+// a header that fits stays as it was.
+TEST(OutgoingMail, NoHeaderLinePassesNineHundredNinetyEightOctets) {
+  const std::string huge(40000, 'x');
+  const std::string blanks(2000, ' ');
   struct Case {
-    const char* from;
-    const char* id;
+    const char* what;
+    std::string from, to, subject;
+    const char* encoded;    // the field that goes in encoded-words, nullptr for none
+    std::string unchanged;  // a line that stays as typed, "" for none
+  };
+  const Case cases[] = {
+      {"a display name of one long word", huge + " <jan@example.org>", "t@x", "s", "From: ", ""},
+      {"a quoted one", "\"" + huge + "\" <jan@example.org>", "t@x", "s", "From: ", ""},
+      {"one among others", "a@x", "a@x.org, Bo <b@y.org>, " + huge + " <c@z.org>, d@w.org", "s",
+       "To: ", "To: a@x.org,\r\n Bo <b@y.org>,"},
+      {"a name glued to its address", "Jan" + huge + "<jan@example.org>", "t@x", "s", "From: ", ""},
+      {"a comment after the address", "<jan@example.org> (" + huge + ")", "t@x", "s", nullptr,
+       "From: <jan@example.org>"},
+      {"a long run of blanks in a name", "Jan" + blanks + "Kowalski <jan@example.org>", "t@x", "s",
+       "From: ", ""},
+      {"a long run of blanks in the subject", "a@x", "t@x", "a" + blanks + "b", "Subject: ", ""},
+      {"a word of 900 octets fits", "a@x", std::string(900, 'y') + " <b@y.org>", "s", nullptr,
+       "To: " + std::string(900, 'y')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OutgoingMail mail(c.from.c_str(), c.to.c_str(), c.subject.c_str(), "", kNoConversionIndex);
+    ASSERT_EQ(mail.EnvelopeProblem(), OutgoingMail::kNoProblem);
+    const std::string header = mail.Header(kStamp);
+    bool inEncoded = false;
+    std::string encoded;
+    for (const std::string& line : Lines(header)) {
+      EXPECT_LE(line.size(), 998u) << line.substr(0, 80);
+      if (line.empty() || line[0] != ' ') inEncoded = c.encoded && line.rfind(c.encoded, 0) == 0;
+      if (inEncoded) {
+        EXPECT_LE(line.size(), 78u) << line;
+        encoded += line;
+      }
+    }
+    if (c.encoded) {
+      EXPECT_NE(encoded.find("=?UTF-8?Q?"), std::string::npos) << encoded.substr(0, 80);
+    }
+    if (!c.unchanged.empty()) {
+      EXPECT_NE(header.find("\r\n" + c.unchanged + "\r\n"), std::string::npos);
+    }
+  }
+}
+
+TEST(OutgoingMail, MessageIdTakesTheFromDomainElseTheHeloName) {
+  // 253 octets, the most a domain may have (RFC 1035 2.3.4), and one more.
+  std::string longest = "example.org";
+  while (longest.size() < 253) longest = "d" + longest;
+  struct Case {
+    std::string from;
+    std::string id;
   };
   const Case cases[] = {
       {"jan@mail.example.org", "<u@mail.example.org>"},
@@ -136,10 +194,13 @@ TEST(OutgoingMail, MessageIdTakesTheFromDomainElseTheHeloName) {
       {"", "<u@velmo.localdomain>"},
       {"jan", "<u@velmo.localdomain>"},
       {"jan@[192.0.2.1]", "<u@velmo.localdomain>"},
+      {"jan@" + longest, "<u@" + longest + ">"},
+      {"jan@d" + longest, "<u@velmo.localdomain>"},
   };
   for (const Case& c : cases) {
-    const std::string header = OutgoingMail(c.from, "t@x", "s", "", 10).Header(MessageStamp(0, 0, "u"));
-    EXPECT_NE(header.find(std::string("\r\nMessage-ID: ") + c.id + "\r\n"), std::string::npos) << header;
+    const std::string header =
+        OutgoingMail(c.from.c_str(), "t@x", "s", "", 10).Header(MessageStamp(0, 0, "u"));
+    EXPECT_NE(header.find("\r\nMessage-ID: " + c.id + "\r\n"), std::string::npos) << header;
   }
 }
 

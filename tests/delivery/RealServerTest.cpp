@@ -6,6 +6,7 @@
 #include "delivery/Encodings.h"
 #include "delivery/OutgoingMail.h"
 #include "delivery/VelmoConnection.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ParsedMail.h"
 #include "tests/support/RealSmtpServer.h"
 
@@ -28,6 +29,20 @@ bool Deliver(const OutgoingMail& mail, uint16 port) {
 std::string AsStored(std::string text) {
   for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.replace(at, 1, "\r\n");
   return text + "\r\n";
+}
+
+// Header `name` of the stored message in file, unfolded (RFC 5322
+// 2.2.3) and decoded by Python's email.header, as UTF-8.
+std::string DecodedHeader(const std::string& file, const std::string& name) {
+  const char program[] =
+      "import email, email.policy, re, sys\n"
+      "from email.header import decode_header, make_header\n"
+      "message = email.message_from_bytes(open(sys.argv[1], 'rb').read(), policy=email.policy.compat32)\n"
+      "value = re.sub(r'\\r?\\n(?=[ \\t])', '', message[sys.argv[2]])\n"
+      "sys.stdout.buffer.write(str(make_header(decode_header(value))).encode('utf-8'))\n";
+  const ChildProcess::Result run =
+      ChildProcess::Run({"/usr/bin/python3", "-c", program, file, name}, std::chrono::seconds(30));
+  return run.Succeeded() ? run.output : "(not read)";
 }
 
 }  // namespace
@@ -155,4 +170,31 @@ TEST(RealServer, AsciiTextTravelsSevenBitWithItsDotsAndLines) {
   EXPECT_EQ(parsed.Header("Subject"), "Plain report");
   EXPECT_EQ(parsed.Header("Message-ID"), "<20261222084244.0123456789abcdef@velmo.localdomain>");
   EXPECT_EQ(parsed.content, AsStored(body));
+}
+
+// A display name of any length arrives whole: folded into lines that the
+// server takes, and read back as typed by a reader that unfolds the lines
+// and decodes the encoded-words, dropping the blanks between two of them
+// (RFC 2047 6.2; Python's email.header does, while its newer address
+// parser keeps those blanks). A name with signs that only quotes may hold
+// reads as one name.
+TEST(RealServer, LongAndOddDisplayNamesReadBackAsTyped) {
+  RealSmtpServer server;
+  ASSERT_NE(server.Port(), 0) << "aiosmtpd did not start";
+  const std::string huge(40000, 'x');
+  const std::string from = huge + " <sender@example.org>";
+  const std::string to =
+      "Bo " + std::string(3000, 'y') + " <b@example.net>, you@example.org  RCPT TO:<a@example.net>";
+  const OutgoingMail mail(from.c_str(), to.c_str(), "Names", "Hi", kNoConversionIndex);
+  ASSERT_TRUE(Deliver(mail, server.Port()));
+  const RealSmtpServer::Message stored = server.WaitForMessage(0);
+  ASSERT_TRUE(stored.found);
+  EXPECT_EQ(stored.to, (std::vector<std::string>{"b@example.net", "a@example.net"}));
+  const std::string file = server.Folder() + "/0.eml";
+  const ParsedMail parsed = ParsedMail::Read(file);
+  ASSERT_TRUE(parsed.parsed);
+  EXPECT_EQ(parsed.defects, std::vector<std::string>{});
+  EXPECT_EQ(DecodedHeader(file, "From"), from);
+  EXPECT_EQ(DecodedHeader(file, "To"), "Bo " + std::string(3000, 'y') +
+                                           " <b@example.net>, \"you@example.org  RCPT TO:\" <a@example.net>");
 }

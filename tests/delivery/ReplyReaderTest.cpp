@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "delivery/ReplyReader.h"
 
@@ -22,6 +25,30 @@ Outcome Read(const std::string& bytes, size_t piece) {
   EXPECT_EQ(taken, reader.Taken());
   return {taken, reader.IsComplete(), reader.Kept()};
 }
+
+// Bytes in memory, shown a Peek at a time, that note what was asked.
+class MemorySource : public ReplyReader::Source {
+ public:
+  explicit MemorySource(std::string bytes) : fBytes(std::move(bytes)) {}
+  int32 Peek(char* buffer, size_t size) override {
+    largestPeek = std::max(largestPeek, size);
+    fShown = std::min(size, fBytes.size() - fAt);
+    memcpy(buffer, fBytes.data() + fAt, fShown);
+    return int32(fShown);
+  }
+  void Skip(size_t size) override {
+    EXPECT_LE(size, fShown);
+    largestSkip = std::max(largestSkip, size);
+    fAt += size;
+  }
+  std::string Rest() const { return fBytes.substr(fAt); }
+
+  size_t largestPeek = 0, largestSkip = 0;
+
+ private:
+  std::string fBytes;
+  size_t fAt = 0, fShown = 0;
+};
 
 }  // namespace
 
@@ -84,4 +111,19 @@ TEST(ReplyReader, TakesNoMoreThanOneMebibyteOfAReply) {
     EXPECT_EQ(taken, c.tooLong ? ReplyReader::kMaxLength : bytes.size()) << c.lines;
     EXPECT_EQ(reader.Take("250 x\r\n", 7), 0u) << "takes nothing more, " << c.lines;
   }
+}
+
+// The endpoint's Skip reads what a Peek showed into a buffer of
+// ReplyReader::kPeekSize: no Peek may ask for more.
+TEST(ReplyReader, ReadsThroughPeeksOfAtMostItsPeekSize) {
+  std::string reply;
+  while (reply.size() < 10 * ReplyReader::kPeekSize) reply += "250-" + std::string(700, 'x') + "\r\n";
+  reply += "250 end\r\n";
+  MemorySource source(reply + "221 next\r\n");
+  ReplyReader reader;
+  EXPECT_GT(reader.ReadFrom(source), 0);
+  EXPECT_TRUE(reader.IsComplete());
+  EXPECT_EQ(source.Rest(), "221 next\r\n");
+  EXPECT_EQ(source.largestPeek, ReplyReader::kPeekSize);
+  EXPECT_EQ(source.largestSkip, ReplyReader::kPeekSize);
 }

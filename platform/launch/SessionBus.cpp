@@ -23,6 +23,9 @@ constexpr char kVariable[] = "DBUS_SESSION_BUS_ADDRESS";
 constexpr char kNoBus[] = "disabled:";
 // The fixed part of a D-Bus message header.
 constexpr size_t kHeaderBytes = 16;
+// More than any authentication reply holds: a bus that sends this much
+// answers, whatever it says.
+constexpr size_t kMaxReplyBytes = 4096;
 
 // The value of a hexadecimal digit, or -1.
 int HexValue(char digit) {
@@ -99,12 +102,14 @@ std::string HelloCall() {
 }
 
 // Reads until `*received` holds `count` bytes or ends a line, whichever
-// `line` asks for. False at the deadline; true at the end of the stream
-// or on an error too (the bus answered by closing).
+// `line` asks for, or holds kMaxReplyBytes. False at the deadline; true
+// at the end of the stream or on an error too (the bus answered by
+// closing).
 bool Receive(const LocalSocket& bus, bool line, size_t count, Clock::time_point deadline,
              std::string* received) {
   for (;;) {
     if (line ? received->find("\r\n") != std::string::npos : received->size() >= count) return true;
+    if (received->size() >= kMaxReplyBytes) return true;
     char buffer[256];
     int error = 0;
     const long got = bus.ReceiveSome(buffer, sizeof buffer, &error);

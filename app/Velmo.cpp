@@ -11,6 +11,7 @@
 #include "delivery/Encodings.h"
 #include "platform/interface/InterfaceDefs.h"
 #include "platform/storage/AtomicWrite.h"
+#include "platform/storage/BEntry.h"
 #include "platform/storage/BoundedRead.h"
 
 namespace {
@@ -19,10 +20,9 @@ constexpr char kSettingsPath[] = "/boot/home/config/settings/Velmo.cf";
 // UTF-8 writes every character, so a new user's mail never needs the
 // question of a set that lacks one.
 static_assert(kDefaultEncoding == kNoConversionIndex, "a first start sends UTF-8");
-// The settings of the program take some KiB; 4 MiB hold some ninety
-// thousand stored servers. A larger file is taken as damaged rather than
-// loaded: held in memory as a message it would take many times its size.
-constexpr size_t kMaxSettingsBytes = 4 * 1024 * 1024;
+// Where a settings file that could not be loaded is kept (replacing an
+// older one), so that the next save does not destroy it.
+constexpr char kDamagedName[] = "Velmo.cf.damaged";
 constexpr char kLinkScheme[] = "mailto:";
 
 // True when `key` holds at least one value of its type. A field of the
@@ -64,11 +64,13 @@ bool Velmo::QuitRequested() {
 
 void Velmo::LoadConfig() {
   std::string bytes;
-  const status_t read = read_file_bounded(kSettingsPath, kMaxSettingsBytes, &bytes);
+  const status_t read = read_file_bounded(kSettingsPath, Velmo::kMaxSettingsBytes, &bytes);
   // A file that does not decode leaves the message empty, and so does one
   // too large; the defaults below then fill it.
-  if (read == B_OK) fConfig->Unflatten(bytes.data(), ssize_t(bytes.size()));
+  const bool decoded = read == B_OK && fConfig->Unflatten(bytes.data(), ssize_t(bytes.size())) == B_OK;
   if (read == B_BUFFER_OVERFLOW) fConfig->MakeEmpty();
+  // Moved aside silently; when it cannot be, neither can a save replace it.
+  if (!decoded && read != B_ENTRY_NOT_FOUND) BEntry(kSettingsPath).Rename(kDamagedName, true);
   // Whatever the file held, the configuration window's Save must be
   // recognised by this code.
   fConfig->what = MSG_SETTINGS;

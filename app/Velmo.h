@@ -14,6 +14,12 @@ class VelmoWindow;
 
 class Velmo : public BApplication {
  public:
+  // The settings of the program take some KiB; 4 MiB hold some ninety
+  // thousand stored servers of ordinary names. A larger file is taken as
+  // damaged rather than loaded: held in memory as a message it would take
+  // many times its size.
+  static constexpr size_t kMaxSettingsBytes = 4 * 1024 * 1024;
+
   // Builds the application with the signature kVelmoSignature, loads the
   // settings (LoadConfig), and makes and shows the main window at the
   // stored frame.
@@ -38,12 +44,13 @@ class Velmo : public BApplication {
   void ReadyToRun() override;
 
   // Fills the configuration message from the settings file, or with the
-  // defaults where the file is missing, damaged (over 4 MiB counts as
-  // damaged) or lacks a field: "WindowFrame" (30, 40, 495, 538) and
-  // "encoding" 10 (UTF-8), as common/SettingsKeys.h names them. Afterwards
-  // both are present with their types and the command code is
-  // MSG_SETTINGS. Every other field of the file is kept as it is. Nothing
-  // is reported.
+  // defaults where the file is missing, damaged (over kMaxSettingsBytes
+  // counts as damaged) or lacks a field: "WindowFrame" (30, 40, 495, 538)
+  // and "encoding" 10 (UTF-8), as common/SettingsKeys.h names them.
+  // Afterwards both are present with their types and the command code is
+  // MSG_SETTINGS. Every other field of the file is kept as it is. A file that is there but cannot be read or
+  // decoded is renamed "Velmo.cf.damaged" beside it (replacing an older
+  // one), so that the next save does not destroy it. Nothing is reported.
   void LoadConfig();
   // Writes the configuration message whole to the settings file, replacing
   // the old file in one step. When it cannot be written nothing is

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/app/BMessage.h"
+#include "platform/storage/PathMapping.h"
 
 namespace {
 
@@ -89,6 +90,16 @@ status_t DraftStore::Load(const char* id, Draft* draft) const {
 status_t DraftStore::Remove(const char* id) const {
   if (!IsId(id)) return B_BAD_VALUE;
   return fFolder.Remove(FileName(id));
+}
+
+BString DraftStore::OffText() const {
+  std::string level;
+  if (fFolder.Check(&level) == B_OK) return BString();
+  const std::string home = user_home_folder() + "/";
+  if (level.compare(0, home.size(), home) == 0) level.replace(0, home.size(), "~/");
+  BString text("Drafts are off: ");
+  text << level.c_str() << " is not a folder of your own";
+  return text;
 }
 
 std::vector<Draft> DraftStore::Newest(size_t limit) const {

@@ -6,6 +6,9 @@
 // the time it was kept ("saved", seconds) and whether a replicant's form
 // owns it ("replicant"). A file that is damaged, larger than kMaxBytes, of
 // another kind or version, or a link, is skipped and left where it is.
+// While a folder of the path is not a real folder of the user's own (a
+// link to another place, another user's folder), drafts are off: nothing
+// is read, written or removed (see StateFolder::Check).
 // Safe from any thread: every call reads or writes the disk afresh.
 #pragma once
 
@@ -57,6 +60,10 @@ class DraftStore {
   std::vector<Draft> Newest(size_t limit) const;
 
   const std::string& Folder() const { return fFolder.Path(); }
+  // Empty while drafts can be kept; else what the status bar says instead,
+  // naming the folder at fault with "~" for the home folder ("Drafts are
+  // off: ~/.local/state/velmo is not a folder of your own").
+  BString OffText() const;
 
  private:
   StateFolder fFolder;

@@ -159,6 +159,14 @@ void VelmoView::AttachedToWindow() {
   if (fRestored) LoadArchivedDraft();
   fKept = FormDraft();
   fKeeper = std::make_unique<DraftKeeper>(BMessenger(this));
+  SayWhyDraftsAreOff();
+}
+
+void VelmoView::SayWhyDraftsAreOff() {
+  const BString off = DraftStore().OffText();
+  if (off.IsEmpty()) return;
+  StatusError(off.String());
+  fDraftFailureShown = true;  // the one text about drafts
 }
 
 void VelmoView::AddTextFields(const Layout& l) {

@@ -126,6 +126,9 @@ class VelmoView : public BView {
   BMenuField* fRecipientField = nullptr;
 
  private:
+  // When the drafts folder cannot be used, says so in the status bar (in
+  // the failure colour) and keeps MSG_DRAFT_FAILED from saying more.
+  void SayWhyDraftsAreOff();
   struct Layout;
 
   void AddTextFields(const Layout& l);

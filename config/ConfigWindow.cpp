@@ -13,6 +13,7 @@
 #include "config/MakeListString.h"
 #include "delivery/Encodings.h"
 #include "platform/app/BApplication.h"
+#include "platform/interface/BAlert.h"
 #include "platform/interface/BBox.h"
 #include "platform/interface/BButton.h"
 #include "platform/interface/BCheckBox.h"
@@ -53,6 +54,11 @@ bool EntryOf(const BString& nick, const BString& host, const BString& port, Serv
   entry->host = host.Length() == 0 ? BString(kLoopbackHost) : host;
   entry->nick = nick;
   return nick.Length() > 0;
+}
+
+// Shows `text` in a warning alert and waits until it is closed.
+void Warn(const char* title, const BString& text) {
+  (new BAlert(title, text.String(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT))->Go();
 }
 
 BString ServerLine(const ServerEntry& entry) { return MakeListString(&entry.nick, &entry.host, entry.port); }
@@ -199,9 +205,24 @@ void ConfigWindow::UpdateInputFields(const char* nick, const char* host, const c
   fNickField->MakeFocus(true);
 }
 
+bool ConfigWindow::NamesFit(const ServerEntry& entry) {
+  if (entry.nick.CountChars() <= kMaxNameChars && entry.host.CountChars() <= kMaxNameChars) return true;
+  BString text;
+  text << "A nickname or host name can have at most " << kMaxNameChars << " characters.";
+  Warn("Name too long", text);
+  return false;
+}
+
 void ConfigWindow::AddServer() {
   ServerEntry entry;
-  if (!EntryOf(fNickField->Text(), fHostField->Text(), fPortField->Text(), &entry)) return;
+  if (!EntryOf(fNickField->Text(), fHostField->Text(), fPortField->Text(), &entry) || !NamesFit(entry))
+    return;
+  if (ServerList(fConfig).CountServers() >= kMaxServers) {
+    BString text;
+    text << "Velmo keeps at most " << kMaxServers << " servers. Remove one before you add another.";
+    Warn("Too many servers", text);
+    return;
+  }
   ServerList(fConfig).AddServer(entry);
   fServerList->AddItem(new BStringItem(ServerLine(entry).String(), 0, true));
   UpdateInputFields("", "", "");
@@ -211,7 +232,8 @@ void ConfigWindow::ModifyServer() {
   const int32 index = fServerList->CurrentSelection(0);
   if (index < 0) return;
   ServerEntry entry;
-  if (!EntryOf(fNickField->Text(), fHostField->Text(), fPortField->Text(), &entry)) return;
+  if (!EntryOf(fNickField->Text(), fHostField->Text(), fPortField->Text(), &entry) || !NamesFit(entry))
+    return;
   ServerList(fConfig).ReplaceServer(index, entry);
   static_cast<BStringItem*>(fServerList->ItemAt(index))->SetText(ServerLine(entry).String());
   fServerList->InvalidateItem(index);

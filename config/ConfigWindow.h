@@ -18,9 +18,19 @@ class BListView;
 class BMenu;
 class BMenuField;
 class BTextControl;
+struct ServerEntry;
 
 class ConfigWindow : public BWindow {
  public:
+  // What Add and Modify take: at most kMaxServers servers, each nickname
+  // and host name at most kMaxNameChars characters. Past a bound they
+  // store nothing and say why in an alert. With every name at its longest
+  // (kMaxNameChars four-byte characters) the full list flattens to about
+  // 1 MiB, a quarter of Velmo::kMaxSettingsBytes, so a settings file the
+  // window writes is always loaded again.
+  static constexpr int32 kMaxServers = 500;
+  static constexpr int32 kMaxNameChars = 255;
+
   // `configuration` is only read: the window keeps a copy, in which the
   // server lists are cut to the length of the shortest, so that they stay
   // parallel (only a file written elsewhere has lists of unequal length).
@@ -40,6 +50,9 @@ class ConfigWindow : public BWindow {
   void AddEncodingMenu();
   void AddButtonsAndCheckBox();
   void FillServerList();
+  // False, after an alert that says which, when `entry` has a name longer
+  // than kMaxNameChars.
+  bool NamesFit(const ServerEntry& entry);
   void AddServer();
   void ModifyServer();
   void RemoveServer();

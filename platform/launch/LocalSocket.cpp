@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -59,7 +60,9 @@ LocalSocket LocalSocket::Connect(const std::string& path, int* error) {
     return LocalSocket();
   }
   LocalSocket result(NewSocket());
-  if (!result.IsValid() || connect(result.fFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+  // The exact length: an abstract name is not padded with NULs.
+  const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + path.size());
+  if (!result.IsValid() || connect(result.fFd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
     *error = errno;
     return LocalSocket();
   }

@@ -27,7 +27,8 @@ class LocalSocket {
 
   // True when `path` fits a local socket address.
   static bool FitsAddress(const std::string& path);
-  // Connects to the socket at `path`. On failure the result is invalid and
+  // Connects to the socket at `path` (a path that starts with NUL names
+  // an abstract socket). On failure the result is invalid and
   // `*error` holds errno (ENOENT or ECONNREFUSED: nothing listens; EAGAIN:
   // its queue is full for now).
   static LocalSocket Connect(const std::string& path, int* error);

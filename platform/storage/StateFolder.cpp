@@ -23,6 +23,17 @@ status_t MakeOne(const std::string& folder) {
   return S_ISDIR(info.st_mode) ? B_OK : B_NOT_A_DIRECTORY;
 }
 
+// Whether `folder` is a real folder of this user that no one else may
+// write to; B_OK when it is missing.
+status_t CheckOne(const std::string& folder) {
+  struct stat info;
+  if (lstat(folder.c_str(), &info) != 0) return errno == ENOENT ? B_OK : status_from_errno(errno);
+  if (S_ISLNK(info.st_mode)) return B_LINK_LIMIT;
+  if (!S_ISDIR(info.st_mode)) return B_NOT_A_DIRECTORY;
+  if (info.st_uid != geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) return B_NOT_ALLOWED;
+  return B_OK;
+}
+
 status_t ReadAll(int fd, size_t maxBytes, std::string* content) {
   char buffer[16 * 1024];
   for (;;) {
@@ -37,24 +48,35 @@ status_t ReadAll(int fd, size_t maxBytes, std::string* content) {
 
 }  // namespace
 
-StateFolder::StateFolder(const std::string& relative) : fPath(state_home_folder() + "/" + relative) {}
+StateFolder::StateFolder(const std::string& relative)
+    : fHome(state_home_folder()), fPath(fHome + "/" + relative) {}
 
 std::string StateFolder::File(const std::string& name) const { return fPath + "/" + name; }
+
+status_t StateFolder::Check(std::string* level) const {
+  for (size_t slash = fPath.find('/', fHome.size() + 1);; slash = fPath.find('/', slash + 1)) {
+    const std::string folder = fPath.substr(0, slash);
+    const status_t status = CheckOne(folder);
+    if (status != B_OK && level) *level = folder;
+    if (status != B_OK || slash == std::string::npos) return status;
+  }
+}
 
 status_t StateFolder::Make() const {
   // The parents of the state home are made where missing (a fresh account
   // has no ~/.local), and may be links; from the state home down every
-  // level must be a real folder.
-  const std::string home = state_home_folder();
-  for (size_t slash = home.find('/', 1); slash != std::string::npos; slash = home.find('/', slash + 1))
-    mkdir(home.substr(0, slash).c_str(), 0700);
-  for (size_t slash = home.size(); slash != std::string::npos; slash = fPath.find('/', slash + 1))
+  // level must be a real folder, and below it one of the user's own.
+  for (size_t slash = fHome.find('/', 1); slash != std::string::npos; slash = fHome.find('/', slash + 1))
+    mkdir(fHome.substr(0, slash).c_str(), 0700);
+  for (size_t slash = fHome.size(); slash != std::string::npos; slash = fPath.find('/', slash + 1))
     if (status_t status = MakeOne(fPath.substr(0, slash)); status != B_OK) return status;
-  return MakeOne(fPath);
+  if (status_t status = MakeOne(fPath); status != B_OK) return status;
+  return Check();
 }
 
 std::vector<StateFolder::Entry> StateFolder::List() const {
   std::vector<Entry> entries;
+  if (Check() != B_OK) return entries;
   DIR* folder = opendir(fPath.c_str());
   if (!folder) return entries;
   while (const dirent* item = readdir(folder)) {
@@ -69,6 +91,7 @@ std::vector<StateFolder::Entry> StateFolder::List() const {
 
 status_t StateFolder::Read(const std::string& name, size_t maxBytes, std::string* content) const {
   content->clear();
+  if (status_t status = Check(); status != B_OK) return status;
   // O_NONBLOCK so that a FIFO put here never blocks the reader.
   const int fd = open(File(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno == ELOOP ? B_LINK_LIMIT : status_from_errno(errno);
@@ -88,6 +111,7 @@ status_t StateFolder::Write(const std::string& name, const std::string& content)
 }
 
 status_t StateFolder::Remove(const std::string& name) const {
+  if (status_t status = Check(); status != B_OK) return status;
   if (unlink(File(name).c_str()) == 0 || errno == ENOENT) return B_OK;
   return status_from_errno(errno);
 }

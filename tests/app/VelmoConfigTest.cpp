@@ -11,6 +11,7 @@
 
 #include "common/CommandCodes.h"
 #include "common/SettingsKeys.h"
+#include "config/ConfigWindow.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/UnwritableFolder.h"
 
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const char kSettings[] = ".config/Velmo.cf";
+const char kDamaged[] = ".config/Velmo.cf.damaged";
 constexpr BRect kDefaultFrame(30, 40, 495, 538);
 
 BMessage WithServers(int count) {
@@ -178,6 +180,7 @@ TEST(VelmoSettings, ADamagedFileGivesTheDefaultsAndCode110) {
     SCOPED_TRACE(c.what);
     TempHome temp;
     temp.WriteFile(kSettings, c.bytes);
+    temp.WriteFile(kDamaged, "an older damaged file");
     {
       Velmo velmo;
       const BMessage& config = velmo.Config();
@@ -188,7 +191,38 @@ TEST(VelmoSettings, ADamagedFileGivesTheDefaultsAndCode110) {
       if (!c.keepsServers) ExpectDefaults(config);
     }
     EXPECT_EQ(Stored(temp).what, MSG_SETTINGS);
+    // What could not be loaded is kept beside the new file, not destroyed.
+    EXPECT_EQ(temp.ReadFile(kDamaged), c.keepsServers ? "an older damaged file" : c.bytes);
   }
+}
+
+// The longest server list the configuration window takes: every nickname
+// and host name of kMaxNameChars four-byte characters. Its settings file
+// stays well under the bound, and a start loads it again whole.
+TEST(VelmoSettings, TheLongestServerListTheWindowTakesIsLoadedAgain) {
+  std::string longest;
+  for (int32 i = 0; i < ConfigWindow::kMaxNameChars; i++) longest += "\xF0\x9F\x93\xAE";  // U+1F4EE
+  BMessage full(MSG_SETTINGS);
+  full.AddRect(kWindowFrameKey.name, kDefaultFrame);
+  full.AddInt32(kEncodingKey.name, kDefaultEncoding);
+  for (int32 i = 0; i < ConfigWindow::kMaxServers; i++) {
+    full.AddString(kServerNickKey.name, longest.c_str());
+    full.AddString(kServerHostKey.name, longest.c_str());
+    full.AddInt32(kServerPortKey.name, -2147483647 - 1);
+  }
+  const std::string bytes = full.Flatten();
+  EXPECT_LE(bytes.size(), Velmo::kMaxSettingsBytes / 3) << bytes.size() << " bytes";
+  TempHome temp;
+  temp.WriteFile(kSettings, bytes);
+  {
+    Velmo velmo;
+    type_code type;
+    int32 count = 0;
+    ASSERT_EQ(velmo.Config().GetInfo(kServerHostKey.name, &type, &count), B_OK);
+    EXPECT_EQ(count, ConfigWindow::kMaxServers);
+  }
+  EXPECT_EQ(temp.ReadFile(kSettings), bytes) << "saved back as it was";
+  EXPECT_FALSE(fs::exists(temp.Home() + "/" + kDamaged));
 }
 
 TEST(VelmoSettings, AnUnwritableFolderSkipsTheSaveAndKeepsTheOldFile) {

@@ -228,4 +228,26 @@ TEST_F(DraftForm, AnUnwritableDraftFolderShowsOneFailureAndTheProgramGoesOn) {
   });
 }
 
+TEST_F(DraftForm, ADraftFolderThatIsALinkElsewhereIsNotRestoredAndSaysSoOnce) {
+  const Draft theirs = Stored("them@example.org", "Not yours", "kept elsewhere");
+  const std::string folder = DraftStore().Folder();
+  const std::string foreign = folder + "-foreign";
+  fs::rename(folder, foreign);
+  fs::create_directory_symlink(foreign, folder);
+  const std::string said = "Drafts are off: ~/.local/state/velmo/drafts is not a folder of your own";
+  Start();
+  Run([&] {
+    Ready();
+    EXPECT_TRUE(TD::WaitFor([&] { return BarText() == said; }, 10000)) << BarText();
+    EXPECT_EQ(TD::Text("T_subject"), "") << "nothing restored from the foreign folder";
+    TypeForm("you@example.org", "Typed", "while drafts are off");
+    // Past the pause after which a draft would be written, the one text stays.
+    TD::WaitFor([] { return false; }, 2500);
+    EXPECT_EQ(BarText(), said);
+  });
+  EXPECT_EQ(std::distance(fs::directory_iterator(foreign), fs::directory_iterator()), 1)
+      << "nothing written into the foreign folder";
+  EXPECT_TRUE(fs::exists(foreign + "/" + theirs.id.String() + ".draft")) << "and nothing removed";
+}
+
 }  // namespace

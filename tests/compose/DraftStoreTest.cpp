@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "compose/DraftStore.h"
@@ -144,6 +145,65 @@ TEST(DraftStore, AnUnwritableFolderFailsAndKeepsTheOldFile) {
   Draft loaded;
   ASSERT_EQ(DraftStore().Load(draft.id.String(), &loaded), B_OK);
   EXPECT_EQ(loaded.subject, "First");
+}
+
+// Each way the state folders can fail to be the user's own: the drafts
+// there (a foreign folder's, reached through a link) are neither read nor
+// removed, nothing is written there, and the status text names the folder.
+TEST(DraftStore, StateFoldersThatAreNotTheUsersOwnTurnDraftsOff) {
+  const struct {
+    const char* what;
+    const char* level;  // the folder at fault, below the home
+    std::function<void(const TempHome&)> spoil;
+  } kCases[] = {
+      {"drafts a link", kFolder,
+       [](const TempHome& home) {
+         fs::rename(home.Home() + "/" + kFolder, home.Home() + "/foreign");
+         fs::create_directory_symlink(home.Home() + "/foreign", home.Home() + "/" + kFolder);
+       }},
+      {"velmo a link", ".local/state/velmo",
+       [](const TempHome& home) {
+         fs::create_directories(home.Home() + "/foreign-velmo");
+         fs::rename(home.Home() + "/" + kFolder, home.Home() + "/foreign");
+         fs::create_directory_symlink(home.Home() + "/foreign", home.Home() + "/foreign-velmo/drafts");
+         fs::remove(home.Home() + "/.local/state/velmo");
+         fs::create_directory_symlink(home.Home() + "/foreign-velmo", home.Home() + "/.local/state/velmo");
+       }},
+      {"drafts writable by the group", kFolder,
+       [](const TempHome& home) { chmod((home.Home() + "/" + kFolder).c_str(), 0770); }},
+      {"velmo writable by others", ".local/state/velmo",
+       [](const TempHome& home) { chmod((home.Home() + "/.local/state/velmo").c_str(), 0703); }},
+      {"drafts of another user", kFolder,
+       [](const TempHome& home) {
+         EXPECT_EQ(chown((home.Home() + "/" + kFolder).c_str(), 65534, 65534), 0);
+       }},
+  };
+  for (const auto& c : kCases) {
+    if (c.what == std::string("drafts of another user") && geteuid() != 0)
+      continue;  // only root can give it away
+    TempHome home;
+    const Draft draft = MakeDraft("Theirs");
+    ASSERT_EQ(DraftStore().Keep(draft), B_OK) << c.what;
+    EXPECT_EQ(DraftStore().OffText(), "") << c.what;
+    const std::string file = std::string(kFolder) + "/" + draft.id.String() + ".draft";
+    const std::string bytes = home.ReadFile(file);
+    c.spoil(home);
+
+    EXPECT_EQ(DraftStore().OffText(), BString("Drafts are off: ~/")
+                                          << c.level << " is not a folder of your own")
+        << c.what;
+    EXPECT_TRUE(DraftStore().Newest(20).empty()) << c.what;
+    Draft loaded;
+    EXPECT_NE(DraftStore().Load(draft.id.String(), &loaded), B_OK) << c.what;
+    EXPECT_NE(DraftStore().Remove(draft.id.String()), B_OK) << c.what;
+    EXPECT_NE(DraftStore().Keep(MakeDraft("Mine")), B_OK) << c.what;
+    Draft changed = draft;
+    changed.subject = "Overwritten";
+    EXPECT_NE(DraftStore().Keep(changed), B_OK) << c.what;
+    EXPECT_EQ(home.ReadFile(file), bytes) << c.what << ": the file is left as it was";
+    EXPECT_EQ(std::distance(fs::directory_iterator(home.Home() + "/" + kFolder), fs::directory_iterator()), 1)
+        << c.what << ": nothing was added";
+  }
 }
 
 }  // namespace

@@ -372,6 +372,56 @@ TEST_F(ConfigWindowTest, ModifyReplacesTheSelectedServerInPlace) {
   });
 }
 
+// Presses `button`, expects a warning alert with `text`, and closes it.
+void ExpectWarning(const char* button, const std::string& text) {
+  ASSERT_TRUE(TD::Press(button));
+  AlertReading alert;
+  ASSERT_TRUE(TD::WaitFor([&] { return TD::FindAlert(&alert); })) << button << ": no alert";
+  EXPECT_EQ(alert.text, text);
+  EXPECT_EQ(alert.type, B_WARNING_ALERT);
+  ASSERT_TRUE(TD::AnswerAlert(0));
+  ASSERT_TRUE(TD::WaitFor([&] { return !TD::FindAlert(&alert); }));
+}
+
+TEST_F(ConfigWindowTest, AddStopsAtTheMostServersWithAWarningUntilOneIsRemoved) {
+  std::vector<Server> full;
+  for (int32 i = 0; i < ConfigWindow::kMaxServers; i++) full.emplace_back("n" + std::to_string(i), "h", 25);
+  Run(Configuration(full), [&] {
+    Fill("one more", "h", "25");
+    ExpectWarning("AddServer", "Velmo keeps at most 500 servers. Remove one before you add another.");
+    EXPECT_EQ(Servers(Save()), full) << "nothing added";
+    EXPECT_EQ(TD::ListRows("ServerList").size(), full.size());
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"one more", "h", "25"})) << "the fields keep their text";
+
+    ASSERT_TRUE(TD::ClickRow("ServerList", 0));
+    ASSERT_TRUE(TD::Press("RemoveServer"));
+    PressAndWaitForEmptyFields("AddServer");
+    full.erase(full.begin());
+    full.emplace_back("one more", "h", 25);
+    EXPECT_EQ(Servers(Save()), full);
+  });
+}
+
+TEST_F(ConfigWindowTest, NamesPastTheLongestAreRefusedWithAWarningByAddAndModify) {
+  const std::string longest(ConfigWindow::kMaxNameChars, 'n');
+  std::string wide;  // as many characters, of two bytes each
+  for (int32 i = 0; i < ConfigWindow::kMaxNameChars; i++) wide += "\xC3\xA9";
+  const std::string said = "A nickname or host name can have at most 255 characters.";
+  Run(Configuration({{"a", "ha", 1}}), [&] {
+    for (const auto& [nick, host] :
+         {std::pair{longest + "n", std::string("h")}, {std::string("x"), longest + "h"}}) {
+      Fill(nick.c_str(), host.c_str(), "25");
+      ExpectWarning("AddServer", said);
+      ASSERT_TRUE(TD::ClickRow("ServerList", 0));
+      ExpectWarning("ModServer", said);
+      EXPECT_EQ(Servers(Save()), (std::vector<Server>{{"a", "ha", 1}})) << nick.size() << " " << host.size();
+    }
+    Fill(longest.c_str(), wide.c_str(), "25");
+    PressAndWaitForEmptyFields("AddServer");
+    EXPECT_EQ(Servers(Save()), (std::vector<Server>{{"a", "ha", 1}, {longest, wide, 25}}));
+  });
+}
+
 TEST_F(ConfigWindowTest, RemoveTakesOutTheSelectedServerWhateverTheFieldsHold) {
   Run(Configuration({{"a", "ha", 1}, {"b", "hb", 2}, {"c", "hc", 3}}), [&] {
     ASSERT_TRUE(TD::WaitFor([] { return TD::ListRows("ServerList").size() == 3; }));

@@ -8,12 +8,15 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <cassert>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "platform/app/BApplication.h"
 #include "platform/interface/qt/InstalledIcon.h"
 #include "platform/interface/qt/WindowWidget.h"
+#include "platform/launch/SessionBus.h"
 #include "platform/mime/DesktopMapping.h"
 
 // One Call waiting for the GUI thread. `abandoned` keeps an operation that
@@ -57,6 +60,22 @@ void BeginReadingFontConfiguration() {
   std::thread([] { FcInit(); }).detach();
 }
 
+// How long the session bus may take to answer before the display starts
+// without it.
+constexpr std::chrono::milliseconds kBusBound{1000};
+
+// The toolkit would wait for a silent session bus for ever (its
+// accessibility bridge and its menu integration connect to it on the GUI
+// thread); the program then starts without the bus, and says so.
+void LeaveOutASilentBus() {
+  if (!SessionBus::Silent(kBusBound)) return;
+  SessionBus::Hide();
+  fprintf(stderr,
+          "%s: the session bus (DBUS_SESSION_BUS_ADDRESS) does not answer; starting without it, so "
+          "screen readers cannot read this program's windows\n",
+          gProgram.c_str());
+}
+
 }  // namespace
 
 QtDisplay& QtDisplay::Get() {
@@ -68,6 +87,7 @@ QtDisplay::QtDisplay() : fGuiThread(std::this_thread::get_id()) {
   if (!QApplication::instance()) {
     gProgram = ProgramName();
     gArgv[0] = gProgram.data();
+    LeaveOutASilentBus();
     BeginReadingFontConfiguration();
     new QApplication(gArgc, gArgv);
     QGuiApplication::setDesktopFileName(DesktopFileName());

@@ -25,7 +25,10 @@ class QtDisplay final : public DisplayServer {
   // (BApplication::Run) or, in tests, pumps events. The windows' class
   // (WM_CLASS) is the program's name, from the application's argv[0] (the
   // process's name without an application); their desktop entry is the one
-  // the program's launch attributes name.
+  // the program's launch attributes name. A session bus that does not
+  // answer within a second is left out first (SessionBus::Hide, one line
+  // on standard error): the windows then show without the accessibility
+  // bridge instead of never.
   static QtDisplay& Get();
 
   void RunEventLoop() override;

@@ -251,8 +251,11 @@ uint16 MsmtpConfig::Port() const {
 }
 
 const MsmtpAccount* MsmtpConfig::Find(const std::string& host, uint16 port) const {
-  for (const MsmtpAccount& account : fAccounts)
-    if (strcasecmp(account.host.c_str(), host.c_str()) == 0 && account.EffectivePort() == port)
-      return &account;
-  return nullptr;
+  const MsmtpAccount* first = nullptr;
+  for (const MsmtpAccount& account : fAccounts) {
+    if (strcasecmp(account.host.c_str(), host.c_str()) != 0) continue;
+    if (account.EffectivePort() == port) return &account;
+    if (first == nullptr) first = &account;
+  }
+  return first;
 }

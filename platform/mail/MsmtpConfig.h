@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The accounts of the user's msmtp configuration, as far as the platform
 // uses them: the default account's sender address ("from") and server
-// ("host"), and for a send the account of a server and port with its TLS,
+// ("host"), and for a send the account of a server with its TLS,
 // login and password settings (MsmtpAccount.h).
 //
 // The file is $XDG_CONFIG_HOME/msmtp/config when it exists, else
@@ -43,9 +43,12 @@ class MsmtpConfig {
 
   // Every named account in the order the file first names them.
   const std::vector<MsmtpAccount>& Accounts() const { return fAccounts; }
-  // The first account whose host equals `host` ignoring ASCII case and
-  // whose effective port is `port`; null when none does. The pointer
-  // lives as long as this configuration.
+  // The account of a send to `host` (equal ignoring ASCII case) at
+  // `port`: an account's TLS and login settings belong to its host, on any
+  // port, as with msmtp's --port. Of several accounts for the host, the
+  // first whose effective port is `port`, else the first; null when no
+  // account names the host. The pointer lives as long as this
+  // configuration.
   const MsmtpAccount* Find(const std::string& host, uint16 port) const;
 
   // The file that is read: the XDG one when it exists, else ~/.msmtprc.

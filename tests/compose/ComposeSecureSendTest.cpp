@@ -5,7 +5,10 @@
 // keyring of a private D-Bus session. An account with TLS and login off keeps the plain
 // conversation, byte for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -103,6 +106,27 @@ TEST_F(ComposeSecureSend, StartTlsAndLoginShowTheirStepsWithinTheHeloStep) {
   EXPECT_EQ(parsed.Header("Subject"), "Hello");
   EXPECT_EQ(parsed.content, "Hi!\r\nBye\r\n");
   EXPECT_EQ(fHome.ReadFile(kSettingsFile).find(kPassword), std::string::npos);
+}
+
+// The account names the submission port; the form names the server's.
+// The account's TLS and login still hold: nothing of the mail goes in
+// clear before STARTTLS.
+TEST_F(ComposeSecureSend, TheHostsAccountHoldsOnAnotherPort) {
+  RealSmtpServer server(Server());
+  ASSERT_NE(server.Port(), 0) << "aiosmtpd did not start";
+  ASSERT_NE(server.Port(), 587);
+  WriteAccount(587, Trust() + "tls on\nauth on\npassword \"" + kPassword + "\"\n");
+  Start();
+  Run([&] {
+    Fill("127.0.0.1", std::to_string(server.Port()));
+    SendUntil("B_send", "Your Email has been sent", kSuccess);
+  });
+  const std::vector<std::string> lines = server.Lines();
+  const auto startTls = std::find(lines.begin(), lines.end(), "STARTTLS");
+  ASSERT_NE(startTls, lines.end()) << "no STARTTLS; the server read: " << testing::PrintToString(lines);
+  for (auto line = lines.begin(); line != startTls; ++line)
+    EXPECT_EQ(line->rfind("EHLO", 0), 0u) << "in clear: " << *line;
+  EXPECT_TRUE(server.WaitForMessage(0).found);
 }
 
 TEST_F(ComposeSecureSend, EachFailureShowsItsOwnWords) {

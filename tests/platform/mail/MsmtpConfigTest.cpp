@@ -12,6 +12,19 @@ namespace {
 
 constexpr const char* kSecret = "s3cret-Passw0rd";
 
+// Checks that Find gives the account `name` for host and port (none for
+// nullptr); returns it, or null when there is none or another.
+const MsmtpAccount* FindNamed(const MsmtpConfig& config, const char* host, uint16 port, const char* name) {
+  const MsmtpAccount* account = config.Find(host, port);
+  const std::string where = std::string(host) + ":" + std::to_string(port);
+  if (name == nullptr || account == nullptr) {
+    EXPECT_EQ(account == nullptr, name == nullptr) << where;
+    return nullptr;
+  }
+  EXPECT_EQ(account->name, name) << where;
+  return account->name == name ? account : nullptr;
+}
+
 TEST(MsmtpConfig, PicksTheDefaultAccountsFromAndHost) {
   struct Case {
     const char* what;
@@ -115,20 +128,16 @@ TEST(MsmtpConfig, KeepsEachAccountsConnectionSettings) {
       {"smtp.plain", 25, "plain", false, true, true, "/etc/ca.pem", Auth::kOff, ""},
       {"smtp.provider.example", 587, "submission", true, true, true, "/etc/ca.pem", Auth::kOn, "me@provider"},
       {"SMTP.PROVIDER.EXAMPLE", 587, "submission", true, true, true, "/etc/ca.pem", Auth::kOn, "me@provider"},
-      // An empty "port" leaves the inherited one.
-      {"smtp.provider.example", 465, nullptr, false, false, false, "", Auth::kOff, ""},
+      // An empty "port" leaves the inherited one: no account has 465, and
+      // the host's first account serves it.
+      {"smtp.provider.example", 465, "submission", true, true, true, "/etc/ca.pem", Auth::kOn, "me@provider"},
       {"smtp.odd", 25, "odd", true, true, true, "", Auth::kOther, ""},
-      {"smtp.plain", 587, nullptr, false, false, false, "", Auth::kOff, ""},
+      {"smtp.plain", 587, "plain", false, true, true, "/etc/ca.pem", Auth::kOff, ""},
       {"elsewhere", 25, nullptr, false, false, false, "", Auth::kOff, ""},
   };
   for (const Case& c : cases) {
-    const MsmtpAccount* account = config.Find(c.host, c.port);
-    if (c.name == nullptr) {
-      EXPECT_EQ(account, nullptr) << c.host << ":" << c.port;
-      continue;
-    }
-    ASSERT_NE(account, nullptr) << c.host << ":" << c.port;
-    EXPECT_EQ(account->name, c.name);
+    const MsmtpAccount* account = FindNamed(config, c.host, c.port, c.name);
+    if (account == nullptr) continue;
     EXPECT_EQ(account->tls, c.tls) << c.name;
     EXPECT_EQ(account->tlsStartTls, c.startTls) << c.name;
     EXPECT_EQ(account->tlsCertCheck, c.certCheck) << c.name;
@@ -144,6 +153,27 @@ TEST(MsmtpConfig, KeepsEachAccountsConnectionSettings) {
   EXPECT_EQ(implicit.auth, MsmtpAccount::Auth::kLogin);
   EXPECT_EQ(implicit.passwordEval, "pass show mail");
   EXPECT_EQ(config.Accounts()[3].authMethod, "cram-md5");
+}
+
+// A form with the account's host and another port still gets the
+// account's TLS and login, as msmtp --port does.
+TEST(MsmtpConfig, AHostsAccountServesEveryPort) {
+  const MsmtpConfig config = MsmtpConfig::FromText(
+      "account first\nhost smtp.shared\nport 587\ntls on\n"
+      "account second\nhost SMTP.Shared\nport 2525\ntls on\nauth on\n"
+      "account implicit\nhost smtp.implicit\ntls on\ntls_starttls off\n"
+      "account other\nhost smtp.other\n");
+  struct Case {
+    const char* host;
+    uint16 port;
+    const char* name;  // nullptr: no account
+  };
+  const Case cases[] = {
+      {"smtp.shared", 587, "first"}, {"smtp.shared", 2525, "second"},    {"smtp.shared", 25, "first"},
+      {"smtp.shared", 465, "first"}, {"smtp.implicit", 587, "implicit"}, {"smtp.other", 587, "other"},
+      {"smtp.nowhere", 25, nullptr},
+  };
+  for (const Case& c : cases) FindNamed(config, c.host, c.port, c.name);
 }
 
 TEST(MsmtpConfig, PortFollowsMsmtpsDefault) {

@@ -14,26 +14,34 @@
 // one (also as "account default : NAME"), else the first account.
 //
 // "password" lines are read only when asked for (Passwords::kRead, for a
-// send); otherwise they are skipped unread beyond their command name. A
-// password read is wiped when the configuration is destroyed, and is
-// never logged. A missing, unreadable, oversized or malformed file, or
-// malformed lines, give what could be read and never fail.
+// send); otherwise they are skipped unread beyond their command name.
+// Every buffer that held the file's text, a section's values or a
+// password is wiped before it is freed, and a password is never logged. A missing, unreadable,
+// oversized or malformed file, or malformed lines, give what could be
+// read and never fail.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/mail/MsmtpAccount.h"
+
+class SecretFile;
 
 class MsmtpConfig {
  public:
   static constexpr size_t kMaxFileBytes = 1024 * 1024;
   enum class Passwords { kSkip, kRead };
 
-  // Reads the user's configuration file.
+  // Reads the user's configuration file (FilePath).
   explicit MsmtpConfig(Passwords passwords = Passwords::kSkip);
-  // Parses `content` as the file's text (tests).
-  static MsmtpConfig FromText(const std::string& content, Passwords passwords = Passwords::kSkip);
+  // Parses `content` as the file's text, with no permission to check
+  // (tests).
+  static MsmtpConfig FromText(std::string_view content, Passwords passwords = Passwords::kSkip);
+  // Parses the text of `file`, which the caller keeps, as the user's file
+  // is read; wipes the file's buffer before it returns.
+  static MsmtpConfig FromFile(SecretFile* file, Passwords passwords);
 
   // The default account's values; "" when missing.
   const std::string& From() const;
@@ -56,8 +64,10 @@ class MsmtpConfig {
 
  private:
   struct Tag {};
-  MsmtpConfig(Tag, const std::string& content, Passwords passwords);
-  void Parse(const std::string& content, Passwords passwords);
+  // An empty configuration, for FromText and FromFile to fill.
+  explicit MsmtpConfig(Tag) {}
+  void Load(SecretFile* file, Passwords passwords);
+  void Parse(std::string_view content, Passwords passwords);
   const MsmtpAccount* DefaultAccount() const;
 
   std::vector<MsmtpAccount> fAccounts;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/support/SecretText.h"
 #include "platform/support/SupportDefs.h"
@@ -17,7 +18,7 @@ namespace NetrcFile {
 // host (ignoring ASCII case) and user gives one, else B_NAME_NOT_FOUND.
 status_t Lookup(const std::string& host, const std::string& user, SecretText* password);
 // The same, with `content` as the file's text (tests).
-status_t LookupIn(const std::string& content, const std::string& host, const std::string& user,
+status_t LookupIn(std::string_view content, const std::string& host, const std::string& user,
                   SecretText* password);
 
 }  // namespace NetrcFile

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "platform/mail/MailSettings.h"
+#include "platform/mail/SecretFile.h"
 #include "tests/support/DesktopHome.h"
 
 namespace {
@@ -193,6 +196,25 @@ TEST(MsmtpConfig, PortFollowsMsmtpsDefault) {
       {"account a\nport 12ab\n", 25},
   };
   for (const Case& c : cases) EXPECT_EQ(MsmtpConfig::FromText(c.text).Port(), c.port) << c.text;
+}
+
+// Once the accounts are made, the buffer the file was read into holds
+// nothing of it; the password lives on only in its account.
+TEST(MsmtpConfig, WipesTheBufferTheFileWasReadInto) {
+  DesktopHome home;
+  home.WriteFile(".msmtprc", std::string("defaults\npassword other-") + kSecret +
+                                 "\naccount default\nhost h\npassword \"" + kSecret + "\"\n");
+  ASSERT_EQ(chmod((home.Home() + "/.msmtprc").c_str(), 0600), 0);
+  SecretFile file(MsmtpConfig::FilePath(), MsmtpConfig::kMaxFileBytes);
+  ASSERT_EQ(file.InitCheck(), B_OK);
+  ASSERT_NE(file.Text().find(kSecret), std::string_view::npos);
+  const MsmtpConfig config = MsmtpConfig::FromFile(&file, MsmtpConfig::Passwords::kRead);
+  ASSERT_NE(config.Find("h", 25), nullptr);
+  EXPECT_EQ(config.Find("h", 25)->password.Text(), kSecret);
+  const std::string_view buffer = file.Buffer();
+  EXPECT_FALSE(buffer.empty());
+  EXPECT_EQ(buffer.find_first_not_of('\0'), std::string_view::npos)
+      << "the buffer still holds: " << std::string(buffer);
 }
 
 TEST(MailSettings, ReadsTheXdgFileBeforeTheHomeFile) {

@@ -515,6 +515,7 @@ bool VelmoView::SendRequested() {
     return false;
   };
 
+  if (!accounts.Refusal().empty()) return SendFailure(accounts.Refusal());
   SecretText password;
   bool remember = false;
   if (account != nullptr && !FindPassword(*account, &password, &remember)) return false;

@@ -129,12 +129,14 @@ MsmtpAccount AccountFrom(const std::string& name, const Section& section) {
 
 // What the lines read so far have made: every section by name ("" holds
 // the defaults), the accounts' names in the order the file first names
-// them, and the section that later lines set values in (null after an
-// account line without a name, whose lines are ignored).
+// them, the section that later lines set values in (null after an
+// account line without a name, whose lines are ignored), and whether a
+// password line was seen, read or not.
 struct Sections {
   std::map<std::string, Section> byName{{"", {}}};
   std::vector<std::string> order;
   Section* current = &byName[""];
+  bool sawPassword = false;
 
   Sections() = default;
   Sections(const Sections&) = delete;  // current points into byName
@@ -185,6 +187,7 @@ void SetValue(Section* section, const std::string& command, const std::string& a
 void ReadCommand(Sections* sections, const std::string& line, MsmtpConfig::Passwords passwords) {
   const size_t space = line.find_first_of(kSpaces);
   const std::string command = line.substr(0, space);
+  if (command == "password") sections->sawPassword = true;
   if (command == "password" && passwords == MsmtpConfig::Passwords::kSkip) return;
   std::string rest = space == std::string::npos ? "" : line.substr(space);
   std::string argument = KeyFile::Trim(rest);
@@ -214,8 +217,12 @@ MsmtpConfig MsmtpConfig::FromFile(SecretFile* file, Passwords passwords) {
   return config;
 }
 
+// msmtp refuses a file with a password that its group or others may
+// read; its other settings stay usable, as for a file read without
+// passwords.
 void MsmtpConfig::Load(SecretFile* file, Passwords passwords) {
-  Parse(file->Text(), passwords);
+  const bool exposed = passwords == Passwords::kRead && file->OpenToOthers();
+  if (Parse(file->Text(), exposed ? Passwords::kSkip : passwords) && exposed) fRefusal = file->Refusal();
   file->Wipe();
 }
 
@@ -226,7 +233,7 @@ std::string MsmtpConfig::FilePath() {
   return user_home_folder() + "/.msmtprc";
 }
 
-void MsmtpConfig::Parse(std::string_view content, Passwords passwords) {
+bool MsmtpConfig::Parse(std::string_view content, Passwords passwords) {
   Sections sections;
   for (size_t start = 0; start < content.size();) {
     std::string line = NextLine(content, &start);
@@ -237,6 +244,7 @@ void MsmtpConfig::Parse(std::string_view content, Passwords passwords) {
     fAccounts.push_back(AccountFrom(name, sections.byName[name]));
   for (size_t i = 0; i < fAccounts.size(); i++)
     if (fAccounts[i].name == "default") fDefault = i;
+  return sections.sawPassword;
 }
 
 const MsmtpAccount* MsmtpConfig::DefaultAccount() const {

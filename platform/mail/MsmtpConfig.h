@@ -14,9 +14,13 @@
 // one (also as "account default : NAME"), else the first account.
 //
 // "password" lines are read only when asked for (Passwords::kRead, for a
-// send); otherwise they are skipped unread beyond their command name.
-// Every buffer that held the file's text, a section's values or a
-// password is wiped before it is freed, and a password is never logged. A missing, unreadable,
+// send); otherwise they are skipped unread beyond their command name. As
+// msmtp does, a file that holds a password line is refused for a send
+// when its group or others have any permission on it: its passwords are
+// then not read, and Refusal() says why in msmtp's words; its other
+// settings are read as with Passwords::kSkip. Every buffer that held the
+// file's text, a section's values or a password is wiped before it is
+// freed, and a password is never logged. A missing, unreadable,
 // oversized or malformed file, or malformed lines, give what could be
 // read and never fail.
 #pragma once
@@ -39,9 +43,16 @@ class MsmtpConfig {
   // Parses `content` as the file's text, with no permission to check
   // (tests).
   static MsmtpConfig FromText(std::string_view content, Passwords passwords = Passwords::kSkip);
-  // Parses the text of `file`, which the caller keeps, as the user's file
-  // is read; wipes the file's buffer before it returns.
+  // Parses the text of `file`, which the caller keeps and which is read
+  // as the user's file is, permissions checked; wipes the file's buffer
+  // before it returns.
   static MsmtpConfig FromFile(SecretFile* file, Passwords passwords);
+
+  // Why the file may not be used for a send: "PATH: contains secrets and
+  // therefore must have no more than user read/write permissions" when it
+  // was read with Passwords::kRead, holds a password and is open to its
+  // group or others; "" otherwise.
+  const std::string& Refusal() const { return fRefusal; }
 
   // The default account's values; "" when missing.
   const std::string& From() const;
@@ -67,9 +78,11 @@ class MsmtpConfig {
   // An empty configuration, for FromText and FromFile to fill.
   explicit MsmtpConfig(Tag) {}
   void Load(SecretFile* file, Passwords passwords);
-  void Parse(std::string_view content, Passwords passwords);
+  // True when the text holds a password line, read or not.
+  bool Parse(std::string_view content, Passwords passwords);
   const MsmtpAccount* DefaultAccount() const;
 
   std::vector<MsmtpAccount> fAccounts;
   size_t fDefault = 0;  // index in fAccounts, when there is any
+  std::string fRefusal;
 };

@@ -79,8 +79,18 @@ status_t LookupIn(std::string_view content, const std::string& host, const std::
   return B_NAME_NOT_FOUND;
 }
 
-status_t Lookup(const std::string& host, const std::string& user, SecretText* password) {
+status_t Lookup(const std::string& host, const std::string& user, SecretText* password,
+                std::string* refusal) {
+  refusal->clear();
+  password->Clear();
   const SecretFile file(user_home_folder() + "/.netrc", kMaxFileBytes);
+  if (file.OpenToOthers()) {
+    const std::vector<Entry> entries = Entries(file.Text());
+    if (std::any_of(entries.begin(), entries.end(), [](const Entry& entry) { return entry.hasPassword; })) {
+      *refusal = file.Refusal();
+      return B_NOT_ALLOWED;
+    }
+  }
   return LookupIn(file.Text(), host, user, password);
 }
 

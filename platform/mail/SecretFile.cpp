@@ -45,6 +45,7 @@ status_t SecretFile::Read(int fd, size_t maxBytes) {
   // Checked again on what was opened, which may have replaced what was seen.
   if (const status_t kind = KindStatus(info.st_mode); kind != B_OK) return kind;
   if (size_t(info.st_size) > maxBytes) return B_BUFFER_OVERFLOW;
+  fMode = info.st_mode;
   fCapacity = size_t(info.st_size);
   fBuffer = std::make_unique<char[]>(fCapacity);
   while (fLength < fCapacity) {
@@ -55,6 +56,12 @@ status_t SecretFile::Read(int fd, size_t maxBytes) {
     fLength += size_t(got);
   }
   return B_OK;
+}
+
+bool SecretFile::OpenToOthers() const { return fStatus == B_OK && (fMode & (S_IRWXG | S_IRWXO)) != 0; }
+
+std::string SecretFile::Refusal() const {
+  return fPath + ": contains secrets and therefore must have no more than user read/write permissions";
 }
 
 void SecretFile::Wipe() {

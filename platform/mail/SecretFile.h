@@ -3,7 +3,8 @@
 // user's msmtp configuration or ~/.netrc. Its bytes go from the file
 // straight into one buffer, sized once from the file's size, that Wipe
 // and the destructor overwrite with zeros; no other copy is made on the
-// way.
+// way. It also tells whether the file is open to its group or to others,
+// which msmtp refuses for a file that holds a password.
 #pragma once
 
 #include <sys/types.h>
@@ -34,6 +35,14 @@ class SecretFile {
   // on failure and after Wipe.
   std::string_view Text() const { return {fBuffer.get(), fLength}; }
 
+  // True when the file was read and its group or others have any
+  // permission on it.
+  bool OpenToOthers() const;
+  // msmtp's reason for refusing such a file when it holds a password:
+  // "PATH: contains secrets and therefore must have no more than user
+  // read/write permissions".
+  std::string Refusal() const;
+
   // Overwrites the whole buffer with zeros; Text() is empty afterwards.
   void Wipe();
   // The whole buffer the bytes were read into, wiped or not, for a test
@@ -47,5 +56,6 @@ class SecretFile {
   std::unique_ptr<char[]> fBuffer;
   size_t fCapacity = 0;
   size_t fLength = 0;
+  mode_t fMode = 0;
   status_t fStatus = B_NO_INIT;
 };

@@ -26,6 +26,9 @@ using TD = TestDriver;
 
 constexpr char kUser[] = "me@provider.example";
 constexpr char kPassword[] = "correct horse";
+constexpr char kConfigFile[] = ".config/msmtp/config";
+constexpr char kOpenToOthers[] =
+    ": contains secrets and therefore must have no more than user read/write permissions";
 
 class ComposeSecureSend : public ComposeSend {
  protected:
@@ -45,11 +48,12 @@ class ComposeSecureSend : public ComposeSend {
   }
 
   // The default account of the fixture, then "provider" for 127.0.0.1 at
-  // port with `settings`.
-  void WriteAccount(uint16 port, const std::string& settings) const {
-    fHome.WriteFile(".config/msmtp/config", std::string("account default\nhost ") + kSmtpHost + "\nfrom " +
-                                                kSender + "\n\naccount provider\nhost 127.0.0.1\nport " +
-                                                std::to_string(port) + "\nuser " + kUser + "\n" + settings);
+  // port with `settings`, in a file with `mode`.
+  void WriteAccount(uint16 port, const std::string& settings, mode_t mode = 0600) const {
+    fHome.WriteFile(kConfigFile, std::string("account default\nhost ") + kSmtpHost + "\nfrom " + kSender +
+                                     "\n\naccount provider\nhost 127.0.0.1\nport " + std::to_string(port) +
+                                     "\nuser " + kUser + "\n" + settings);
+    ASSERT_EQ(chmod((fHome.Home() + "/" + kConfigFile).c_str(), mode), 0);
   }
   std::string Trust() const { return "tls_trust_file " + fCertificates.CaFile() + "\n"; }
 
@@ -133,11 +137,15 @@ TEST_F(ComposeSecureSend, EachFailureShowsItsOwnWords) {
   struct Case {
     const char* what;
     std::string settings;
-    const char* trailing;
+    std::string trailing;
     const char* title;
     std::string alert;
-    size_t linesRead;  // by the server: nothing after a refusal
+    size_t linesRead;        // by the server: nothing after a refusal
+    mode_t mode = 0600;      // of the msmtp file
+    std::string netrc = "";  // ~/.netrc, open to others, when not empty
   };
+  const std::string config = fHome.Home() + "/" + kConfigFile;
+  const std::string netrc = fHome.Home() + "/.netrc";
   const std::string password = std::string("password \"") + kPassword + "\"\n";
   const Case cases[] = {
       {"untrusted certificate",
@@ -150,6 +158,10 @@ TEST_F(ComposeSecureSend, EachFailureShowsItsOwnWords) {
        "Account provider logs in without TLS: Velmo sends a password only over TLS (tls on)",
        "Sending failed",
        "Account provider logs in without TLS: Velmo sends a password only over TLS (tls on)", 0},
+      {"a password file others may read", Trust() + "tls on\nauth on\n" + password, config + kOpenToOthers,
+       "Sending failed", config + kOpenToOthers, 0, 0644},
+      {"a netrc others may read", Trust() + "tls on\nauth on\n", netrc + kOpenToOthers, "Sending failed",
+       netrc + kOpenToOthers, 0, 0600, std::string("machine 127.0.0.1 login ") + kUser + " password horse\n"},
   };
   Start();
   Run([&] {
@@ -157,9 +169,13 @@ TEST_F(ComposeSecureSend, EachFailureShowsItsOwnWords) {
       SCOPED_TRACE(c.what);
       RealSmtpServer server(Server());
       ASSERT_NE(server.Port(), 0);
-      WriteAccount(server.Port(), c.settings);  // read again at every send
+      WriteAccount(server.Port(), c.settings, c.mode);  // read again at every send
+      if (!c.netrc.empty()) {
+        fHome.WriteFile(".netrc", c.netrc);
+        ASSERT_EQ(chmod(netrc.c_str(), 0644), 0);
+      }
       Fill("127.0.0.1", std::to_string(server.Port()));
-      SendUntil("B_send", c.trailing, kFailure);
+      SendUntil("B_send", c.trailing.c_str(), kFailure);
       AlertReading alert;
       ASSERT_TRUE(TD::WaitFor([&] { return TD::FindAlert(&alert); }));
       EXPECT_EQ(alert.title, c.title);
@@ -169,6 +185,7 @@ TEST_F(ComposeSecureSend, EachFailureShowsItsOwnWords) {
       EXPECT_TRUE(TD::WaitFor([&] { return !TD::FindAlert(&alert); }));
       EXPECT_EQ(server.Lines().size(), c.linesRead);
       EXPECT_FALSE(server.WaitForMessage(0, 0ms).found);
+      unlink(netrc.c_str());
     }
   });
 }

@@ -198,6 +198,53 @@ TEST(MsmtpConfig, PortFollowsMsmtpsDefault) {
   for (const Case& c : cases) EXPECT_EQ(MsmtpConfig::FromText(c.text).Port(), c.port) << c.text;
 }
 
+// As msmtp: a file with a password line that the group or others may use
+// at all is refused for a send, in msmtp's words, and its passwords are
+// not read; the form's first texts still come from it, read as always
+// without passwords.
+TEST(MsmtpConfig, AFileWithAPasswordMustBeTheUsersAloneForASend) {
+  DesktopHome home;
+  const std::string path = home.Home() + "/.msmtprc";
+  const std::string refusal =
+      path + ": contains secrets and therefore must have no more than user read/write permissions";
+  const std::string settings = "account default\nfrom me@x\nhost smtp.x\n";
+  const std::string password = settings + "password " + kSecret + "\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    mode_t mode;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"the user's alone", password, 0600, false},
+      {"read-only for the user", password, 0400, false},
+      {"executable for the user", password, 0700, false},
+      {"readable by the group", password, 0640, true},
+      {"readable by others", password, 0604, true},
+      {"writable by the group", password, 0620, true},
+      {"a password command only", settings + "passwordeval echo x\n", 0644, false},
+  };
+  for (const Case& c : cases) {
+    home.WriteFile(".msmtprc", c.text);
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    const MsmtpConfig sending(MsmtpConfig::Passwords::kRead);
+    EXPECT_EQ(sending.Refusal(), c.refused ? refusal : "") << c.what;
+    const MsmtpAccount* account = sending.Find("smtp.x", 25);
+    ASSERT_NE(account, nullptr) << c.what;
+    EXPECT_EQ(account->hasPassword, !c.refused && c.text == password) << c.what;
+    EXPECT_EQ(account->password.Text(), account->hasPassword ? kSecret : "") << c.what;
+
+    const MsmtpConfig startUp;
+    EXPECT_EQ(startUp.Refusal(), "") << c.what;
+    char host[B_MAIL_TEXT_LENGTH];
+    mail_pop_account sender;
+    EXPECT_EQ(get_smtp_host(host), B_OK) << c.what;
+    EXPECT_STREQ(host, "smtp.x") << c.what;
+    EXPECT_EQ(get_pop_account(&sender), B_OK) << c.what;
+    EXPECT_STREQ(sender.reply_to, "me@x") << c.what;
+  }
+}
+
 // Once the accounts are made, the buffer the file was read into holds
 // nothing of it; the password lives on only in its account.
 TEST(MsmtpConfig, WipesTheBufferTheFileWasReadInto) {

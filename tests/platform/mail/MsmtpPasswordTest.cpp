@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <thread>
@@ -49,6 +50,7 @@ class MsmtpPasswordTest : public ::testing::Test {
     // No keyring answers in this test: no session bus.
     fHome.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + fHome.Home() + "/no-bus");
     fHome.WriteFile(".netrc", "machine smtp.example login me password from-netrc\n");
+    chmod((fHome.Home() + "/.netrc").c_str(), 0600);
   }
   void TearDown() override { PasswordCommand::SetTimeout(PasswordCommand::kTimeout); }
 
@@ -121,6 +123,40 @@ TEST_F(MsmtpPasswordTest, ChildrenThatKeepTheOutputOpenAreNotWaitedFor) {
   EXPECT_TRUE(EndsSoon(grouped)) << "the child in the command's group still runs";
   EXPECT_TRUE(Running(left)) << "the child in a session of its own was ended";
   kill(left, SIGKILL);
+}
+
+// As msmtp: a netrc with a password, anyone's, that the group or others
+// may use at all is refused, in msmtp's words, before its entries count.
+TEST_F(MsmtpPasswordTest, ANetrcWithAPasswordMustBeTheUsersAlone) {
+  const std::string refusal =
+      fHome.Home() +
+      "/.netrc: contains secrets and therefore must have no more than user read/write permissions";
+  const std::string mine = "machine smtp.example login me password from-netrc\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    mode_t mode;
+    status_t result;
+    const char* password;
+  };
+  const Case cases[] = {
+      {"the user's alone", mine, 0600, B_OK, "from-netrc"},
+      {"read-only for the user", mine, 0400, B_OK, "from-netrc"},
+      {"readable by the group", mine, 0640, B_NOT_ALLOWED, ""},
+      {"readable by others", mine, 0644, B_NOT_ALLOWED, ""},
+      {"writable by the group", mine, 0620, B_NOT_ALLOWED, ""},
+      {"another machine's password", "machine elsewhere login me password theirs\n", 0604, B_NOT_ALLOWED, ""},
+      {"no password at all", "machine smtp.example login me\n", 0644, B_NAME_NOT_FOUND, ""},
+  };
+  for (const Case& c : cases) {
+    fHome.WriteFile(".netrc", c.text);
+    ASSERT_EQ(chmod((fHome.Home() + "/.netrc").c_str(), c.mode), 0);
+    SecretText password;
+    std::string failure;
+    EXPECT_EQ(MsmtpPassword::Find(Account(""), &password, &failure), c.result) << c.what;
+    EXPECT_EQ(password.Text(), c.password) << c.what;
+    EXPECT_EQ(failure, c.result == B_NOT_ALLOWED ? refusal : "") << c.what;
+  }
 }
 
 TEST(NetrcFile, FindsTheMachineAndLoginOrTheDefault) {

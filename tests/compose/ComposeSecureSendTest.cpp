@@ -222,7 +222,7 @@ TEST_F(ComposeKeyringSend, ThePasswordWindowAsksAndOnlyTheKeyringRemembers) {
     EXPECT_TRUE(TD::WaitFor(
         [&] { return TD::ReadStatusBar(kBar, &bar) && bar.trailingText == "No password given"; }));
     EXPECT_EQ(fKeyring.Lookup("127.0.0.1", kUser), "");
-    // "Remember" stores it in the keyring once the login worked.
+    // "Remember" stores it in the keyring once the mail was sent.
     ASSERT_TRUE(TD::Press("B_send"));
     AnswerPassword(kPassword, true, "B_ok");
     EXPECT_TRUE(TD::WaitFor([&] {
@@ -244,6 +244,35 @@ TEST_F(ComposeKeyringSend, SendsWithThePasswordSecretToolStored) {
     EXPECT_FALSE(TD::IsTypingHidden("T_password")) << "the window asked although the keyring had it";
   });
   EXPECT_TRUE(fServer.WaitForMessage(0).found);
+}
+
+// No keyring answers (the test's session bus is not there): the mail is
+// sent and the bar says so; an alert then says the password was not kept.
+TEST_F(ComposeSecureSend, AKeyringThatRefusesIsToldAfterTheMailWasSent) {
+  RealSmtpServer server(Server());
+  ASSERT_NE(server.Port(), 0) << "aiosmtpd did not start";
+  WriteAccount(server.Port(), Trust() + "tls on\nauth on\n");
+  Start();
+  Run([&] {
+    Fill("127.0.0.1", std::to_string(server.Port()));
+    ASSERT_TRUE(TD::Press("B_send"));
+    AnswerPassword(kPassword, true, "B_ok");
+    AlertReading alert;
+    ASSERT_TRUE(TD::WaitFor([&] { return TD::FindAlert(&alert); }, 20000)) << "no alert";
+    EXPECT_EQ(alert.title, "Password not kept");
+    EXPECT_EQ(alert.text.rfind("The mail was sent, but the password could not be kept in the keyring: ", 0),
+              0u)
+        << alert.text;
+    EXPECT_EQ(alert.type, B_WARNING_ALERT);
+    EXPECT_EQ(alert.text.find(kPassword), std::string::npos);
+    StatusBarReading bar;
+    ASSERT_TRUE(TD::ReadStatusBar(kBar, &bar));
+    EXPECT_EQ(bar.trailingText, "Your Email has been sent");
+    EXPECT_EQ(bar.color, Opaque(kSuccess));
+    EXPECT_EQ(bar.value, 100);
+    ASSERT_TRUE(TD::AnswerAlert(0));
+  });
+  EXPECT_TRUE(server.WaitForMessage(0).found);
 }
 
 TEST_F(ComposeSecureSend, AnAccountWithTlsAndLoginOffKeepsThePlainConversation) {

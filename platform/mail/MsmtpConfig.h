@@ -43,9 +43,10 @@ class MsmtpConfig {
   // Parses `content` as the file's text, with no permission to check
   // (tests).
   static MsmtpConfig FromText(std::string_view content, Passwords passwords = Passwords::kSkip);
-  // Parses the text of `file`, which the caller keeps and which is read
-  // as the user's file is, permissions checked; wipes the file's buffer
-  // before it returns.
+  // Parses the text of `file`, which the caller keeps, as the user's file
+  // is read (permissions checked), and wipes the file's buffer before it
+  // returns; the constructor does the same with a file of its own (tests
+  // look at the buffer afterwards).
   static MsmtpConfig FromFile(SecretFile* file, Passwords passwords);
 
   // Why the file may not be used for a send: "PATH: contains secrets and

@@ -524,6 +524,7 @@ bool VelmoView::SendRequested() {
     return false;
   };
 
+  if (!accounts.Refusal().empty()) return SendFailure(accounts.Refusal());
   SecretText password;
   bool remember = false;
   if (account != nullptr && !FindPassword(*account, &password, &remember)) return false;
@@ -548,8 +549,7 @@ bool VelmoView::SendRequested() {
   if (session) {
     if (!session->Open([this](const char* step) { fStatusBar->Update(0, "", step); }, password))
       return sessionFailure();
-    if (remember) Keyring::Store(account->host, account->user, password);
-    password.Clear();
+    if (!remember) password.Clear();
   } else if (!connection->Identify()) {
     return serverFailure();
   }
@@ -566,7 +566,19 @@ bool VelmoView::SendRequested() {
 
   fStatusBar->SetBarColor(kSuccessColor);
   fStatusBar->Update(kStep, "", "Your Email has been sent");
+  if (remember) KeepPassword(*account, password);
   return true;
+}
+
+// After the send, so that no keyring prompt or wait holds up the server;
+// a refusal leaves the bar saying the mail was sent.
+void VelmoView::KeepPassword(const MsmtpAccount& account, const SecretText& password) {
+  std::string failure;
+  if (Keyring::Store(account.host, account.user, password, &failure) == B_OK) return;
+  const std::string text = "The mail was sent, but the password could not be kept in the keyring: " + failure;
+  BAlert* alert = new BAlert("Password not kept", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
+                             B_WARNING_ALERT);
+  alert->Go();
 }
 
 bool VelmoView::FindPassword(const MsmtpAccount& account, SecretText* password, bool* remember) {

@@ -171,6 +171,9 @@ class VelmoView : public BView {
   // the password (asking the user when no source has it). False, with the
   // failure shown, when the send cannot go on.
   bool FindPassword(const MsmtpAccount& account, SecretText* password, bool* remember);
+  // Stores the password the user asked to remember in the keyring, after
+  // a send that worked; a warning alert says so when the keyring refuses.
+  void KeepPassword(const MsmtpAccount& account, const SecretText& password);
   // A failure that is no reply of the server: the status bar and a stop
   // alert show text. Returns false.
   bool SendFailure(const std::string& text);

@@ -79,15 +79,25 @@ status_t Lookup(const std::string& host, const std::string& user, SecretText* pa
   return B_OK;
 }
 
-status_t Store(const std::string& host, const std::string& user, const SecretText& password) {
+status_t Store(const std::string& host, const std::string& user, const SecretText& password,
+               std::string* failure) {
+  failure->clear();
   const SecretLibrary* secret = Secret();
-  if (secret == nullptr) return B_ERROR;
+  if (secret == nullptr) {
+    *failure = "the Secret Service library (libsecret) cannot be loaded";
+    return B_ERROR;
+  }
   GError* error = nullptr;
   const gboolean stored =
       secret->store(MailSchema(), SECRET_COLLECTION_DEFAULT, kLabel, password.Text().c_str(), nullptr, &error,
                     "host", host.c_str(), "service", kService, "user", user.c_str(), nullptr);
-  if (error != nullptr) secret->releaseError(error);
-  return stored ? B_OK : B_ERROR;
+  if (error != nullptr) {
+    *failure = error->message != nullptr ? error->message : "";
+    secret->releaseError(error);
+  }
+  if (stored) return B_OK;
+  if (failure->empty()) *failure = "the keyring did not keep it";
+  return B_ERROR;
 }
 
 }  // namespace Keyring

@@ -20,7 +20,10 @@ namespace Keyring {
 status_t Lookup(const std::string& host, const std::string& user, SecretText* password);
 
 // Stores password for user at host in the default collection, replacing
-// an earlier one. B_OK, or B_ERROR when the keyring refused or is absent.
-status_t Store(const std::string& host, const std::string& user, const SecretText& password);
+// an earlier one. B_OK, or B_ERROR when the keyring refused (locked, say)
+// or none answers; then `*failure` gives the reason in words (the
+// keyring's own, never the password), and it is "" on success.
+status_t Store(const std::string& host, const std::string& user, const SecretText& password,
+               std::string* failure);
 
 }  // namespace Keyring

@@ -8,15 +8,17 @@
 #include <map>
 #include <set>
 
+#include "platform/mail/SecretFile.h"
 #include "platform/mime/KeyFile.h"
-#include "platform/storage/BoundedRead.h"
 #include "platform/storage/PathMapping.h"
 
 namespace {
 
 // The values one section (the defaults or an account) sets, by command;
-// a later section overlays an earlier one command by command.
-using Section = std::map<std::string, std::string>;
+// a later section overlays an earlier one command by command. Any value
+// may be a password: each is wiped when it is replaced or dropped, in a
+// copy of a section too.
+using Section = std::map<std::string, SecretText>;
 
 const std::set<std::string> kKeptCommands = {
     "from",           "host", "port", "tls",      "tls_starttls", "tls_certcheck",
@@ -27,23 +29,24 @@ const std::set<std::string> kSwitchCommands = {"tls", "tls_starttls", "tls_certc
 
 constexpr const char* kSpaces = " \t\r";
 
-// An argument as msmtp reads it: in double quotes with "\"" and "\\"
-// undone, or as it stands. False for an unclosed quote.
+// An argument as msmtp reads it into the empty `*value`: in double quotes
+// with "\"" and "\\" undone, or as it stands. False for an unclosed quote.
+// The value never grows past its first allocation, so no copy of a
+// password is left behind in freed memory.
 bool Unquote(const std::string& argument, std::string* value) {
+  value->reserve(argument.size());
   if (argument.empty() || argument[0] != '"') {
-    *value = argument;
+    value->append(argument);
     return true;
   }
-  std::string text;
   for (size_t i = 1; i < argument.size(); i++) {
     char c = argument[i];
     if (c == '\\' && i + 1 < argument.size()) {
-      text += argument[++i];
+      value->push_back(argument[++i]);
     } else if (c == '"') {
-      *value = text;
       return i + 1 == argument.size();
     } else {
-      text += c;
+      value->push_back(c);
     }
   }
   return false;
@@ -74,14 +77,15 @@ void Overlay(Section* section, const Section& other) {
 bool Switch(const Section& section, const char* command, bool fallback) {
   auto found = section.find(command);
   if (found == section.end()) return fallback;
-  if (found->second.empty() || found->second == "on") return true;
-  if (found->second == "off") return false;
+  const std::string& value = found->second.Text();
+  if (value.empty() || value == "on") return true;
+  if (value == "off") return false;
   return fallback;
 }
 
 std::string Value(const Section& section, const char* command) {
   auto found = section.find(command);
-  return found == section.end() ? std::string() : found->second;
+  return found == section.end() ? std::string() : found->second.Text();
 }
 
 uint16 PortValue(const Section& section) {
@@ -93,8 +97,8 @@ uint16 PortValue(const Section& section) {
 
 void ReadAuth(const Section& section, MsmtpAccount* account) {
   auto found = section.find("auth");
-  if (found == section.end() || found->second == "off") return;
-  const std::string& method = found->second;
+  if (found == section.end() || found->second.Text() == "off") return;
+  const std::string& method = found->second.Text();
   account->authMethod = method;
   if (method.empty() || method == "on") account->auth = MsmtpAccount::Auth::kOn;
   else if (strcasecmp(method.c_str(), "plain") == 0) account->auth = MsmtpAccount::Auth::kPlain;
@@ -117,25 +121,22 @@ MsmtpAccount AccountFrom(const std::string& name, const Section& section) {
   account.user = Value(section, "user");
   if (auto found = section.find("password"); found != section.end()) {
     account.hasPassword = true;
-    account.password.SetTo(found->second.data(), found->second.size());
+    account.password = found->second;
   }
   account.passwordEval = Value(section, "passwordeval");
   return account;
 }
 
-void WipePasswords(std::map<std::string, Section>* sections) {
-  for (auto& [name, section] : *sections)
-    if (auto found = section.find("password"); found != section.end()) wipe_text(&found->second);
-}
-
 // What the lines read so far have made: every section by name ("" holds
 // the defaults), the accounts' names in the order the file first names
-// them, and the section that later lines set values in (null after an
-// account line without a name, whose lines are ignored).
+// them, the section that later lines set values in (null after an
+// account line without a name, whose lines are ignored), and whether a
+// password line was seen, read or not.
 struct Sections {
   std::map<std::string, Section> byName{{"", {}}};
   std::vector<std::string> order;
   Section* current = &byName[""];
+  bool sawPassword = false;
 
   Sections() = default;
   Sections(const Sections&) = delete;  // current points into byName
@@ -143,10 +144,10 @@ struct Sections {
 };
 
 // The line of content that begins at *start, trimmed; moves *start past it.
-std::string NextLine(const std::string& content, size_t* start) {
+std::string NextLine(std::string_view content, size_t* start) {
   size_t end = content.find('\n', *start);
-  if (end == std::string::npos) end = content.size();
-  std::string line = content.substr(*start, end - *start);
+  if (end == std::string_view::npos) end = content.size();
+  std::string line(content.substr(*start, end - *start));
   std::string trimmed = KeyFile::Trim(line);
   wipe_text(&line);
   *start = end + 1;
@@ -178,7 +179,7 @@ void SetValue(Section* section, const std::string& command, const std::string& a
   if (section == nullptr || !kKeptCommands.count(command)) return;
   std::string value;
   if (Unquote(argument, &value) && (!value.empty() || kSwitchCommands.count(command)))
-    (*section)[command] = value;
+    (*section)[command].SetTo(value.data(), value.size());
   wipe_text(&value);
 }
 
@@ -186,6 +187,7 @@ void SetValue(Section* section, const std::string& command, const std::string& a
 void ReadCommand(Sections* sections, const std::string& line, MsmtpConfig::Passwords passwords) {
   const size_t space = line.find_first_of(kSpaces);
   const std::string command = line.substr(0, space);
+  if (command == "password") sections->sawPassword = true;
   if (command == "password" && passwords == MsmtpConfig::Passwords::kSkip) return;
   std::string rest = space == std::string::npos ? "" : line.substr(space);
   std::string argument = KeyFile::Trim(rest);
@@ -199,16 +201,29 @@ void ReadCommand(Sections* sections, const std::string& line, MsmtpConfig::Passw
 }  // namespace
 
 MsmtpConfig::MsmtpConfig(Passwords passwords) {
-  std::string content;
-  read_file_bounded(FilePath().c_str(), kMaxFileBytes, &content);
-  Parse(content, passwords);
-  wipe_text(&content);
+  SecretFile file(FilePath(), kMaxFileBytes);
+  Load(&file, passwords);
 }
 
-MsmtpConfig::MsmtpConfig(Tag, const std::string& content, Passwords passwords) { Parse(content, passwords); }
+MsmtpConfig MsmtpConfig::FromText(std::string_view content, Passwords passwords) {
+  MsmtpConfig config{Tag{}};
+  config.Parse(content, passwords);
+  return config;
+}
 
-MsmtpConfig MsmtpConfig::FromText(const std::string& content, Passwords passwords) {
-  return MsmtpConfig(Tag{}, content, passwords);
+MsmtpConfig MsmtpConfig::FromFile(SecretFile* file, Passwords passwords) {
+  MsmtpConfig config{Tag{}};
+  config.Load(file, passwords);
+  return config;
+}
+
+// msmtp refuses a file with a password that its group or others may
+// read; its other settings stay usable, as for a file read without
+// passwords.
+void MsmtpConfig::Load(SecretFile* file, Passwords passwords) {
+  const bool exposed = passwords == Passwords::kRead && file->OpenToOthers();
+  if (Parse(file->Text(), exposed ? Passwords::kSkip : passwords) && exposed) fRefusal = file->Refusal();
+  file->Wipe();
 }
 
 std::string MsmtpConfig::FilePath() {
@@ -218,7 +233,7 @@ std::string MsmtpConfig::FilePath() {
   return user_home_folder() + "/.msmtprc";
 }
 
-void MsmtpConfig::Parse(const std::string& content, Passwords passwords) {
+bool MsmtpConfig::Parse(std::string_view content, Passwords passwords) {
   Sections sections;
   for (size_t start = 0; start < content.size();) {
     std::string line = NextLine(content, &start);
@@ -227,9 +242,9 @@ void MsmtpConfig::Parse(const std::string& content, Passwords passwords) {
   }
   for (const std::string& name : sections.order)
     fAccounts.push_back(AccountFrom(name, sections.byName[name]));
-  WipePasswords(&sections.byName);
   for (size_t i = 0; i < fAccounts.size(); i++)
     if (fAccounts[i].name == "default") fDefault = i;
+  return sections.sawPassword;
 }
 
 const MsmtpAccount* MsmtpConfig::DefaultAccount() const {
@@ -251,8 +266,11 @@ uint16 MsmtpConfig::Port() const {
 }
 
 const MsmtpAccount* MsmtpConfig::Find(const std::string& host, uint16 port) const {
-  for (const MsmtpAccount& account : fAccounts)
-    if (strcasecmp(account.host.c_str(), host.c_str()) == 0 && account.EffectivePort() == port)
-      return &account;
-  return nullptr;
+  const MsmtpAccount* first = nullptr;
+  for (const MsmtpAccount& account : fAccounts) {
+    if (strcasecmp(account.host.c_str(), host.c_str()) != 0) continue;
+    if (account.EffectivePort() == port) return &account;
+    if (first == nullptr) first = &account;
+  }
+  return first;
 }

@@ -26,7 +26,7 @@ status_t Find(const MsmtpAccount& account, SecretText* password, std::string* fa
     if (!password->IsEmpty()) return B_OK;
   }
   if (Keyring::Lookup(account.host, account.user, password) == B_OK) return B_OK;
-  return NetrcFile::Lookup(account.host, account.user, password);
+  return NetrcFile::Lookup(account.host, account.user, password, failure);
 }
 
 }  // namespace MsmtpPassword

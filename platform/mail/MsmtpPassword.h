@@ -15,7 +15,8 @@ namespace MsmtpPassword {
 // Stores the account's password in `*password`. B_OK when a source gave
 // one; B_NAME_NOT_FOUND when none did (the caller may ask the user);
 // B_TIMED_OUT or B_ERROR when the password command did not finish in time
-// or failed, and then `*failure` says so in words, without the password
+// or failed, B_NOT_ALLOWED when ~/.netrc is refused for its permissions
+// (NetrcFile.h); then `*failure` says so in words, without the password
 // or the command's output. An empty line from the command counts as no
 // password there, and the lookup goes on.
 status_t Find(const MsmtpAccount& account, SecretText* password, std::string* failure);

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/storage/BoundedRead.h"
+#include "platform/mail/SecretFile.h"
 #include "platform/storage/PathMapping.h"
 
 namespace {
@@ -23,18 +23,18 @@ struct Entry {
 
 // Splits the text into entries. "macdef NAME" and its body, which ends
 // at an empty line, are skipped.
-std::vector<Entry> Entries(const std::string& content) {
+std::vector<Entry> Entries(std::string_view content) {
   std::vector<Entry> entries;
   size_t position = 0;
   auto next = [&]() {
     const size_t start = content.find_first_not_of(" \t\r\n", position);
-    if (start == std::string::npos) {
+    if (start == std::string_view::npos) {
       position = content.size();
       return std::string();
     }
     const size_t end = std::min(content.find_first_of(" \t\r\n", start), content.size());
     position = end;
-    return content.substr(start, end - start);
+    return std::string(content.substr(start, end - start));
   };
   for (std::string token = next(); !token.empty(); token = next()) {
     if (token == "machine" || token == "default") {
@@ -43,7 +43,7 @@ std::vector<Entry> Entries(const std::string& content) {
     } else if (token == "macdef") {
       next();
       const size_t blank = content.find("\n\n", position);
-      position = blank == std::string::npos ? content.size() : blank;
+      position = blank == std::string_view::npos ? content.size() : blank;
     } else if (!entries.empty() && (token == "login" || token == "password" || token == "account")) {
       std::string value = next();
       if (token == "login") entries.back().login = value;
@@ -60,7 +60,7 @@ std::vector<Entry> Entries(const std::string& content) {
 
 namespace NetrcFile {
 
-status_t LookupIn(const std::string& content, const std::string& host, const std::string& user,
+status_t LookupIn(std::string_view content, const std::string& host, const std::string& user,
                   SecretText* password) {
   password->Clear();
   const std::vector<Entry> entries = Entries(content);
@@ -79,12 +79,19 @@ status_t LookupIn(const std::string& content, const std::string& host, const std
   return B_NAME_NOT_FOUND;
 }
 
-status_t Lookup(const std::string& host, const std::string& user, SecretText* password) {
-  std::string content;
-  read_file_bounded((user_home_folder() + "/.netrc").c_str(), kMaxFileBytes, &content);
-  const status_t result = LookupIn(content, host, user, password);
-  wipe_text(&content);
-  return result;
+status_t Lookup(const std::string& host, const std::string& user, SecretText* password,
+                std::string* refusal) {
+  refusal->clear();
+  password->Clear();
+  const SecretFile file(user_home_folder() + "/.netrc", kMaxFileBytes);
+  if (file.OpenToOthers()) {
+    const std::vector<Entry> entries = Entries(file.Text());
+    if (std::any_of(entries.begin(), entries.end(), [](const Entry& entry) { return entry.hasPassword; })) {
+      *refusal = file.Refusal();
+      return B_NOT_ALLOWED;
+    }
+  }
+  return LookupIn(file.Text(), host, user, password);
 }
 
 }  // namespace NetrcFile

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +26,8 @@ std::atomic<int64_t> gTimeoutMs{PasswordCommand::kTimeout.count()};
 using Clock = std::chrono::steady_clock;
 
 // Starts /bin/sh -c command with its output on `output`, in a session of
-// its own, so that a timeout can end everything it started.
+// its own, so that its process group is everything it started that did
+// not leave.
 pid_t Start(const std::string& command, int output) {
   CleanSpawn spawn;
   posix_spawn_file_actions_adddup2(&spawn.actions, output, STDOUT_FILENO);
@@ -36,36 +38,55 @@ pid_t Start(const std::string& command, int output) {
   return child;
 }
 
-// Reads the output until its end, kMaxOutput bytes or the deadline.
-// False on the deadline.
-bool ReadOutput(int input, Clock::time_point deadline, std::string* output) {
+// What the command has written so far: its first line, up to
+// kMaxOutput bytes, goes to `text`; the rest is read and dropped, so that
+// the command never blocks on a full pipe. False once the output is at
+// its end (or fails).
+bool TakeWaiting(int output, std::string* text) {
   char buffer[4096];
+  ssize_t got;
+  while ((got = read(output, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+    const bool complete = text->find_first_of("\r\n") != std::string::npos;
+    const size_t room = PasswordCommand::kMaxOutput - text->size();
+    if (got > 0 && !complete) text->append(buffer, std::min(size_t(got), room));
+  }
+  explicit_bzero(buffer, sizeof buffer);
+  return got < 0 && errno == EAGAIN;
+}
+
+// Reads the output (non-blocking) until the command itself has ended,
+// then what it left in the pipe; a child that keeps the output open is
+// not waited for. `ended` is the command's pidfd. False at the deadline.
+bool Collect(int output, int ended, Clock::time_point deadline, std::string* text) {
+  bool open = true;
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return false;
-    pollfd watch{input, POLLIN, 0};
-    const int ready = poll(&watch, 1, int(std::min<int64_t>(left, INT_MAX)));
+    pollfd watch[] = {{ended, POLLIN, 0}, {open ? output : -1, POLLIN, 0}};
+    const int ready = poll(watch, 2, int(std::min<int64_t>(left, INT_MAX)));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) return false;
-    const ssize_t got = ready < 0 ? -1 : read(input, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got > 0 && output->size() < PasswordCommand::kMaxOutput) output->append(buffer, size_t(got));
-    if (got <= 0) break;
+    if (ready <= 0) return false;
+    if (watch[0].revents != 0) {
+      if (open) TakeWaiting(output, text);
+      return true;
+    }
+    if (watch[1].revents != 0) open = TakeWaiting(output, text);
   }
-  explicit_bzero(buffer, sizeof buffer);
-  return true;
 }
 
-// Waits for the child until the deadline; -1 when it has not ended.
-int WaitForEnd(pid_t child, Clock::time_point deadline) {
-  for (;;) {
-    int status = 0;
-    const pid_t ended = waitpid(child, &status, WNOHANG);
-    if (ended == child) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-    if (ended < 0 && errno != EINTR) return 128;
-    if (Clock::now() >= deadline) return -1;
-    usleep(2000);
-  }
+// A descriptor that polls readable once `child` has ended, or -1. By the
+// system call: glibc 2.36's header declares pidfd_open without C linkage.
+int EndWatch(pid_t child) { return child < 0 ? -1 : int(syscall(SYS_pidfd_open, child, 0)); }
+
+// Ends what is left in the command's process group, then reaps the
+// command; its exit status, or 128 when a signal ended it. The command is
+// not reaped before the kill, so its number names no other group yet.
+int EndGroup(pid_t child) {
+  kill(-child, SIGKILL);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return 128;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
 }  // namespace
@@ -78,24 +99,21 @@ status_t PasswordCommand::Run(const std::string& command, SecretText* password) 
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) return B_ERROR;
   const pid_t child = Start(command, pipeEnds[1]);
   close(pipeEnds[1]);
-  if (child < 0) {
-    close(pipeEnds[0]);
-    return B_ERROR;
-  }
-  const Clock::time_point deadline = Clock::now() + Milliseconds(gTimeoutMs.load());
+  const int ended = EndWatch(child);
+  status_t result = B_ERROR;
   std::string output;
-  const bool read = ReadOutput(pipeEnds[0], deadline, &output);
-  close(pipeEnds[0]);
-  int exitStatus = read ? WaitForEnd(child, deadline) : -1;
-  if (exitStatus < 0) {
-    kill(-child, SIGKILL);
-    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
+  output.reserve(kMaxOutput);  // never grows: it leaves no copy behind
+  if (ended >= 0 && fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK) == 0) {
+    const Clock::time_point deadline = Clock::now() + Milliseconds(gTimeoutMs.load());
+    result = Collect(pipeEnds[0], ended, deadline, &output) ? B_OK : B_TIMED_OUT;
   }
-  if (exitStatus == 0) {
+  close(pipeEnds[0]);
+  if (ended >= 0) close(ended);
+  if (child >= 0 && EndGroup(child) != 0 && result == B_OK) result = B_ERROR;
+  if (result == B_OK) {
     const size_t lineEnd = output.find_first_of("\r\n");
     password->SetTo(output.data(), lineEnd == std::string::npos ? output.size() : lineEnd);
   }
   wipe_text(&output);
-  if (exitStatus < 0) return B_TIMED_OUT;
-  return exitStatus == 0 ? B_OK : B_ERROR;
+  return result;
 }

@@ -5,7 +5,10 @@
 // keyring of a private D-Bus session. An account with TLS and login off keeps the plain
 // conversation, byte for byte.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,9 @@ using TD = TestDriver;
 
 constexpr char kUser[] = "me@provider.example";
 constexpr char kPassword[] = "correct horse";
+constexpr char kConfigFile[] = ".config/msmtp/config";
+constexpr char kOpenToOthers[] =
+    ": contains secrets and therefore must have no more than user read/write permissions";
 
 class ComposeSecureSend : public ComposeSend {
  protected:
@@ -42,11 +48,12 @@ class ComposeSecureSend : public ComposeSend {
   }
 
   // The default account of the fixture, then "provider" for 127.0.0.1 at
-  // port with `settings`.
-  void WriteAccount(uint16 port, const std::string& settings) const {
-    fHome.WriteFile(".config/msmtp/config", std::string("account default\nhost ") + kSmtpHost + "\nfrom " +
-                                                kSender + "\n\naccount provider\nhost 127.0.0.1\nport " +
-                                                std::to_string(port) + "\nuser " + kUser + "\n" + settings);
+  // port with `settings`, in a file with `mode`.
+  void WriteAccount(uint16 port, const std::string& settings, mode_t mode = 0600) const {
+    fHome.WriteFile(kConfigFile, std::string("account default\nhost ") + kSmtpHost + "\nfrom " + kSender +
+                                     "\n\naccount provider\nhost 127.0.0.1\nport " + std::to_string(port) +
+                                     "\nuser " + kUser + "\n" + settings);
+    ASSERT_EQ(chmod((fHome.Home() + "/" + kConfigFile).c_str(), mode), 0);
   }
   std::string Trust() const { return "tls_trust_file " + fCertificates.CaFile() + "\n"; }
 
@@ -105,15 +112,40 @@ TEST_F(ComposeSecureSend, StartTlsAndLoginShowTheirStepsWithinTheHeloStep) {
   EXPECT_EQ(fHome.ReadFile(kSettingsFile).find(kPassword), std::string::npos);
 }
 
+// The account names the submission port; the form names the server's.
+// The account's TLS and login still hold: nothing of the mail goes in
+// clear before STARTTLS.
+TEST_F(ComposeSecureSend, TheHostsAccountHoldsOnAnotherPort) {
+  RealSmtpServer server(Server());
+  ASSERT_NE(server.Port(), 0) << "aiosmtpd did not start";
+  ASSERT_NE(server.Port(), 587);
+  WriteAccount(587, Trust() + "tls on\nauth on\npassword \"" + kPassword + "\"\n");
+  Start();
+  Run([&] {
+    Fill("127.0.0.1", std::to_string(server.Port()));
+    SendUntil("B_send", "Your Email has been sent", kSuccess);
+  });
+  const std::vector<std::string> lines = server.Lines();
+  const auto startTls = std::find(lines.begin(), lines.end(), "STARTTLS");
+  ASSERT_NE(startTls, lines.end()) << "no STARTTLS; the server read: " << testing::PrintToString(lines);
+  for (auto line = lines.begin(); line != startTls; ++line)
+    EXPECT_EQ(line->rfind("EHLO", 0), 0u) << "in clear: " << *line;
+  EXPECT_TRUE(server.WaitForMessage(0).found);
+}
+
 TEST_F(ComposeSecureSend, EachFailureShowsItsOwnWords) {
   struct Case {
     const char* what;
     std::string settings;
-    const char* trailing;
+    std::string trailing;
     const char* title;
     std::string alert;
-    size_t linesRead;  // by the server: nothing after a refusal
+    size_t linesRead;        // by the server: nothing after a refusal
+    mode_t mode = 0600;      // of the msmtp file
+    std::string netrc = "";  // ~/.netrc, open to others, when not empty
   };
+  const std::string config = fHome.Home() + "/" + kConfigFile;
+  const std::string netrc = fHome.Home() + "/.netrc";
   const std::string password = std::string("password \"") + kPassword + "\"\n";
   const Case cases[] = {
       {"untrusted certificate",
@@ -126,6 +158,10 @@ TEST_F(ComposeSecureSend, EachFailureShowsItsOwnWords) {
        "Account provider logs in without TLS: Velmo sends a password only over TLS (tls on)",
        "Sending failed",
        "Account provider logs in without TLS: Velmo sends a password only over TLS (tls on)", 0},
+      {"a password file others may read", Trust() + "tls on\nauth on\n" + password, config + kOpenToOthers,
+       "Sending failed", config + kOpenToOthers, 0, 0644},
+      {"a netrc others may read", Trust() + "tls on\nauth on\n", netrc + kOpenToOthers, "Sending failed",
+       netrc + kOpenToOthers, 0, 0600, std::string("machine 127.0.0.1 login ") + kUser + " password horse\n"},
   };
   Start();
   Run([&] {
@@ -133,9 +169,13 @@ TEST_F(ComposeSecureSend, EachFailureShowsItsOwnWords) {
       SCOPED_TRACE(c.what);
       RealSmtpServer server(Server());
       ASSERT_NE(server.Port(), 0);
-      WriteAccount(server.Port(), c.settings);  // read again at every send
+      WriteAccount(server.Port(), c.settings, c.mode);  // read again at every send
+      if (!c.netrc.empty()) {
+        fHome.WriteFile(".netrc", c.netrc);
+        ASSERT_EQ(chmod(netrc.c_str(), 0644), 0);
+      }
       Fill("127.0.0.1", std::to_string(server.Port()));
-      SendUntil("B_send", c.trailing, kFailure);
+      SendUntil("B_send", c.trailing.c_str(), kFailure);
       AlertReading alert;
       ASSERT_TRUE(TD::WaitFor([&] { return TD::FindAlert(&alert); }));
       EXPECT_EQ(alert.title, c.title);
@@ -145,6 +185,7 @@ TEST_F(ComposeSecureSend, EachFailureShowsItsOwnWords) {
       EXPECT_TRUE(TD::WaitFor([&] { return !TD::FindAlert(&alert); }));
       EXPECT_EQ(server.Lines().size(), c.linesRead);
       EXPECT_FALSE(server.WaitForMessage(0, 0ms).found);
+      unlink(netrc.c_str());
     }
   });
 }
@@ -181,7 +222,7 @@ TEST_F(ComposeKeyringSend, ThePasswordWindowAsksAndOnlyTheKeyringRemembers) {
     EXPECT_TRUE(TD::WaitFor(
         [&] { return TD::ReadStatusBar(kBar, &bar) && bar.trailingText == "No password given"; }));
     EXPECT_EQ(fKeyring.Lookup("127.0.0.1", kUser), "");
-    // "Remember" stores it in the keyring once the login worked.
+    // "Remember" stores it in the keyring once the mail was sent.
     ASSERT_TRUE(TD::Press("B_send"));
     AnswerPassword(kPassword, true, "B_ok");
     EXPECT_TRUE(TD::WaitFor([&] {
@@ -203,6 +244,35 @@ TEST_F(ComposeKeyringSend, SendsWithThePasswordSecretToolStored) {
     EXPECT_FALSE(TD::IsTypingHidden("T_password")) << "the window asked although the keyring had it";
   });
   EXPECT_TRUE(fServer.WaitForMessage(0).found);
+}
+
+// No keyring answers (the test's session bus is not there): the mail is
+// sent and the bar says so; an alert then says the password was not kept.
+TEST_F(ComposeSecureSend, AKeyringThatRefusesIsToldAfterTheMailWasSent) {
+  RealSmtpServer server(Server());
+  ASSERT_NE(server.Port(), 0) << "aiosmtpd did not start";
+  WriteAccount(server.Port(), Trust() + "tls on\nauth on\n");
+  Start();
+  Run([&] {
+    Fill("127.0.0.1", std::to_string(server.Port()));
+    ASSERT_TRUE(TD::Press("B_send"));
+    AnswerPassword(kPassword, true, "B_ok");
+    AlertReading alert;
+    ASSERT_TRUE(TD::WaitFor([&] { return TD::FindAlert(&alert); }, 20000)) << "no alert";
+    EXPECT_EQ(alert.title, "Password not kept");
+    EXPECT_EQ(alert.text.rfind("The mail was sent, but the password could not be kept in the keyring: ", 0),
+              0u)
+        << alert.text;
+    EXPECT_EQ(alert.type, B_WARNING_ALERT);
+    EXPECT_EQ(alert.text.find(kPassword), std::string::npos);
+    StatusBarReading bar;
+    ASSERT_TRUE(TD::ReadStatusBar(kBar, &bar));
+    EXPECT_EQ(bar.trailingText, "Your Email has been sent");
+    EXPECT_EQ(bar.color, Opaque(kSuccess));
+    EXPECT_EQ(bar.value, 100);
+    ASSERT_TRUE(TD::AnswerAlert(0));
+  });
+  EXPECT_TRUE(server.WaitForMessage(0).found);
 }
 
 TEST_F(ComposeSecureSend, AnAccountWithTlsAndLoginOffKeepsThePlainConversation) {

@@ -78,6 +78,9 @@ TEST_F(ComposeWindow, TypedMailGoesThroughStartTlsAndLoginAsTheAccountSays) {
                        "\n\naccount provider\nhost " + kServerHost + "\nport " +
                        std::to_string(provider.Port()) + "\ntls on\ntls_trust_file " + certificates.CaFile() +
                        "\nauth on\nuser me@provider.example\npassword \"correct horse\"\n");
+  // A file with a password is the user's alone, or msmtp and Velmo refuse it.
+  std::filesystem::permissions(Home().Home() + "/.config/msmtp/config",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   std::unique_ptr<RunningVelmo> velmo = StartVelmo();
   ASSERT_TRUE(velmo->WaitForWindow());
   ASSERT_TRUE(Enter(*velmo, kToField, "you@example.org"));

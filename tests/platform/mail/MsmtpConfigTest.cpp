@@ -3,14 +3,30 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "platform/mail/MailSettings.h"
+#include "platform/mail/SecretFile.h"
 #include "tests/support/DesktopHome.h"
 
 namespace {
 
 constexpr const char* kSecret = "s3cret-Passw0rd";
+
+// Checks that Find gives the account `name` for host and port (none for
+// nullptr); returns it, or null when there is none or another.
+const MsmtpAccount* FindNamed(const MsmtpConfig& config, const char* host, uint16 port, const char* name) {
+  const MsmtpAccount* account = config.Find(host, port);
+  const std::string where = std::string(host) + ":" + std::to_string(port);
+  if (name == nullptr || account == nullptr) {
+    EXPECT_EQ(account == nullptr, name == nullptr) << where;
+    return nullptr;
+  }
+  EXPECT_EQ(account->name, name) << where;
+  return account->name == name ? account : nullptr;
+}
 
 TEST(MsmtpConfig, PicksTheDefaultAccountsFromAndHost) {
   struct Case {
@@ -115,20 +131,16 @@ TEST(MsmtpConfig, KeepsEachAccountsConnectionSettings) {
       {"smtp.plain", 25, "plain", false, true, true, "/etc/ca.pem", Auth::kOff, ""},
       {"smtp.provider.example", 587, "submission", true, true, true, "/etc/ca.pem", Auth::kOn, "me@provider"},
       {"SMTP.PROVIDER.EXAMPLE", 587, "submission", true, true, true, "/etc/ca.pem", Auth::kOn, "me@provider"},
-      // An empty "port" leaves the inherited one.
-      {"smtp.provider.example", 465, nullptr, false, false, false, "", Auth::kOff, ""},
+      // An empty "port" leaves the inherited one: no account has 465, and
+      // the host's first account serves it.
+      {"smtp.provider.example", 465, "submission", true, true, true, "/etc/ca.pem", Auth::kOn, "me@provider"},
       {"smtp.odd", 25, "odd", true, true, true, "", Auth::kOther, ""},
-      {"smtp.plain", 587, nullptr, false, false, false, "", Auth::kOff, ""},
+      {"smtp.plain", 587, "plain", false, true, true, "/etc/ca.pem", Auth::kOff, ""},
       {"elsewhere", 25, nullptr, false, false, false, "", Auth::kOff, ""},
   };
   for (const Case& c : cases) {
-    const MsmtpAccount* account = config.Find(c.host, c.port);
-    if (c.name == nullptr) {
-      EXPECT_EQ(account, nullptr) << c.host << ":" << c.port;
-      continue;
-    }
-    ASSERT_NE(account, nullptr) << c.host << ":" << c.port;
-    EXPECT_EQ(account->name, c.name);
+    const MsmtpAccount* account = FindNamed(config, c.host, c.port, c.name);
+    if (account == nullptr) continue;
     EXPECT_EQ(account->tls, c.tls) << c.name;
     EXPECT_EQ(account->tlsStartTls, c.startTls) << c.name;
     EXPECT_EQ(account->tlsCertCheck, c.certCheck) << c.name;
@@ -144,6 +156,27 @@ TEST(MsmtpConfig, KeepsEachAccountsConnectionSettings) {
   EXPECT_EQ(implicit.auth, MsmtpAccount::Auth::kLogin);
   EXPECT_EQ(implicit.passwordEval, "pass show mail");
   EXPECT_EQ(config.Accounts()[3].authMethod, "cram-md5");
+}
+
+// A form with the account's host and another port still gets the
+// account's TLS and login, as msmtp --port does.
+TEST(MsmtpConfig, AHostsAccountServesEveryPort) {
+  const MsmtpConfig config = MsmtpConfig::FromText(
+      "account first\nhost smtp.shared\nport 587\ntls on\n"
+      "account second\nhost SMTP.Shared\nport 2525\ntls on\nauth on\n"
+      "account implicit\nhost smtp.implicit\ntls on\ntls_starttls off\n"
+      "account other\nhost smtp.other\n");
+  struct Case {
+    const char* host;
+    uint16 port;
+    const char* name;  // nullptr: no account
+  };
+  const Case cases[] = {
+      {"smtp.shared", 587, "first"}, {"smtp.shared", 2525, "second"},    {"smtp.shared", 25, "first"},
+      {"smtp.shared", 465, "first"}, {"smtp.implicit", 587, "implicit"}, {"smtp.other", 587, "other"},
+      {"smtp.nowhere", 25, nullptr},
+  };
+  for (const Case& c : cases) FindNamed(config, c.host, c.port, c.name);
 }
 
 TEST(MsmtpConfig, PortFollowsMsmtpsDefault) {
@@ -163,6 +196,72 @@ TEST(MsmtpConfig, PortFollowsMsmtpsDefault) {
       {"account a\nport 12ab\n", 25},
   };
   for (const Case& c : cases) EXPECT_EQ(MsmtpConfig::FromText(c.text).Port(), c.port) << c.text;
+}
+
+// As msmtp: a file with a password line that the group or others may use
+// at all is refused for a send, in msmtp's words, and its passwords are
+// not read; the form's first texts still come from it, read as always
+// without passwords.
+TEST(MsmtpConfig, AFileWithAPasswordMustBeTheUsersAloneForASend) {
+  DesktopHome home;
+  const std::string path = home.Home() + "/.msmtprc";
+  const std::string refusal =
+      path + ": contains secrets and therefore must have no more than user read/write permissions";
+  const std::string settings = "account default\nfrom me@x\nhost smtp.x\n";
+  const std::string password = settings + "password " + kSecret + "\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    mode_t mode;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"the user's alone", password, 0600, false},
+      {"read-only for the user", password, 0400, false},
+      {"executable for the user", password, 0700, false},
+      {"readable by the group", password, 0640, true},
+      {"readable by others", password, 0604, true},
+      {"writable by the group", password, 0620, true},
+      {"a password command only", settings + "passwordeval echo x\n", 0644, false},
+  };
+  for (const Case& c : cases) {
+    home.WriteFile(".msmtprc", c.text);
+    ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    const MsmtpConfig sending(MsmtpConfig::Passwords::kRead);
+    EXPECT_EQ(sending.Refusal(), c.refused ? refusal : "") << c.what;
+    const MsmtpAccount* account = sending.Find("smtp.x", 25);
+    ASSERT_NE(account, nullptr) << c.what;
+    EXPECT_EQ(account->hasPassword, !c.refused && c.text == password) << c.what;
+    EXPECT_EQ(account->password.Text(), account->hasPassword ? kSecret : "") << c.what;
+
+    const MsmtpConfig startUp;
+    EXPECT_EQ(startUp.Refusal(), "") << c.what;
+    char host[B_MAIL_TEXT_LENGTH];
+    mail_pop_account sender;
+    EXPECT_EQ(get_smtp_host(host), B_OK) << c.what;
+    EXPECT_STREQ(host, "smtp.x") << c.what;
+    EXPECT_EQ(get_pop_account(&sender), B_OK) << c.what;
+    EXPECT_STREQ(sender.reply_to, "me@x") << c.what;
+  }
+}
+
+// Once the accounts are made, the buffer the file was read into holds
+// nothing of it; the password lives on only in its account.
+TEST(MsmtpConfig, WipesTheBufferTheFileWasReadInto) {
+  DesktopHome home;
+  home.WriteFile(".msmtprc", std::string("defaults\npassword other-") + kSecret +
+                                 "\naccount default\nhost h\npassword \"" + kSecret + "\"\n");
+  ASSERT_EQ(chmod((home.Home() + "/.msmtprc").c_str(), 0600), 0);
+  SecretFile file(MsmtpConfig::FilePath(), MsmtpConfig::kMaxFileBytes);
+  ASSERT_EQ(file.InitCheck(), B_OK);
+  ASSERT_NE(file.Text().find(kSecret), std::string_view::npos);
+  const MsmtpConfig config = MsmtpConfig::FromFile(&file, MsmtpConfig::Passwords::kRead);
+  ASSERT_NE(config.Find("h", 25), nullptr);
+  EXPECT_EQ(config.Find("h", 25)->password.Text(), kSecret);
+  const std::string_view buffer = file.Buffer();
+  EXPECT_FALSE(buffer.empty());
+  EXPECT_EQ(buffer.find_first_not_of('\0'), std::string_view::npos)
+      << "the buffer still holds: " << std::string(buffer);
 }
 
 TEST(MailSettings, ReadsTheXdgFileBeforeTheHomeFile) {

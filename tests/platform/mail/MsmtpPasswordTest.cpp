@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+
 #include <fstream>
 #include <thread>
 
@@ -27,6 +30,14 @@ bool Running(pid_t pid) {
   return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
 }
 
+// True once the process has ended, within a few seconds: a signal
+// reaches it at once, its end a moment later.
+bool EndsSoon(pid_t pid) {
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (Running(pid) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+  return !Running(pid);
+}
+
 MsmtpAccount Account(const std::string& settings) {
   MsmtpConfig config = MsmtpConfig::FromText("account a\nhost smtp.example\nuser me\n" + settings,
                                              MsmtpConfig::Passwords::kRead);
@@ -39,6 +50,7 @@ class MsmtpPasswordTest : public ::testing::Test {
     // No keyring answers in this test: no session bus.
     fHome.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + fHome.Home() + "/no-bus");
     fHome.WriteFile(".netrc", "machine smtp.example login me password from-netrc\n");
+    chmod((fHome.Home() + "/.netrc").c_str(), 0600);
   }
   void TearDown() override { PasswordCommand::SetTimeout(PasswordCommand::kTimeout); }
 
@@ -58,6 +70,8 @@ TEST_F(MsmtpPasswordTest, TakesTheFirstSourceThatGivesOne) {
       {"password line first", "password \"in file\"\npasswordeval echo never\n", B_OK, "in file", ""},
       {"the command's first line", "passwordeval \"printf 'first\\\\nsecond\\\\n'\"\n", B_OK, "first", ""},
       {"a line without its end", "passwordeval printf %s 'x y'\n", B_OK, "x y", ""},
+      {"more than a pipe holds after it", "passwordeval \"echo first; head -c 300000 /dev/zero\"\n", B_OK,
+       "first", ""},
       {"a command that prints nothing goes on", "passwordeval true\n", B_OK, "from-netrc", ""},
       {"no command: netrc", "", B_OK, "from-netrc", ""},
       {"a failing command", "passwordeval \"echo oops; exit 3\"\n", B_ERROR, "",
@@ -85,11 +99,64 @@ TEST_F(MsmtpPasswordTest, ACommandThatNeverEndsIsStoppedInTime) {
   EXPECT_TRUE(password.IsEmpty());
   EXPECT_EQ(failure, "The password command of account a did not finish in time");
   const pid_t sleeper = pid_t(std::stol(fHome.ReadFile("sleeper")));
-  // The whole session is killed; the signal reaches the orphan at once,
-  // its end a moment later.
-  const auto until = std::chrono::steady_clock::now() + 10s;
-  while (Running(sleeper) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
-  EXPECT_FALSE(Running(sleeper)) << "the command's child still runs";
+  EXPECT_TRUE(EndsSoon(sleeper)) << "the command's child still runs";
+}
+
+// The command ends at once, but children of it keep its output open: one
+// in its process group, one that left for a session of its own. The line
+// counts as soon as the command has ended; the group goes with it, the
+// other child is the command's own business.
+TEST_F(MsmtpPasswordTest, ChildrenThatKeepTheOutputOpenAreNotWaitedFor) {
+  PasswordCommand::SetTimeout(20s);
+  const std::string home = fHome.Home();
+  // It ends only once the other child has left its group.
+  const MsmtpAccount account = Account(
+      "passwordeval \"echo in-time; sleep 60 & echo $! > " + home + "/grouped; setsid sh -c 'echo $$ > " +
+      home + "/left; exec sleep 60' & while [ ! -s " + home + "/left ]; do sleep 0.01; done\"\n");
+  SecretText password;
+  std::string failure;
+  EXPECT_EQ(MsmtpPassword::Find(account, &password, &failure), B_OK);
+  EXPECT_EQ(password.Text(), "in-time");
+  EXPECT_EQ(failure, "");
+  const pid_t grouped = pid_t(std::stol(fHome.ReadFile("grouped")));
+  const pid_t left = pid_t(std::stol(fHome.ReadFile("left")));
+  EXPECT_TRUE(EndsSoon(grouped)) << "the child in the command's group still runs";
+  EXPECT_TRUE(Running(left)) << "the child in a session of its own was ended";
+  kill(left, SIGKILL);
+}
+
+// As msmtp: a netrc with a password, anyone's, that the group or others
+// may use at all is refused, in msmtp's words, before its entries count.
+TEST_F(MsmtpPasswordTest, ANetrcWithAPasswordMustBeTheUsersAlone) {
+  const std::string refusal =
+      fHome.Home() +
+      "/.netrc: contains secrets and therefore must have no more than user read/write permissions";
+  const std::string mine = "machine smtp.example login me password from-netrc\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    mode_t mode;
+    status_t result;
+    const char* password;
+  };
+  const Case cases[] = {
+      {"the user's alone", mine, 0600, B_OK, "from-netrc"},
+      {"read-only for the user", mine, 0400, B_OK, "from-netrc"},
+      {"readable by the group", mine, 0640, B_NOT_ALLOWED, ""},
+      {"readable by others", mine, 0644, B_NOT_ALLOWED, ""},
+      {"writable by the group", mine, 0620, B_NOT_ALLOWED, ""},
+      {"another machine's password", "machine elsewhere login me password theirs\n", 0604, B_NOT_ALLOWED, ""},
+      {"no password at all", "machine smtp.example login me\n", 0644, B_NAME_NOT_FOUND, ""},
+  };
+  for (const Case& c : cases) {
+    fHome.WriteFile(".netrc", c.text);
+    ASSERT_EQ(chmod((fHome.Home() + "/.netrc").c_str(), c.mode), 0);
+    SecretText password;
+    std::string failure;
+    EXPECT_EQ(MsmtpPassword::Find(Account(""), &password, &failure), c.result) << c.what;
+    EXPECT_EQ(password.Text(), c.password) << c.what;
+    EXPECT_EQ(failure, c.result == B_NOT_ALLOWED ? refusal : "") << c.what;
+  }
 }
 
 TEST(NetrcFile, FindsTheMachineAndLoginOrTheDefault) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/CommandCodes.h"
+#include "compose/PeopleList.h"
 #include "compose/RecipientMenu.h"
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
@@ -198,6 +199,38 @@ TEST_F(RecipientMenuTest, CardsOfAVCardFileAreItemsBesidePersonFiles) {
     ASSERT_TRUE(TD::PickMenuItem(kRecipientField, {"Rik"}));
     EXPECT_TRUE(WaitForText("T_to", "erik@example.org")) << TD::Text("T_to");
   });
+}
+
+// A folder past the bound on people (one exported card of very many
+// addresses) fills the menu with as many as the bound lets in, and the
+// status bar says how many were left out; a folder within it says nothing.
+TEST_F(RecipientMenuTest, AFolderPastTheBoundSaysInTheStatusBarHowManyWereLeftOut) {
+  struct Case {
+    size_t addresses;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {PeopleList::kMaxPeople, ""},
+      {PeopleList::kMaxPeople + 5, "The People folder holds too many contacts: 5 are left out"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.addresses);
+    std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Many\r\n";
+    for (size_t i = 0; i < c.addresses; i++) card += "EMAIL:p" + std::to_string(i) + "@example.org\r\n";
+    std::filesystem::create_directories(people);
+    std::ofstream(people + "/export.vcf", std::ios::binary) << card << "END:VCARD\r\n";
+    Start();
+    Run([&] {
+      EXPECT_EQ(ReadMenu(), std::vector<std::string>{"M"});
+      size_t items = 0;
+      Locked([&] { items = size_t(View()->fRecipientField->Menu()->ItemAt(0)->Submenu()->CountItems()); });
+      EXPECT_EQ(items, PeopleList::kMaxPeople);
+      StatusBarReading status;
+      EXPECT_TRUE(TD::WaitFor([&] {
+        return TD::ReadStatusBar("SB_status_sent", &status) && status.text == c.notice;
+      })) << status.text;
+    });
+    End();
+  }
 }
 
 }  // namespace

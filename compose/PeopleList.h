@@ -16,12 +16,12 @@
 
 class PeopleList {
  public:
-  // Twice the largest folder the benchmarks read; far beyond an address
-  // book kept by hand.
-  static constexpr size_t kMaxPeople = 200000;
-  // The labels' and addresses' bytes together: 84 bytes a person at
+  // The largest folder whose cost the benchmarks hold to their goals;
+  // far beyond an address book kept by hand.
+  static constexpr size_t kMaxPeople = 100000;
+  // The labels' and addresses' bytes together: 83 bytes a person at
   // kMaxPeople, where a name and an address usually take under 50.
-  static constexpr size_t kMaxTextBytes = 16 * 1024 * 1024;
+  static constexpr size_t kMaxTextBytes = 8 * 1024 * 1024;
 
   // Whether one more person whose label and address take these many
   // bytes fits within both bounds.

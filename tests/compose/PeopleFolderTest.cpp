@@ -280,11 +280,11 @@ TEST_F(PeopleFolderTest, TheFolderGivesPeopleUpToItsBoundsAndCountsTheRest) {
        most,
        1},
       {"long texts in two files",
-       {{"a.vcf", CardOfMany(longName, 20000, longDomain)},
-        {"b.vcf", CardOfMany(longName, 20000, longDomain)}},
+       {{"a.vcf", CardOfMany(longName, 10000, longDomain)},
+        {"b.vcf", CardOfMany(longName, 10000, longDomain)}},
        false,
        longFit,
-       40000 - longFit},
+       20000 - longFit},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -36,7 +36,6 @@ class PeopleList {
   size_t RoomForPeople() const { return kMaxPeople - fPeople.size(); }
   size_t RoomForText() const { return kMaxTextBytes - fTextBytes; }
 
-  const std::vector<Person>& People() const { return fPeople; }
   // The people, moved out to the caller; the list is done with
   // afterwards (only LeftOut still counts).
   std::vector<Person> TakePeople() { return std::exchange(fPeople, {}); }

@@ -28,7 +28,7 @@ Items Read(const std::string& file) {
   PeopleList people;
   VCardReader::Read(file, &people);
   Items items;
-  for (const Person& person : people.People())
+  for (const Person& person : people.TakePeople())
     items.emplace_back(person.nickname.String(), person.email.String());
   return items;
 }

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view file(reinterpret_cast<const char*>(data), size);
   PeopleList people;
   VCardReader::Read(file, &people);
-  for (const Person& person : people.People()) {
+  for (const Person& person : people.TakePeople()) {
     CheckValue(person.nickname);
     CheckValue(person.email);
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "compose/PeopleList.h"
 #include "compose/VCardReader.h"
 #include "platform/storage/BDirectory.h"
 #include "platform/storage/BEntry.h"
@@ -45,22 +46,22 @@ bool HasCardName(const char* name) {
   return leaf.size() > 4 && strcasecmp(name + leaf.size() - 4, ".vcf") == 0;
 }
 
-void ReadCards(BFile& file, std::vector<Person>* people) {
+void ReadCards(BFile& file, PeopleList* people) {
   std::string content;
   if (read_file_bounded(&file, PeopleFolder::kMaxCardFileBytes, &content) != B_OK) return;
-  for (Person& person : VCardReader::Read(content)) people->push_back(std::move(person));
+  VCardReader::Read(content, people);
 }
 
-void ReadPerson(BFile& file, std::vector<Person>* people) {
+void ReadPerson(BFile& file, PeopleList* people) {
   Person person;
   if (!ReadText(file, "META:email", &person.email)) return;
   if (!ReadText(file, "META:nickname", &person.nickname)) person.nickname = person.email;
-  people->push_back(std::move(person));
+  people->Add(std::move(person));
 }
 
 // A link in the folder: followed only to a regular file, and read only as
 // a card file (named so by the link, or typed so by its target).
-void ReadLinkedCards(const BEntry& link, std::vector<Person>* people) {
+void ReadLinkedCards(const BEntry& link, PeopleList* people) {
   char name[B_FILE_NAME_LENGTH];
   BPath path;
   if (link.GetName(name) != B_OK || link.GetPath(&path) != B_OK) return;
@@ -94,7 +95,7 @@ const std::vector<PeopleFolder::FileReader>& PeopleFolder::DefaultReaders() {
   return readers;
 }
 
-void PeopleFolder::ReadPeopleFile(BFile& file, const char* name, std::vector<Person>* people) {
+void PeopleFolder::ReadPeopleFile(BFile& file, const char* name, PeopleList* people) {
   const std::string type = TypeOf(file);
   if (type == kPersonType) {
     ReadPerson(file, people);
@@ -104,31 +105,33 @@ void PeopleFolder::ReadPeopleFile(BFile& file, const char* name, std::vector<Per
 }
 
 std::vector<Person> PeopleFolder::Read(const char* path, const std::vector<FileReader>& readers,
-                                       const std::atomic<bool>* stop) {
-  std::vector<Person> people;
+                                       const std::atomic<bool>* stop, size_t* leftOut) {
+  PeopleList people;
   for (int reading = 0; reading < kMaxReadings && !Stopped(stop); reading++) {
     const ListingStamp before(path);
-    people = ReadOnce(path, readers, stop);
+    ReadOnce(path, readers, stop, &people);
     if (ListingStamp(path) == before) break;
   }
-  return people;
+  if (leftOut) *leftOut = people.LeftOut();
+  return people.TakePeople();
 }
 
-std::vector<Person> PeopleFolder::ReadOnce(const char* path, const std::vector<FileReader>& readers,
-                                           const std::atomic<bool>* stop) {
-  std::vector<Person> people;
+// The reading before goes first: two readings at once would double the
+// bound on memory.
+void PeopleFolder::ReadOnce(const char* path, const std::vector<FileReader>& readers,
+                            const std::atomic<bool>* stop, PeopleList* people) {
+  *people = PeopleList();
   BDirectory folder(path);
   BEntry entry;
   char name[B_FILE_NAME_LENGTH];
   while (!Stopped(stop) && folder.GetNextEntry(&entry, false) == B_OK) {
     if (entry.IsSymLink()) {
-      ReadLinkedCards(entry, &people);
+      ReadLinkedCards(entry, people);
       continue;
     }
     if (!entry.IsFile()) continue;
     BFile file(&entry, B_READ_ONLY);
     if (file.InitCheck() != B_OK || entry.GetName(name) != B_OK) continue;
-    for (const FileReader& reader : readers) reader(file, name, &people);
+    for (const FileReader& reader : readers) reader(file, name, people);
   }
-  return people;
 }

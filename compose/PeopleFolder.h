@@ -12,7 +12,8 @@
 // is followed for a card file alone, and only to a regular file; anything
 // else that is not a regular file (a folder, a FIFO, a socket, a device) is
 // skipped without being opened, so that nothing in the folder can make the
-// scan block or lead it out of the folder.
+// scan block or lead it out of the folder. What the folder gives in all is
+// bounded (see PeopleList.h): past the bound, people are counted, not kept.
 #pragma once
 
 #include <atomic>
@@ -23,6 +24,7 @@
 #include "platform/support/BString.h"
 
 class BFile;
+class PeopleList;
 
 struct Person {
   BString nickname;  // the label; the address when the file has no nickname
@@ -43,27 +45,30 @@ class PeopleFolder {
   static constexpr char kDefaultPath[] = "/boot/home/people/";
 
   // Turns one file of the folder, open read-only, whose leaf name is
-  // `name`, into the people it holds, appended to `people` (none when the
+  // `name`, into the people it holds, added to `people` (none when the
   // file is not of the reader's kind).
-  using FileReader = std::function<void(BFile& file, const char* name, std::vector<Person>* people)>;
+  using FileReader = std::function<void(BFile& file, const char* name, PeopleList* people)>;
 
   // The readers a plain Read uses: the default reader alone.
   static const std::vector<FileReader>& DefaultReaders();
   // The default reader: person files and card files; a card file that
   // cannot be read whole gives none.
-  static void ReadPeopleFile(BFile& file, const char* name, std::vector<Person>* people);
+  static void ReadPeopleFile(BFile& file, const char* name, PeopleList* people);
 
   // The people of `path`, each file given to `readers` in their order. A
   // missing or unreadable folder gives none; a person file without an
   // address is left out. When the folder's listing changed while it was
   // read (an entry added, removed or renamed), it is read again. When
   // `stop` is given and becomes true, the read ends at the next entry
-  // with what it has.
+  // with what it has. The people are the first that fit within
+  // PeopleList's bounds; when `leftOut` is given, it gets how many more
+  // the folder holds.
   static std::vector<Person> Read(const char* path = kDefaultPath,
                                   const std::vector<FileReader>& readers = DefaultReaders(),
-                                  const std::atomic<bool>* stop = nullptr);
+                                  const std::atomic<bool>* stop = nullptr, size_t* leftOut = nullptr);
 
  private:
-  static std::vector<Person> ReadOnce(const char* path, const std::vector<FileReader>& readers,
-                                      const std::atomic<bool>* stop);
+  // One reading of the folder into `people`, which it empties first.
+  static void ReadOnce(const char* path, const std::vector<FileReader>& readers,
+                       const std::atomic<bool>* stop, PeopleList* people);
 };

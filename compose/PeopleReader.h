@@ -28,14 +28,16 @@ class PeopleReader {
   // Asks the read to end at its next entry; from then on nothing is posted.
   void Stop() { fStop = true; }
   // The people read, moved out to the caller; empty before the message
-  // `done` was posted and after the first call.
-  std::vector<Person> Take();
+  // `done` was posted and after the first call. `*leftOut`, when given,
+  // gets how many more people the folder holds than its bound lets in.
+  std::vector<Person> Take(size_t* leftOut = nullptr);
 
  private:
   void Run(std::string path, BMessenger target, uint32 done, std::vector<PeopleFolder::FileReader> readers);
 
   std::mutex fLock;
   std::vector<Person> fPeople;  // guarded by fLock
+  size_t fLeftOut = 0;          // guarded by fLock
   std::atomic<bool> fStop{false};
   std::thread fThread;
 };

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "compose/RecipientMenu.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <map>
+#include <utility>
 
 #include "platform/interface/BMenu.h"
 #include "platform/interface/BMenuItem.h"
@@ -25,6 +28,28 @@ struct InitialOrder {
     return a < b;
   }
 };
+
+// The submenu item `label` holding `members`. Past kFlatLimit they go
+// into submenus of kFlatLimit each, labelled by the first and the last
+// label they hold, so that no opening makes more items than that on the
+// screen (a hundred thousand items in one menu take seconds and hundreds
+// of MiB there).
+BMenuItem* MakeSubmenu(const std::string& label, std::vector<BMenuItem*> members) {
+  constexpr size_t kMost = RecipientMenu::kFlatLimit;
+  if (members.size() > kMost) {
+    std::vector<BMenuItem*> parts;
+    for (size_t start = 0; start < members.size(); start += kMost) {
+      const size_t end = std::min(members.size(), start + kMost);
+      const std::string range = std::string(members[start]->Label()) + " \u2013 " + members[end - 1]->Label();
+      parts.push_back(MakeSubmenu(
+          range, {members.begin() + std::ptrdiff_t(start), members.begin() + std::ptrdiff_t(end)}));
+    }
+    members = std::move(parts);
+  }
+  BMenu* submenu = new BMenu(label.c_str(), B_ITEMS_IN_COLUMN);
+  submenu->AddItems(std::move(members));
+  return new BMenuItem(submenu);
+}
 
 }  // namespace
 
@@ -52,10 +77,6 @@ std::vector<BMenuItem*> RecipientMenu::MakeItems(const std::vector<Person>& peop
   std::map<std::string, std::vector<BMenuItem*>, InitialOrder> groups;
   for (size_t i = 0; i < people.size(); i++)
     groups[Initial(people[i].nickname.String())].push_back(MakeItem(people[i], addresses, i, target));
-  for (auto& [initial, members] : groups) {
-    BMenu* submenu = new BMenu(initial.c_str(), B_ITEMS_IN_COLUMN);
-    submenu->AddItems(std::move(members));
-    items.push_back(new BMenuItem(submenu));
-  }
+  for (auto& [initial, members] : groups) items.push_back(MakeSubmenu(initial, std::move(members)));
   return items;
 }

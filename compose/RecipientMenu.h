@@ -30,6 +30,9 @@ class RecipientMenu {
   // their labels: "A" to "Z" (a nickname's first letter, either case),
   // then other first characters each with its own, then "#" for nicknames
   // that begin with a digit, a sign or nothing; within one, folder order.
+  // A submenu of more than kFlatLimit people holds instead submenus of
+  // kFlatLimit each (the last fewer), in order, each labelled "first –
+  // last" by the labels it begins and ends with.
   static std::vector<BMenuItem*> MakeItems(const std::vector<Person>& people,
                                            const RecipientItem::Addresses& addresses, BHandler* target);
   // The submenu label a nickname goes under.

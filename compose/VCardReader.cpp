@@ -3,7 +3,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "compose/PeopleList.h"
 #include "platform/support/TrimBlanks.h"
 
 namespace {
@@ -176,28 +178,42 @@ bool IsUsableAddress(std::string_view address) {
   return true;
 }
 
+// One card as it is read. Its label is known only at its end, so its
+// usable addresses are kept until then, but no more of them, nor more of
+// their bytes, than `items` still has room for; the rest are counted.
 struct Card {
   std::string version;
   std::string nickname;
   std::string formattedName;
   std::vector<std::string> addresses;
+  size_t addressBytes = 0;
+  size_t leftOut = 0;
   bool broken = false;
 
-  void Take(const Property& property) {
+  void Take(const Property& property, const PeopleList& items) {
     if (property.name == "VERSION") version = trim_blanks(property.value);
     if (!IsPlainText(property.params)) return;
     if (property.name == "FN" && formattedName.empty()) formattedName = Label(Unescaped(property.value));
     if (property.name == "NICKNAME" && nickname.empty()) nickname = FirstNickname(property.value);
-    if (property.name == "EMAIL") addresses.emplace_back(trim_blanks(Unescaped(property.value)));
+    if (property.name == "EMAIL") Keep(trim_blanks(Unescaped(property.value)), items);
   }
 
-  void AddItems(std::vector<Person>* items) const {
+  void Keep(std::string_view address, const PeopleList& items) {
+    if (!IsUsableAddress(address)) return;
+    if (addresses.size() >= items.RoomForPeople() || address.size() > items.RoomForText() - addressBytes) {
+      leftOut++;
+      return;
+    }
+    addressBytes += address.size();
+    addresses.emplace_back(address);
+  }
+
+  void AddItems(PeopleList* items) const {
     if (broken || (version != "3.0" && version != "4.0")) return;
     const std::string& name = !nickname.empty() ? nickname : formattedName;
-    for (const std::string& address : addresses) {
-      if (!IsUsableAddress(address)) continue;
-      items->push_back(Person{BString(name.empty() ? address : name), BString(address)});
-    }
+    for (const std::string& address : addresses)
+      items->Add(Person{BString(name.empty() ? address : name), BString(address)});
+    items->LeaveOut(leftOut);
   }
 };
 
@@ -207,8 +223,7 @@ bool IsCardBoundary(const Property& property, const char* name) {
 
 }  // namespace
 
-std::vector<Person> VCardReader::Read(std::string_view bytes) {
-  std::vector<Person> items;
+void VCardReader::Read(std::string_view bytes, PeopleList* items) {
   LineReader lines(bytes);
   std::optional<Card> card;  // the card being read, if any
   std::string line;
@@ -223,11 +238,10 @@ std::vector<Person> VCardReader::Read(std::string_view bytes) {
     } else if (!isProperty) {
       card->broken = true;
     } else if (IsCardBoundary(property, "END")) {
-      card->AddItems(&items);
+      card->AddItems(items);
       card.reset();
     } else {
-      card->Take(property);
+      card->Take(property, *items);
     }
   }
-  return items;
 }

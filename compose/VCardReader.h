@@ -9,7 +9,9 @@
 // parameter values may be quoted; text values are unescaped (\\ \, \; \n).
 //
 // Each address of a card gives one item, labelled by the card's first
-// nickname, else its formatted name (FN), else the address itself.
+// nickname, else its formatted name (FN), else the address itself. Items
+// go into a PeopleList, whose bounds hold inside one card too: the
+// addresses past them are counted as left out, not kept.
 // A card whose version is not 3.0 or 4.0 (a 2.1 card, whose
 // quoted-printable soft line breaks are joined so that they cannot be
 // taken for lines of their own), or that is broken (a line that is no
@@ -19,9 +21,10 @@
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 #include "compose/PeopleFolder.h"
+
+class PeopleList;
 
 class VCardReader {
  public:
@@ -30,9 +33,10 @@ class VCardReader {
   // cut, since a cut address would send the mail to someone else.
   static constexpr size_t kMaxValueBytes = 255;
 
-  // The items of the cards in `bytes`, the whole content of one file, in
-  // the file's order (the addresses of one card in the order it lists
-  // them). Never fails: bytes that hold no good card give no item. An
-  // address holding a control character, or none but blanks, is left out.
-  static std::vector<Person> Read(std::string_view bytes);
+  // Adds to `items` the items of the cards in `bytes`, the whole content
+  // of one file, in the file's order (the addresses of one card in the
+  // order it lists them). Never fails: bytes that hold no good card give
+  // no item. An address holding a control character, or none but blanks,
+  // is no item (nor counted as left out).
+  static void Read(std::string_view bytes, PeopleList* items);
 };

@@ -77,6 +77,14 @@ BString UnconvertibleText(int32 count, int32 encoding) {
   return text;
 }
 
+// What the status bar says when the People folder holds more than its
+// bound lets into the menu.
+BString LeftOutText(size_t leftOut) {
+  BString text("The People folder holds too many contacts: ");
+  text << int64(leftOut) << (leftOut == 1 ? " is" : " are") << " left out";
+  return text;
+}
+
 }  // namespace
 
 // The inner rectangle of the view's bounds, from which every frame is made.
@@ -198,8 +206,12 @@ void VelmoView::AddRecipientMenu(const Layout& l) {
 
 void VelmoView::PeopleRead() {
   if (!fPeopleReader) return;
-  std::vector<Person> people = fPeopleReader->Take();
+  size_t leftOut = 0;
+  std::vector<Person> people = fPeopleReader->Take(&leftOut);
   fPeopleReader.reset();
+  // In the text beside the label: a send's outcome or "Draft restored"
+  // shown meanwhile stays, and the next send clears it.
+  if (leftOut > 0) fStatusBar->SetText(LeftOutText(leftOut).String());
   auto addresses = std::make_shared<std::vector<std::string>>();
   addresses->reserve(people.size());
   for (const Person& person : people) addresses->push_back(person.email.String());

@@ -134,7 +134,8 @@ class VelmoView : public BView {
   void AddTextFields(const Layout& l);
   void AddRecipientMenu(const Layout& l);
   // Fills the recipient menu and the To field's completions with the
-  // people the reader has read, and ends the reader.
+  // people the reader has read, says in the status bar how many the
+  // folder's bound left out, if any, and ends the reader.
   void PeopleRead();
   bool HasChild(const BView* child) const;
   void AddServerMenu(const Layout& l);

@@ -9,6 +9,7 @@
 #include "compose/MailLink.h"
 #include "compose/VelmoView.h"
 #include "platform/app/BApplication.h"
+#include "platform/interface/BAlert.h"
 #include "platform/interface/BMenu.h"
 #include "platform/interface/BMenuBar.h"
 #include "platform/interface/BMenuItem.h"
@@ -57,6 +58,20 @@ BString DraftLabel(const Draft& draft) {
   struct tm local;
   if (localtime_r(&saved, &local)) strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
   return DraftTitle(draft) << "  (" << when << ")";
+}
+
+// Why the People editor did not start, in words; `status` is what the
+// roster's launch returned.
+BString LaunchFailureText(status_t status) {
+  BString text("The People editor could not be started: ");
+  switch (status) {
+    case B_ENTRY_NOT_FOUND:
+      return text << "no program for editing contacts was found on this computer.";
+    case B_PERMISSION_DENIED:
+      return text << "its program may not be run.";
+    default:
+      return text << strerror_status(status) << ".";
+  }
 }
 
 }  // namespace
@@ -135,7 +150,7 @@ void VelmoWindow::MessageReceived(BMessage* message) {
       break;
     }
     case MSG_ADD_CONTACT:
-      be_roster->Launch("application/x-person");
+      AddContact();
       break;
     case MSG_OPEN_CONFIG:
       be_app->PostMessage(message);
@@ -166,6 +181,14 @@ void VelmoWindow::MessageReceived(BMessage* message) {
     default:
       BWindow::MessageReceived(message);
   }
+}
+
+void VelmoWindow::AddContact() {
+  const status_t status = be_roster->Launch("application/x-person");
+  if (status == B_OK) return;
+  BAlert* alert = new BAlert("Add new contact", LaunchFailureText(status).String(), "OK", nullptr, nullptr,
+                             B_WIDTH_AS_USUAL, B_STOP_ALERT);
+  alert->Go();
 }
 
 bool VelmoWindow::QuitRequested() {

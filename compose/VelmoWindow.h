@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The main window: a menu bar and, below it, the compose view. It passes
-// mail links to the form, tells the application when its frame changes,
-// keeps the message text wrapped to its width, and turns every quit
-// request into a request to end the whole program.
+// The main window: a menu bar and, below it, the compose view. It starts
+// the People editor for "Add new contact", passes mail links to the form,
+// tells the application when its frame changes, keeps the message text
+// wrapped to its width, and turns every quit request into a request to
+// end the whole program.
 #pragma once
 
 #include <utility>
@@ -39,6 +40,9 @@ class VelmoWindow : public BWindow {
  private:
   void AddMenuBar();
   void AddComposeView(const BMessage& configuration);
+  // Starts the People editor (the program for "application/x-person"),
+  // or says in a stop alert why it could not be started.
+  void AddContact();
   // Fills File > Drafts anew from the disk: the newest drafts, then
   // "Delete draft".
   void RebuildDraftsMenu();

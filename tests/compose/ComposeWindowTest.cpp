@@ -2,9 +2,12 @@
 // The main window and the application around the compose form, in the
 // running program: About, the stored frame, the ways to quit, drops, the
 // menu picks, mail links and the launch arguments that carry them.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "compose/DraftStore.h"
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
+#include "tests/support/DesktopHome.h"
 #include "tests/support/TestDriver.h"
 #include "tests/support/VelmoFixture.h"
 
@@ -158,6 +162,62 @@ TEST_F(ComposeWindow, DroppedDataIsSwallowedEverywhere) {
     AlertReading alert;
     EXPECT_FALSE(TD::FindAlert(&alert));
   });
+}
+
+// "Add new contact" where the People editor cannot start: a stop alert
+// says so and why, and the window goes on. The desktop's folders (a home
+// of their own, in place of the fixture's) hold no such program.
+class AddNewContact : public ComposeWindow {
+ protected:
+  DesktopHome fDesktop;
+};
+
+TEST_F(AddNewContact, AnEditorThatCannotStartIsToldInAnAlert) {
+  const std::string prefix = "The People editor could not be started: ";
+  const std::string notFound = prefix + "no program for editing contacts was found on this computer.";
+  struct Case {
+    const char* what;
+    const char* program;  // the desktop entry's, under the home; none when null
+    mode_t mode;          // of the program's file; none when 0
+    std::string text;
+  };
+  const Case cases[] = {
+      {"no program for contacts", nullptr, 0, notFound},
+      {"the entry's program is missing", "bin/velmo-people", 0, notFound},
+      {"the entry's program may not be run", "bin/velmo-people", 0644,
+       prefix + "its program may not be run."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(fDesktop.DataHome());
+    std::filesystem::remove(fDesktop.ConfigDir() + "/mimeapps.list");
+    if (c.program) {
+      const std::string program = fDesktop.Home() + "/" + c.program;
+      fDesktop.WriteFile(".local/share/applications/velmo-people.desktop",
+                         "[Desktop Entry]\nType=Application\nName=Velmo People\nExec=" + program +
+                             "\nMimeType=application/x-person;\n");
+      fDesktop.WriteFile(".config/mimeapps.list",
+                         "[Default Applications]\napplication/x-person=velmo-people.desktop\n");
+      if (c.mode) {
+        fDesktop.WriteFile(c.program, "#!/bin/sh\n");
+        chmod(program.c_str(), c.mode);
+      }
+    }
+    Start();
+    Run([&] {
+      ASSERT_TRUE(TD::PickMenuItem("M_velmo", {"Preferences", "Add new contact"}));
+      AlertReading alert;
+      ASSERT_TRUE(TD::WaitFor([&] { return TD::FindAlert(&alert); }));
+      EXPECT_EQ(alert.title, "Add new contact");
+      EXPECT_EQ(alert.text, c.text);
+      EXPECT_EQ(alert.type, B_STOP_ALERT);
+      EXPECT_EQ(alert.buttons, std::vector<std::string>{"OK"});
+      ASSERT_TRUE(TD::AnswerAlert(0));
+      EXPECT_TRUE(TD::WaitFor([&] { return !TD::FindAlert(&alert); }));
+      Settle();  // the window's thread is free again
+    });
+    End();
+  }
 }
 
 // A real pick from People files is tested with the menus; here, the

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "compose/PeopleList.h"
 #include "platform/storage/BFile.h"
 #include "tests/support/PersonFiles.h"
 #include "tests/support/TempHome.h"
@@ -242,6 +243,67 @@ TEST_F(PeopleFolderTest, ACardFileLargerThanTheBoundIsSkippedWhole) {
   EXPECT_TRUE(PeopleFolder::Read().empty()) << "one byte more";
 }
 
+// The address "<i>@<domain>", `i` in six digits.
+std::string Numbered(size_t i, const std::string& domain) {
+  std::string number = std::to_string(i);
+  return std::string(6 - std::min<size_t>(6, number.size()), '0') + number + "@" + domain;
+}
+
+// A card of `count` addresses Numbered(0 to count - 1, domain).
+std::string CardOfMany(const std::string& name, size_t count, const std::string& domain) {
+  std::string card = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:" + name + "\r\n";
+  for (size_t i = 0; i < count; i++) card += "EMAIL:" + Numbered(i, domain) + "\r\n";
+  return card + "END:VCARD\r\n";
+}
+
+// What the whole folder may give is bounded, in people and in bytes of
+// labels and addresses, across files and inside one card; the first
+// people that fit come in folder order, and the rest are counted.
+TEST_F(PeopleFolderTest, TheFolderGivesPeopleUpToItsBoundsAndCountsTheRest) {
+  const size_t most = PeopleList::kMaxPeople;
+  // 255 bytes of label and 255 of address: the text bound comes first.
+  const std::string longName(255, 'n');
+  const std::string longDomain = std::string(255 - 7, 'd');
+  const size_t longFit = PeopleList::kMaxTextBytes / 510;
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // name, content
+    bool personFile;
+    size_t kept, leftOut;
+  };
+  const Case cases[] = {
+      {"a card exactly at the bound", {{"a.vcf", CardOfMany("Many", most, "example.org")}}, false, most, 0},
+      {"a card past the bound", {{"a.vcf", CardOfMany("Many", most + 7, "example.org")}}, false, most, 7},
+      {"a person file beside a full card",
+       {{"a.vcf", CardOfMany("Many", most, "example.org")}},
+       true,
+       most,
+       1},
+      {"long texts in two files",
+       {{"a.vcf", CardOfMany(longName, 10000, longDomain)},
+        {"b.vcf", CardOfMany(longName, 10000, longDomain)}},
+       false,
+       longFit,
+       20000 - longFit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(people);
+    for (const auto& [name, content] : c.files) WriteFile(people + "/" + name, content);
+    if (c.personFile) MakePerson("Ann", "Ann", "ann@example.org");
+    size_t leftOut = 0;
+    const std::vector<Person> found =
+        PeopleFolder::Read(PeopleFolder::kDefaultPath, PeopleFolder::DefaultReaders(), nullptr, &leftOut);
+    EXPECT_EQ(found.size(), c.kept);
+    EXPECT_EQ(leftOut, c.leftOut);
+    if (c.files.size() == 1 && !c.personFile) {
+      ASSERT_FALSE(found.empty());
+      EXPECT_EQ(found.front().email, Numbered(0, "example.org").c_str());
+      EXPECT_EQ(found.back().email, Numbered(c.kept - 1, "example.org").c_str()) << "in card order";
+    }
+  }
+}
+
 TEST_F(PeopleFolderTest, AMissingOrEmptyFolderOrAFileInItsPlaceGivesNobody) {
   EXPECT_TRUE(PeopleFolder::Read().empty()) << "empty folder";
   fs::remove(people);
@@ -332,10 +394,10 @@ TEST_F(PeopleFolderReadersTest, AReaderMayTurnOneFileIntoSeveralPeopleInFolderOr
     if (name == "Ann") expected.push_back("Ann");
     if (name == "pair.two") expected.insert(expected.end(), {"First of pair", "Second of pair"});
   }
-  const auto pairs = [](BFile&, const char* name, std::vector<Person>* found) {
+  const auto pairs = [](BFile&, const char* name, PeopleList* found) {
     if (std::string(name) != "pair.two") return;
-    found->push_back({"First of pair", "first@example.org"});
-    found->push_back({"Second of pair", "second@example.org"});
+    found->Add({"First of pair", "first@example.org"});
+    found->Add({"Second of pair", "second@example.org"});
   };
   EXPECT_EQ(ReadNicknames(pairs), expected);
 }
@@ -345,7 +407,7 @@ TEST_F(PeopleFolderReadersTest, AFolderChangedWhileItIsReadIsReadAgain) {
   MakePerson("Bob", "Bob", "bob@example.org");
   bool added = false;
   // Another program adds a person while the first file is being read.
-  const auto adding = [&](BFile&, const char*, std::vector<Person>*) {
+  const auto adding = [&](BFile&, const char*, PeopleList*) {
     if (added) return;
     added = true;
     MakePerson("Late", "Late", "late@example.org");
@@ -360,7 +422,7 @@ TEST_F(PeopleFolderReadersTest, AReadAskedToStopEndsAtTheNextEntry) {
     MakePerson(name, name, std::string(name) + "@example.org");
   std::atomic<bool> stop{false};
   int files = 0;
-  const auto stopping = [&](BFile&, const char*, std::vector<Person>*) {
+  const auto stopping = [&](BFile&, const char*, PeopleList*) {
     files++;
     stop = true;
   };

@@ -93,7 +93,7 @@ TEST_F(PeopleReaderTest, AReaderStoppedBeforeTheReadEndsTellsNobodyAndReadsNoFur
   std::latch entered(1), release(1);
   int files = 0;
   // The first file takes as long as the test wants: a slow disk.
-  const PeopleFolder::FileReader slow = [&](BFile&, const char*, std::vector<Person>*) {
+  const PeopleFolder::FileReader slow = [&](BFile&, const char*, PeopleList*) {
     if (files++ == 0) {
       entered.count_down();
       release.wait();

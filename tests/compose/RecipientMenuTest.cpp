@@ -5,18 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/CommandCodes.h"
+#include "compose/PeopleList.h"
 #include "compose/RecipientMenu.h"
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
 #include "platform/interface/BMenu.h"
 #include "platform/interface/BMenuField.h"
+#include "platform/interface/BMenuItem.h"
 #include "tests/support/PersonFiles.h"
 #include "tests/support/TestDriver.h"
 #include "tests/support/VelmoFixture.h"
@@ -198,6 +203,75 @@ TEST_F(RecipientMenuTest, CardsOfAVCardFileAreItemsBesidePersonFiles) {
     ASSERT_TRUE(TD::PickMenuItem(kRecipientField, {"Rik"}));
     EXPECT_TRUE(WaitForText("T_to", "erik@example.org")) << TD::Text("T_to");
   });
+}
+
+// An initial of more people than a flat menu holds gets submenus of that
+// many each, named by the first and last labels they hold, so that one
+// opening never makes more items than that.
+TEST(RecipientMenuItems, AnInitialOfMoreThanAFlatMenuHoldsIsCutIntoRanges) {
+  std::vector<Person> people;
+  auto addresses = std::make_shared<std::vector<std::string>>();
+  for (size_t i = 0; i < 2 * RecipientMenu::kFlatLimit + 1; i++) {
+    char nick[16];
+    std::snprintf(nick, sizeof nick, "Ann %04zu", i);
+    people.push_back({nick, "ann@example.org"});
+    addresses->push_back("ann@example.org");
+  }
+  people.push_back({"Bob", "bob@example.org"});
+  addresses->push_back("bob@example.org");
+  BMenu menu("Send To", B_ITEMS_IN_COLUMN);
+  menu.AddItems(RecipientMenu::MakeItems(people, addresses, nullptr));
+  ASSERT_EQ(menu.CountItems(), 2);
+  const BMenu* a = menu.ItemAt(0)->Submenu();
+  const std::vector<std::pair<std::string, int32>> expected = {{"Ann 0000 \u2013 Ann 1999", 2000},
+                                                               {"Ann 2000 \u2013 Ann 3999", 2000},
+                                                               {"Ann 4000 \u2013 Ann 4000", 1}};
+  std::vector<std::pair<std::string, int32>> ranges;  // a person's item counts -1
+  for (int32 i = 0; i < a->CountItems(); i++) {
+    const BMenu* range = a->ItemAt(i)->Submenu();
+    ranges.emplace_back(a->ItemAt(i)->Label(), range ? range->CountItems() : -1);
+  }
+  ASSERT_EQ(ranges, expected);
+  EXPECT_STREQ(a->ItemAt(1)->Submenu()->ItemAt(0)->Label(), "Ann 2000");
+  const BMenu* b = menu.ItemAt(1)->Submenu();
+  ASSERT_EQ(b->CountItems(), 1);
+  EXPECT_STREQ(b->ItemAt(0)->Label(), "Bob") << "a small initial stays flat";
+}
+
+// A folder past the bound on people (one exported card of very many
+// addresses) fills the menu with as many as the bound lets in, and the
+// status bar says how many were left out; a folder within it says nothing.
+TEST_F(RecipientMenuTest, AFolderPastTheBoundSaysInTheStatusBarHowManyWereLeftOut) {
+  struct Case {
+    size_t addresses;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {PeopleList::kMaxPeople, ""},
+      {PeopleList::kMaxPeople + 5, "The People folder holds too many contacts: 5 are left out"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.addresses);
+    std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Many\r\n";
+    for (size_t i = 0; i < c.addresses; i++) card += "EMAIL:p" + std::to_string(i) + "@example.org\r\n";
+    std::filesystem::create_directories(people);
+    std::ofstream(people + "/export.vcf", std::ios::binary) << card << "END:VCARD\r\n";
+    Start();
+    Run([&] {
+      EXPECT_EQ(ReadMenu(), std::vector<std::string>{"M"});
+      size_t items = 0;
+      Locked([&] {
+        const BMenu* many = View()->fRecipientField->Menu()->ItemAt(0)->Submenu();
+        for (int32 i = 0; i < many->CountItems(); i++)
+          items += size_t(many->ItemAt(i)->Submenu()->CountItems());
+      });
+      EXPECT_EQ(items, PeopleList::kMaxPeople);
+      StatusBarReading status;
+      EXPECT_TRUE(TD::WaitFor([&] {
+        return TD::ReadStatusBar("SB_status_sent", &status) && status.text == c.notice;
+      })) << status.text;
+    });
+    End();
+  }
 }
 
 }  // namespace

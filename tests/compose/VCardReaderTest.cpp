@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "compose/PeopleList.h"
+
 namespace {
 
 using Items = std::vector<std::pair<std::string, std::string>>;
@@ -23,8 +25,10 @@ struct CardCase {
 };
 
 Items Read(const std::string& file) {
+  PeopleList people;
+  VCardReader::Read(file, &people);
   Items items;
-  for (const Person& person : VCardReader::Read(file))
+  for (const Person& person : people.TakePeople())
     items.emplace_back(person.nickname.String(), person.email.String());
   return items;
 }

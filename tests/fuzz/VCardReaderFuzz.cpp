@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "compose/PeopleList.h"
 #include "compose/VCardReader.h"
 
 namespace {
@@ -30,7 +31,9 @@ void CheckValue(const BString& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view file(reinterpret_cast<const char*>(data), size);
-  for (const Person& person : VCardReader::Read(file)) {
+  PeopleList people;
+  VCardReader::Read(file, &people);
+  for (const Person& person : people.TakePeople()) {
     CheckValue(person.nickname);
     CheckValue(person.email);
   }

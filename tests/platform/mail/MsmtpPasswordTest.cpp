@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <thread>
 
 #include "platform/mail/MsmtpConfig.h"
 #include "platform/mail/NetrcFile.h"
 #include "platform/mail/PasswordCommand.h"
 #include "tests/support/DesktopHome.h"
+#include "tests/support/Eventually.h"
 
 using namespace std::chrono_literals;
 
@@ -87,9 +87,7 @@ TEST_F(MsmtpPasswordTest, ACommandThatNeverEndsIsStoppedInTime) {
   const pid_t sleeper = pid_t(std::stol(fHome.ReadFile("sleeper")));
   // The whole session is killed; the signal reaches the orphan at once,
   // its end a moment later.
-  const auto until = std::chrono::steady_clock::now() + 10s;
-  while (Running(sleeper) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
-  EXPECT_FALSE(Running(sleeper)) << "the command's child still runs";
+  EXPECT_TRUE(Eventually([&] { return !Running(sleeper); })) << "the command's child still runs";
 }
 
 TEST(NetrcFile, FindsTheMachineAndLoginOrTheDefault) {

@@ -67,9 +67,10 @@ TEST_F(Drafts, KillNineAfterTheFormWasStillKeepsTheTypedForm) {
   std::unique_ptr<RunningVelmo> velmo = StartVelmo();
   ASSERT_TRUE(velmo->WaitForWindow());
   ASSERT_TRUE(TypeForm(*velmo, "Killed"));
-  ASSERT_TRUE(WaitUntil([] { return TypedFormKept("Killed"); })) << "no draft written while the program runs";
-  ASSERT_EQ(kill(velmo->Process().Pid(), SIGKILL), 0);
-  velmo->Process().Wait(kBound);
+  ASSERT_TRUE(Eventually([] { return TypedFormKept("Killed"); }))
+      << "no draft written while the program runs";
+  ASSERT_EQ(kill(velmo->Pid(), SIGKILL), 0);
+  ASSERT_NE(velmo->Process().Wait(kBound), std::nullopt) << "velmo outlived kill -9";
   EXPECT_TRUE(TypedFormKept("Killed"));
 }
 

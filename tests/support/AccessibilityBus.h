@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What a screen reader needs, for one test: a private D-Bus session bus
-// (DBUS_SESSION_BUS_ADDRESS points to it while the object lives), on which
-// the desktop's accessibility bus (Debian's at-spi2-core) starts, with the
+// What a screen reader needs, for one test: a private session bus (see
+// SessionBus), on which the desktop's accessibility bus (Debian's at-spi2-core) starts, with the
 // screen reader flag on, so that every program started from then on shows
 // its windows over AT-SPI. Find looks a control up there, by what a screen
 // reader calls it, and says where it is on the screen.
@@ -13,11 +12,10 @@
 
 #include <sys/types.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "tests/support/ChildProcess.h"
+#include "tests/support/SessionBus.h"
 
 class AccessibilityBus {
  public:
@@ -26,12 +24,9 @@ class AccessibilityBus {
     int x, y, width, height;
   };
 
-  // Starts the bus and turns the screen reader flag on; see Ready.
+  // Starts the bus and turns the screen reader flag on; see Ready. The
+  // accessibility bus ends with the session bus.
   AccessibilityBus();
-  // Ends the bus, and with it the accessibility bus; restores the address.
-  ~AccessibilityBus();
-  AccessibilityBus(const AccessibilityBus&) = delete;
-  AccessibilityBus& operator=(const AccessibilityBus&) = delete;
 
   // False when the bus did not start or the flag could not be set.
   bool Ready() const { return fReady; }
@@ -43,7 +38,6 @@ class AccessibilityBus {
   static std::optional<Box> Find(pid_t pid, const std::string& role, const std::string& name);
 
  private:
-  std::optional<std::string> fSavedAddress;
-  std::unique_ptr<ChildProcess> fBus;
+  SessionBus fBus;
   bool fReady = false;
 };

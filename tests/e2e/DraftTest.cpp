@@ -37,8 +37,10 @@ TEST_F(Drafts, EveryQuitKeepsTheTypedForm) {
   const Way ways[] = {
       {"File > Quit",
        [](RunningVelmo& velmo) {
-         EXPECT_TRUE(ChooseQuit(velmo));
-         return velmo.Process().Wait(kBound);
+         // A menu that does not open must not keep the program for the next way.
+         const ::testing::AssertionResult chosen = ChooseQuit(velmo);
+         EXPECT_TRUE(chosen);
+         return chosen ? velmo.Process().Wait(kBound) : velmo.Terminate();
        }},
       {"close box",
        [](RunningVelmo& velmo) {

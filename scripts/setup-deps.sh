@@ -23,7 +23,8 @@ test_packages=(
   python3 python3-aiosmtpd curl time
   xvfb xdotool x11-apps x11-utils xdg-utils imagemagick libx11-dev libxdamage-dev libxtst-dev
   desktop-file-utils librsvg2-bin appstream
-  at-spi2-core python3-pyatspi dbus-user-session
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-user-session
+  fonts-noto-core fonts-noto-mono  # a desktop's fonts, taller than the fallback
   libssl-dev openssl libsecret-1-dev gnome-keyring libsecret-tools
   shellcheck clang-format git
   dpkg-dev lintian

@@ -7,26 +7,19 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "common/CommandCodes.h"
 #include "common/SettingsKeys.h"
 #include "platform/app/BMessage.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempHome.h"
 
 namespace {
-
-using namespace std::chrono_literals;
-
-// Generous bounds for a loaded machine; these are waits, not speed targets.
-constexpr auto kStartBound = 20s;
-constexpr auto kExitBound = 20s;
 
 // The build's velmo executable; CMake passes its path.
 constexpr char kVelmoExecutable[] = VELMO_EXECUTABLE;
@@ -62,31 +55,25 @@ class VelmoProcess {
 
   // Waits until the program is up and still running.
   ::testing::AssertionResult WaitUntilRunning() {
-    for (auto end = std::chrono::steady_clock::now() + kStartBound; std::chrono::steady_clock::now() < end;
-         std::this_thread::sleep_for(10ms)) {
-      if (waitpid(fPid, &fStatus, WNOHANG) == fPid) {
-        fReaped = true;
-        return ::testing::AssertionFailure() << "velmo ended at start, status " << fStatus;
-      }
-      if (BlocksSigterm(fPid)) return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "velmo did not start within the bound";
+    const bool running = Eventually([&] { return Reaped() || BlocksSigterm(fPid); });
+    if (fReaped) return ::testing::AssertionFailure() << "velmo ended at start, status " << fStatus;
+    if (!running) return ::testing::AssertionFailure() << "velmo did not start within the bound";
+    return ::testing::AssertionSuccess();
   }
 
   // Sends SIGTERM and waits for the exit; the wait status, or -1.
   int Terminate() {
     kill(fPid, SIGTERM);
-    for (auto end = std::chrono::steady_clock::now() + kExitBound; std::chrono::steady_clock::now() < end;
-         std::this_thread::sleep_for(10ms)) {
-      if (waitpid(fPid, &fStatus, WNOHANG) == fPid) {
-        fReaped = true;
-        return fStatus;
-      }
-    }
-    return -1;
+    return Eventually([&] { return Reaped(); }) ? fStatus : -1;
   }
 
  private:
+  // Whether the program has ended, keeping its wait status.
+  bool Reaped() {
+    if (!fReaped && waitpid(fPid, &fStatus, WNOHANG) == fPid) fReaped = true;
+    return fReaped;
+  }
+
   pid_t fPid = -1;
   int fStatus = 0;
   bool fReaped = false;

@@ -119,6 +119,8 @@ TEST_F(ComposeAccess, AltAndALetterOpenTheMenus) {
     EXPECT_TRUE(TD::WaitFor([] { return TD::TakeShownMenu() == "Preferences"; }));
     EXPECT_EQ(TD::MenuLabels("M_velmo", {}), (std::vector<std::string>{"File", "Preferences"}))
         << "the titles show no marked letter";
+    // Whatever the desktop's font, no title hides behind the bar's "more" button.
+    EXPECT_EQ(TD::TitlesShownInBar("M_velmo"), (std::vector<std::string>{"File", "Preferences"}));
   });
 }
 

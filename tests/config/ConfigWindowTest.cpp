@@ -215,7 +215,7 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
       EXPECT_EQ(TD::AccessibleName(c.view), c.name) << c.view;
       EXPECT_EQ(TD::AccessibleRole(c.view), c.role) << c.view;
     }
-    EXPECT_TRUE(TD::IsFixedPitch("ServerList")) << "the nickname column lines up";
+    EXPECT_TRUE(TD::DrawsEqualAdvances("ServerList", "iiii", "WWWW")) << "the nickname column lines up";
 
     std::vector<std::string> labels(EncodingLabel, EncodingLabel + kEncodingCount);
     EXPECT_EQ(TD::MenuLabels("MF_Encoding", {}), labels);

@@ -14,14 +14,14 @@ namespace {
 
 class AddContact : public DesktopTest {
  protected:
-  // The editor's window and, in its client area, its fields and button.
+  // The editor's window, its fields and button.
   static constexpr char kEditorTitle[] = "New Person";
-  static constexpr Point kNameField{200, 21};
-  static constexpr Point kEmailField{200, 73};
-  static constexpr Point kSaveButton{315, 110};
+  static constexpr Control kNameField{"text", "Name"};
+  static constexpr Control kEmailField{"text", "E-mail"};
+  static constexpr Control kSaveButton{"push button", "Save"};
   // The main window's "Preferences" menu and its "Add new contact" item.
-  static constexpr Point kPreferencesMenu{70, 8};
-  static constexpr Point kAddContactItem{90, 51};
+  static constexpr Control kPreferencesMenu{"menu item", "Preferences"};
+  static constexpr Control kAddContactItem{"menu item", "Add new contact"};
 
   void SetUp() override {
     DesktopTest::SetUp();
@@ -45,23 +45,24 @@ TEST_F(AddContact, TheMenuItemOpensTheEditorWhoseSaveMakesAPersonFile) {
   ASSERT_TRUE(Press(*velmo, kAddContactItem));
 
   std::string editor;
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(Eventually([&] {
     const std::vector<std::string> windows = XdoTool::VisibleWindows(kEditorTitle);
     if (!windows.empty()) editor = windows.front();
     return !editor.empty();
   })) << "no editor window";
-  ASSERT_TRUE(XdoTool::ReplaceText(editor, kNameField.x, kNameField.y, "Ann Example"));
-  ASSERT_TRUE(XdoTool::ReplaceText(editor, kEmailField.x, kEmailField.y, "ann@example.org"));
-  ASSERT_TRUE(XdoTool::Click(editor, kSaveButton.x, kSaveButton.y));
-  EXPECT_TRUE(WaitUntil([&] { return Attribute("Ann Example", "META:email") == "ann@example.org"; }));
+  const ChildProcess::Result pid = ChildProcess::Run({"xdotool", "getwindowpid", editor}, kBound);
+  ASSERT_TRUE(pid.Succeeded());
+  const pid_t people = pid_t(std::stoi(pid.output));
+  ASSERT_TRUE(Enter(people, kNameField, "Ann Example"));
+  ASSERT_TRUE(Enter(people, kEmailField, "ann@example.org"));
+  ASSERT_TRUE(Press(people, kSaveButton));
+  EXPECT_TRUE(Eventually([&] { return Attribute("Ann Example", "META:email") == "ann@example.org"; }));
   EXPECT_EQ(Attribute("Ann Example", "META:nickname"), "Ann Example");
   EXPECT_EQ(Attribute("Ann Example", "mime_type"), "application/x-person");
 
   // The editor runs on by itself, as the desktop started it: end it.
-  const ChildProcess::Result pid = ChildProcess::Run({"xdotool", "getwindowpid", editor}, kBound);
-  ASSERT_TRUE(pid.Succeeded());
-  ASSERT_EQ(kill(std::stoi(pid.output), SIGTERM), 0);
-  EXPECT_TRUE(WaitUntil([] { return XdoTool::VisibleWindows(kEditorTitle).empty(); }));
+  ASSERT_EQ(kill(people, SIGTERM), 0);
+  EXPECT_TRUE(Eventually([] { return XdoTool::VisibleWindows(kEditorTitle).empty(); }));
   EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));
 }
 

@@ -55,7 +55,7 @@ TEST_F(ComposeWindow, TypedMailReachesTheServerAsTypedAndTheBarEndsInTheSuccessC
   EXPECT_EQ(parsed.charset, "utf-8") << "a first start chooses UTF-8";
   EXPECT_EQ(parsed.content, "First line\r\nSecond line, with a comma.\r\n");
 
-  EXPECT_TRUE(WaitForBar(*velmo, kBarEnd, kSuccessColour)) << "a full bar in the success colour";
+  EXPECT_TRUE(WaitForBar(*velmo, BarEnd::kEnd, kSuccessColour)) << "a full bar in the success colour";
   // The bar fills after QUIT: by then a second copy would be stored.
   EXPECT_FALSE(std::filesystem::exists(StoredFile(1))) << "stored once, for both recipients";
   EXPECT_NE(KeepScreenshot(*velmo), "") << "no screenshot";
@@ -89,7 +89,7 @@ TEST_F(ComposeWindow, TypedMailGoesThroughStartTlsAndLoginAsTheAccountSays) {
   ASSERT_TRUE(UsePort(*velmo, provider.Port()));
   ASSERT_TRUE(Press(*velmo, kSendButton));
 
-  RealSmtpServer::Message message = provider.WaitForMessage(0, kBound);
+  RealSmtpServer::Message message = provider.WaitForMessage(0);
   ASSERT_TRUE(message.found) << "no mail reached the server";
   EXPECT_EQ(message.from, kSender);
   const ParsedMail parsed = ParsedMail::Read(provider.Folder() + "/0.eml");
@@ -106,7 +106,7 @@ TEST_F(ComposeWindow, TypedMailGoesThroughStartTlsAndLoginAsTheAccountSays) {
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),
             (std::vector<std::string>{"EHLO velmo.localdomain", "STARTTLS", "EHLO velmo.localdomain"}));
   EXPECT_EQ(lines[3].rfind("AUTH PLAIN ", 0), 0u) << lines[3];
-  EXPECT_TRUE(WaitForBar(*velmo, kBarEnd, kSuccessColour)) << "a full bar in the success colour";
+  EXPECT_TRUE(WaitForBar(*velmo, BarEnd::kEnd, kSuccessColour)) << "a full bar in the success colour";
   EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));
 }
 
@@ -121,7 +121,7 @@ TEST_F(ComposeWindow, SendAndQuitStaysAfterAFailureAndEndsAfterASuccess) {
 
   ASSERT_TRUE(UsePort(*velmo, refusing.Port()));
   ASSERT_TRUE(Press(*velmo, kSendAndQuitButton));
-  ASSERT_TRUE(WaitForBar(*velmo, kBarStart, kFailureColour));
+  ASSERT_TRUE(WaitForBar(*velmo, BarEnd::kStart, kFailureColour));
   EXPECT_EQ(velmo->Process().Wait(Milliseconds(0)), std::nullopt) << "a failed send must not end the program";
 
   // Only the port is corrected: the rest of the form is what was typed.
@@ -146,7 +146,7 @@ TEST_F(ComposeWindow, SigtermEndsCleanlyAndTheNextStartOpensWhereTheWindowWasMov
     const XdoTool::Geometry initial = XdoTool::WindowGeometry(velmo->Window());
     EXPECT_EQ(initial, (XdoTool::Geometry{30, 40, 466, 499})) << "the default frame";
     ASSERT_TRUE(XdoTool::MoveWindow(velmo->Window(), 210, 160));
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(Eventually([&] {
       moved = XdoTool::WindowGeometry(velmo->Window());
       return moved.x == 210 && moved.y == 160;
     })) << "the window stays at "

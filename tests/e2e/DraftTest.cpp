@@ -37,8 +37,10 @@ TEST_F(Drafts, EveryQuitKeepsTheTypedForm) {
   const Way ways[] = {
       {"File > Quit",
        [](RunningVelmo& velmo) {
-         EXPECT_TRUE(ChooseQuit(velmo));
-         return velmo.Process().Wait(kBound);
+         // A menu that does not open must not keep the program for the next way.
+         const ::testing::AssertionResult chosen = ChooseQuit(velmo);
+         EXPECT_TRUE(chosen);
+         return chosen ? velmo.Process().Wait(kBound) : velmo.Terminate();
        }},
       {"close box",
        [](RunningVelmo& velmo) {
@@ -67,9 +69,10 @@ TEST_F(Drafts, KillNineAfterTheFormWasStillKeepsTheTypedForm) {
   std::unique_ptr<RunningVelmo> velmo = StartVelmo();
   ASSERT_TRUE(velmo->WaitForWindow());
   ASSERT_TRUE(TypeForm(*velmo, "Killed"));
-  ASSERT_TRUE(WaitUntil([] { return TypedFormKept("Killed"); })) << "no draft written while the program runs";
-  ASSERT_EQ(kill(velmo->Process().Pid(), SIGKILL), 0);
-  velmo->Process().Wait(kBound);
+  ASSERT_TRUE(Eventually([] { return TypedFormKept("Killed"); }))
+      << "no draft written while the program runs";
+  ASSERT_EQ(kill(velmo->Pid(), SIGKILL), 0);
+  ASSERT_NE(velmo->Process().Wait(kBound), std::nullopt) << "velmo outlived kill -9";
   EXPECT_TRUE(TypedFormKept("Killed"));
 }
 

@@ -24,14 +24,14 @@ constexpr std::chrono::seconds kEndBound{20};
 class QuitWhileBusy : public DesktopTest {
  protected:
   // A form ready to send to `port`.
-  void FillForm(const RunningVelmo& velmo, uint16 port) {
-    ASSERT_TRUE(Enter(velmo, kToField, "you@example.org"));
-    ASSERT_TRUE(Enter(velmo, kSubjectField, "Busy"));
-    ASSERT_TRUE(UsePort(velmo, port));
+  static ::testing::AssertionResult FillForm(const RunningVelmo& velmo, uint16 port) {
+    if (::testing::AssertionResult typed = Enter(velmo, kToField, "you@example.org"); !typed) return typed;
+    if (::testing::AssertionResult typed = Enter(velmo, kSubjectField, "Busy"); !typed) return typed;
+    return UsePort(velmo, port);
   }
   // Waits until the server-error alert shows beside the main window.
   static bool AlertOpen(RunningVelmo& velmo) {
-    return WaitUntil([&] { return XdoTool::VisibleWindowsOf(velmo.Process().Pid()).size() == 2; });
+    return Eventually([&] { return XdoTool::VisibleWindowsOf(velmo.Pid()).size() == 2; });
   }
   // Starts velmo and a send to `server` (Hanging), and waits until the
   // server has its HELO.
@@ -39,9 +39,9 @@ class QuitWhileBusy : public DesktopTest {
                                               std::unique_ptr<RunningVelmo>* velmo) {
     *velmo = StartVelmo();
     if (::testing::AssertionResult shown = (*velmo)->WaitForWindow(); !shown) return shown;
-    FillForm(**velmo, server.Port());
-    if (!Press(**velmo, kSendButton)) return ::testing::AssertionFailure() << "could not press S E N D";
-    if (!WaitUntil([&] { return server.ReceivedSoFar().find("HELO") != std::string::npos; }))
+    if (::testing::AssertionResult filled = FillForm(**velmo, server.Port()); !filled) return filled;
+    if (::testing::AssertionResult pressed = Press(**velmo, kSendButton); !pressed) return pressed;
+    if (!Eventually([&] { return server.ReceivedSoFar().find("HELO") != std::string::npos; }))
       return ::testing::AssertionFailure() << "the send did not reach the server";
     return ::testing::AssertionSuccess();
   }
@@ -75,8 +75,8 @@ TEST_F(QuitWhileBusy, SigtermDuringAnAlertEndsAtOnceAndKeepsTheMovedFrame) {
   std::unique_ptr<RunningVelmo> velmo = StartVelmo();
   ASSERT_TRUE(velmo->WaitForWindow());
   ASSERT_TRUE(XdoTool::MoveWindow(velmo->Window(), 200, 150));
-  ASSERT_TRUE(WaitUntil([&] { return XdoTool::WindowGeometry(velmo->Window()).x == 200; }));
-  FillForm(*velmo, server.Port());
+  ASSERT_TRUE(Eventually([&] { return XdoTool::WindowGeometry(velmo->Window()).x == 200; }));
+  ASSERT_TRUE(FillForm(*velmo, server.Port()));
   ASSERT_TRUE(Press(*velmo, kSendButton));
   ASSERT_TRUE(AlertOpen(*velmo)) << "no server-error alert";
 
@@ -109,15 +109,15 @@ TEST_F(QuitWhileBusy, LinkHandedOverWhileTheInstanceQuitsOpensInTheNextOne) {
   ScriptedSmtpServer server(Refusing());
   std::unique_ptr<RunningVelmo> velmo = StartVelmo();
   ASSERT_TRUE(velmo->WaitForWindow());
-  FillForm(*velmo, server.Port());
+  ASSERT_TRUE(FillForm(*velmo, server.Port()));
   ASSERT_TRUE(Press(*velmo, kSendButton));
   ASSERT_TRUE(AlertOpen(*velmo)) << "no server-error alert";
 
   // The quit has begun once the instance stops listening; a launch from
   // then on must not be acknowledged by it and dropped.
   const std::string socket = Home().RuntimeDir() + "/application_x-vnd.Velmo.socket";
-  kill(velmo->Process().Pid(), SIGTERM);
-  WaitUntil([&] { return !std::filesystem::exists(socket); }, std::chrono::seconds(10));
+  ASSERT_EQ(kill(velmo->Pid(), SIGTERM), 0);
+  ASSERT_TRUE(Eventually([&] { return !std::filesystem::exists(socket); })) << "the instance still listens";
   std::unique_ptr<RunningVelmo> later = StartVelmo({"mailto:late@example.org?subject=After%20the%20quit"});
   EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Process().Wait(kEndBound)));
 

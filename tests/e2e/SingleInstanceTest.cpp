@@ -30,7 +30,7 @@ TEST_F(SingleInstance, TwoSimultaneousStartsEndWithOneWindowThatHasBothLinks) {
   std::unique_ptr<RunningVelmo> first = StartVelmo({"mailto:first@example.org"});
   std::unique_ptr<RunningVelmo> second = StartVelmo({"mailto:second@example.org"});
   RunningVelmo* handedOver = nullptr;
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(Eventually([&] {
     for (RunningVelmo* velmo : {first.get(), second.get()})
       if (velmo->Process().Wait(Milliseconds(0))) handedOver = velmo;
     return handedOver != nullptr;

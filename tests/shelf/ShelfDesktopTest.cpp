@@ -55,12 +55,9 @@ bool Xdotool(const std::vector<std::string>& arguments) {
 
 class ShelfDesktop : public DesktopTest {
  protected:
-  // Where in the shelf the form is dropped. The handle is the form's
-  // top-left corner, below the menu bar in velmo; the replicant's S E N D
-  // button spans the form's bottom edge.
+  // Where in the shelf window the form is dropped, and the form's handle.
   static constexpr Point kDropPoint{25, 18};
-  static constexpr Point kHandle{3, 19 + 3};
-  static constexpr Point kReplicantSend{kDropPoint.x + 230, kDropPoint.y + 465};
+  static constexpr Control kHandle{"filler", "replicant handle"};
 
   // Presses the left button at `from`, moves in steps to `to` (screen
   // coordinates) and lets go there, as a hand drags.
@@ -87,7 +84,7 @@ class ShelfDesktop : public DesktopTest {
     *window = XdoTool::WaitForWindow((*shelf)->Pid(), kShelfTitle, kBound);
     if (window->empty()) return ::testing::AssertionFailure() << "the shelf showed no window";
     if (!XdoTool::MoveWindow(*window, kShelfX, kShelfY) ||
-        !WaitUntil([&] { return XdoTool::WindowGeometry(*window).x == kShelfX; }))
+        !Eventually([&] { return XdoTool::WindowGeometry(*window).x == kShelfX; }))
       return ::testing::AssertionFailure() << "the shelf window could not be moved";
     return ::testing::AssertionSuccess();
   }
@@ -128,14 +125,16 @@ TEST_F(ShelfDesktop, FormDraggedIntoTheShelfSendsThereAndComesBackAfterARestart)
   std::unique_ptr<ChildProcess> shelf;
   std::string shelfWindow;
   ASSERT_TRUE(StartShelf(&shelf, &shelfWindow));
-  const XdoTool::Geometry main = XdoTool::WindowGeometry(velmo->Window());
-  ASSERT_NE(main.x, -1);
-  ASSERT_TRUE(DragWithMouse({main.x + kHandle.x, main.y + kHandle.y},
+  std::optional<AccessibilityBus::Box> handle;
+  ASSERT_TRUE(Eventually([&] {
+    return (handle = AccessibilityBus::Find(velmo->Pid(), kHandle.role, kHandle.name)).has_value();
+  })) << "the form shows no handle";
+  ASSERT_TRUE(DragWithMouse({handle->x + handle->width / 2, handle->y + handle->height / 2},
                             {kShelfX + kDropPoint.x, kShelfY + kDropPoint.y}));
-  ASSERT_TRUE(WaitUntil([&] { return !Home().ReadFile(kStoreFile).empty(); }))
+  ASSERT_TRUE(Eventually([&] { return !Home().ReadFile(kStoreFile).empty(); }))
       << "the shelf stored no replicant";
 
-  ASSERT_TRUE(XdoTool::Click(shelfWindow, kReplicantSend.x, kReplicantSend.y));
+  ASSERT_TRUE(Press(shelf->Pid(), kSendButton));
   RealSmtpServer::Message first = Received(1);
   ASSERT_TRUE(first.found) << "the replicant sent nothing";
   EXPECT_EQ(WithoutDateAndId(first.data), wanted);
@@ -144,7 +143,7 @@ TEST_F(ShelfDesktop, FormDraggedIntoTheShelfSendsThereAndComesBackAfterARestart)
 
   EXPECT_TRUE(ChildProcess::ExitedCleanly(shelf->Stop(SIGTERM, kBound)));
   ASSERT_TRUE(StartShelf(&shelf, &shelfWindow));
-  ASSERT_TRUE(XdoTool::Click(shelfWindow, kReplicantSend.x, kReplicantSend.y));
+  ASSERT_TRUE(Press(shelf->Pid(), kSendButton));
   RealSmtpServer::Message again = Received(2);
   ASSERT_TRUE(again.found) << "no replicant came back to send";
   EXPECT_EQ(WithoutDateAndId(again.data), wanted);

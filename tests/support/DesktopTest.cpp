@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <thread>
 
 #include "tests/support/XdoTool.h"
 
@@ -18,6 +17,8 @@ constexpr char kScreenshotFolder[] = VELMO_BINARY_DIR "/e2e-screenshots";
 // How far a drawn colour may stray from the one the program set: the
 // style shades the bar a little from top to bottom.
 constexpr int kColourTolerance = 40;
+// How far inside the bar's ends its colour is read: clear of the frame.
+constexpr int kBarInset = 5;
 
 bool Near(const std::array<int, 3>& seen, int red, int green, int blue) {
   return std::abs(seen[0] - red) <= kColourTolerance && std::abs(seen[1] - green) <= kColourTolerance &&
@@ -33,6 +34,7 @@ bool Near(const std::array<int, 3>& seen, int red, int green, int blue) {
 
 void DesktopTest::SetUp() {
   ASSERT_TRUE(fX.Running()) << "Xvfb did not start (Debian's xvfb package)";
+  ASSERT_TRUE(fBus.Ready()) << "no accessibility bus (Debian's dbus-daemon and at-spi2-core)";
   ASSERT_NE(fSmtp.Port(), 0) << "the SMTP server did not start (Debian's python3-aiosmtpd)";
   fHome.WriteFile(".config/msmtp/config",
                   std::string("account default\nhost ") + kServerHost + "\nfrom " + kSender + "\n");
@@ -48,15 +50,24 @@ ChildProcess::Result DesktopTest::LaunchAgain(const std::vector<std::string>& ar
   return ChildProcess::Run(argv, kBound);
 }
 
-::testing::AssertionResult DesktopTest::Enter(const RunningVelmo& velmo, Point point,
-                                              const std::string& text) {
-  return Did(velmo.ReplaceText(point.x, point.y, text), "type \"" + text + "\"");
+::testing::AssertionResult DesktopTest::Press(pid_t pid, Control control) {
+  std::optional<AccessibilityBus::Box> box;
+  if (!Eventually(
+          [&] { return (box = AccessibilityBus::Find(pid, control.role, control.name)).has_value(); }))
+    return ::testing::AssertionFailure() << "no " << control.role << " \"" << control.name << "\" shows";
+  return Did(XdoTool::ClickOnScreen(box->x + box->width / 2, box->y + box->height / 2),
+             std::string("click ") + control.name);
+}
+
+::testing::AssertionResult DesktopTest::Enter(pid_t pid, Control field, const std::string& text) {
+  if (::testing::AssertionResult clicked = Press(pid, field); !clicked) return clicked;
+  return Did(XdoTool::Key("ctrl+a") && XdoTool::Type(text), "type \"" + text + "\"");
 }
 
 ::testing::AssertionResult DesktopTest::EnterMessage(const RunningVelmo& velmo,
                                                      const std::vector<std::string>& lines) {
-  bool typed =
-      velmo.Click(kMessageText.x, kMessageText.y) && XdoTool::Key("ctrl+a") && XdoTool::Key("Delete");
+  if (::testing::AssertionResult clicked = Press(velmo, kMessageText); !clicked) return clicked;
+  bool typed = XdoTool::Key("ctrl+a") && XdoTool::Key("Delete");
   for (size_t i = 0; typed && i < lines.size(); i++)
     typed = (i == 0 || XdoTool::Key("Return")) && XdoTool::Type(lines[i]);
   return Did(typed, "type the message text");
@@ -66,20 +77,21 @@ ChildProcess::Result DesktopTest::LaunchAgain(const std::vector<std::string>& ar
   return Enter(velmo, kPortField, std::to_string(port));
 }
 
-::testing::AssertionResult DesktopTest::Press(const RunningVelmo& velmo, Point button) {
-  return Did(velmo.Click(button.x, button.y), "click the button");
-}
-
-::testing::AssertionResult DesktopTest::ChooseQuit(RunningVelmo& velmo) {
+::testing::AssertionResult DesktopTest::ChooseQuit(const RunningVelmo& velmo) {
   if (::testing::AssertionResult opened = Press(velmo, kFileMenu); !opened) return opened;
-  if (!WaitUntil([&] { return XdoTool::VisibleWindowsOf(velmo.Process().Pid()).size() == 2; }))
-    return ::testing::AssertionFailure() << "the File menu did not open";
   return Press(velmo, kQuitItem);
 }
 
-::testing::AssertionResult DesktopTest::WaitForBar(const RunningVelmo& velmo, Point point, Colour colour) {
+::testing::AssertionResult DesktopTest::WaitForBar(const RunningVelmo& velmo, BarEnd end, Colour colour) {
+  const std::optional<AccessibilityBus::Box> bar = AccessibilityBus::Find(velmo.Pid(), kBar.role, kBar.name);
+  const XdoTool::Geometry window = XdoTool::WindowGeometry(velmo.Window());
+  if (!bar || window.x < 0) return ::testing::AssertionFailure() << "the bar cannot be found";
+  // A little inside the bar's frame, in the window's coordinates.
+  const Point point{
+      (end == BarEnd::kStart ? bar->x + kBarInset : bar->x + bar->width - 1 - kBarInset) - window.x,
+      bar->y + bar->height / 2 - window.y};
   std::optional<std::array<int, 3>> seen;
-  if (WaitUntil([&] {
+  if (Eventually([&] {
         seen = velmo.PixelAt(point.x, point.y);
         return seen && Near(*seen, colour.red, colour.green, colour.blue);
       }))
@@ -89,14 +101,6 @@ ChildProcess::Result DesktopTest::LaunchAgain(const std::vector<std::string>& ar
           << colour.green << ", " << colour.blue << ")";
   if (seen) failure << "; it shows (" << (*seen)[0] << ", " << (*seen)[1] << ", " << (*seen)[2] << ")";
   return failure;
-}
-
-bool DesktopTest::WaitUntil(const std::function<bool()>& condition, Milliseconds bound) {
-  for (auto end = std::chrono::steady_clock::now() + bound; std::chrono::steady_clock::now() < end;) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(Milliseconds(100));
-  }
-  return condition();
 }
 
 std::string DesktopTest::KeepScreenshot(const RunningVelmo& velmo) const {

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/PrivateKeyring.h"
 
-#include <cstdlib>
-
 #include "tests/support/ChildProcess.h"
 
 using namespace std::chrono_literals;
@@ -20,22 +18,11 @@ ChildProcess::Result Shell(const std::string& script, const std::vector<std::str
 }  // namespace
 
 PrivateKeyring::PrivateKeyring(const std::string& home) : fDataHome(home + "/.local/share") {
-  if (const char* address = getenv("DBUS_SESSION_BUS_ADDRESS")) fSavedAddress = address;
-  fBus = std::make_unique<ChildProcess>(
-      std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"});
-  const std::string address = fBus->ReadLine(20s);
-  if (address.empty()) return;
-  setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
   // --unlock makes the login keyring with the password it reads.
   fReady =
+      fBus.Running() &&
       Shell("printf unlock | gnome-keyring-daemon --unlock --components=secrets >/dev/null", {}, fDataHome)
           .Succeeded();
-}
-
-PrivateKeyring::~PrivateKeyring() {
-  fBus.reset();
-  if (fSavedAddress) setenv("DBUS_SESSION_BUS_ADDRESS", fSavedAddress->c_str(), 1);
-  else unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 bool PrivateKeyring::Store(const std::string& host, const std::string& user,

@@ -1,25 +1,20 @@
 // SPDX-License-Identifier: MIT
-// A desktop keyring for one test: a private D-Bus session bus of its own
-// (DBUS_SESSION_BUS_ADDRESS points to it while the object lives), and
-// gnome-keyring-daemon's Secret Service on it, with a login keyring made
-// fresh and unlocked in the test's home. The daemon ends with the bus.
+// A desktop keyring for one test: a private session bus of its own (see
+// SessionBus), and gnome-keyring-daemon's Secret Service on it, with a
+// login keyring made fresh and unlocked in the test's home. The daemon
+// ends with the bus.
 // secret-tool stores and looks up passwords as a user would.
 #pragma once
 
-#include <memory>
-#include <optional>
 #include <string>
 
-#include "tests/support/ChildProcess.h"
+#include "tests/support/SessionBus.h"
 
 class PrivateKeyring {
  public:
   // home: the test's temporary home, which keeps the keyring files.
   explicit PrivateKeyring(const std::string& home);
-  // Ends the bus and with it the daemon; restores the bus address.
-  ~PrivateKeyring();
-  PrivateKeyring(const PrivateKeyring&) = delete;
-  PrivateKeyring& operator=(const PrivateKeyring&) = delete;
+  // The daemon ends with the bus.
 
   // False when the bus or the daemon did not start.
   bool Ready() const { return fReady; }
@@ -31,7 +26,6 @@ class PrivateKeyring {
 
  private:
   std::string fDataHome;
-  std::optional<std::string> fSavedAddress;
-  std::unique_ptr<ChildProcess> fBus;
+  SessionBus fBus;
   bool fReady = false;
 };

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -113,10 +112,8 @@ RealSmtpServer::~RealSmtpServer() {
 RealSmtpServer::Message RealSmtpServer::WaitForMessage(int index, Milliseconds timeout) const {
   const fs::path base = fs::path(fFolder) / std::to_string(index);
   const fs::path data = base.string() + ".eml", envelope = base.string() + ".envelope";
-  const Clock::time_point end = Clock::now() + timeout;
   Message message;
-  while (!fs::exists(data) && Clock::now() < end) std::this_thread::sleep_for(Milliseconds(20));
-  if (!fs::exists(data)) return message;
+  if (!Eventually([&] { return fs::exists(data); }, timeout)) return message;
   message.found = true;
   message.data = ReadWhole(data);
   std::istringstream lines(ReadWhole(envelope));

@@ -30,12 +30,6 @@ RunningVelmo::RunningVelmo(const std::string& executable, const std::vector<std:
          << " ms; velmo: " << ChildProcess::Describe(fProcess.Wait(Milliseconds(0)));
 }
 
-bool RunningVelmo::Click(int x, int y) const { return XdoTool::Click(fWindow, x, y); }
-
-bool RunningVelmo::ReplaceText(int x, int y, const std::string& text) const {
-  return XdoTool::ReplaceText(fWindow, x, y, text);
-}
-
 bool RunningVelmo::Screenshot(const std::string& path) const {
   return ChildProcess::Run({"import", "-window", fWindow, path}, std::chrono::seconds(30)).Succeeded();
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The real velmo executable, started as a person starts it, in the current
 // environment: a TempHome for its files and an XServer's DISPLAY. It waits
-// for the main window, works it through XdoTool, and stops the program the
+// for the main window, reads it through XdoTool, and stops the program the
 // way the system does (SIGTERM), or kills it if the test ends first.
 //
 //   RunningVelmo velmo(VELMO_BINARY_DIR "/bin/velmo", {"mailto:sales"});
@@ -33,11 +33,8 @@ class RunningVelmo {
   // The main window's id once WaitForWindow succeeded.
   const std::string& Window() const { return fWindow; }
   ChildProcess& Process() { return fProcess; }
+  pid_t Pid() const { return fProcess.Pid(); }
 
-  // Clicks at (x, y) of the main window's client area.
-  bool Click(int x, int y) const;
-  // Types text over the field at (x, y) of the client area.
-  bool ReplaceText(int x, int y, const std::string& text) const;
   // Writes a PNG of the main window to path with imagemagick's import.
   bool Screenshot(const std::string& path) const;
   // The red, green and blue of the pixel at (x, y) of the client area as

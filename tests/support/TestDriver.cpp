@@ -9,7 +9,7 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -225,6 +225,15 @@ std::vector<std::string> TestDriver::MenuLabels(const char* name, const std::vec
   std::vector<std::string> labels;
   for (QAction* action : actions) labels.push_back(action->isSeparator() ? "-" : Plain(action->text()));
   return labels;
+}
+
+std::vector<std::string> TestDriver::TitlesShownInBar(const char* name) {
+  std::vector<std::string> shown;
+  auto* bar = qobject_cast<QMenuBar*>(FindWidget(name));
+  for (QAction* action : bar ? bar->actions() : QList<QAction*>()) {
+    if (bar->rect().contains(bar->actionGeometry(action))) shown.push_back(Plain(action->text()));
+  }
+  return shown;
 }
 
 bool TestDriver::Type(const char* name, const char* text, bool replace) {
@@ -539,9 +548,14 @@ bool TestDriver::HasFocus(const char* name) {
   return view->window()->focusWidget() == part;
 }
 
-bool TestDriver::IsFixedPitch(const char* name) {
+bool TestDriver::DrawsEqualAdvances(const char* name, const std::string& narrow, const std::string& wide) {
   QWidget* view = FindWidget(name);
-  return view && QFontInfo(view->font()).fixedPitch();
+  if (!view) return false;
+  QFont font = view->font();
+  if (auto* list = qobject_cast<QListWidget*>(view); list && list->count() > 0) font = list->item(0)->font();
+  const QFontMetricsF metrics(font);
+  return metrics.horizontalAdvance(QString::fromStdString(narrow)) ==
+         metrics.horizontalAdvance(QString::fromStdString(wide));
 }
 
 std::vector<std::string> TestDriver::ListRows(const char* name) {

@@ -60,6 +60,9 @@ class TestDriver {
   // The labels of the items at `path` of a menu bar or menu field (an
   // empty path: a field's menu, a bar's menus); separators as "-".
   static std::vector<std::string> MenuLabels(const char* name, const std::vector<std::string>& path);
+  // The titles of menu bar `name` that show whole inside the bar as drawn
+  // now, in order (a title that does not fit is not drawn in the bar).
+  static std::vector<std::string> TitlesShownInBar(const char* name);
   // Types `text` as key presses into a text control or text view, after
   // selecting all and deleting it when `replace` is true.
   static bool Type(const char* name, const char* text, bool replace = true);
@@ -149,8 +152,10 @@ class TestDriver {
   static std::vector<std::string> MenuLabelsOfNth(const char* name, int index);
   // Whether the view's focus part is its window's focus widget.
   static bool HasFocus(const char* name);
-  // Whether the view's widget shows a font whose characters are all as wide.
-  static bool IsFixedPitch(const char* name);
+  // Whether `narrow` and `wide` take the same room across in the font that
+  // the view draws its text with (for a list, its rows'): a column of such
+  // text lines up. False when there is no such view.
+  static bool DrawsEqualAdvances(const char* name, const std::string& narrow, const std::string& wide);
 
   // The rows of a list view as shown.
   static std::vector<std::string> ListRows(const char* name);

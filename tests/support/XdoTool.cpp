@@ -45,18 +45,13 @@ std::string XdoTool::WaitForWindow(pid_t pid, const std::string& title, Millisec
   return found.empty() ? "" : found.front();
 }
 
-bool XdoTool::Click(const std::string& window, int x, int y) {
-  return Xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"})
-      .Succeeded();
+bool XdoTool::ClickOnScreen(int x, int y) {
+  return Xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}).Succeeded();
 }
 
 bool XdoTool::Type(const std::string& text) { return Xdotool({"type", "--", text}).Succeeded(); }
 
 bool XdoTool::Key(const std::string& keys) { return Xdotool({"key", keys}).Succeeded(); }
-
-bool XdoTool::ReplaceText(const std::string& window, int x, int y, const std::string& text) {
-  return Click(window, x, y) && Key("ctrl+a") && Type(text);
-}
 
 XdoTool::Geometry XdoTool::WindowGeometry(const std::string& window) {
   Geometry geometry;

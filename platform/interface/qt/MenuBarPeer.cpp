@@ -44,7 +44,12 @@ void OpenMenusOnAltLetter(QMenuBar* bar) {
 
 void MenuBarPeer::SetMenu(const MenuSnapshot& menu) {
   Post([items = menu.items](PeerSlot& slot) {
-    MenuBuilder::Fill(slot.widget, items, slot.address);
-    OpenMenusOnAltLetter(static_cast<QMenuBar*>(slot.widget.data()));
+    auto* bar = static_cast<QMenuBar*>(slot.widget.data());
+    MenuBuilder::Fill(bar, items, slot.address);
+    OpenMenusOnAltLetter(bar);
+    // A bar lower than its titles would hide them all behind its "more"
+    // button: it grows to them, over what lies below, as a bar that
+    // resizes to fit does (a frame set later cannot make it lower).
+    bar->setMinimumHeight(bar->sizeHint().height());
   });
 }

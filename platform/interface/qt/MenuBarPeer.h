@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The peer of a menu bar: a QMenuBar. Alt and the first letter of a
-// menu's title open that menu.
+// menu's title open that menu. The bar is never lower than its titles in
+// the desktop's font, whatever its view's frame says.
 #pragma once
 
 #include "platform/interface/qt/ViewPeer.h"

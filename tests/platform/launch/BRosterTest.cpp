@@ -6,26 +6,14 @@
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "tests/support/DesktopHome.h"
+#include "tests/support/Eventually.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Waits up to five seconds for `done`.
-template <typename Condition>
-bool Eventually(Condition done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 // True when this process has no child, running or ended. The roster
 // starts a program within Launch and reaps it once it has ended, after it

@@ -17,7 +17,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -29,6 +28,7 @@
 #include "platform/launch/HandOverListener.h"
 #include "platform/launch/LocalSocket.h"
 #include "tests/support/DesktopHome.h"
+#include "tests/support/Eventually.h"
 
 extern char** environ;
 
@@ -74,16 +74,6 @@ std::string LongFolder(const DesktopHome& home, const char* name, size_t length)
   fs::create_directories(path);
   fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace);
   return path;
-}
-
-// Polls `condition` for at most five seconds.
-bool TestWait(const std::function<bool()>& condition) {
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-       std::chrono::steady_clock::now() < end;) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return condition();
 }
 
 // Sends raw bytes as a client would and reports whether an acknowledgement came.
@@ -269,11 +259,11 @@ TEST(SingleLaunch, AnOwnerThatStopsAcceptingSendsLaunchesToTheNextOne) {
   SingleLaunch first(kSignature);
   ASSERT_EQ(first.Start({"velmo"}, inbox.Receiver()), Outcome::kFirstInstance);
   first.SetAccepting(false);
-  ASSERT_TRUE(TestWait([&] { return !fs::exists(first.SocketPath()); })) << "the socket stays";
+  ASSERT_TRUE(Eventually([&] { return !fs::exists(first.SocketPath()); })) << "the socket stays";
   EXPECT_EQ(SingleLaunch::HandOver(first.SocketPath(), {"velmo", "mailto:while-quitting"}, 500),
             B_ENTRY_NOT_FOUND);
   first.SetAccepting(true);
-  ASSERT_TRUE(TestWait([&] { return fs::exists(first.SocketPath()); })) << "the socket does not come back";
+  ASSERT_TRUE(Eventually([&] { return fs::exists(first.SocketPath()); })) << "the socket does not come back";
   EXPECT_EQ(SingleLaunch::HandOver(first.SocketPath(), {"velmo", "mailto:after"}, 3000), B_OK);
   EXPECT_EQ(inbox.WaitFor(1), (std::vector<Arguments>{{"velmo", "mailto:after"}}));
 }
@@ -434,9 +424,7 @@ TEST(SingleLaunch, AHundredSimultaneousLaunchesLoseNoLink) {
   // ended as the system ends it.
   std::vector<int> statuses(kLaunches, -1);
   size_t ended = 0;
-  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-       ended < kLaunches - 1 && std::chrono::steady_clock::now() < end;
-       std::this_thread::sleep_for(std::chrono::milliseconds(20))) {
+  const bool othersEnded = Eventually([&] {
     for (size_t i = 0; i < kLaunches; i++) {
       int status = 0;
       if (statuses[i] == -1 && waitpid(pids[i], &status, WNOHANG) == pids[i]) {
@@ -444,7 +432,8 @@ TEST(SingleLaunch, AHundredSimultaneousLaunchesLoseNoLink) {
         ended++;
       }
     }
-  }
+    return ended == kLaunches - 1;
+  });
   std::vector<pid_t> owners;
   for (const auto& entry : fs::directory_iterator(output)) {
     const std::string name = entry.path().filename().string();
@@ -456,7 +445,7 @@ TEST(SingleLaunch, AHundredSimultaneousLaunchesLoseNoLink) {
     if (pids[i] != owners[0]) continue;
     EXPECT_EQ(waitpid(pids[i], &statuses[i], 0), pids[i]);
   }
-  EXPECT_EQ(ended, kLaunches - 1) << "launches still running besides the instance";
+  EXPECT_TRUE(othersEnded) << kLaunches - 1 - ended << " launches still running besides the instance";
   const std::vector<std::string> shownLines = ReadLines(output + "/shown");
   const std::set<std::string> shown(shownLines.begin(), shownLines.end());
   size_t refused = 0;

@@ -10,12 +10,12 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <thread>
 
 #include "platform/mail/MsmtpConfig.h"
 #include "platform/mail/NetrcFile.h"
 #include "platform/mail/PasswordCommand.h"
 #include "tests/support/DesktopHome.h"
+#include "tests/support/Eventually.h"
 
 using namespace std::chrono_literals;
 
@@ -30,12 +30,10 @@ bool Running(pid_t pid) {
   return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
 }
 
-// True once the process has ended, within a few seconds: a signal
+// True once the process has ended: a signal
 // reaches it at once, its end a moment later.
 bool EndsSoon(pid_t pid) {
-  const auto until = std::chrono::steady_clock::now() + 10s;
-  while (Running(pid) && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
-  return !Running(pid);
+  return Eventually([&] { return !Running(pid); });
 }
 
 MsmtpAccount Account(const std::string& settings) {

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#include "tests/support/SessionBus.h"
+
+#include <cstdlib>
+
+using namespace std::chrono_literals;
+
+SessionBus::SessionBus() {
+  if (const char* address = getenv("DBUS_SESSION_BUS_ADDRESS")) fSavedAddress = address;
+  fBus = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"});
+  const std::string address = fBus->ReadLine(20s);
+  if (address.empty()) return;
+  setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+  fRunning = true;
+}
+
+SessionBus::~SessionBus() {
+  fBus.reset();
+  if (fSavedAddress) setenv("DBUS_SESSION_BUS_ADDRESS", fSavedAddress->c_str(), 1);
+  else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}

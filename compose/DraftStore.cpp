@@ -71,19 +71,26 @@ status_t DraftStore::Load(const char* id, Draft* draft) const {
   std::string bytes;
   if (status_t status = fFolder.Read(FileName(id), kMaxBytes, &bytes); status != B_OK)
     return status == B_ENTRY_NOT_FOUND ? status : B_BAD_DATA;
+  Draft loaded;
+  if (Decode(bytes, &loaded) != B_OK) return B_BAD_DATA;
+  loaded.id = id;
+  *draft = loaded;
+  return B_OK;
+}
+
+status_t DraftStore::Decode(const std::string& bytes, Draft* draft) {
   BMessage message;
   if (message.Unflatten(bytes.data(), ssize_t(bytes.size())) != B_OK || message.what != kDraftCode ||
       message.FindInt32("version", 0) != kVersion)
     return B_BAD_DATA;
-  Draft loaded;
-  loaded.id = id;
-  if (message.FindString("to", &loaded.to) != B_OK ||
-      message.FindString("subject", &loaded.subject) != B_OK ||
-      message.FindString("text", &loaded.text) != B_OK ||
-      message.FindInt64("saved", 0, &loaded.saved) != B_OK ||
-      message.FindBool("replicant", &loaded.replicant) != B_OK)
+  Draft decoded;
+  if (message.FindString("to", &decoded.to) != B_OK ||
+      message.FindString("subject", &decoded.subject) != B_OK ||
+      message.FindString("text", &decoded.text) != B_OK ||
+      message.FindInt64("saved", 0, &decoded.saved) != B_OK ||
+      message.FindBool("replicant", &decoded.replicant) != B_OK)
     return B_BAD_DATA;
-  *draft = loaded;
+  *draft = decoded;
   return B_OK;
 }
 

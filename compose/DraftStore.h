@@ -53,6 +53,9 @@ class DraftStore {
   // Fills `*draft` from the file of `id`; B_ENTRY_NOT_FOUND, or B_BAD_DATA
   // for a file that is skipped (see above).
   status_t Load(const char* id, Draft* draft) const;
+  // Fills `*draft`, all but its id, from the bytes of a draft file; B_BAD_DATA
+  // (and `*draft` unchanged) for bytes that are not a draft of ours.
+  static status_t Decode(const std::string& bytes, Draft* draft);
   // Removes the draft of `id`; B_OK when there was none.
   status_t Remove(const char* id) const;
   // The readable drafts of main-window forms (replicants' left out),

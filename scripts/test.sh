@@ -28,8 +28,8 @@ if [ -e .format-checked ]; then
   scripts/format.sh --check
 fi
 
-step "fuzz targets, ${FUZZ_SECONDS:-60} s each"
-scripts/fuzz.sh "${FUZZ_SECONDS:-60}"
+step "fuzz targets, ${FUZZ_SECONDS:-60} s each, $jobs at once"
+scripts/fuzz.sh "${FUZZ_SECONDS:-60}" --jobs "$jobs"
 
 step "address and undefined-behaviour sanitizers"
 scripts/build.sh build-asan -DVELMO_WERROR=ON -DVELMO_SANITIZE=address,undefined -DVELMO_BENCH=OFF

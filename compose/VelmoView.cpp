@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <optional>
 
 #include "app/CommandCodes.h"
 #include "app/ServerList.h"
@@ -12,11 +11,11 @@
 #include "compose/PeopleFolder.h"
 #include "compose/PeopleReader.h"
 #include "compose/RecipientMenu.h"
+#include "delivery/DeliveryJob.h"
 #include "delivery/Encodings.h"
 #include "delivery/MessageStamp.h"
 #include "delivery/OutgoingMail.h"
 #include "delivery/SecureSession.h"
-#include "delivery/VelmoConnection.h"
 #include "packaging/velmo_version.h"
 #include "platform/interface/BAlert.h"
 #include "platform/interface/BButton.h"
@@ -75,6 +74,27 @@ BString UnconvertibleText(int32 count, int32 encoding) {
        << EncodingLabel[encoding] << ".\n\nSend the mail as UTF-8, which can write every character?";
   return text;
 }
+
+// Shows a delivery's steps in the status bar as they begin, and keeps a
+// password the user asked to remember once the server took it.
+class StatusBarListener : public DeliveryListener {
+ public:
+  StatusBarListener(BStatusBar* bar, const MsmtpAccount* account, const SecretText& password, bool remember)
+      : fBar(bar), fAccount(account), fPassword(password), fRemember(remember) {}
+
+  void Progress(const DeliveryEvent& event) override {
+    fBar->Update(event.kind == DeliveryEvent::kStep ? kStep : 0, event.text.c_str(), event.trailing.c_str());
+  }
+  void LoggedIn() override {
+    if (fRemember) Keyring::Store(fAccount->host, fAccount->user, fPassword);
+  }
+
+ private:
+  BStatusBar* fBar;
+  const MsmtpAccount* fAccount;
+  const SecretText& fPassword;
+  bool fRemember;
+};
 
 }  // namespace
 
@@ -500,62 +520,29 @@ bool VelmoView::SendRequested() {
   const MsmtpAccount* account = accounts.Find(fServerField->Text(), port);
   if (account != nullptr && !account->Secured()) account = nullptr;
 
-  auto connection = std::make_unique<VelmoConnection>(fServerField->Text(), port);
   fStatusBar->SetBarColor(kWorkingColor);
   fStatusBar->Reset("Sending message", "");
-
-  auto fail = [this](const char* text) {
-    StatusError(text);
-    return false;
-  };
-  auto serverFailure = [this, &connection]() {
-    if (connection->ServerClosed()) return SendFailure("The server closed the connection");
-    StatusError("Message error from server");
-    MsgErreur(connection->LastReply().String());
-    return false;
-  };
-
   SecretText password;
   bool remember = false;
   if (account != nullptr && !FindPassword(*account, &password, &remember)) return false;
-  std::optional<SecureSession> session;
-  if (account != nullptr) session.emplace(connection.get(), *account);
-  auto sessionFailure = [this, &session, &serverFailure]() {
-    return session->Failure().empty() ? serverFailure() : SendFailure(session->Failure());
-  };
 
-  fStatusBar->Update(kStep, "", "Resolving host");
-  if (!connection->Exists() || !connection->Worked()) return fail("Unable to resolve host");
-  if (!connection->Create()) return fail("Can't create socket");
-  fStatusBar->Update(kStep, "", "Connecting host");
-  if (!connection->Connect()) return fail("Connection to host failed");
-  if (session && !session->SecureFirst()) return sessionFailure();
-  if (connection->ReceiveData() < 0)
-    return connection->ServerClosed() ? serverFailure() : fail("The server is mute");
+  const DeliveryJob::Message message{mail.Sender(), mail.Recipients(), mail.Header(MessageStamp::Now()),
+                                     mail.Body(), mail.QuotedPrintable()};
+  StatusBarListener listener(fStatusBar, account, password, remember);
+  DeliveryJob job(fServerField->Text(), port, message, account, account ? &password : nullptr);
+  return ShowOutcome(job.Run(listener));
+}
 
-  fStatusBar->Update(kStep, "", session ? "EHLO" : "HELO");
-  if (session) {
-    if (!session->Open([this](const char* step) { fStatusBar->Update(0, "", step); }, password))
-      return sessionFailure();
-    if (remember) Keyring::Store(account->host, account->user, password);
-    password.Clear();
-  } else if (!connection->Identify()) {
-    return serverFailure();
+bool VelmoView::ShowOutcome(const DeliveryOutcome& outcome) {
+  if (outcome.Sent()) {
+    fStatusBar->SetBarColor(kSuccessColor);
+    fStatusBar->Update(kStep, "", "Your Email has been sent");
+    return true;
   }
-  fStatusBar->Update(kStep, "", "MAIL FROM");
-  if (!connection->SendExpd(mail.Sender().c_str())) return serverFailure();
-  fStatusBar->Update(kStep, "", "RCPT TO");
-  for (const std::string& recipient : mail.Recipients())
-    if (!connection->SendDest(recipient.c_str())) return serverFailure();
-  fStatusBar->Update(kStep, "", "DATA");
-  if (!connection->SendData(mail.Header(MessageStamp::Now()), mail.Body(), mail.QuotedPrintable()))
-    return serverFailure();
-  fStatusBar->Update(kStep, "", "QUIT");
-  connection->Quit();
-
-  fStatusBar->SetBarColor(kSuccessColor);
-  fStatusBar->Update(kStep, "", "Your Email has been sent");
-  return true;
+  if (outcome.alert == DeliveryOutcome::kFailureText) return SendFailure(outcome.text);
+  StatusError(outcome.text.c_str());
+  if (outcome.alert == DeliveryOutcome::kServerReply) MsgErreur(outcome.reply.c_str());
+  return false;
 }
 
 bool VelmoView::FindPassword(const MsmtpAccount& account, SecretText* password, bool* remember) {

@@ -19,6 +19,7 @@
 #include "platform/support/BString.h"
 
 class BDragger;
+struct DeliveryOutcome;
 class BMenu;
 class DraftKeeper;
 class OutgoingMail;
@@ -171,6 +172,9 @@ class VelmoView : public BView {
   // A failure that is no reply of the server: the status bar and a stop
   // alert show text. Returns false.
   bool SendFailure(const std::string& text);
+  // The end of a delivery in the status bar, and an alert where the
+  // outcome asks for one (returning when it is closed). True when sent.
+  bool ShowOutcome(const DeliveryOutcome& outcome);
 
   bool ReadyToSend(OutgoingMail& mail);
   // Shows text as the end of a send that never started; returns false.

@@ -50,6 +50,7 @@ bool VelmoConnection::Connect() {
   // asked for a password in between.
   fWorked = fEndpoint->Connect(fAddress,
                                Clock::now() + (BNetEndpoint::DefaultConnectTimeout() - fLookupTime)) == B_OK;
+  fBroken |= !fWorked;
   return fWorked;
 }
 
@@ -85,6 +86,7 @@ int32 VelmoConnection::ReceiveData() {
   if (fServerClosed) result = B_CONNECTION_CLOSED;
   if (reader.Taken() > 0) fLastReply.SetTo(reader.Kept().data(), int32(reader.Kept().size()));
   fWorked = result > 0;
+  fBroken |= !fWorked;
   return fWorked ? int32(std::min<size_t>(reader.Taken(), INT32_MAX)) : result;
 }
 
@@ -135,7 +137,10 @@ bool VelmoConnection::Ehlo() {
 bool VelmoConnection::SecureNow(const TlsChannel::Options& options) {
   assert(fEndpoint);
   fExtensions.clear();
-  fWorked = fEndpoint->StartTls(options) == B_OK;
+  const status_t secured = fEndpoint->StartTls(options);
+  fWorked = secured == B_OK;
+  fCertificateRefused = secured == B_NOT_ALLOWED;
+  fBroken |= !fWorked;
   return fWorked;
 }
 
@@ -150,6 +155,7 @@ int32 VelmoConnection::SendSecret(const SecretText& line) {
   text.append(line.Text()).append("\r\n");
   const int32 sent = fEndpoint->Send(text.data(), text.size());
   wipe_text(&text);
+  fBroken |= sent < 0;
   return sent;
 }
 
@@ -157,7 +163,9 @@ int32 VelmoConnection::SendLine(const char* command) {
   assert(fEndpoint);
   BString line(command);
   line.RemoveAll('\r').RemoveAll('\n').Append("\r\n");
-  return fEndpoint->Send(line.String(), size_t(line.Length()));
+  const int32 sent = fEndpoint->Send(line.String(), size_t(line.Length()));
+  fBroken |= sent < 0;
+  return sent;
 }
 
 int32 VelmoConnection::SendBlock(DataStream& message) {
@@ -165,6 +173,7 @@ int32 VelmoConnection::SendBlock(DataStream& message) {
   int64 sent = 0;
   for (std::string_view piece = message.Next(); !piece.empty(); piece = message.Next()) {
     const int32 result = fEndpoint->Send(piece.data(), piece.size());
+    fBroken |= result < 0;
     if (result < 0) return result;
     sent += result;
   }

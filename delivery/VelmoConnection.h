@@ -70,6 +70,10 @@ class VelmoConnection {
   // True when the latest ReceiveData (also inside the command operations)
   // met the end of the stream before its reply was complete.
   bool ServerClosed() const { return fServerClosed; }
+  // True once a connect, a send, a receive or a handshake has failed or
+  // met the end of the stream: the conversation is out of step and can
+  // take no further command, not even QUIT. Never false again.
+  bool Broken() const { return fBroken; }
 
   // "HELO" and this program's fixed host name; true on a "250" reply.
   bool Identify();
@@ -101,6 +105,9 @@ class VelmoConnection {
   // then says in words why not.
   bool SecureNow(const TlsChannel::Options& options);
   std::string TlsFailure() const;
+  // True when the latest SecureNow failed because the server's
+  // certificate was refused (untrusted, or for another host).
+  bool CertificateRefused() const { return fCertificateRefused; }
   // Sends line and CR LF without keeping a copy: for the lines of a
   // login. Returns as SendLine.
   int32 SendSecret(const SecretText& line);
@@ -132,6 +139,8 @@ class VelmoConnection {
   std::unique_ptr<BNetEndpoint> fEndpoint;
   bool fWorked;
   bool fServerClosed = false;
+  bool fBroken = false;
+  bool fCertificateRefused = false;
   BString fLastReply;
   std::vector<std::string> fExtensions;
 };

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+#include "delivery/DeliveryJob.h"
+
+DeliveryJob::DeliveryJob(std::string host, uint16 port, const Message& message, const MsmtpAccount* account,
+                         const SecretText* password)
+    : fHost(std::move(host)), fPort(port), fMessage(message), fAccount(account), fPassword(password) {}
+
+DeliveryOutcome DeliveryJob::Run(DeliveryListener& listener) {
+  fListener = &listener;
+  fConnection = std::make_unique<VelmoConnection>(fHost.c_str(), fPort);
+  if (fAccount != nullptr) fSession.emplace(fConnection.get(), *fAccount);
+  const bool sent = Converse();
+  fSession.reset();
+  fConnection.reset();
+  return sent ? DeliveryOutcome() : fOutcome;
+}
+
+bool DeliveryJob::Converse() {
+  VelmoConnection& connection = *fConnection;
+  Step("Resolving host");
+  if (!connection.Exists() || !connection.Worked())
+    return Fail(DeliveryOutcome::kFailedForNow, "Unable to resolve host");
+  if (!connection.Create()) return Fail(DeliveryOutcome::kFailedForNow, "Can't create socket");
+  Step("Connecting host");
+  if (!connection.Connect()) return Fail(DeliveryOutcome::kFailedForNow, "Connection to host failed");
+  if (fSession && !fSession->SecureFirst()) return SessionFailure();
+  // The greeting's code is not judged: a server that refuses says so again
+  // to the first command.
+  if (connection.ReceiveData() < 0)
+    return connection.ServerClosed() ? ServerFailure()
+                                     : Fail(DeliveryOutcome::kFailedForNow, "The server is mute");
+  Step(fSession ? "EHLO" : "HELO");
+  return Open() && Transfer();
+}
+
+bool DeliveryJob::Open() {
+  if (!fSession) return fConnection->Identify() || ServerFailure();
+  const SecretText none;
+  if (!fSession->Open([this](const char* step) { Detail(step); }, fPassword ? *fPassword : none))
+    return SessionFailure();
+  if (fSession->NeedsPassword()) fListener->LoggedIn();
+  return true;
+}
+
+bool DeliveryJob::Transfer() {
+  VelmoConnection& connection = *fConnection;
+  Step("MAIL FROM");
+  if (!connection.SendExpd(fMessage.sender.c_str())) return ServerFailure();
+  Step("RCPT TO");
+  for (const std::string& recipient : fMessage.recipients)
+    if (!connection.SendDest(recipient.c_str())) return ServerFailure();
+  Step("DATA");
+  if (!connection.SendData(fMessage.header, fMessage.body, fMessage.quotedPrintable)) return ServerFailure();
+  Step("QUIT");
+  connection.Quit();  // the message is taken: the reply changes nothing
+  return true;
+}
+
+void DeliveryJob::Step(const char* name) { fListener->Progress({DeliveryEvent::kStep, "", name}); }
+
+void DeliveryJob::Detail(const char* name) { fListener->Progress({DeliveryEvent::kDetail, "", name}); }
+
+bool DeliveryJob::Fail(DeliveryOutcome::Result result, std::string text, DeliveryOutcome::Alert alert) {
+  fOutcome.result = result;
+  fOutcome.text = std::move(text);
+  fOutcome.alert = alert;
+  return false;
+}
+
+// The reply shown is the last one received: the refusal itself when the
+// server answered, the one before when this command's own send or receive
+// failed.
+bool DeliveryJob::ServerFailure() {
+  const VelmoConnection& connection = *fConnection;
+  if (connection.ServerClosed())
+    return Fail(DeliveryOutcome::kFailedForNow, "The server closed the connection",
+                DeliveryOutcome::kFailureText);
+  fOutcome.reply = connection.LastReply().String();
+  // RFC 5321 4.2.1: 4yz is a transient failure, 5yz a permanent one; any
+  // other code where this one was due is no better than a refusal.
+  const bool transient = connection.Broken() || fOutcome.reply[0] == '4';
+  return Fail(transient ? DeliveryOutcome::kFailedForNow : DeliveryOutcome::kFailedForGood,
+              "Message error from server", DeliveryOutcome::kServerReply);
+}
+
+// A failure of the secured opening in its own words: the handshake's (the
+// certificate refused is for good, a connection that failed during it is
+// for now), or what the account needs and the server does not offer.
+bool DeliveryJob::SessionFailure() {
+  if (fSession->Failure().empty()) return ServerFailure();
+  const bool transient = fConnection->Broken() && !fConnection->CertificateRefused();
+  return Fail(transient ? DeliveryOutcome::kFailedForNow : DeliveryOutcome::kFailedForGood,
+              fSession->Failure(), DeliveryOutcome::kFailureText);
+}

@@ -17,6 +17,9 @@ DeliveryOutcome DeliveryJob::Run(DeliveryListener& listener) {
 
 bool DeliveryJob::Converse() {
   VelmoConnection& connection = *fConnection;
+  if (fAccount != nullptr && !SecureSession::Refusal(*fAccount).empty())
+    return Fail(DeliveryOutcome::kFailedForGood, SecureSession::Refusal(*fAccount),
+                DeliveryOutcome::kFailureText);
   Step("Resolving host");
   if (!connection.Exists() || !connection.Worked())
     return Fail(DeliveryOutcome::kFailedForNow, "Unable to resolve host");

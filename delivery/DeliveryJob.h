@@ -41,10 +41,10 @@ class DeliveryJob {
   // host: the server's name or numeric address; port: its TCP port.
   // message: kept by the caller while the job runs. account: the msmtp
   // account whose TLS and login the conversation uses (Secured()), or
-  // nullptr for the plain conversation; the caller has checked it with
-  // SecureSession::Refusal. password: the account's password when it logs
-  // in, else nullptr. The caller keeps account and password while the job
-  // runs.
+  // nullptr for the plain conversation; one that SecureSession::Refusal
+  // refuses fails for good before anything goes out. password: the
+  // account's password when it logs in, else nullptr. The caller keeps
+  // account and password while the job runs.
   DeliveryJob(std::string host, uint16 port, const Message& message, const MsmtpAccount* account = nullptr,
               const SecretText* password = nullptr);
   DeliveryJob(const DeliveryJob&) = delete;

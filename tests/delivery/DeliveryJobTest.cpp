@@ -1,0 +1,367 @@
+// SPDX-License-Identifier: MIT
+// The delivery job's conversations, whole: against the scripted server
+// (every byte the client sent) for the plain conversation and for each
+// failure, and against Debian's aiosmtpd for STARTTLS and TLS from the
+// first byte (every line it read, after TLS).
+#include "delivery/DeliveryJob.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "delivery/Encodings.h"
+#include "delivery/OutgoingMail.h"
+#include "platform/mail/MsmtpConfig.h"
+#include "platform/net/BNetEndpoint.h"
+#include "tests/support/RealSmtpServer.h"
+#include "tests/support/RefusingPort.h"
+#include "tests/support/ScriptedSmtpServer.h"
+#include "tests/support/TestCertificates.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr char kUser[] = "me@provider.example";
+constexpr char kPassword[] = "correct horse";
+const MessageStamp kStamp(1797925364, 3600, "20261222084244.0123456789abcdef");
+
+// Every event of a job as "step NAME" or "detail NAME", and the logins.
+class RecordingListener : public DeliveryListener {
+ public:
+  void Progress(const DeliveryEvent& event) override {
+    EXPECT_EQ(event.text, "");
+    events.push_back((event.kind == DeliveryEvent::kStep ? "step " : "detail ") + event.trailing);
+  }
+  void LoggedIn() override { logins++; }
+
+  std::vector<std::string> events;
+  int logins = 0;
+};
+
+// The one mail of these tests, with the message OutgoingMail makes of it.
+struct TestMail {
+  explicit TestMail(const char* body = "Hi!\nBye", const char* to = "you@example.net")
+      : mail("me@example.org", to, "Hello", body, kNoConversionIndex),
+        message{mail.Sender(), mail.Recipients(), mail.Header(kStamp), mail.Body(), mail.QuotedPrintable()} {}
+  OutgoingMail mail;
+  DeliveryJob::Message message;
+};
+
+// The one account of an msmtp file: `settings` lines after host and port.
+MsmtpAccount Account(uint16 port, const std::string& settings) {
+  MsmtpConfig config = MsmtpConfig::FromText("account test\nhost 127.0.0.1\nport " + std::to_string(port) +
+                                             "\nuser " + kUser + "\n" + settings);
+  EXPECT_EQ(config.Accounts().size(), 1u);
+  return config.Accounts().at(0);
+}
+
+const std::vector<std::string> kPlainSteps = {"step Resolving host",
+                                              "step Connecting host",
+                                              "step HELO",
+                                              "step MAIL FROM",
+                                              "step RCPT TO",
+                                              "step DATA",
+                                              "step QUIT"};
+
+class DeliveryJobTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    BNetEndpoint::SetDefaultTimeouts(BNetEndpoint::kConnectTimeout, BNetEndpoint::kReceiveTimeout);
+  }
+};
+
+TEST_F(DeliveryJobTest, ThePlainConversationByteForByte) {
+  ScriptedSmtpServer server(SmtpScript::Successful());
+  const TestMail mail("Hi!\n.dot");
+  RecordingListener listener;
+  const DeliveryOutcome outcome = DeliveryJob("127.0.0.1", server.Port(), mail.message).Run(listener);
+  EXPECT_TRUE(outcome.Sent());
+  EXPECT_EQ(outcome.text, "");
+  EXPECT_EQ(listener.events, kPlainSteps);
+  EXPECT_EQ(listener.logins, 0);
+  EXPECT_EQ(server.Received(),
+            "HELO velmo.localdomain\r\n"
+            "MAIL FROM:<me@example.org>\r\n"
+            "RCPT TO:<you@example.net>\r\n"
+            "DATA\r\n" +
+                mail.mail.Header(kStamp) +
+                "Hi!\r\n"
+                "..dot\r\n"
+                ".\r\n"
+                "QUIT\r\n");
+}
+
+// Each step's failure, on the plain conversation: its class, the words
+// the window shows, and the server's own.
+TEST_F(DeliveryJobTest, EveryFailureLandsInItsClassWithTheServersWords) {
+  BNetEndpoint::SetDefaultTimeouts(2s, 300ms);
+  using R = DeliveryOutcome::Result;
+  using A = DeliveryOutcome::Alert;
+  const R now = DeliveryOutcome::kFailedForNow;
+  const R good = DeliveryOutcome::kFailedForGood;
+  const char* error = "Message error from server";
+  const char* closed = "The server closed the connection";
+  auto refusing = [](SmtpScript::Command step, const char* reply) {
+    return SmtpScript::SuccessfulUntil(step).Send(reply).AwaitLine();
+  };
+  struct Case {
+    const char* what;
+    SmtpScript script;
+    const char* host;  // "" for the scripted server
+    bool closedPort;
+    R result;
+    const char* text;
+    A alert;
+    const char* reply;  // the server's words the outcome carries
+    size_t steps;       // events before the failure
+  };
+  const Case cases[] = {
+      {"unresolvable host", {}, "nohost.invalid", false, now, "Unable to resolve host", A::kNoAlert, "", 1},
+      {"connection refused", {}, "", true, now, "Connection to host failed", A::kNoAlert, "", 2},
+      {"mute server", {}, "", false, now, "The server is mute", A::kNoAlert, "", 2},
+      {"closed at once", SmtpScript().Close(), "", false, now, closed, A::kFailureText, "", 2},
+      {"reset at once", SmtpScript().Reset(), "", false, now, "The server is mute", A::kNoAlert, "", 2},
+      {"HELO refused for good", refusing(SmtpScript::kHelo, "501 5.5.4 bad\r\n"), "", false, good, error,
+       A::kServerReply, "501 5.5.4 bad\r\n", 3},
+      {"HELO refused for now", refusing(SmtpScript::kHelo, "421 4.3.2 busy\r\n"), "", false, now, error,
+       A::kServerReply, "421 4.3.2 busy\r\n", 3},
+      {"MAIL FROM refused for good", refusing(SmtpScript::kMailFrom, "553 5.1.8 no\r\n"), "", false, good,
+       error, A::kServerReply, "553 5.1.8 no\r\n", 4},
+      {"MAIL FROM refused for now", refusing(SmtpScript::kMailFrom, "451 4.3.0 later\r\n"), "", false, now,
+       error, A::kServerReply, "451 4.3.0 later\r\n", 4},
+      {"closed after MAIL FROM", SmtpScript::SuccessfulUntil(SmtpScript::kMailFrom).Close(), "", false, now,
+       closed, A::kFailureText, "", 4},
+      {"reset after MAIL FROM", SmtpScript::SuccessfulUntil(SmtpScript::kMailFrom).Reset(), "", false, now,
+       error, A::kServerReply, "250 test.example\r\n", 4},
+      {"silence after MAIL FROM", SmtpScript::SuccessfulUntil(SmtpScript::kMailFrom), "", false, now, error,
+       A::kServerReply, "250 test.example\r\n", 4},
+      {"RCPT TO refused for good",
+       refusing(SmtpScript::kRcptTo, "550-5.1.1 no such user\r\n550 5.1.1 try again\r\n"), "", false, good,
+       error, A::kServerReply, "550-5.1.1 no such user\r\n550 5.1.1 try again\r\n", 5},
+      {"RCPT TO refused for now", refusing(SmtpScript::kRcptTo, "450 4.2.1 mailbox busy\r\n"), "", false, now,
+       error, A::kServerReply, "450 4.2.1 mailbox busy\r\n", 5},
+      {"DATA refused", refusing(SmtpScript::kData, "554 5.5.1 no data\r\n"), "", false, good, error,
+       A::kServerReply, "554 5.5.1 no data\r\n", 6},
+      {"DATA answered with another code", refusing(SmtpScript::kData, "250 go on\r\n"), "", false, good,
+       error, A::kServerReply, "250 go on\r\n", 6},
+      {"message refused for good", refusing(SmtpScript::kMessage, "552 5.3.4 too big\r\n"), "", false, good,
+       error, A::kServerReply, "552 5.3.4 too big\r\n", 6},
+      {"message refused for now", refusing(SmtpScript::kMessage, "452 4.3.1 full\r\n"), "", false, now, error,
+       A::kServerReply, "452 4.3.1 full\r\n", 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedSmtpServer server(c.script);
+    const RefusingPort refusingPort;
+    const TestMail mail;
+    RecordingListener listener;
+    const DeliveryOutcome outcome =
+        DeliveryJob(*c.host ? c.host : "127.0.0.1", c.closedPort ? refusingPort.Port() : server.Port(),
+                    mail.message)
+            .Run(listener);
+    EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(outcome.text, c.text);
+    EXPECT_EQ(outcome.alert, c.alert);
+    EXPECT_EQ(outcome.reply, c.reply);
+    EXPECT_EQ(listener.events,
+              std::vector<std::string>(kPlainSteps.begin(), kPlainSteps.begin() + long(c.steps)));
+  }
+}
+
+class SecuredDeliveryJob : public DeliveryJobTest {
+ protected:
+  void SetUp() override { ASSERT_TRUE(fCertificates.Ready()) << "openssl could not make the certificates"; }
+
+  RealSmtpServer::Security Server(bool implicitTls, const char* methods = "PLAIN,LOGIN") const {
+    RealSmtpServer::Security security;
+    security.methods = methods;
+    security.certificate = fCertificates.ServerCertificate();
+    security.key = fCertificates.ServerKey();
+    security.implicitTls = implicitTls;
+    security.user = kUser;
+    security.password = kPassword;
+    return security;
+  }
+  std::string Trust() const { return "tls_trust_file " + fCertificates.CaFile() + "\n"; }
+
+  TestCertificates fCertificates;
+};
+
+// The lines of the message as aiosmtpd reads them: each CR LF line of
+// the DATA, dot-stuffed, and the end marker.
+std::vector<std::string> DataLines(const std::string& data) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < data.size();) {
+    const size_t end = data.find("\r\n", at);
+    lines.push_back(data.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+TEST_F(SecuredDeliveryJob, StartTlsAndTlsConversationsLineForLine) {
+  struct Case {
+    const char* what;
+    bool implicitTls;
+    const char* settings;
+    std::vector<std::string> opening;  // what the server reads before MAIL FROM
+    std::vector<std::string> details;
+  };
+  const std::string plain = "AUTH PLAIN AG1lQHByb3ZpZGVyLmV4YW1wbGUAY29ycmVjdCBob3JzZQ==";
+  const Case cases[] = {
+      {"STARTTLS",
+       false,
+       "tls on\nauth on\n",
+       {"EHLO velmo.localdomain", "STARTTLS", "EHLO velmo.localdomain", plain},
+       {"detail STARTTLS", "detail EHLO", "detail AUTH"}},
+      {"TLS from the first byte",
+       true,
+       "tls on\ntls_starttls off\nauth on\n",
+       {"EHLO velmo.localdomain", plain},
+       {"detail AUTH"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RealSmtpServer server(Server(c.implicitTls));
+    ASSERT_NE(server.Port(), 0) << "aiosmtpd did not start";
+    const MsmtpAccount account = Account(server.Port(), Trust() + c.settings);
+    const SecretText password(kPassword);
+    const TestMail mail("Hi!\n.dot");
+    RecordingListener listener;
+    const DeliveryOutcome outcome =
+        DeliveryJob("127.0.0.1", server.Port(), mail.message, &account, &password).Run(listener);
+    EXPECT_TRUE(outcome.Sent()) << outcome.text << outcome.reply;
+    EXPECT_EQ(listener.logins, 1);
+    std::vector<std::string> events = {"step Resolving host", "step Connecting host", "step EHLO"};
+    events.insert(events.end(), c.details.begin(), c.details.end());
+    events.insert(events.end(), {"step MAIL FROM", "step RCPT TO", "step DATA", "step QUIT"});
+    EXPECT_EQ(listener.events, events);
+
+    std::vector<std::string> lines = c.opening;
+    lines.insert(lines.end(), {"MAIL FROM:<me@example.org>", "RCPT TO:<you@example.net>", "DATA"});
+    const std::vector<std::string> data = DataLines(mail.mail.Header(kStamp) + "Hi!\r\n..dot\r\n.\r\n");
+    lines.insert(lines.end(), data.begin(), data.end());
+    lines.push_back("QUIT");
+    ASSERT_TRUE(server.WaitForMessage(0).found);
+    EXPECT_EQ(server.Lines(), lines);
+  }
+}
+
+TEST_F(SecuredDeliveryJob, SecuredFailuresLandInTheirClass) {
+  BNetEndpoint::SetDefaultTimeouts(2s, 2s);
+  struct Case {
+    const char* what;
+    std::string settings;
+    const char* password;
+    DeliveryOutcome::Result result;
+    const char* text;
+    DeliveryOutcome::Alert alert;
+    const char* replyStart;
+    std::vector<std::string> lines;       // what the server read
+    const char* methods = "PLAIN,LOGIN";  // the server offers
+  };
+  const Case cases[] = {
+      {"untrusted certificate",
+       "tls_trust_file " + fCertificates.OtherCaFile() + "\ntls on\nauth on\n",
+       kPassword,
+       DeliveryOutcome::kFailedForGood,
+       "The certificate of 127.0.0.1 is not trusted",
+       DeliveryOutcome::kFailureText,
+       "",
+       {"EHLO velmo.localdomain", "STARTTLS"}},
+      {"login refused",
+       Trust() + "tls on\nauth on\n",
+       "wrong",
+       DeliveryOutcome::kFailedForGood,
+       "Message error from server",
+       DeliveryOutcome::kServerReply,
+       "535",
+       {"EHLO velmo.localdomain", "STARTTLS", "EHLO velmo.localdomain",
+        "AUTH PLAIN AG1lQHByb3ZpZGVyLmV4YW1wbGUAd3Jvbmc="}},
+      {"no login the server offers",
+       Trust() + "tls on\nauth plain\n",
+       kPassword,
+       DeliveryOutcome::kFailedForGood,
+       "The server 127.0.0.1 offers no login Velmo speaks (it offers: LOGIN)",
+       DeliveryOutcome::kFailureText,
+       "",
+       {"EHLO velmo.localdomain", "STARTTLS", "EHLO velmo.localdomain"},
+       "LOGIN"},
+      {"a login the program does not speak",
+       Trust() + "tls on\nauth cram-md5\n",
+       kPassword,
+       DeliveryOutcome::kFailedForGood,
+       "Velmo cannot log in with cram-md5 (account test)",
+       DeliveryOutcome::kFailureText,
+       "",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RealSmtpServer server(Server(false, c.methods));
+    ASSERT_NE(server.Port(), 0);
+    const MsmtpAccount account = Account(server.Port(), c.settings);
+    const SecretText password(c.password);
+    const TestMail mail;
+    RecordingListener listener;
+    const DeliveryOutcome outcome =
+        DeliveryJob("127.0.0.1", server.Port(), mail.message, &account, &password).Run(listener);
+    EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(outcome.text, c.text);
+    EXPECT_EQ(outcome.alert, c.alert);
+    EXPECT_EQ(outcome.reply.substr(0, 3), c.replyStart) << outcome.reply;
+    EXPECT_EQ(listener.logins, 0);
+    EXPECT_FALSE(server.WaitForMessage(0, 0ms).found);
+    EXPECT_EQ(server.Lines(), c.lines);
+  }
+}
+
+// What aiosmtpd never does: a server without STARTTLS, and one that stops
+// in the middle of the handshake.
+TEST_F(SecuredDeliveryJob, AServerWithoutTlsFailsForGoodAndOneThatStopsForNow) {
+  BNetEndpoint::SetDefaultTimeouts(2s, 300ms);
+  const char kGreeting[] = "220 test.example ESMTP\r\n";
+  struct Case {
+    const char* what;
+    SmtpScript script;
+    DeliveryOutcome::Result result;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"no STARTTLS offered",
+       SmtpScript().Send(kGreeting).AwaitLine().Send("250-test.example\r\n250 AUTH PLAIN LOGIN\r\n"),
+       DeliveryOutcome::kFailedForGood, "The server 127.0.0.1 does not offer STARTTLS"},
+      {"silence after STARTTLS",
+       SmtpScript()
+           .Send(kGreeting)
+           .AwaitLine()
+           .Send("250-test.example\r\n250 STARTTLS\r\n")
+           .AwaitLine()
+           .Send("220 go ahead\r\n"),
+       DeliveryOutcome::kFailedForNow, "127.0.0.1 did not complete the secure connection in time"},
+      {"STARTTLS refused for now",
+       SmtpScript()
+           .Send(kGreeting)
+           .AwaitLine()
+           .Send("250-test.example\r\n250 STARTTLS\r\n")
+           .AwaitLine()
+           .Send("454 4.7.0 TLS not available\r\n"),
+       DeliveryOutcome::kFailedForNow, "Message error from server"},
+  };
+  BNetEndpoint::SetDefaultTimeouts(300ms, 300ms);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedSmtpServer server(c.script);
+    const MsmtpAccount account = Account(server.Port(), Trust() + "tls on\n");
+    const TestMail mail;
+    RecordingListener listener;
+    const DeliveryOutcome outcome =
+        DeliveryJob("127.0.0.1", server.Port(), mail.message, &account).Run(listener);
+    EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(outcome.text, c.text);
+  }
+}
+
+}  // namespace

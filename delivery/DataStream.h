@@ -3,9 +3,9 @@
 // 4.1.1.4): the header block as given; then the body, every line end of
 // which (LF, CR LF or a bare CR) goes out as CR LF, in quoted-printable
 // when asked (RFC 2045 6.7); one more dot on every line that begins with
-// one; and the end-of-data marker, CR LF "." CR LF, whose CR LF ends the
-// body's last line, so a body that ends with a line end gains an empty
-// line, as it always has.
+// one; and the end-of-data marker: "." CR LF after a body that ends with
+// a line end, else CR LF "." CR LF, whose CR LF ends the body's last line
+// (also after an empty body, which so keeps one empty line).
 //
 // The bytes come in pieces of bounded size, made from the body in one
 // pass as they are asked for, so a large message is never copied whole.
@@ -42,6 +42,10 @@ class DataStream {
   void FillQuotedPrintable();
   void PutEncoded(const char* bytes, size_t length);
 
+  // Appends the marker, shortened after a body that ended its last line.
+  void PutEndOfData();
+
+  const char* const fBegin;
   const char* fAt;
   const char* fEnd;
   bool fQuotedPrintable;

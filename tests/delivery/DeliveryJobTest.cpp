@@ -364,4 +364,17 @@ TEST_F(SecuredDeliveryJob, AServerWithoutTlsFailsForGoodAndOneThatStopsForNow) {
   }
 }
 
+// What a real server stores of a text that ends its last line: that line,
+// and no empty line more.
+TEST_F(DeliveryJobTest, ATextThatEndsALineArrivesAsTyped) {
+  RealSmtpServer server;
+  ASSERT_NE(server.Port(), 0) << "aiosmtpd did not start";
+  const TestMail mail("one line\n");
+  RecordingListener listener;
+  EXPECT_TRUE(DeliveryJob("127.0.0.1", server.Port(), mail.message).Run(listener).Sent());
+  const RealSmtpServer::Message stored = server.WaitForMessage(0);
+  ASSERT_TRUE(stored.found);
+  EXPECT_EQ(stored.data, mail.mail.Header(kStamp) + "one line\r\n");
+}
+
 }  // namespace

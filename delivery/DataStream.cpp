@@ -70,6 +70,7 @@ std::string_view DataStream::Next() {
   // The marker goes in the same piece as the end of the text, so that it
   // leaves in the same write (no wait for the peer's delayed ACK).
   if (fAt == fEnd) PutEndOfData();
+  fTotal += fPiece.size();
   return fPiece;
 }
 
@@ -81,6 +82,17 @@ void DataStream::PutEndOfData() {
   const std::string_view marker = lineEnded ? kEndOfDataAfterLine : kEndOfData;
   fPiece += marker;
   fDone = true;
+}
+
+void DataStream::PutStuffingDot() {
+  fPiece += '.';
+  fStuffed++;
+}
+
+uint64 DataStream::Octets(std::string_view header, std::string_view body, bool quotedPrintable) {
+  DataStream stream(header, body, quotedPrintable);
+  while (!stream.Next().empty()) {}
+  return stream.fTotal - stream.fStuffed - kEndOfDataAfterLine.size();
 }
 
 const char* DataStream::LineEnd() const {
@@ -97,7 +109,7 @@ void DataStream::TakeLineEnd() {
 
 void DataStream::FillPlain() {
   while (fAt < fEnd && fPiece.size() < kPieceSize) {
-    if (fLineStart && *fAt == '.') fPiece += '.';
+    if (fLineStart && *fAt == '.') PutStuffingDot();
     const char* stop = LineEnd();
     const size_t length = std::min(size_t(stop - fAt), kPieceSize - fPiece.size());
     fPiece.append(fAt, length);
@@ -133,7 +145,7 @@ void DataStream::PutEncoded(const char* bytes, size_t length) {
     fLineStart = true;
     fColumn = 0;
   }
-  if (fLineStart && bytes[0] == '.') fPiece += '.';
+  if (fLineStart && bytes[0] == '.') PutStuffingDot();
   fPiece.append(bytes, length);
   fColumn += length;
   fLineStart = false;

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/support/SupportDefs.h"
+
 class DataStream {
  public:
   // About the most bytes one piece holds (a piece may pass it by the few
@@ -28,6 +30,13 @@ class DataStream {
   // The next piece, never empty while bytes remain; empty after the
   // piece that held the marker. Valid until the next call.
   std::string_view Next();
+
+  // The octets of the message as RFC 1870 counts them for SIZE, which are
+  // those the server stores: the header and the body as they go out,
+  // every line ended by CR LF, without the dots added for transparency
+  // and the marker's dot line. Makes the stream once, so it costs a pass
+  // over the body.
+  static uint64 Octets(std::string_view header, std::string_view body, bool quotedPrintable);
 
   // True when body must go as quoted-printable to be 7-bit clean: it has a
   // byte above 127 or a line over 998 bytes (RFC 5322 2.1.1, RFC 2045 2.7).
@@ -44,6 +53,7 @@ class DataStream {
 
   // Appends the marker, shortened after a body that ended its last line.
   void PutEndOfData();
+  void PutStuffingDot();
 
   const char* const fBegin;
   const char* fAt;
@@ -53,5 +63,7 @@ class DataStream {
   size_t fColumn = 0;      // bytes of the current quoted-printable line
   bool fStarted = false;
   bool fDone = false;
+  uint64 fStuffed = 0;  // dots added for transparency, so far
+  uint64 fTotal = 0;    // bytes of every piece so far
   std::string fPiece;
 };

@@ -1,6 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "delivery/DeliveryJob.h"
 
+#include <cstdlib>
+
+#include "delivery/DataStream.h"
+
+namespace {
+
+constexpr char kSizeKeyword[] = "SIZE";
+
+}  // namespace
+
 DeliveryJob::DeliveryJob(std::string host, uint16 port, const Message& message, const MsmtpAccount* account,
                          const SecretText* password)
     : fHost(std::move(host)), fPort(port), fMessage(message), fAccount(account), fPassword(password) {}
@@ -47,8 +57,7 @@ bool DeliveryJob::Open() {
 
 bool DeliveryJob::Transfer() {
   VelmoConnection& connection = *fConnection;
-  Step("MAIL FROM");
-  if (!connection.SendExpd(fMessage.sender.c_str())) return ServerFailure();
+  if (!SendSender()) return false;
   Step("RCPT TO");
   for (const std::string& recipient : fMessage.recipients)
     if (!connection.SendDest(recipient.c_str())) return ServerFailure();
@@ -57,6 +66,34 @@ bool DeliveryJob::Transfer() {
   Step("QUIT");
   connection.Quit();  // the message is taken: the reply changes nothing
   return true;
+}
+
+// A server that states its limit learns the message's size with MAIL
+// FROM, and a message above the limit is not offered at all.
+bool DeliveryJob::SendSender() {
+  const std::optional<uint64> limit = SizeLimit();
+  if (!limit) {
+    Step("MAIL FROM");
+    return fConnection->SendExpd(fMessage.sender.c_str()) || ServerFailure();
+  }
+  const uint64 octets = DataStream::Octets(fMessage.header, fMessage.body, fMessage.quotedPrintable);
+  if (*limit != 0 && octets > *limit) return TooLarge(octets, *limit);
+  Step("MAIL FROM");
+  return fConnection->SendExpd(fMessage.sender.c_str(), octets) || ServerFailure();
+}
+
+std::optional<uint64> DeliveryJob::SizeLimit() const {
+  for (const std::string& extension : fConnection->Extensions()) {
+    if (extension == kSizeKeyword) return 0;
+    if (extension.rfind(std::string(kSizeKeyword) + " ", 0) != 0) continue;
+    // RFC 1870 4: "SIZE" and the limit in octets, 0 for none; a limit
+    // that is no number states none either.
+    const char* digits = extension.c_str() + sizeof kSizeKeyword;
+    char* end = nullptr;
+    const unsigned long long limit = strtoull(digits, &end, 10);
+    return *digits >= '0' && *digits <= '9' && *end == '\0' ? uint64(limit) : 0;
+  }
+  return std::nullopt;
 }
 
 void DeliveryJob::Step(const char* name) { fListener->Progress({DeliveryEvent::kStep, "", name}); }
@@ -94,4 +131,11 @@ bool DeliveryJob::SessionFailure() {
   const bool transient = fConnection->Broken() && !fConnection->CertificateRefused();
   return Fail(transient ? DeliveryOutcome::kFailedForNow : DeliveryOutcome::kFailedForGood,
               fSession->Failure(), DeliveryOutcome::kFailureText);
+}
+
+bool DeliveryJob::TooLarge(uint64 octets, uint64 limit) {
+  return Fail(DeliveryOutcome::kFailedForGood,
+              "The message is " + std::to_string(octets) + " bytes; the server " + fHost + " takes at most " +
+                  std::to_string(limit),
+              DeliveryOutcome::kFailureText);
 }

@@ -2,8 +2,9 @@
 // One delivery of one finished message to one SMTP server: the owner of
 // the whole conversation. It resolves and connects, opens with HELO (the
 // plain conversation) or, through an msmtp account that asks for TLS or a
-// login, with SecureSession's opening; sends MAIL FROM, RCPT TO for each
-// recipient, DATA and QUIT; tells a listener each step as it begins; and
+// login, with SecureSession's opening; sends MAIL FROM (with SIZE where
+// the server's EHLO offers it, RFC 1870), RCPT TO for each recipient,
+// DATA and QUIT; tells a listener each step as it begins; and
 // returns one outcome (DeliveryOutcome). It closes the connection before
 // it returns, so the server is let go before the caller shows a failure.
 //
@@ -58,6 +59,10 @@ class DeliveryJob {
   bool Converse();
   bool Open();
   bool Transfer();
+  bool SendSender();
+  // The message limit the last EHLO reply gave with SIZE (0: none stated);
+  // nothing when it offered no SIZE.
+  std::optional<uint64> SizeLimit() const;
   void Step(const char* name);
   void Detail(const char* name);
   // The failures, each setting fOutcome and returning false.
@@ -65,6 +70,7 @@ class DeliveryJob {
             DeliveryOutcome::Alert alert = DeliveryOutcome::kNoAlert);
   bool ServerFailure();
   bool SessionFailure();
+  bool TooLarge(uint64 octets, uint64 limit);
 
   const std::string fHost;
   const uint16 fPort;

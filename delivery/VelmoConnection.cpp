@@ -98,6 +98,12 @@ bool VelmoConnection::SendExpd(const char* sender) {
   return Transaction((BString(kSenderPrefix) << sender << ">").String()) && IsRecvSuccess("250");
 }
 
+bool VelmoConnection::SendExpd(const char* sender, uint64 octets) {
+  BString command(kSenderPrefix);
+  command << sender << "> SIZE=" << std::to_string(octets).c_str();
+  return Transaction(command.String()) && IsRecvSuccess("250");
+}
+
 bool VelmoConnection::SendDest(const char* recipient) {
   return Transaction((BString(kRecipientPrefix) << recipient << ">").String()) && IsRecvSuccess("250");
 }

@@ -81,6 +81,9 @@ class VelmoConnection {
   // bare address, "" for the null path; the caller has refused one with
   // brackets, and SendLine drops CR and LF.
   bool SendExpd(const char* sender);
+  // As SendExpd, with the SIZE parameter (RFC 1870 6) announcing the
+  // message's octets: "MAIL FROM:<sender> SIZE=octets".
+  bool SendExpd(const char* sender, uint64 octets);
   // "RCPT TO:<recipient>", as SendExpd; true on "250".
   bool SendDest(const char* recipient);
   // DATA, then the message as DataStream makes it from header (whole CR LF

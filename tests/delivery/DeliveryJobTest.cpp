@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -239,14 +240,46 @@ TEST_F(SecuredDeliveryJob, StartTlsAndTlsConversationsLineForLine) {
     events.insert(events.end(), {"step MAIL FROM", "step RCPT TO", "step DATA", "step QUIT"});
     EXPECT_EQ(listener.events, events);
 
+    // aiosmtpd offers SIZE (RFC 1870): MAIL FROM announces the octets
+    // it then stores.
+    const RealSmtpServer::Message stored = server.WaitForMessage(0);
+    ASSERT_TRUE(stored.found);
+    EXPECT_EQ(stored.data, mail.mail.Header(kStamp) + "Hi!\r\n.dot\r\n");
     std::vector<std::string> lines = c.opening;
-    lines.insert(lines.end(), {"MAIL FROM:<me@example.org>", "RCPT TO:<you@example.net>", "DATA"});
+    lines.insert(lines.end(), {"MAIL FROM:<me@example.org> SIZE=" + std::to_string(stored.data.size()),
+                               "RCPT TO:<you@example.net>", "DATA"});
     const std::vector<std::string> data = DataLines(mail.mail.Header(kStamp) + "Hi!\r\n..dot\r\n.\r\n");
     lines.insert(lines.end(), data.begin(), data.end());
     lines.push_back("QUIT");
-    ASSERT_TRUE(server.WaitForMessage(0).found);
     EXPECT_EQ(server.Lines(), lines);
   }
+}
+
+// A message above the limit the server states with SIZE (aiosmtpd's is
+// 32 MiB) is never offered: it fails for good before MAIL FROM.
+TEST_F(SecuredDeliveryJob, AMessageLargerThanTheServerTakesFailsBeforeMailFrom) {
+  RealSmtpServer server(Server(false));
+  ASSERT_NE(server.Port(), 0) << "aiosmtpd did not start";
+  const MsmtpAccount account = Account(server.Port(), Trust() + "tls on\nauth on\n");
+  const SecretText password(kPassword);
+  std::string body;
+  const std::string line = std::string(79, 'x') + "\n";
+  while (body.size() < 32 * 1024 * 1024) body += line;
+  const TestMail mail(body.c_str());
+  RecordingListener listener;
+  const DeliveryOutcome outcome =
+      DeliveryJob("127.0.0.1", server.Port(), mail.message, &account, &password).Run(listener);
+  const size_t octets = mail.mail.Header(kStamp).size() + body.size() / 80 * 81;
+  EXPECT_EQ(outcome.result, DeliveryOutcome::kFailedForGood);
+  EXPECT_EQ(outcome.text, "The message is " + std::to_string(octets) +
+                              " bytes; the server 127.0.0.1 takes at most 33554432");
+  EXPECT_EQ(outcome.alert, DeliveryOutcome::kFailureText);
+  EXPECT_EQ(listener.events.back(), "detail AUTH");
+  const std::vector<std::string> lines = server.Lines();
+  EXPECT_EQ(
+      std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("MAIL", 0) == 0; }),
+      lines.end());
+  EXPECT_FALSE(server.WaitForMessage(0, 0ms).found);
 }
 
 TEST_F(SecuredDeliveryJob, SecuredFailuresLandInTheirClass) {

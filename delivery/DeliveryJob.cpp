@@ -20,6 +20,7 @@ DeliveryOutcome DeliveryJob::Run(DeliveryListener& listener) {
   fConnection = std::make_unique<VelmoConnection>(fHost.c_str(), fPort);
   if (fAccount != nullptr) fSession.emplace(fConnection.get(), *fAccount);
   const bool sent = Converse();
+  if (!sent) Farewell();
   fSession.reset();
   fConnection.reset();
   return sent ? DeliveryOutcome() : fOutcome;
@@ -36,6 +37,7 @@ bool DeliveryJob::Converse() {
   if (!connection.Create()) return Fail(DeliveryOutcome::kFailedForNow, "Can't create socket");
   Step("Connecting host");
   if (!connection.Connect()) return Fail(DeliveryOutcome::kFailedForNow, "Connection to host failed");
+  fConnected = true;
   if (fSession && !fSession->SecureFirst()) return SessionFailure();
   // The greeting's code is not judged: a server that refuses says so again
   // to the first command.
@@ -138,4 +140,13 @@ bool DeliveryJob::TooLarge(uint64 octets, uint64 limit) {
               "The message is " + std::to_string(octets) + " bytes; the server " + fHost + " takes at most " +
                   std::to_string(limit),
               DeliveryOutcome::kFailureText);
+}
+
+// RFC 5321 3.8: a client ends with QUIT even after an error reply. A
+// conversation out of step (a failed send or receive, a reply cut off, a
+// broken handshake) takes no command any more, and is only closed.
+void DeliveryJob::Farewell() {
+  if (!fConnected || fConnection->Broken()) return;
+  fConnection->LimitReplyWait(kFarewellWait);
+  fConnection->Quit();
 }

@@ -5,8 +5,11 @@
 // login, with SecureSession's opening; sends MAIL FROM (with SIZE where
 // the server's EHLO offers it, RFC 1870), RCPT TO for each recipient,
 // DATA and QUIT; tells a listener each step as it begins; and
-// returns one outcome (DeliveryOutcome). It closes the connection before
-// it returns, so the server is let go before the caller shows a failure.
+// returns one outcome (DeliveryOutcome).
+//
+// After a failure it ends at once: QUIT, where the conversation is still
+// in step, waited for at most kFarewellWait; then TLS's close_notify and
+// the close. So the server is let go before the caller shows the failure.
 //
 // Run blocks the calling thread for the whole conversation, within the
 // endpoint's bounds (BNetEndpoint); a quit request for the looper whose
@@ -14,6 +17,7 @@
 // display: a window, a queue or a retry can each run a job.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +34,10 @@
 
 class DeliveryJob {
  public:
+  // The longest wait for the reply to the QUIT that ends a failed
+  // conversation.
+  static constexpr std::chrono::seconds kFarewellWait{2};
+
   // A finished message, as OutgoingMail makes it.
   struct Message {
     std::string sender;                   // for MAIL FROM: the bare address, "" for the null path
@@ -71,6 +79,8 @@ class DeliveryJob {
   bool ServerFailure();
   bool SessionFailure();
   bool TooLarge(uint64 octets, uint64 limit);
+  // QUIT after a failure, when the conversation can still take it.
+  void Farewell();
 
   const std::string fHost;
   const uint16 fPort;
@@ -80,5 +90,6 @@ class DeliveryJob {
   DeliveryListener* fListener = nullptr;
   std::unique_ptr<VelmoConnection> fConnection;
   std::optional<SecureSession> fSession;
+  bool fConnected = false;
   DeliveryOutcome fOutcome;
 };

@@ -61,8 +61,9 @@ bool VelmoConnection::Connect() {
 // cannot hold the caller any longer than a silent one.
 class VelmoConnection::EndpointSource : public ReplyReader::Source {
  public:
-  explicit EndpointSource(BNetEndpoint& endpoint)
-      : fEndpoint(endpoint), fDeadline(std::chrono::steady_clock::now() + endpoint.ReceiveTimeout()) {}
+  EndpointSource(BNetEndpoint& endpoint, std::chrono::milliseconds most)
+      : fEndpoint(endpoint),
+        fDeadline(std::chrono::steady_clock::now() + std::min(endpoint.ReceiveTimeout(), most)) {}
   int32 Peek(char* buffer, size_t size) override {
     return fEndpoint.Receive(buffer, size, MSG_PEEK, fDeadline);
   }
@@ -80,7 +81,7 @@ class VelmoConnection::EndpointSource : public ReplyReader::Source {
 int32 VelmoConnection::ReceiveData() {
   assert(fEndpoint);
   ReplyReader reader;
-  EndpointSource source(*fEndpoint);
+  EndpointSource source(*fEndpoint, fReplyWait);
   int32 result = reader.ReadFrom(source);
   fServerClosed = result == 0;  // the end of the stream before the reply's end
   if (fServerClosed) result = B_CONNECTION_CLOSED;
@@ -185,6 +186,8 @@ int32 VelmoConnection::SendBlock(DataStream& message) {
   }
   return int32(std::min<int64>(sent, INT32_MAX));
 }
+
+void VelmoConnection::LimitReplyWait(std::chrono::milliseconds most) { fReplyWait = most; }
 
 bool VelmoConnection::Transaction(const char* command) { return SendLine(command) >= 0 && ReceiveData() > 0; }
 

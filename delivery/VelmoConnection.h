@@ -74,6 +74,10 @@ class VelmoConnection {
   // met the end of the stream: the conversation is out of step and can
   // take no further command, not even QUIT. Never false again.
   bool Broken() const { return fBroken; }
+  // From now on a reply is waited for at most `most`, or the endpoint's
+  // receive timeout when that is shorter: for the QUIT that ends a failed
+  // conversation, which must not hold the caller long.
+  void LimitReplyWait(std::chrono::milliseconds most);
 
   // "HELO" and this program's fixed host name; true on a "250" reply.
   bool Identify();
@@ -144,6 +148,7 @@ class VelmoConnection {
   bool fServerClosed = false;
   bool fBroken = false;
   bool fCertificateRefused = false;
+  std::chrono::milliseconds fReplyWait = std::chrono::milliseconds::max();
   BString fLastReply;
   std::vector<std::string> fExtensions;
 };

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "delivery/DataStream.h"
 #include "delivery/Encodings.h"
 #include "delivery/OutgoingMail.h"
 #include "platform/mail/MsmtpConfig.h"
 #include "platform/net/BNetEndpoint.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/RealSmtpServer.h"
 #include "tests/support/RefusingPort.h"
 #include "tests/support/ScriptedSmtpServer.h"
@@ -115,8 +117,9 @@ TEST_F(DeliveryJobTest, EveryFailureLandsInItsClassWithTheServersWords) {
     R result;
     const char* text;
     A alert;
-    const char* reply;  // the server's words the outcome carries
-    size_t steps;       // events before the failure
+    const char* reply;   // the server's words the outcome carries
+    size_t steps;        // events before the failure
+    bool quits = false;  // the job says QUIT after the failure
   };
   const Case cases[] = {
       {"unresolvable host", {}, "nohost.invalid", false, now, "Unable to resolve host", A::kNoAlert, "", 1},
@@ -125,13 +128,13 @@ TEST_F(DeliveryJobTest, EveryFailureLandsInItsClassWithTheServersWords) {
       {"closed at once", SmtpScript().Close(), "", false, now, closed, A::kFailureText, "", 2},
       {"reset at once", SmtpScript().Reset(), "", false, now, "The server is mute", A::kNoAlert, "", 2},
       {"HELO refused for good", refusing(SmtpScript::kHelo, "501 5.5.4 bad\r\n"), "", false, good, error,
-       A::kServerReply, "501 5.5.4 bad\r\n", 3},
+       A::kServerReply, "501 5.5.4 bad\r\n", 3, true},
       {"HELO refused for now", refusing(SmtpScript::kHelo, "421 4.3.2 busy\r\n"), "", false, now, error,
-       A::kServerReply, "421 4.3.2 busy\r\n", 3},
+       A::kServerReply, "421 4.3.2 busy\r\n", 3, true},
       {"MAIL FROM refused for good", refusing(SmtpScript::kMailFrom, "553 5.1.8 no\r\n"), "", false, good,
-       error, A::kServerReply, "553 5.1.8 no\r\n", 4},
+       error, A::kServerReply, "553 5.1.8 no\r\n", 4, true},
       {"MAIL FROM refused for now", refusing(SmtpScript::kMailFrom, "451 4.3.0 later\r\n"), "", false, now,
-       error, A::kServerReply, "451 4.3.0 later\r\n", 4},
+       error, A::kServerReply, "451 4.3.0 later\r\n", 4, true},
       {"closed after MAIL FROM", SmtpScript::SuccessfulUntil(SmtpScript::kMailFrom).Close(), "", false, now,
        closed, A::kFailureText, "", 4},
       {"reset after MAIL FROM", SmtpScript::SuccessfulUntil(SmtpScript::kMailFrom).Reset(), "", false, now,
@@ -140,17 +143,17 @@ TEST_F(DeliveryJobTest, EveryFailureLandsInItsClassWithTheServersWords) {
        A::kServerReply, "250 test.example\r\n", 4},
       {"RCPT TO refused for good",
        refusing(SmtpScript::kRcptTo, "550-5.1.1 no such user\r\n550 5.1.1 try again\r\n"), "", false, good,
-       error, A::kServerReply, "550-5.1.1 no such user\r\n550 5.1.1 try again\r\n", 5},
+       error, A::kServerReply, "550-5.1.1 no such user\r\n550 5.1.1 try again\r\n", 5, true},
       {"RCPT TO refused for now", refusing(SmtpScript::kRcptTo, "450 4.2.1 mailbox busy\r\n"), "", false, now,
-       error, A::kServerReply, "450 4.2.1 mailbox busy\r\n", 5},
+       error, A::kServerReply, "450 4.2.1 mailbox busy\r\n", 5, true},
       {"DATA refused", refusing(SmtpScript::kData, "554 5.5.1 no data\r\n"), "", false, good, error,
-       A::kServerReply, "554 5.5.1 no data\r\n", 6},
+       A::kServerReply, "554 5.5.1 no data\r\n", 6, true},
       {"DATA answered with another code", refusing(SmtpScript::kData, "250 go on\r\n"), "", false, good,
-       error, A::kServerReply, "250 go on\r\n", 6},
+       error, A::kServerReply, "250 go on\r\n", 6, true},
       {"message refused for good", refusing(SmtpScript::kMessage, "552 5.3.4 too big\r\n"), "", false, good,
-       error, A::kServerReply, "552 5.3.4 too big\r\n", 6},
+       error, A::kServerReply, "552 5.3.4 too big\r\n", 6, true},
       {"message refused for now", refusing(SmtpScript::kMessage, "452 4.3.1 full\r\n"), "", false, now, error,
-       A::kServerReply, "452 4.3.1 full\r\n", 6},
+       A::kServerReply, "452 4.3.1 full\r\n", 6, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -168,6 +171,10 @@ TEST_F(DeliveryJobTest, EveryFailureLandsInItsClassWithTheServersWords) {
     EXPECT_EQ(outcome.reply, c.reply);
     EXPECT_EQ(listener.events,
               std::vector<std::string>(kPlainSteps.begin(), kPlainSteps.begin() + long(c.steps)));
+    // The job has closed the connection when it returns.
+    const std::string received = server.Received();
+    EXPECT_EQ(received.size() >= 6 && received.compare(received.size() - 6, 6, "QUIT\r\n") == 0, c.quits)
+        << received;
   }
 }
 
@@ -282,6 +289,26 @@ TEST_F(SecuredDeliveryJob, AMessageLargerThanTheServerTakesFailsBeforeMailFrom) 
   EXPECT_FALSE(server.WaitForMessage(0, 0ms).found);
 }
 
+// A failure ends the conversation before the job returns: QUIT, then
+// TLS's close_notify, as a TLS server of Python's own tells.
+TEST_F(SecuredDeliveryJob, AFailureEndsWithQuitAndCloseNotify) {
+  ChildProcess server({"/usr/bin/python3", VELMO_SOURCE_DIR "/tests/delivery/tls_farewell_server.py",
+                       fCertificates.ServerCertificate(), fCertificates.ServerKey()});
+  const std::string port = server.ReadLine(20s);
+  ASSERT_FALSE(port.empty()) << "the TLS server did not start";
+  const MsmtpAccount account = Account(uint16(std::stoi(port)), Trust() + "tls on\ntls_starttls off\n");
+  const TestMail mail;
+  RecordingListener listener;
+  const DeliveryOutcome outcome =
+      DeliveryJob("127.0.0.1", account.port, mail.message, &account).Run(listener);
+  EXPECT_EQ(outcome.result, DeliveryOutcome::kFailedForGood);
+  EXPECT_EQ(outcome.reply, "550 5.7.1 No senders\r\n");
+  EXPECT_TRUE(ChildProcess::ExitedCleanly(server.Wait(10s)));
+  const std::string size = std::to_string(DataStream::Octets(mail.message.header, mail.message.body, false));
+  EXPECT_EQ(server.Output(), port + "\nEHLO velmo.localdomain\nMAIL FROM:<me@example.org> SIZE=" + size +
+                                 "\nQUIT\nclose_notify\n");
+}
+
 TEST_F(SecuredDeliveryJob, SecuredFailuresLandInTheirClass) {
   BNetEndpoint::SetDefaultTimeouts(2s, 2s);
   struct Case {
@@ -312,7 +339,7 @@ TEST_F(SecuredDeliveryJob, SecuredFailuresLandInTheirClass) {
        DeliveryOutcome::kServerReply,
        "535",
        {"EHLO velmo.localdomain", "STARTTLS", "EHLO velmo.localdomain",
-        "AUTH PLAIN AG1lQHByb3ZpZGVyLmV4YW1wbGUAd3Jvbmc="}},
+        "AUTH PLAIN AG1lQHByb3ZpZGVyLmV4YW1wbGUAd3Jvbmc=", "QUIT"}},
       {"no login the server offers",
        Trust() + "tls on\nauth plain\n",
        kPassword,
@@ -320,7 +347,7 @@ TEST_F(SecuredDeliveryJob, SecuredFailuresLandInTheirClass) {
        "The server 127.0.0.1 offers no login Velmo speaks (it offers: LOGIN)",
        DeliveryOutcome::kFailureText,
        "",
-       {"EHLO velmo.localdomain", "STARTTLS", "EHLO velmo.localdomain"},
+       {"EHLO velmo.localdomain", "STARTTLS", "EHLO velmo.localdomain", "QUIT"},
        "LOGIN"},
       {"a login the program does not speak",
        Trust() + "tls on\nauth cram-md5\n",

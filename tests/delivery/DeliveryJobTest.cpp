@@ -16,6 +16,7 @@
 #include "delivery/OutgoingMail.h"
 #include "platform/mail/MsmtpConfig.h"
 #include "platform/net/BNetEndpoint.h"
+#include "tests/delivery/SecuredServerTest.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/RealSmtpServer.h"
 #include "tests/support/RefusingPort.h"
@@ -26,8 +27,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr char kUser[] = "me@provider.example";
-constexpr char kPassword[] = "correct horse";
 const MessageStamp kStamp(1797925364, 3600, "20261222084244.0123456789abcdef");
 
 // Every event of a job as "step NAME" or "detail NAME", and the logins.
@@ -52,12 +51,9 @@ struct TestMail {
   DeliveryJob::Message message;
 };
 
-// The one account of an msmtp file: `settings` lines after host and port.
+// The account "test" at 127.0.0.1.
 MsmtpAccount Account(uint16 port, const std::string& settings) {
-  MsmtpConfig config = MsmtpConfig::FromText("account test\nhost 127.0.0.1\nport " + std::to_string(port) +
-                                             "\nuser " + kUser + "\n" + settings);
-  EXPECT_EQ(config.Accounts().size(), 1u);
-  return config.Accounts().at(0);
+  return TestAccount("127.0.0.1", port, settings);
 }
 
 const std::vector<std::string> kPlainSteps = {"step Resolving host",
@@ -68,12 +64,8 @@ const std::vector<std::string> kPlainSteps = {"step Resolving host",
                                               "step DATA",
                                               "step QUIT"};
 
-class DeliveryJobTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    BNetEndpoint::SetDefaultTimeouts(BNetEndpoint::kConnectTimeout, BNetEndpoint::kReceiveTimeout);
-  }
-};
+using DeliveryJobTest = SecuredServerTest;
+using SecuredDeliveryJob = SecuredServerTest;
 
 TEST_F(DeliveryJobTest, ThePlainConversationByteForByte) {
   ScriptedSmtpServer server(SmtpScript::Successful());
@@ -178,37 +170,6 @@ TEST_F(DeliveryJobTest, EveryFailureLandsInItsClassWithTheServersWords) {
   }
 }
 
-class SecuredDeliveryJob : public DeliveryJobTest {
- protected:
-  void SetUp() override { ASSERT_TRUE(fCertificates.Ready()) << "openssl could not make the certificates"; }
-
-  RealSmtpServer::Security Server(bool implicitTls, const char* methods = "PLAIN,LOGIN") const {
-    RealSmtpServer::Security security;
-    security.methods = methods;
-    security.certificate = fCertificates.ServerCertificate();
-    security.key = fCertificates.ServerKey();
-    security.implicitTls = implicitTls;
-    security.user = kUser;
-    security.password = kPassword;
-    return security;
-  }
-  std::string Trust() const { return "tls_trust_file " + fCertificates.CaFile() + "\n"; }
-
-  TestCertificates fCertificates;
-};
-
-// The lines of the message as aiosmtpd reads them: each CR LF line of
-// the DATA, dot-stuffed, and the end marker.
-std::vector<std::string> DataLines(const std::string& data) {
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < data.size();) {
-    const size_t end = data.find("\r\n", at);
-    lines.push_back(data.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
 TEST_F(SecuredDeliveryJob, StartTlsAndTlsConversationsLineForLine) {
   struct Case {
     const char* what;
@@ -255,7 +216,7 @@ TEST_F(SecuredDeliveryJob, StartTlsAndTlsConversationsLineForLine) {
     std::vector<std::string> lines = c.opening;
     lines.insert(lines.end(), {"MAIL FROM:<me@example.org> SIZE=" + std::to_string(stored.data.size()),
                                "RCPT TO:<you@example.net>", "DATA"});
-    const std::vector<std::string> data = DataLines(mail.mail.Header(kStamp) + "Hi!\r\n..dot\r\n.\r\n");
+    const std::vector<std::string> data = CrLfLines(mail.mail.Header(kStamp) + "Hi!\r\n..dot\r\n.\r\n");
     lines.insert(lines.end(), data.begin(), data.end());
     lines.push_back("QUIT");
     EXPECT_EQ(server.Lines(), lines);
@@ -378,11 +339,20 @@ TEST_F(SecuredDeliveryJob, SecuredFailuresLandInTheirClass) {
   }
 }
 
-// What aiosmtpd never does: a server without STARTTLS, and one that stops
-// in the middle of the handshake.
+// What aiosmtpd never does: a server without STARTTLS, one that stops in
+// the middle of the handshake, one that refuses STARTTLS for now.
 TEST_F(SecuredDeliveryJob, AServerWithoutTlsFailsForGoodAndOneThatStopsForNow) {
-  BNetEndpoint::SetDefaultTimeouts(2s, 300ms);
-  const char kGreeting[] = "220 test.example ESMTP\r\n";
+  BNetEndpoint::SetDefaultTimeouts(300ms, 300ms);
+  // Greets, offers `extension` to EHLO, and answers the next command with
+  // `reply`.
+  auto offering = [](const char* extension, const char* reply) {
+    return SmtpScript()
+        .Send("220 test.example ESMTP\r\n")
+        .AwaitLine()
+        .Send(std::string("250-test.example\r\n250 ") + extension + "\r\n")
+        .AwaitLine()
+        .Send(reply);
+  };
   struct Case {
     const char* what;
     SmtpScript script;
@@ -390,27 +360,13 @@ TEST_F(SecuredDeliveryJob, AServerWithoutTlsFailsForGoodAndOneThatStopsForNow) {
     const char* text;
   };
   const Case cases[] = {
-      {"no STARTTLS offered",
-       SmtpScript().Send(kGreeting).AwaitLine().Send("250-test.example\r\n250 AUTH PLAIN LOGIN\r\n"),
-       DeliveryOutcome::kFailedForGood, "The server 127.0.0.1 does not offer STARTTLS"},
-      {"silence after STARTTLS",
-       SmtpScript()
-           .Send(kGreeting)
-           .AwaitLine()
-           .Send("250-test.example\r\n250 STARTTLS\r\n")
-           .AwaitLine()
-           .Send("220 go ahead\r\n"),
-       DeliveryOutcome::kFailedForNow, "127.0.0.1 did not complete the secure connection in time"},
-      {"STARTTLS refused for now",
-       SmtpScript()
-           .Send(kGreeting)
-           .AwaitLine()
-           .Send("250-test.example\r\n250 STARTTLS\r\n")
-           .AwaitLine()
-           .Send("454 4.7.0 TLS not available\r\n"),
+      {"no STARTTLS offered", offering("AUTH PLAIN LOGIN", ""), DeliveryOutcome::kFailedForGood,
+       "The server 127.0.0.1 does not offer STARTTLS"},
+      {"silence after STARTTLS", offering("STARTTLS", "220 go ahead\r\n"), DeliveryOutcome::kFailedForNow,
+       "127.0.0.1 did not complete the secure connection in time"},
+      {"STARTTLS refused for now", offering("STARTTLS", "454 4.7.0 TLS not available\r\n"),
        DeliveryOutcome::kFailedForNow, "Message error from server"},
   };
-  BNetEndpoint::SetDefaultTimeouts(300ms, 300ms);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScriptedSmtpServer server(c.script);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "delivery/DeliveryJob.h"
 
+#include <cassert>
 #include <cstdlib>
 
 #include "delivery/DataStream.h"
@@ -16,7 +17,13 @@ DeliveryJob::DeliveryJob(std::string host, uint16 port, const Message& message, 
     : fHost(std::move(host)), fPort(port), fMessage(message), fAccount(account), fPassword(password) {}
 
 DeliveryOutcome DeliveryJob::Run(DeliveryListener& listener) {
+  assert(fListener == nullptr);  // one run per job
   fListener = &listener;
+  // Refused before the name is even looked up.
+  if (fAccount != nullptr && !SecureSession::Refusal(*fAccount).empty()) {
+    Fail(DeliveryOutcome::kFailedForGood, SecureSession::Refusal(*fAccount), DeliveryOutcome::kFailureText);
+    return fOutcome;
+  }
   fConnection = std::make_unique<VelmoConnection>(fHost.c_str(), fPort);
   if (fAccount != nullptr) fSession.emplace(fConnection.get(), *fAccount);
   const bool sent = Converse();
@@ -28,9 +35,6 @@ DeliveryOutcome DeliveryJob::Run(DeliveryListener& listener) {
 
 bool DeliveryJob::Converse() {
   VelmoConnection& connection = *fConnection;
-  if (fAccount != nullptr && !SecureSession::Refusal(*fAccount).empty())
-    return Fail(DeliveryOutcome::kFailedForGood, SecureSession::Refusal(*fAccount),
-                DeliveryOutcome::kFailureText);
   Step("Resolving host");
   if (!connection.Exists() || !connection.Worked())
     return Fail(DeliveryOutcome::kFailedForNow, "Unable to resolve host");

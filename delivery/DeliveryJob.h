@@ -59,8 +59,8 @@ class DeliveryJob {
   DeliveryJob(const DeliveryJob&) = delete;
   DeliveryJob& operator=(const DeliveryJob&) = delete;
 
-  // Runs the conversation once, telling listener each step. The
-  // connection is closed when it returns.
+  // Runs the conversation, telling listener each step; once per job
+  // (asserted). The connection is closed when it returns.
   DeliveryOutcome Run(DeliveryListener& listener);
 
  private:

@@ -55,8 +55,9 @@ class VelmoView : public BView {
   void MessageReceived(BMessage* message) override;
   void AttachedToWindow() override;
 
-  // Runs one whole SMTP exchange with the form's content, showing progress
-  // in the status bar; blocks the window's thread until it ends. True when
+  // Sends the form's content through a DeliveryJob (the whole SMTP
+  // exchange), showing its steps in the status bar and its outcome there
+  // and in an alert; blocks the window's thread until it ends. True when
   // the server accepted the message.
   bool SendRequested();
   // Shows a failure in the status bar, in the failure colour.

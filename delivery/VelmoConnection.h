@@ -3,10 +3,11 @@
 // client side of HELO, MAIL FROM, RCPT TO, DATA and QUIT (RFC 5321), one
 // command at a time, each reply judged by its three-character code.
 //
-// The caller drives the order: constructor; Exists and Worked; Create;
-// Connect; ReceiveData for the greeting; Identify; SendExpd; SendDest once
-// per recipient; SendData; Quit; destruction. It abandons the conversation
-// at the first false step (no QUIT then). The class neither enforces the
+// The caller (DeliveryJob) drives the order: constructor; Exists and
+// Worked; Create; Connect; ReceiveData for the greeting; Identify;
+// SendExpd; SendDest once per recipient; SendData; Quit; destruction. At
+// the first false step it ends the conversation: with Quit while the
+// conversation is in step (not Broken()), else at once. The class neither enforces the
 // order nor consults Worked before a step, except that every operation
 // after Create needs the endpoint Create made (asserted).
 //

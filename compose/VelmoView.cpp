@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <optional>
 
 #include "common/CommandCodes.h"
 #include "common/ServerList.h"
@@ -13,11 +12,11 @@
 #include "compose/PeopleFolder.h"
 #include "compose/PeopleReader.h"
 #include "compose/RecipientMenu.h"
+#include "delivery/DeliveryJob.h"
 #include "delivery/Encodings.h"
 #include "delivery/MessageStamp.h"
 #include "delivery/OutgoingMail.h"
 #include "delivery/SecureSession.h"
-#include "delivery/VelmoConnection.h"
 #include "packaging/velmo_version.h"
 #include "platform/interface/BAlert.h"
 #include "platform/interface/BButton.h"
@@ -84,6 +83,20 @@ BString LeftOutText(size_t leftOut) {
   text << int64(leftOut) << (leftOut == 1 ? " is" : " are") << " left out";
   return text;
 }
+
+// Shows a delivery's steps in the status bar as they begin, and keeps a
+// password the user asked to remember once the server took it.
+class StatusBarListener : public DeliveryListener {
+ public:
+  explicit StatusBarListener(BStatusBar* bar) : fBar(bar) {}
+
+  void Progress(const DeliveryEvent& event) override {
+    fBar->Update(event.kind == DeliveryEvent::kStep ? kStep : 0, event.text.c_str(), event.trailing.c_str());
+  }
+
+ private:
+  BStatusBar* fBar;
+};
 
 }  // namespace
 
@@ -521,65 +534,32 @@ bool VelmoView::SendRequested() {
   const MsmtpAccount* account = accounts.Find(fServerField->Text(), port);
   if (account != nullptr && !account->Secured()) account = nullptr;
 
-  auto connection = std::make_unique<VelmoConnection>(fServerField->Text(), port);
   fStatusBar->SetBarColor(kWorkingColor);
   fStatusBar->Reset("Sending message", "");
-
-  auto fail = [this](const char* text) {
-    StatusError(text);
-    return false;
-  };
-  auto serverFailure = [this, &connection]() {
-    if (connection->ServerClosed()) return SendFailure("The server closed the connection");
-    StatusError("Message error from server");
-    MsgErreur(connection->LastReply().String());
-    return false;
-  };
-
   if (!accounts.Refusal().empty()) return SendFailure(accounts.Refusal());
   SecretText password;
   bool remember = false;
   if (account != nullptr && !FindPassword(*account, &password, &remember)) return false;
-  std::optional<SecureSession> session;
-  if (account != nullptr) session.emplace(connection.get(), *account);
-  auto sessionFailure = [this, &session, &serverFailure]() {
-    return session->Failure().empty() ? serverFailure() : SendFailure(session->Failure());
-  };
 
-  fStatusBar->Update(kStep, "", "Resolving host");
-  if (!connection->Exists() || !connection->Worked()) return fail("Unable to resolve host");
-  if (!connection->Create()) return fail("Can't create socket");
-  fStatusBar->Update(kStep, "", "Connecting host");
-  if (!connection->Connect()) return fail("Connection to host failed");
-  if (session && !session->SecureFirst()) return sessionFailure();
-  if (const int32 greeting = connection->ReceiveData(); greeting < 0) {
-    if (connection->ServerClosed()) return serverFailure();
-    return fail(greeting == B_BUFFER_OVERFLOW ? "The server's reply is too long" : "The server is mute");
-  }
-
-  fStatusBar->Update(kStep, "", session ? "EHLO" : "HELO");
-  if (session) {
-    if (!session->Open([this](const char* step) { fStatusBar->Update(0, "", step); }, password))
-      return sessionFailure();
-    if (!remember) password.Clear();
-  } else if (!connection->Identify()) {
-    return serverFailure();
-  }
-  fStatusBar->Update(kStep, "", "MAIL FROM");
-  if (!connection->SendExpd(mail.Sender().c_str())) return serverFailure();
-  fStatusBar->Update(kStep, "", "RCPT TO");
-  for (const std::string& recipient : mail.Recipients())
-    if (!connection->SendDest(recipient.c_str())) return serverFailure();
-  fStatusBar->Update(kStep, "", "DATA");
-  if (!connection->SendData(mail.Header(MessageStamp::Now()), mail.Body(), mail.QuotedPrintable()))
-    return serverFailure();
-  fStatusBar->Update(kStep, "", "QUIT");
-  connection->Quit();
-
-  fStatusBar->SetBarColor(kSuccessColor);
-  fStatusBar->Update(kStep, "", "Your Email has been sent");
+  const DeliveryJob::Message message{mail.Sender(), mail.Recipients(), mail.Header(MessageStamp::Now()),
+                                     mail.Body(), mail.QuotedPrintable()};
+  StatusBarListener listener(fStatusBar);
+  DeliveryJob job(fServerField->Text(), port, message, account, account ? &password : nullptr);
+  if (!ShowOutcome(job.Run(listener))) return false;
   if (remember) KeepPassword(*account, password);
   return true;
+}
+
+bool VelmoView::ShowOutcome(const DeliveryOutcome& outcome) {
+  if (outcome.Sent()) {
+    fStatusBar->SetBarColor(kSuccessColor);
+    fStatusBar->Update(kStep, "", "Your Email has been sent");
+    return true;
+  }
+  if (outcome.alert == DeliveryOutcome::kFailureText) return SendFailure(outcome.text);
+  StatusError(outcome.text.c_str());
+  if (outcome.alert == DeliveryOutcome::kServerReply) MsgErreur(outcome.reply.c_str());
+  return false;
 }
 
 // After the send, so that no keyring prompt or wait holds up the server;

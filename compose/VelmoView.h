@@ -19,6 +19,7 @@
 #include "platform/support/BString.h"
 
 class BDragger;
+struct DeliveryOutcome;
 class BMenu;
 class DraftKeeper;
 class OutgoingMail;
@@ -54,8 +55,9 @@ class VelmoView : public BView {
   void MessageReceived(BMessage* message) override;
   void AttachedToWindow() override;
 
-  // Runs one whole SMTP exchange with the form's content, showing progress
-  // in the status bar; blocks the window's thread until it ends. True when
+  // Sends the form's content through a DeliveryJob (the whole SMTP
+  // exchange), showing its steps in the status bar and its outcome there
+  // and in an alert; blocks the window's thread until it ends. True when
   // the server accepted the message.
   bool SendRequested();
   // Shows a failure in the status bar, in the failure colour.
@@ -178,6 +180,9 @@ class VelmoView : public BView {
   // A failure that is no reply of the server: the status bar and a stop
   // alert show text. Returns false.
   bool SendFailure(const std::string& text);
+  // The end of a delivery in the status bar, and an alert where the
+  // outcome asks for one (returning when it is closed). True when sent.
+  bool ShowOutcome(const DeliveryOutcome& outcome);
 
   bool ReadyToSend(OutgoingMail& mail);
   // Shows text as the end of a send that never started; returns false.

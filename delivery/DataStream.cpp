@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr char kEndOfData[] = "\r\n.\r\n";
+constexpr std::string_view kEndOfData = "\r\n.\r\n";
+constexpr std::string_view kEndOfDataAfterLine = ".\r\n";
 constexpr size_t kMaxLine = 998;        // RFC 5322 2.1.1, without the CR LF
 constexpr size_t kMaxEncodedLine = 76;  // RFC 2045 6.7 (5), with the soft break's "="
 constexpr char kHex[] = "0123456789ABCDEF";
@@ -34,7 +35,10 @@ bool IsLiteral(unsigned char c) { return (c >= 33 && c <= 126 && c != '=') || c 
 }  // namespace
 
 DataStream::DataStream(std::string_view header, std::string_view body, bool quotedPrintable)
-    : fAt(body.data()), fEnd(body.data() + body.size()), fQuotedPrintable(quotedPrintable) {
+    : fBegin(body.data()),
+      fAt(body.data()),
+      fEnd(body.data() + body.size()),
+      fQuotedPrintable(quotedPrintable) {
   fPiece.reserve(kPieceSize + 16 + header.size());
   fPiece.assign(header);
 }
@@ -65,11 +69,30 @@ std::string_view DataStream::Next() {
   else FillPlain();
   // The marker goes in the same piece as the end of the text, so that it
   // leaves in the same write (no wait for the peer's delayed ACK).
-  if (fAt == fEnd) {
-    fPiece += kEndOfData;
-    fDone = true;
-  }
+  if (fAt == fEnd) PutEndOfData();
+  fTotal += fPiece.size();
   return fPiece;
+}
+
+// The marker's CR LF would end a line the body has ended already, adding
+// an empty line the user never wrote (RFC 5321 4.1.1.4: the CR LF that
+// ends the last line is part of the marker).
+void DataStream::PutEndOfData() {
+  const bool lineEnded = fEnd > fBegin && (fEnd[-1] == '\n' || fEnd[-1] == '\r');
+  const std::string_view marker = lineEnded ? kEndOfDataAfterLine : kEndOfData;
+  fPiece += marker;
+  fDone = true;
+}
+
+void DataStream::PutStuffingDot() {
+  fPiece += '.';
+  fStuffed++;
+}
+
+uint64 DataStream::Octets(std::string_view header, std::string_view body, bool quotedPrintable) {
+  DataStream stream(header, body, quotedPrintable);
+  while (!stream.Next().empty()) {}
+  return stream.fTotal - stream.fStuffed - kEndOfDataAfterLine.size();
 }
 
 const char* DataStream::LineEnd() const {
@@ -86,7 +109,7 @@ void DataStream::TakeLineEnd() {
 
 void DataStream::FillPlain() {
   while (fAt < fEnd && fPiece.size() < kPieceSize) {
-    if (fLineStart && *fAt == '.') fPiece += '.';
+    if (fLineStart && *fAt == '.') PutStuffingDot();
     const char* stop = LineEnd();
     const size_t length = std::min(size_t(stop - fAt), kPieceSize - fPiece.size());
     fPiece.append(fAt, length);
@@ -122,7 +145,7 @@ void DataStream::PutEncoded(const char* bytes, size_t length) {
     fLineStart = true;
     fColumn = 0;
   }
-  if (fLineStart && bytes[0] == '.') fPiece += '.';
+  if (fLineStart && bytes[0] == '.') PutStuffingDot();
   fPiece.append(bytes, length);
   fColumn += length;
   fLineStart = false;

@@ -3,9 +3,9 @@
 // 4.1.1.4): the header block as given; then the body, every line end of
 // which (LF, CR LF or a bare CR) goes out as CR LF, in quoted-printable
 // when asked (RFC 2045 6.7); one more dot on every line that begins with
-// one; and the end-of-data marker, CR LF "." CR LF, whose CR LF ends the
-// body's last line, so a body that ends with a line end gains an empty
-// line, as it always has.
+// one; and the end-of-data marker: "." CR LF after a body that ends with
+// a line end, else CR LF "." CR LF, whose CR LF ends the body's last line
+// (also after an empty body, which so keeps one empty line).
 //
 // The bytes come in pieces of bounded size, made from the body in one
 // pass as they are asked for, so a large message is never copied whole.
@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "platform/support/SupportDefs.h"
 
 class DataStream {
  public:
@@ -29,6 +31,13 @@ class DataStream {
   // piece that held the marker. Valid until the next call.
   std::string_view Next();
 
+  // The octets of the message as RFC 1870 counts them for SIZE, which are
+  // those the server stores: the header and the body as they go out,
+  // every line ended by CR LF, without the dots added for transparency
+  // and the marker's dot line. Makes the stream once, so it costs a pass
+  // over the body.
+  static uint64 Octets(std::string_view header, std::string_view body, bool quotedPrintable);
+
   // True when body must go as quoted-printable to be 7-bit clean: it has a
   // byte above 127 or a line over 998 bytes (RFC 5322 2.1.1, RFC 2045 2.7).
   static bool NeedsQuotedPrintable(std::string_view body);
@@ -42,6 +51,11 @@ class DataStream {
   void FillQuotedPrintable();
   void PutEncoded(const char* bytes, size_t length);
 
+  // Appends the marker, shortened after a body that ended its last line.
+  void PutEndOfData();
+  void PutStuffingDot();
+
+  const char* const fBegin;
   const char* fAt;
   const char* fEnd;
   bool fQuotedPrintable;
@@ -49,5 +63,7 @@ class DataStream {
   size_t fColumn = 0;      // bytes of the current quoted-printable line
   bool fStarted = false;
   bool fDone = false;
+  uint64 fStuffed = 0;  // dots added for transparency, so far
+  uint64 fTotal = 0;    // bytes of every piece so far
   std::string fPiece;
 };

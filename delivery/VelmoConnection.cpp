@@ -49,6 +49,7 @@ bool VelmoConnection::Connect() {
   // asked for a password in between.
   fWorked = fEndpoint->Connect(fAddress,
                                Clock::now() + (BNetEndpoint::DefaultConnectTimeout() - fLookupTime)) == B_OK;
+  fBroken |= !fWorked;
   return fWorked;
 }
 
@@ -59,8 +60,9 @@ bool VelmoConnection::Connect() {
 // cannot hold the caller any longer than a silent one.
 class VelmoConnection::EndpointSource : public ReplyReader::Source {
  public:
-  explicit EndpointSource(BNetEndpoint& endpoint)
-      : fEndpoint(endpoint), fDeadline(std::chrono::steady_clock::now() + endpoint.ReceiveTimeout()) {}
+  EndpointSource(BNetEndpoint& endpoint, std::chrono::milliseconds most)
+      : fEndpoint(endpoint),
+        fDeadline(std::chrono::steady_clock::now() + std::min(endpoint.ReceiveTimeout(), most)) {}
   int32 Peek(char* buffer, size_t size) override {
     return fEndpoint.Receive(buffer, size, MSG_PEEK, fDeadline);
   }
@@ -79,12 +81,13 @@ class VelmoConnection::EndpointSource : public ReplyReader::Source {
 int32 VelmoConnection::ReceiveData() {
   assert(fEndpoint);
   ReplyReader reader;
-  EndpointSource source(*fEndpoint);
+  EndpointSource source(*fEndpoint, fReplyWait);
   int32 result = reader.ReadFrom(source);
   fServerClosed = result == 0;  // the end of the stream before the reply's end
   if (fServerClosed) result = B_CONNECTION_CLOSED;
   if (reader.Taken() > 0) fLastReply.SetTo(reader.Kept().data(), int32(reader.Kept().size()));
   fWorked = result > 0;
+  fBroken |= !fWorked;
   return fWorked ? int32(std::min<size_t>(reader.Taken(), INT32_MAX)) : result;
 }
 
@@ -94,6 +97,12 @@ bool VelmoConnection::Identify() {
 
 bool VelmoConnection::SendExpd(const char* sender) {
   return Transaction((BString(kSenderPrefix) << sender << ">").String()) && IsRecvSuccess("250");
+}
+
+bool VelmoConnection::SendExpd(const char* sender, uint64 octets) {
+  BString command(kSenderPrefix);
+  command << sender << "> SIZE=" << std::to_string(octets).c_str();
+  return Transaction(command.String()) && IsRecvSuccess("250");
 }
 
 bool VelmoConnection::SendDest(const char* recipient) {
@@ -135,7 +144,10 @@ bool VelmoConnection::Ehlo() {
 bool VelmoConnection::SecureNow(const TlsChannel::Options& options) {
   assert(fEndpoint);
   fExtensions.clear();
-  fWorked = fEndpoint->StartTls(options) == B_OK;
+  const status_t secured = fEndpoint->StartTls(options);
+  fWorked = secured == B_OK;
+  fCertificateRefused = secured == B_NOT_ALLOWED;
+  fBroken |= !fWorked;
   return fWorked;
 }
 
@@ -150,6 +162,7 @@ int32 VelmoConnection::SendSecret(const SecretText& line) {
   text.append(line.Text()).append("\r\n");
   const int32 sent = fEndpoint->Send(text.data(), text.size());
   wipe_text(&text);
+  fBroken |= sent < 0;
   return sent;
 }
 
@@ -157,7 +170,9 @@ int32 VelmoConnection::SendLine(const char* command) {
   assert(fEndpoint);
   BString line(command);
   line.RemoveAll('\r').RemoveAll('\n').Append("\r\n");
-  return fEndpoint->Send(line.String(), size_t(line.Length()));
+  const int32 sent = fEndpoint->Send(line.String(), size_t(line.Length()));
+  fBroken |= sent < 0;
+  return sent;
 }
 
 int32 VelmoConnection::SendBlock(DataStream& message) {
@@ -165,11 +180,14 @@ int32 VelmoConnection::SendBlock(DataStream& message) {
   int64 sent = 0;
   for (std::string_view piece = message.Next(); !piece.empty(); piece = message.Next()) {
     const int32 result = fEndpoint->Send(piece.data(), piece.size());
+    fBroken |= result < 0;
     if (result < 0) return result;
     sent += result;
   }
   return int32(std::min<int64>(sent, INT32_MAX));
 }
+
+void VelmoConnection::LimitReplyWait(std::chrono::milliseconds most) { fReplyWait = most; }
 
 bool VelmoConnection::Transaction(const char* command) { return SendLine(command) >= 0 && ReceiveData() > 0; }
 

@@ -3,10 +3,11 @@
 // client side of HELO, MAIL FROM, RCPT TO, DATA and QUIT (RFC 5321), one
 // command at a time, each reply judged by its three-character code.
 //
-// The caller drives the order: constructor; Exists and Worked; Create;
-// Connect; ReceiveData for the greeting; Identify; SendExpd; SendDest once
-// per recipient; SendData; Quit; destruction. It abandons the conversation
-// at the first false step (no QUIT then). The class neither enforces the
+// The caller (DeliveryJob) drives the order: constructor; Exists and
+// Worked; Create; Connect; ReceiveData for the greeting; Identify;
+// SendExpd; SendDest once per recipient; SendData; Quit; destruction. At
+// the first false step it ends the conversation: with Quit while the
+// conversation is in step (not Broken()), else at once. The class neither enforces the
 // order nor consults Worked before a step, except that every operation
 // after Create needs the endpoint Create made (asserted).
 //
@@ -70,6 +71,14 @@ class VelmoConnection {
   // True when the latest ReceiveData (also inside the command operations)
   // met the end of the stream before its reply was complete.
   bool ServerClosed() const { return fServerClosed; }
+  // True once a connect, a send, a receive or a handshake has failed or
+  // met the end of the stream: the conversation is out of step and can
+  // take no further command, not even QUIT. Never false again.
+  bool Broken() const { return fBroken; }
+  // From now on a reply is waited for at most `most`, or the endpoint's
+  // receive timeout when that is shorter: for the QUIT that ends a failed
+  // conversation, which must not hold the caller long.
+  void LimitReplyWait(std::chrono::milliseconds most);
 
   // "HELO" and this program's fixed host name; true on a "250" reply.
   bool Identify();
@@ -77,6 +86,9 @@ class VelmoConnection {
   // bare address, "" for the null path; the caller has refused one with
   // brackets, and SendLine drops CR and LF.
   bool SendExpd(const char* sender);
+  // As SendExpd, with the SIZE parameter (RFC 1870 6) announcing the
+  // message's octets: "MAIL FROM:<sender> SIZE=octets".
+  bool SendExpd(const char* sender, uint64 octets);
   // "RCPT TO:<recipient>", as SendExpd; true on "250".
   bool SendDest(const char* recipient);
   // DATA, then the message as DataStream makes it from header (whole CR LF
@@ -101,6 +113,9 @@ class VelmoConnection {
   // then says in words why not.
   bool SecureNow(const TlsChannel::Options& options);
   std::string TlsFailure() const;
+  // True when the latest SecureNow failed because the server's
+  // certificate was refused (untrusted, or for another host).
+  bool CertificateRefused() const { return fCertificateRefused; }
   // Sends line and CR LF without keeping a copy: for the lines of a
   // login. Returns as SendLine.
   int32 SendSecret(const SecretText& line);
@@ -132,6 +147,9 @@ class VelmoConnection {
   std::unique_ptr<BNetEndpoint> fEndpoint;
   bool fWorked;
   bool fServerClosed = false;
+  bool fBroken = false;
+  bool fCertificateRefused = false;
+  std::chrono::milliseconds fReplyWait = std::chrono::milliseconds::max();
   BString fLastReply;
   std::vector<std::string> fExtensions;
 };

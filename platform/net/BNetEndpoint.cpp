@@ -39,6 +39,9 @@ status_t StatusFromErrno(int error) {
   }
 }
 
+// How long closing waits for room to write TLS's close_notify.
+constexpr std::chrono::seconds kCloseNotifyWait{1};
+
 void CloseSocket(int fd) {
   if (fd >= 0) close(fd);
 }
@@ -60,6 +63,7 @@ BNetEndpoint::BNetEndpoint(int type)
 }
 
 BNetEndpoint::~BNetEndpoint() {
+  if (fTlsReady) fTls->Close(Clock::now() + kCloseNotifyWait);
   CloseSocket(fSocket);
   CloseSocket(fWake);
 }

@@ -22,7 +22,7 @@
 // on Send and Receive carry their bytes through it, with the same bounds.
 //
 // One endpoint is used by one thread at a time. It owns its socket and
-// closes it when destroyed.
+// closes it when destroyed, a secure one after TLS's close_notify.
 #pragma once
 
 #include <sys/types.h>

@@ -28,7 +28,8 @@ namespace {
   F(ERR_clear_error) F(SSL_CTX_ctrl) F(SSL_CTX_free) F(SSL_CTX_load_verify_locations) F(SSL_CTX_new) \
   F(SSL_CTX_set_default_verify_paths) F(SSL_CTX_set_options) F(SSL_CTX_set_verify) F(SSL_connect) \
   F(SSL_ctrl) F(SSL_free) F(SSL_get0_param) F(SSL_get_error) F(SSL_get_verify_result) F(SSL_new) \
-  F(SSL_peek) F(SSL_read) F(SSL_set1_host) F(SSL_set_fd) F(SSL_set_hostflags) F(SSL_write) \
+  F(SSL_peek) F(SSL_read) F(SSL_set1_host) F(SSL_set_fd) F(SSL_set_hostflags) F(SSL_shutdown) \
+  F(SSL_write) \
   F(TLS_client_method) F(X509_VERIFY_PARAM_set1_ip_asc)
 // clang-format on
 
@@ -164,7 +165,10 @@ status_t TlsChannel::Handshake(int socket, const Options& options, Clock::time_p
       SigpipeGuard guard;
       result = api->SSL_connect(ssl);
     }
-    if (result == 1) return B_OK;
+    if (result == 1) {
+      fSecure = true;
+      return B_OK;
+    }
     const status_t waited = WaitFor(api->SSL_get_error(ssl, result), deadline);
     if (waited != B_OK) return HandshakeFailure(waited, options);
   }
@@ -222,7 +226,16 @@ int32 TlsChannel::Transfer(const std::function<int()>& call, Clock::time_point d
     if (result > 0) return result;
     const int error = api->SSL_get_error(fState->ssl, result);
     if (error == SSL_ERROR_ZERO_RETURN) return 0;
+    fFatal |= error == SSL_ERROR_SSL || error == SSL_ERROR_SYSCALL;
     const status_t waited = WaitFor(error, deadline);
     if (waited != B_OK) return waited;
   }
+}
+
+void TlsChannel::Close(Clock::time_point deadline) {
+  if (!fSecure || fFatal) return;
+  // SSL_shutdown returns 0 once its close_notify is written: the peer's
+  // answer is not awaited, since nothing more is read.
+  Transfer([api = fState->api, ssl = fState->ssl] { return api->SSL_shutdown(ssl) >= 0 ? 1 : -1; }, deadline);
+  fSecure = false;
 }

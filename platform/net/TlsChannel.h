@@ -52,6 +52,12 @@ class TlsChannel {
   // the bytes written (at least 1), B_TIMED_OUT or B_ERROR.
   int32 Write(const void* buffer, size_t size, Clock::time_point deadline);
 
+  // Ends the TLS stream with close_notify (RFC 8446 6.1), waiting until
+  // deadline for room to write it, without waiting for the peer's own.
+  // Does nothing before a handshake succeeded or after a fatal error,
+  // when TLS allows no more records. The socket stays open.
+  void Close(Clock::time_point deadline);
+
   // Words for the last failure, naming the host: "" when none.
   const std::string& FailureText() const { return fFailure; }
 
@@ -69,5 +75,7 @@ class TlsChannel {
   std::unique_ptr<State> fState;
   int fSocket = -1;
   int fWake = -1;
+  bool fSecure = false;         // the handshake succeeded
+  mutable bool fFatal = false;  // OpenSSL reported a fatal error since
   std::string fFailure;
 };

@@ -140,7 +140,7 @@ TEST_F(ComposeSecureSend, EachFailureShowsItsOwnWords) {
     std::string trailing;
     const char* title;
     std::string alert;
-    size_t linesRead;        // by the server: nothing after a refusal
+    size_t linesRead;        // by the server: only QUIT after a refusal
     mode_t mode = 0600;      // of the msmtp file
     std::string netrc = "";  // ~/.netrc, open to others, when not empty
   };
@@ -153,7 +153,7 @@ TEST_F(ComposeSecureSend, EachFailureShowsItsOwnWords) {
        "The certificate of 127.0.0.1 is not trusted", "Sending failed",
        "The certificate of 127.0.0.1 is not trusted", 2},
       {"wrong password", Trust() + "tls on\nauth on\npassword wrong\n", "Message error from server",
-       "Server error !", "Server error !\n\n535 5.7.8 Authentication credentials invalid\n", 4},
+       "Server error !", "Server error !\n\n535 5.7.8 Authentication credentials invalid\n", 5},
       {"login without TLS", "auth on\n" + password,
        "Account provider logs in without TLS: Velmo sends a password only over TLS (tls on)",
        "Sending failed",

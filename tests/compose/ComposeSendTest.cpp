@@ -170,6 +170,27 @@ TEST_F(ComposeSend, EachFailureStopsWithItsTextAndLeavesTheFormAsItWas) {
   });
 }
 
+// A refusal ends the conversation at once: the server has its QUIT while
+// the alert is still open, not only once the user closes it.
+TEST_F(ComposeSend, ARefusalSaysQuitBeforeTheAlertIsClosed) {
+  ScriptedSmtpServer server(SmtpScript::SuccessfulUntil(SmtpScript::kRcptTo)
+                                .Send("550 5.1.1 no such user\r\n")
+                                .AwaitLine()
+                                .Send("221 2.0.0 Bye\r\n"));
+  Start();
+  Run([&] {
+    Fill("127.0.0.1", std::to_string(server.Port()));
+    SendUntil("B_send", "Message error from server", kFailure);
+    AlertReading alert;
+    ASSERT_TRUE(TD::WaitFor([&] { return TD::FindAlert(&alert); }));
+    EXPECT_TRUE(TD::WaitFor([&] { return server.ReceivedSoFar().find("QUIT\r\n") != std::string::npos; }))
+        << server.ReceivedSoFar();
+    ASSERT_TRUE(TD::AnswerAlert(0));
+    EXPECT_EQ(server.Received(),
+              std::string(kHelo) + "MAIL FROM:<me@example.org>\r\nRCPT TO:<you@example.net>\r\nQUIT\r\n");
+  });
+}
+
 // The port is the text's leading decimal number, in its low 16 bits.
 TEST_F(ComposeSend, PortTextIsReadAsADecimalNumberInSixteenBits) {
   struct Case {
@@ -290,7 +311,7 @@ TEST_F(ComposeSend, EnvelopeAndHeaderForEachWayOfTypingTheAddresses) {
        "me@example.org",
        "a@x.org, Bo <b@y.org>, c@z.org",
        {true, false},
-       "MAIL FROM:<me@example.org>\r\nRCPT TO:<a@x.org>\r\nRCPT TO:<b@y.org>\r\n",
+       "MAIL FROM:<me@example.org>\r\nRCPT TO:<a@x.org>\r\nRCPT TO:<b@y.org>\r\nQUIT\r\n",
        "Message error from server",
        "Server error !\n\n550 5.1.1 <b@y.org>: no such user\n"},
   };

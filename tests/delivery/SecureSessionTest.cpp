@@ -14,6 +14,7 @@
 #include "delivery/OutgoingMail.h"
 #include "platform/mail/MsmtpConfig.h"
 #include "platform/net/BNetEndpoint.h"
+#include "tests/delivery/SecuredServerTest.h"
 #include "tests/support/ParsedMail.h"
 #include "tests/support/RealSmtpServer.h"
 #include "tests/support/ScriptedSmtpServer.h"
@@ -22,9 +23,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-constexpr char kUser[] = "me@provider.example";
-constexpr char kPassword[] = "correct horse";
 
 // The mail every opening that succeeds sends: two recipients, text that
 // needs encoded-words and quoted-printable, and a line that starts with a
@@ -36,15 +34,6 @@ constexpr char kSubject[] =
     "curis\xC3\xA9";
 constexpr char kBody[] = "Over TLS: d\xC3\xA9j\xC3\xA0 vu.\n.dotted";
 const MessageStamp kStamp(1797925364, 3600, "20261222084244.0123456789abcdef");
-
-// The one account of an msmtp file: `settings` lines after host and port.
-MsmtpAccount Account(const std::string& host, uint16 port, const std::string& settings) {
-  const std::string text =
-      "account test\nhost " + host + "\nport " + std::to_string(port) + "\nuser " + kUser + "\n" + settings;
-  MsmtpConfig config = MsmtpConfig::FromText(text);
-  EXPECT_EQ(config.Accounts().size(), 1u);
-  return config.Accounts().at(0);
-}
 
 // What one opening did: the steps shown, and how it ended.
 struct Outcome {
@@ -77,27 +66,7 @@ Outcome OpenAndSend(const MsmtpAccount& account, const char* password = kPasswor
   return outcome;
 }
 
-class SecureSessionTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(fCertificates.Ready()) << "openssl could not make the certificates"; }
-  void TearDown() override {
-    BNetEndpoint::SetDefaultTimeouts(BNetEndpoint::kConnectTimeout, BNetEndpoint::kReceiveTimeout);
-  }
-
-  RealSmtpServer::Security Server(bool implicitTls, const std::string& methods = "PLAIN,LOGIN") const {
-    RealSmtpServer::Security security;
-    security.certificate = fCertificates.ServerCertificate();
-    security.key = fCertificates.ServerKey();
-    security.implicitTls = implicitTls;
-    security.user = kUser;
-    security.password = kPassword;
-    security.methods = methods;
-    return security;
-  }
-  std::string Trust() const { return "tls_trust_file " + fCertificates.CaFile() + "\n"; }
-
-  TestCertificates fCertificates;
-};
+using SecureSessionTest = SecuredServerTest;
 
 TEST_F(SecureSessionTest, DeliversThroughStartTlsAndImplicitTlsWithEachLogin) {
   struct Case {
@@ -144,7 +113,7 @@ TEST_F(SecureSessionTest, DeliversThroughStartTlsAndImplicitTlsWithEachLogin) {
     SCOPED_TRACE(c.what);
     RealSmtpServer server(Server(c.implicitTls, c.offered));
     ASSERT_NE(server.Port(), 0) << "aiosmtpd did not start";
-    const Outcome outcome = OpenAndSend(Account(c.host, server.Port(), Trust() + c.settings));
+    const Outcome outcome = OpenAndSend(TestAccount(c.host, server.Port(), Trust() + c.settings));
     ASSERT_TRUE(outcome.opened) << outcome.failure << outcome.reply;
     EXPECT_EQ(outcome.shown, c.shown);
     RealSmtpServer::Message stored = server.WaitForMessage(0);
@@ -241,7 +210,7 @@ TEST_F(SecureSessionTest, EachFailureHasItsOwnTextAndNothingMoreIsSent) {
     }
     RealSmtpServer server(security);
     ASSERT_NE(server.Port(), 0);
-    const Outcome outcome = OpenAndSend(Account("127.0.0.1", server.Port(), c.settings), c.password);
+    const Outcome outcome = OpenAndSend(TestAccount("127.0.0.1", server.Port(), c.settings), c.password);
     EXPECT_FALSE(outcome.opened);
     EXPECT_EQ(outcome.failure, c.failure);
     if (c.replyStart) {
@@ -256,7 +225,7 @@ TEST_F(SecureSessionTest, CertificateCheckOffAcceptsAnUntrustedServer) {
   RealSmtpServer server(Server(true));
   ASSERT_NE(server.Port(), 0);
   const Outcome outcome = OpenAndSend(
-      Account("127.0.0.1", server.Port(), "tls on\ntls_starttls off\ntls_certcheck off\nauth on\n"));
+      TestAccount("127.0.0.1", server.Port(), "tls on\ntls_starttls off\ntls_certcheck off\nauth on\n"));
   EXPECT_TRUE(outcome.opened) << outcome.failure;
   EXPECT_TRUE(server.WaitForMessage(0).found);
 }
@@ -303,7 +272,7 @@ TEST_F(SecureSessionTest, NothingGoesInClearWhenTlsCannotStart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScriptedSmtpServer server(c.script);
-    const Outcome outcome = OpenAndSend(Account("127.0.0.1", server.Port(), Trust() + c.settings));
+    const Outcome outcome = OpenAndSend(TestAccount("127.0.0.1", server.Port(), Trust() + c.settings));
     EXPECT_FALSE(outcome.opened);
     EXPECT_EQ(outcome.failure, c.failure);
     std::string received = server.Received();
@@ -330,7 +299,7 @@ TEST(SecureSession, RefusesWhatItCannotUseBeforeAnyPassword) {
       {"auth off\n", ""},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(SecureSession::Refusal(Account("h", 25, c.settings)), c.refusal) << c.settings;
+    EXPECT_EQ(SecureSession::Refusal(TestAccount("h", 25, c.settings)), c.refusal) << c.settings;
 }
 
 }  // namespace

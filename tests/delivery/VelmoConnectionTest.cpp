@@ -387,18 +387,19 @@ TEST(VelmoConnection, MessageLineEndsDotStuffingAndQuotedPrintable) {
   };
   const std::string longLine(100, 'x');
   const Case cases[] = {
-      {"a", false, "a\r\n.\r\n"},        // no final line end
-      {"a\n", false, "a\r\n\r\n.\r\n"},  // a final one: an empty line before the end
+      {"a", false, "a\r\n.\r\n"},          // no final line end
+      {"a\n", false, "a\r\n.\r\n"},        // a final one: the marker ends no line of its own
+      {"a\n\n", false, "a\r\n\r\n.\r\n"},  // an empty last line stays
       {"", false, "\r\n.\r\n"},
       {".start", false, "..start\r\n.\r\n"},                        // the first body line too
       {"a\n.b\n..c\n.", false, "a\r\n..b\r\n...c\r\n..\r\n.\r\n"},  // one dot more, and a lone "."
-      {"x\r\ny\r\n", false, "x\r\ny\r\n\r\n.\r\n"},                 // CR LF stays CR LF
-      {"x\ry\r.\r", false, "x\r\ny\r\n..\r\n\r\n.\r\n"},            // a bare CR is a line end, then stuffed
+      {"x\r\ny\r\n", false, "x\r\ny\r\n.\r\n"},                     // CR LF stays CR LF
+      {"x\ry\r.\r", false, "x\r\ny\r\n..\r\n.\r\n"},                // a bare CR is a line end, then stuffed
       {"no dot.\n in . middle", false, "no dot.\r\n in . middle\r\n.\r\n"},
       // Quoted-printable (RFC 2045 6.7): 8-bit bytes and "=" escaped, a
       // blank that ends a line escaped, lines cut at 76 with "=".
       {"caf\xE9 = ok", true, "caf=E9 =3D ok\r\n.\r\n"},
-      {"end \nta\tb\t\n", true, "end=20\r\nta\tb=09\r\n\r\n.\r\n"},
+      {"end \nta\tb\t\n", true, "end=20\r\nta\tb=09\r\n.\r\n"},
       {".a\n.", true, "..a\r\n..\r\n.\r\n"},
       {"", true, "\r\n.\r\n"},
   };

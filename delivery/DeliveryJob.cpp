@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: MIT
+#include "delivery/DeliveryJob.h"
+
+#include <cassert>
+#include <cstdlib>
+
+#include "delivery/DataStream.h"
+
+namespace {
+
+constexpr char kSizeKeyword[] = "SIZE";
+
+}  // namespace
+
+DeliveryJob::DeliveryJob(std::string host, uint16 port, const Message& message, const MsmtpAccount* account,
+                         const SecretText* password)
+    : fHost(std::move(host)), fPort(port), fMessage(message), fAccount(account), fPassword(password) {}
+
+DeliveryOutcome DeliveryJob::Run(DeliveryListener& listener) {
+  assert(fListener == nullptr);  // one run per job
+  fListener = &listener;
+  // Refused before the name is even looked up.
+  if (fAccount != nullptr && !SecureSession::Refusal(*fAccount).empty()) {
+    Fail(DeliveryOutcome::kFailedForGood, SecureSession::Refusal(*fAccount), DeliveryOutcome::kFailureText);
+    return fOutcome;
+  }
+  fConnection = std::make_unique<VelmoConnection>(fHost.c_str(), fPort);
+  if (fAccount != nullptr) fSession.emplace(fConnection.get(), *fAccount);
+  const bool sent = Converse();
+  if (!sent) Farewell();
+  fSession.reset();
+  fConnection.reset();
+  return sent ? DeliveryOutcome() : fOutcome;
+}
+
+bool DeliveryJob::Converse() {
+  VelmoConnection& connection = *fConnection;
+  Step("Resolving host");
+  if (!connection.Exists() || !connection.Worked())
+    return Fail(DeliveryOutcome::kFailedForNow, "Unable to resolve host");
+  if (!connection.Create()) return Fail(DeliveryOutcome::kFailedForNow, "Can't create socket");
+  Step("Connecting host");
+  if (!connection.Connect()) return Fail(DeliveryOutcome::kFailedForNow, "Connection to host failed");
+  fConnected = true;
+  if (fSession && !fSession->SecureFirst()) return SessionFailure();
+  // The greeting's code is not judged: a server that refuses says so again
+  // to the first command.
+  if (const int32 greeting = connection.ReceiveData(); greeting < 0) {
+    if (connection.ServerClosed()) return ServerFailure();
+    return Fail(DeliveryOutcome::kFailedForNow,
+                greeting == B_BUFFER_OVERFLOW ? "The server's reply is too long" : "The server is mute");
+  }
+  Step(fSession ? "EHLO" : "HELO");
+  return Open() && Transfer();
+}
+
+bool DeliveryJob::Open() {
+  if (!fSession) return fConnection->Identify() || ServerFailure();
+  const SecretText none;
+  if (!fSession->Open([this](const char* step) { Detail(step); }, fPassword ? *fPassword : none))
+    return SessionFailure();
+  return true;
+}
+
+bool DeliveryJob::Transfer() {
+  VelmoConnection& connection = *fConnection;
+  if (!SendSender()) return false;
+  Step("RCPT TO");
+  for (const std::string& recipient : fMessage.recipients)
+    if (!connection.SendDest(recipient.c_str())) return ServerFailure();
+  Step("DATA");
+  if (!connection.SendData(fMessage.header, fMessage.body, fMessage.quotedPrintable)) return ServerFailure();
+  Step("QUIT");
+  connection.Quit();  // the message is taken: the reply changes nothing
+  return true;
+}
+
+// A server that states its limit learns the message's size with MAIL
+// FROM, and a message above the limit is not offered at all.
+bool DeliveryJob::SendSender() {
+  const std::optional<uint64> limit = SizeLimit();
+  if (!limit) {
+    Step("MAIL FROM");
+    return fConnection->SendExpd(fMessage.sender.c_str()) || ServerFailure();
+  }
+  const uint64 octets = DataStream::Octets(fMessage.header, fMessage.body, fMessage.quotedPrintable);
+  if (*limit != 0 && octets > *limit) return TooLarge(octets, *limit);
+  Step("MAIL FROM");
+  return fConnection->SendExpd(fMessage.sender.c_str(), octets) || ServerFailure();
+}
+
+std::optional<uint64> DeliveryJob::SizeLimit() const {
+  for (const std::string& extension : fConnection->Extensions()) {
+    if (extension == kSizeKeyword) return 0;
+    if (extension.rfind(std::string(kSizeKeyword) + " ", 0) != 0) continue;
+    // RFC 1870 4: "SIZE" and the limit in octets, 0 for none; a limit
+    // that is no number states none either.
+    const char* digits = extension.c_str() + sizeof kSizeKeyword;
+    char* end = nullptr;
+    const unsigned long long limit = strtoull(digits, &end, 10);
+    return *digits >= '0' && *digits <= '9' && *end == '\0' ? uint64(limit) : 0;
+  }
+  return std::nullopt;
+}
+
+void DeliveryJob::Step(const char* name) { fListener->Progress({DeliveryEvent::kStep, "", name}); }
+
+void DeliveryJob::Detail(const char* name) { fListener->Progress({DeliveryEvent::kDetail, "", name}); }
+
+bool DeliveryJob::Fail(DeliveryOutcome::Result result, std::string text, DeliveryOutcome::Alert alert) {
+  fOutcome.result = result;
+  fOutcome.text = std::move(text);
+  fOutcome.alert = alert;
+  return false;
+}
+
+// The reply shown is the last one received: the refusal itself when the
+// server answered, the one before when this command's own send or receive
+// failed.
+bool DeliveryJob::ServerFailure() {
+  const VelmoConnection& connection = *fConnection;
+  if (connection.ServerClosed())
+    return Fail(DeliveryOutcome::kFailedForNow, "The server closed the connection",
+                DeliveryOutcome::kFailureText);
+  fOutcome.reply = connection.LastReply().String();
+  // RFC 5321 4.2.1: 4yz is a transient failure, 5yz a permanent one; any
+  // other code where this one was due is no better than a refusal.
+  const bool transient = connection.Broken() || fOutcome.reply[0] == '4';
+  return Fail(transient ? DeliveryOutcome::kFailedForNow : DeliveryOutcome::kFailedForGood,
+              "Message error from server", DeliveryOutcome::kServerReply);
+}
+
+// A failure of the secured opening in its own words: the handshake's (the
+// certificate refused is for good, a connection that failed during it is
+// for now), or what the account needs and the server does not offer.
+bool DeliveryJob::SessionFailure() {
+  if (fSession->Failure().empty()) return ServerFailure();
+  const bool transient = fConnection->Broken() && !fConnection->CertificateRefused();
+  return Fail(transient ? DeliveryOutcome::kFailedForNow : DeliveryOutcome::kFailedForGood,
+              fSession->Failure(), DeliveryOutcome::kFailureText);
+}
+
+bool DeliveryJob::TooLarge(uint64 octets, uint64 limit) {
+  return Fail(DeliveryOutcome::kFailedForGood,
+              "The message is " + std::to_string(octets) + " bytes; the server " + fHost + " takes at most " +
+                  std::to_string(limit),
+              DeliveryOutcome::kFailureText);
+}
+
+// RFC 5321 3.8: a client ends with QUIT even after an error reply. A
+// conversation out of step (a failed send or receive, a reply cut off, a
+// broken handshake) takes no command any more, and is only closed.
+void DeliveryJob::Farewell() {
+  if (!fConnected || fConnection->Broken()) return;
+  fConnection->LimitReplyWait(kFarewellWait);
+  fConnection->Quit();
+}

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+// One delivery of one finished message to one SMTP server: the owner of
+// the whole conversation. It resolves and connects, opens with HELO (the
+// plain conversation) or, through an msmtp account that asks for TLS or a
+// login, with SecureSession's opening; sends MAIL FROM (with SIZE where
+// the server's EHLO offers it, RFC 1870), RCPT TO for each recipient,
+// DATA and QUIT; tells a listener each step as it begins; and
+// returns one outcome (DeliveryOutcome).
+//
+// After a failure it ends at once: QUIT, where the conversation is still
+// in step, waited for at most kFarewellWait; then TLS's close_notify and
+// the close. So the server is let go before the caller shows the failure.
+//
+// Run blocks the calling thread for the whole conversation, within the
+// endpoint's bounds (BNetEndpoint); a quit request for the looper whose
+// thread runs it ends every wait at once. It uses no window and no
+// display: a window, a queue or a retry can each run a job.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "delivery/DeliveryListener.h"
+#include "delivery/DeliveryOutcome.h"
+#include "delivery/SecureSession.h"
+#include "delivery/VelmoConnection.h"
+#include "platform/mail/MsmtpAccount.h"
+#include "platform/support/SecretText.h"
+#include "platform/support/SupportDefs.h"
+
+class DeliveryJob {
+ public:
+  // The longest wait for the reply to the QUIT that ends a failed
+  // conversation.
+  static constexpr std::chrono::seconds kFarewellWait{2};
+
+  // A finished message, as OutgoingMail makes it.
+  struct Message {
+    std::string sender;                   // for MAIL FROM: the bare address, "" for the null path
+    std::vector<std::string> recipients;  // for RCPT TO, in order
+    std::string header;                   // whole CR LF lines, the last of them empty
+    std::string_view body;                // the text, in the mail's character set
+    bool quotedPrintable = false;         // the body travels as quoted-printable
+  };
+
+  // host: the server's name or numeric address; port: its TCP port.
+  // message: kept by the caller while the job runs. account: the msmtp
+  // account whose TLS and login the conversation uses (Secured()), or
+  // nullptr for the plain conversation; one that SecureSession::Refusal
+  // refuses fails for good before anything goes out. password: the
+  // account's password when it logs in, else nullptr. The caller keeps
+  // account and password while the job runs.
+  DeliveryJob(std::string host, uint16 port, const Message& message, const MsmtpAccount* account = nullptr,
+              const SecretText* password = nullptr);
+  DeliveryJob(const DeliveryJob&) = delete;
+  DeliveryJob& operator=(const DeliveryJob&) = delete;
+
+  // Runs the conversation, telling listener each step; once per job
+  // (asserted). The connection is closed when it returns.
+  DeliveryOutcome Run(DeliveryListener& listener);
+
+ private:
+  bool Converse();
+  bool Open();
+  bool Transfer();
+  bool SendSender();
+  // The message limit the last EHLO reply gave with SIZE (0: none stated);
+  // nothing when it offered no SIZE.
+  std::optional<uint64> SizeLimit() const;
+  void Step(const char* name);
+  void Detail(const char* name);
+  // The failures, each setting fOutcome and returning false.
+  bool Fail(DeliveryOutcome::Result result, std::string text,
+            DeliveryOutcome::Alert alert = DeliveryOutcome::kNoAlert);
+  bool ServerFailure();
+  bool SessionFailure();
+  bool TooLarge(uint64 octets, uint64 limit);
+  // QUIT after a failure, when the conversation can still take it.
+  void Farewell();
+
+  const std::string fHost;
+  const uint16 fPort;
+  const Message& fMessage;
+  const MsmtpAccount* const fAccount;
+  const SecretText* const fPassword;
+  DeliveryListener* fListener = nullptr;
+  std::unique_ptr<VelmoConnection> fConnection;
+  std::optional<SecureSession> fSession;
+  bool fConnected = false;
+  DeliveryOutcome fOutcome;
+};

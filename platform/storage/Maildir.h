@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// A maildir (the folders tmp, new and cur under one root, as Qmail's
+// maildir(5) and the Courier and Dovecot servers use them): messages are
+// delivered whole or not at all. Each is written into tmp under a name no
+// other delivery takes, flushed to the disk, and only then renamed into
+// new, so a reader (or a program that starts after a crash) sees a whole
+// message in new or none at all.
+//
+// The folders are made private (mode 0700) and each message file is the
+// user's alone (mode 0600). Names are "SECONDS.MmicrosPpidQcountRrandom.HOST",
+// unique to this delivery on this host ("/" and ":" of the host name
+// written \057 and \072).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/support/SupportDefs.h"
+
+class Maildir {
+ public:
+  // root: the maildir's folder (an absolute path of this system; its
+  // parents need not exist yet). Nothing is touched on disk.
+  explicit Maildir(std::string root);
+
+  const std::string& Root() const { return fRoot; }
+
+  // Creates the root, its missing parents and tmp, new and cur (mode
+  // 0700); B_OK when they all exist already. Errors: B_PERMISSION_DENIED,
+  // B_NOT_A_DIRECTORY (a file stands in the way), ...
+  status_t Make() const;
+
+  // Makes the maildir where missing, then delivers message (its bytes as
+  // they are) into new, and stores the file's name in `*name` (may be
+  // null). Returns B_OK once the file and its folder entry are on the
+  // disk; otherwise the first error (B_DEVICE_FULL, B_PERMISSION_DENIED,
+  // ...), and then nothing is left in tmp or new.
+  status_t Deliver(std::string_view message, std::string* name) const;
+
+  // A name for the next delivery of this process (see above).
+  static std::string UniqueName();
+
+ private:
+  std::string fRoot;
+};

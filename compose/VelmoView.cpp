@@ -48,6 +48,7 @@ constexpr rgb_color kFailureColor = {255, 100, 100, 0};
 constexpr float kStep = 12.5;
 
 constexpr char kIdleLabel[] = "Sending indicator";
+constexpr char kMessageTooLong[] = "Too long: the message text holds at most 4 MiB";
 // How long the form stays unchanged before its draft is written.
 constexpr std::chrono::seconds kDraftQuiet{1};
 // The system's SMTP port as text: its default account's, else "25".
@@ -225,6 +226,7 @@ void VelmoView::AddMessageText(const Layout& l) {
   fMsgView = new BTextView(BRect(l.L, l.T + 90, l.R - 16, l.B - 60), "T_msg",
                            BRect(0, 0, l.W - 16, l.H - 150), B_FOLLOW_ALL_SIDES, kFieldFlags);
   fMsgView->SetAccessibleName("Message");
+  fMsgView->SetMaxBytes(kMaxMessageBytes);
   AddChild(new BScrollView("SV_Message", fMsgView, B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS, false, true,
                            B_FANCY_BORDER));
 }
@@ -347,6 +349,9 @@ void VelmoView::MessageReceived(BMessage* message) {
       break;
     case MSG_PEOPLE_READ:
       PeopleRead();
+      break;
+    case B_TEXT_REFUSED:
+      StatusError(kMessageTooLong);
       break;
     case B_SIMPLE_DATA:
       break;

@@ -61,7 +61,9 @@ bool PasteOnce(size_t bytes) {
   const size_t held = TD::Text("T_msg").size();
   std::printf("%6.1f MB  paste to drawn %8.3f s  peak memory +%7.1f MiB  message holds %zu bytes (%s)\n",
               double(bytes) / 1e6, seconds, double(peakAfter - peakBefore) / 1024, held,
-              held == bytes ? "landed whole" : held == 0 ? "refused" : "CUT");
+              held == bytes ? "landed whole"
+              : held == 0   ? "refused"
+                            : "CUT");
   std::fflush(stdout);
   TD::QuitWindow(velmo->MainWindow());
   delete velmo;

@@ -49,6 +49,8 @@ constexpr float kStep = 12.5;
 
 constexpr char kIdleLabel[] = "Sending indicator";
 constexpr char kMessageTooLong[] = "Too long: the message text holds at most 4 MiB";
+constexpr char kWordTooLong[] = "Not pasted: a word is longer than 1000 characters";
+static_assert(B_MAX_UNBROKEN_RUN == 1000, "the words above say the bound");
 // How long the form stays unchanged before its draft is written.
 constexpr std::chrono::seconds kDraftQuiet{1};
 // The system's SMTP port as text: its default account's, else "25".
@@ -351,7 +353,7 @@ void VelmoView::MessageReceived(BMessage* message) {
       PeopleRead();
       break;
     case B_TEXT_REFUSED:
-      StatusError(kMessageTooLong);
+      StatusError(message->HasField("unbroken") ? kWordTooLong : kMessageTooLong);
       break;
     case B_SIMPLE_DATA:
       break;

@@ -52,10 +52,12 @@ void BTextView::SetMaxBytes(int32 maxBytes) {
 
 void BTextView::PeerInvoked(BMessage* report) {
   int64 bytes = 0;
+  int64 unbroken = 0;
   report->FindInt64(kPeerRefusedBytes, 0, &bytes);
   BMessage refused(B_TEXT_REFUSED);
   refused.AddInt64("bytes", bytes);
   refused.AddInt32("max_bytes", fMaxBytes);
+  if (report->FindInt64(kPeerRefusedRun, 0, &unbroken) == B_OK) refused.AddInt64("unbroken", unbroken);
   MessageReceived(&refused);
 }
 

@@ -13,6 +13,10 @@ struct text_run_array;
 // to the window) when it refuses text that the user pasted, dropped or
 // typed because the text would pass MaxBytes. Fields: "bytes" (int64), the
 // length the text would have had, and "max_bytes" (int32), the bound.
+// A paste or drop holding a run of more than B_MAX_UNBROKEN_RUN characters
+// with no place to break a line is refused too (such a run takes the
+// display long to lay out), with "unbroken" (int64), that run's length.
+constexpr int32 B_MAX_UNBROKEN_RUN = 1000;
 constexpr uint32 B_TEXT_REFUSED = four_char_code("_TRF");
 
 class BTextView : public BView {

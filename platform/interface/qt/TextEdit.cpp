@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "platform/interface/qt/TextEdit.h"
 
+#include "platform/interface/BTextView.h"
+
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QTextBoundaryFinder>
 #include <QTextDocumentFragment>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -26,6 +30,19 @@ qint64 Utf8Bytes(QStringView text) {
     }
   }
   return bytes;
+}
+
+// The longest stretch of `text` between two places where a line may
+// break, without the blanks that end it, in UTF-16 units.
+qint64 LongestUnbrokenRun(const QString& text) {
+  QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+  qint64 longest = 0;
+  for (qsizetype from = 0, to = 0; (to = breaks.toNextBoundary()) != -1; from = to) {
+    qsizetype end = to;
+    while (end > from && text[end - 1].isSpace()) end--;
+    longest = std::max(longest, qint64(end - from));
+  }
+  return longest;
 }
 
 }  // namespace
@@ -59,19 +76,27 @@ void TextEdit::insertFromMimeData(const QMimeData* source) {
     QTextEdit::insertFromMimeData(source);
     return;
   }
-  if (Fits(source->text())) QTextEdit::insertFromMimeData(source);
+  if (Fits(source->text(), true)) QTextEdit::insertFromMimeData(source);
 }
 
-bool TextEdit::Fits(const QString& inserted) const {
+bool TextEdit::Fits(const QString& inserted, bool pasted) const {
   const qint64 adding = Utf8Bytes(inserted);
   // A UTF-16 unit never takes more than three bytes of UTF-8, so most
   // texts fit without being counted.
   const qint64 most = 3 * qint64(document()->characterCount());
-  if (adding <= fMaxBytes && most <= fMaxBytes - adding) return true;
+  const bool surelyFits = adding <= fMaxBytes && most <= fMaxBytes - adding;
+  if (!surelyFits && BytesWith(adding) > fMaxBytes) {
+    fRefused(BytesWith(adding), 0);
+    return false;
+  }
+  const qint64 unbroken = pasted ? LongestUnbrokenRun(inserted) : 0;
+  if (unbroken <= B_MAX_UNBROKEN_RUN) return true;
+  fRefused(BytesWith(adding), unbroken);
+  return false;
+}
+
+qint64 TextEdit::BytesWith(qint64 adding) const {
   const QTextCursor cursor = textCursor();
   const qint64 selected = cursor.hasSelection() ? Utf8Bytes(cursor.selection().toPlainText()) : 0;
-  const qint64 bytes = Utf8Bytes(toPlainText()) - selected + adding;
-  if (bytes <= fMaxBytes) return true;
-  fRefused(bytes);
-  return false;
+  return Utf8Bytes(toPlainText()) - selected + adding;
 }

@@ -5,7 +5,10 @@
 //
 // It holds at most a set number of bytes of UTF-8: a paste, a drop or a
 // key that would make the text longer is refused whole, the text stays as
-// it was, and the widget says so through its `refused` function.
+// it was, and the widget says so through its `refused` function. A paste
+// or drop that holds a run of more than B_MAX_UNBROKEN_RUN characters with no
+// place to break a line is refused the same way: Qt lays out such a run
+// in time that grows with its length times the text's.
 #pragma once
 
 #include <QTextEdit>
@@ -14,8 +17,9 @@
 class TextEdit : public QTextEdit {
  public:
   // Runs on the GUI thread when text is refused, with the length in bytes
-  // the text would have had.
-  using Refused = std::function<void(qint64 bytes)>;
+  // the text would have had and, when a run without a line break was the
+  // reason, that run's length in UTF-16 units (else 0).
+  using Refused = std::function<void(qint64 bytes, qint64 unbroken)>;
 
   TextEdit(QWidget* parent, Refused refused);
 
@@ -29,8 +33,12 @@ class TextEdit : public QTextEdit {
 
  private:
   // Whether `inserted`, put in place of the selection, keeps the text
-  // within the bound; says so through fRefused when it does not.
-  bool Fits(const QString& inserted) const;
+  // within the bounds (its runs are checked when `pasted`); says so
+  // through fRefused when it does not.
+  bool Fits(const QString& inserted, bool pasted = false) const;
+  // The length in bytes the text would have with `adding` bytes in place
+  // of the selection.
+  qint64 BytesWith(qint64 adding) const;
 
   Refused fRefused;
   qint64 fMaxBytes;

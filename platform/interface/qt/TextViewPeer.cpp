@@ -18,11 +18,13 @@ TextViewPeer::TextViewPeer(ViewPeer* parent, const PeerIdentity& identity, const
                            std::shared_ptr<EditCount> edits)
     : ViewPeer(parent, identity,
                [text = TextOf(text), maxBytes, edits](PeerSlot& slot, PeerSlot* up) {
-                 auto* edit = new TextEdit(up->content, [address = slot.address](qint64 bytes) {
-                   BMessage refused(kPeerInvoked);
-                   refused.AddInt64(kPeerRefusedBytes, bytes);
-                   address.Report(refused);
-                 });
+                 auto* edit =
+                     new TextEdit(up->content, [address = slot.address](qint64 bytes, qint64 unbroken) {
+                       BMessage refused(kPeerInvoked);
+                       refused.AddInt64(kPeerRefusedBytes, bytes);
+                       if (unbroken > 0) refused.AddInt64(kPeerRefusedRun, unbroken);
+                       address.Report(refused);
+                     });
                  edit->SetMaxBytes(maxBytes);
                  edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
                  edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -14,8 +14,9 @@
 class TextViewPeer final : public ViewPeer {
  public:
   // `maxBytes`: the most bytes of UTF-8 the user may make the text; a paste,
-  // drop or key that would pass it is refused and reported to the view's
-  // window as kPeerInvoked with kPeerRefusedBytes.
+  // drop or key that would pass it, or a paste or drop that TextEdit finds
+  // too long to lay out, is refused and reported to the view's window as
+  // kPeerInvoked with kPeerRefusedBytes (and kPeerRefusedRun).
   TextViewPeer(ViewPeer* parent, const PeerIdentity& identity, const char* text, int64 maxBytes);
 
   void SetText(const char* text);

@@ -246,6 +246,38 @@ TEST_F(Controls, ATextViewRefusesWhatWouldPassItsBound) {
     EXPECT_EQ(bytes, c.refusedBytes);
     EXPECT_EQ(bound, 10);
   }
+  // A paste with a run too long to lay out is refused, whatever the bound;
+  // ideographs break anywhere.
+  // Each bound set on the window's thread reaches the widget before a paste.
+  auto bound = [&](int32 maxBytes) {
+    std::atomic<bool> set{false};
+    OnWindowThread([&] {
+      text->SetMaxBytes(maxBytes);
+      set = true;
+    });
+    EXPECT_TRUE(TD::WaitFor([&] { return set.load(); }));
+    TD::ProcessEvents();
+  };
+  bound(100000);
+  std::string ideographs;
+  for (int k = 0; k < 3000; k++) ideographs += "\xe6\xbc\xa2";
+  const std::string fits = "a " + std::string(B_MAX_UNBROKEN_RUN, 'x') + " b";
+  const std::string unbroken = std::string(B_MAX_UNBROKEN_RUN + 1, 'y');
+  for (const std::string& paste : {fits, ideographs, unbroken}) {
+    const size_t received = view->inbox.Count();
+    ASSERT_TRUE(TD::Paste("T_msg", paste, true));
+    const bool refused = paste == unbroken;
+    EXPECT_EQ(TD::Text("T_msg") == paste, !refused) << paste.substr(0, 20);
+    if (!refused) continue;
+    ASSERT_TRUE(TD::WaitFor([&] { return view->inbox.Count() == received + 1; }));
+    BMessage report;
+    int64 run = 0;
+    ASSERT_TRUE(view->inbox.Last(B_TEXT_REFUSED, &report));
+    EXPECT_EQ(report.FindInt64("unbroken", 0, &run), B_OK);
+    EXPECT_EQ(run, B_MAX_UNBROKEN_RUN + 1);
+  }
+  bound(10);
+
   // The program's own text is cut at the bound, at a character's end.
   std::string seen;
   std::atomic<bool> read{false};

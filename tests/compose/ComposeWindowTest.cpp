@@ -188,7 +188,7 @@ TEST_F(ComposeWindow, APasteOverTheMessageBoundIsRefusedAndOneWithinItLands) {
     EXPECT_TRUE(says("Too long: the message text holds at most 4 MiB")) << bar.trailingText;
     EXPECT_EQ(bar.color, (rgb_color{255, 100, 100, 255}));
     ASSERT_TRUE(TD::Paste("T_msg", "a word of " + std::string(1001, 'o') + "ver a thousand"));
-    EXPECT_EQ(TD::Text("T_msg"), typed);
+    EXPECT_TRUE(TD::Text("T_msg") == typed) << "a word too long: " << TD::Text("T_msg").size() << " bytes";
     EXPECT_TRUE(says("Not pasted: a word is longer than 1000 characters")) << bar.trailingText;
 
     // (Compared whole, but never printed: the texts are long.)

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "platform/interface/qt/TextEdit.h"
 
-#include "platform/interface/BTextView.h"
-
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBoundaryFinder>
 #include <QTextDocumentFragment>
 #include <algorithm>
 #include <limits>
+
+#include "platform/interface/BTextView.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 // it read To, Subject and the message text from the widgets (the display's
 // thread serves those reads; the file is written on a thread of its own).
 // That one read is timed against one key typed into the message (with the
-// program's drafts running as they do), for messages of 1 KiB, 100 KiB and
-// 1 MiB, on the offscreen platform with the program's real widgets.
+// program's drafts running as they do), for messages of 1 KiB, 100 KiB,
+// 1 MiB and 4 MiB (the most the message holds), on the offscreen platform
+// with the program's real widgets.
 //
 //   draft_tick_bench      (Google Benchmark; run by hand)
 #include <benchmark/benchmark.h>
@@ -48,7 +49,7 @@ struct TypingForm {
 };
 
 void Sizes(benchmark::internal::Benchmark* bench) {
-  bench->ArgName("bytes")->Arg(1 << 10)->Arg(100 << 10)->Arg(1 << 20);
+  bench->ArgName("bytes")->Arg(1 << 10)->Arg(100 << 10)->Arg(1 << 20)->Arg(4 << 20);
 }
 
 // One key typed at the end of the message, as the display's thread

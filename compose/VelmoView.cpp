@@ -48,6 +48,9 @@ constexpr rgb_color kFailureColor = {255, 100, 100, 0};
 constexpr float kStep = 12.5;
 
 constexpr char kIdleLabel[] = "Sending indicator";
+constexpr char kMessageTooLong[] = "Too long: the message text holds at most 4 MiB";
+constexpr char kWordTooLong[] = "Not pasted: a word is longer than 1000 characters";
+static_assert(B_MAX_UNBROKEN_RUN == 1000, "the words above say the bound");
 // How long the form stays unchanged before its draft is written.
 constexpr std::chrono::seconds kDraftQuiet{1};
 // The system's SMTP port as text: its default account's, else "25".
@@ -259,6 +262,7 @@ void VelmoView::AddMessageText(const Layout& l) {
   fMsgView = new BTextView(BRect(l.L, l.T + 90, l.R - 16, l.B - 60), "T_msg",
                            BRect(0, 0, l.W - 16, l.H - 150), B_FOLLOW_ALL_SIDES, kFieldFlags);
   fMsgView->SetAccessibleName("Message");
+  fMsgView->SetMaxBytes(kMaxMessageBytes);
   AddChild(new BScrollView("SV_Message", fMsgView, B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS, false, true,
                            B_FANCY_BORDER));
 }
@@ -381,6 +385,9 @@ void VelmoView::MessageReceived(BMessage* message) {
       break;
     case MSG_PEOPLE_READ:
       PeopleRead();
+      break;
+    case B_TEXT_REFUSED:
+      StatusError(message->HasField("unbroken") ? kWordTooLong : kMessageTooLong);
       break;
     case B_SIMPLE_DATA:
       break;

@@ -33,6 +33,15 @@ struct MsmtpAccount;
 
 class VelmoView : public BView {
  public:
+  // The most bytes of UTF-8 the message text holds. A paste (or drop, or
+  // key) that would make it longer, or a paste with a word too long to
+  // lay out (B_MAX_UNBROKEN_RUN), is refused, with the text left as it
+  // was and the bound said in the status bar. The bound keeps every edit,
+  // layout and read of the text within a few seconds, and a draft of it
+  // within what DraftStore reads back.
+  static constexpr int32 kMaxMessageBytes = 4 * 1024 * 1024;
+  static_assert(size_t(kMaxMessageBytes) <= DraftStore::kMaxBytes / 2);
+
   // A fresh view; `configuration` is copied into the view's own fConfig.
   VelmoView(BRect frame, const char* name, const BMessage& configuration);
   // A view restored from its archive (see Archive): the saved texts and

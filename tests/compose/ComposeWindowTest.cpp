@@ -220,6 +220,49 @@ TEST_F(AddNewContact, AnEditorThatCannotStartIsToldInAnAlert) {
   }
 }
 
+// The message text holds 4 MiB: a paste that would pass it is refused at
+// once, the text stays as it was and the status bar says why; a paste up
+// to it lands whole, as does one that replaces the whole text. A word too
+// long to lay out is refused too.
+TEST_F(ComposeWindow, APasteOverTheMessageBoundIsRefusedAndOneWithinItLands) {
+  constexpr size_t kBound = 4 * 1024 * 1024;
+  const std::string typed = "Dear you,\n";
+  // Lines of 72 characters.
+  auto lines = [](size_t bytes, char letter) {
+    std::string text(bytes, letter);
+    for (size_t at = 71; at < text.size(); at += 72) text[at] = '\n';
+    return text;
+  };
+  const std::string within = lines(kBound - typed.size(), 'w');
+  Start();
+  Run([&] {
+    Ready();
+    ASSERT_TRUE(TD::Type("T_msg", typed.c_str()));
+    ASSERT_TRUE(TD::Paste("T_msg", within + "x"));
+    EXPECT_TRUE(TD::Text("T_msg") == typed)
+        << "a byte over the bound: " << TD::Text("T_msg").size() << " bytes";
+    StatusBarReading bar;
+    auto says = [&](const std::string& words) {
+      return TD::WaitFor(
+          [&] { return TD::ReadStatusBar("SB_status_sent", &bar) && bar.trailingText == words; });
+    };
+    EXPECT_TRUE(says("Too long: the message text holds at most 4 MiB")) << bar.trailingText;
+    EXPECT_EQ(bar.color, (rgb_color{255, 100, 100, 255}));
+    ASSERT_TRUE(TD::Paste("T_msg", "a word of " + std::string(1001, 'o') + "ver a thousand"));
+    EXPECT_TRUE(TD::Text("T_msg") == typed) << "a word too long: " << TD::Text("T_msg").size() << " bytes";
+    EXPECT_TRUE(says("Not pasted: a word is longer than 1000 characters")) << bar.trailingText;
+
+    // (Compared whole, but never printed: the texts are long.)
+    ASSERT_TRUE(TD::Paste("T_msg", within));
+    std::string shown = TD::Text("T_msg");
+    EXPECT_TRUE(shown == typed + within) << "the bound exactly, at the cursor: " << shown.size() << " bytes";
+    const std::string replacing = lines(kBound, 'r');
+    ASSERT_TRUE(TD::Paste("T_msg", replacing, true));
+    shown = TD::Text("T_msg");
+    EXPECT_TRUE(shown == replacing) << "in place of the whole text: " << shown.size() << " bytes";
+  });
+}
+
 // A real pick from People files is tested with the menus; here, the
 // message itself, also without its field.
 TEST_F(ComposeWindow, RecipientSelectedReplacesTo) {

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCompleter>
 #include <QContextMenuEvent>
 #include <QDropEvent>
@@ -255,6 +256,17 @@ bool TestDriver::Type(const char* name, const char* text, bool replace) {
       QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
   }
+  return true;
+}
+
+bool TestDriver::Paste(const char* name, const std::string& text, bool replace) {
+  QWidget* view = FindWidget(name);
+  QWidget* editor = view ? Editor(view) : nullptr;
+  if (!editor) return false;
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+  editor->setFocus(Qt::OtherFocusReason);
+  if (replace) QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
   return true;
 }
 

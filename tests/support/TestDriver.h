@@ -66,6 +66,10 @@ class TestDriver {
   // Types `text` as key presses into a text control or text view, after
   // selecting all and deleting it when `replace` is true.
   static bool Type(const char* name, const char* text, bool replace = true);
+  // Puts `text` on the clipboard and pastes it (Ctrl+V) into a text
+  // control or text view where its cursor is, or in place of all it holds
+  // (selected with Ctrl+A) when `replace` is true, as a user does.
+  static bool Paste(const char* name, const std::string& text, bool replace = false);
   // Pops up a menu field's menu as a click does, without waiting for it
   // to close; and whether it is open on the screen.
   static bool PopUpMenu(const char* name);

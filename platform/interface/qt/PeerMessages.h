@@ -15,6 +15,12 @@ constexpr const char* kPeerShortcutIndex = "_peer_shortcut";
 constexpr const char* kPeerToken = "_peer_token";
 // int64: the token of the menu item picked.
 constexpr const char* kPeerItem = "_peer_item";
+// int64, in a text view's kPeerInvoked: the user's paste, drop or key was
+// refused, and the text would have had this many bytes.
+constexpr const char* kPeerRefusedBytes = "_peer_refused";
+// int64, beside it when a paste held a run of this many characters with no
+// place to break a line, too long to lay out.
+constexpr const char* kPeerRefusedRun = "_peer_run";
 // int32, in a dragger's kPeerInvoked: what the user asked of the handle.
 constexpr const char* kPeerAction = "_peer_action";
 enum : int32 {

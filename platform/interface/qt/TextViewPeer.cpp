@@ -8,17 +8,24 @@
 #include "platform/interface/qt/TextEdit.h"
 
 namespace {
-QTextEdit* Edit(PeerSlot& slot) { return static_cast<QTextEdit*>(slot.widget.data()); }
+TextEdit* Edit(PeerSlot& slot) { return static_cast<TextEdit*>(slot.widget.data()); }
 }  // namespace
 
-TextViewPeer::TextViewPeer(ViewPeer* parent, const PeerIdentity& identity, const char* text)
-    : TextViewPeer(parent, identity, text, std::make_shared<EditCount>()) {}
+TextViewPeer::TextViewPeer(ViewPeer* parent, const PeerIdentity& identity, const char* text, int64 maxBytes)
+    : TextViewPeer(parent, identity, text, maxBytes, std::make_shared<EditCount>()) {}
 
-TextViewPeer::TextViewPeer(ViewPeer* parent, const PeerIdentity& identity, const char* text,
+TextViewPeer::TextViewPeer(ViewPeer* parent, const PeerIdentity& identity, const char* text, int64 maxBytes,
                            std::shared_ptr<EditCount> edits)
     : ViewPeer(parent, identity,
-               [text = TextOf(text), edits](PeerSlot& slot, PeerSlot* up) {
-                 auto* edit = new TextEdit(up->content);
+               [text = TextOf(text), maxBytes, edits](PeerSlot& slot, PeerSlot* up) {
+                 auto* edit =
+                     new TextEdit(up->content, [address = slot.address](qint64 bytes, qint64 unbroken) {
+                       BMessage refused(kPeerInvoked);
+                       refused.AddInt64(kPeerRefusedBytes, bytes);
+                       if (unbroken > 0) refused.AddInt64(kPeerRefusedRun, unbroken);
+                       address.Report(refused);
+                     });
+                 edit->SetMaxBytes(maxBytes);
                  edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
                  edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
                  edit->document()->setDocumentMargin(2);
@@ -27,7 +34,8 @@ TextViewPeer::TextViewPeer(ViewPeer* parent, const PeerIdentity& identity, const
                  slot.widget = edit;
                  slot.focus = edit;
                }),
-      fEdits(std::move(edits)) {}
+      fEdits(std::move(edits)),
+      fWrapWidth(std::make_shared<std::atomic<int>>(0)) {}
 
 void TextViewPeer::SetText(const char* text) {
   Post([value = TextOf(text), edits = fEdits](PeerSlot& slot) {
@@ -42,10 +50,17 @@ std::string TextViewPeer::Text() const {
 }
 
 void TextViewPeer::SetWrapWidth(float width) {
-  const int pixels = std::max(1, int(std::lround(width)));
-  Post([pixels](PeerSlot& slot) { Edit(slot)->setLineWrapColumnOrWidth(pixels); });
+  fWrapWidth->store(std::max(1, int(std::lround(width))));
+  Post([latest = fWrapWidth](PeerSlot& slot) {
+    const int pixels = latest->load();
+    if (Edit(slot)->lineWrapColumnOrWidth() != pixels) Edit(slot)->setLineWrapColumnOrWidth(pixels);
+  });
 }
 
 void TextViewPeer::SetEditable(bool editable) {
   Post([editable](PeerSlot& slot) { Edit(slot)->setReadOnly(!editable); });
+}
+
+void TextViewPeer::SetMaxBytes(int64 maxBytes) {
+  Post([maxBytes](PeerSlot& slot) { Edit(slot)->SetMaxBytes(maxBytes); });
 }

@@ -193,6 +193,105 @@ TEST_F(Controls, UserEditsCountTheKeysTypedAndNotTheTextsSet) {
   EXPECT_EQ(edits(), std::make_pair(uint64(1), uint64(2)));
 }
 
+// A text view with a bound takes a paste, drop or key that keeps the text
+// within it whole, and refuses one that would pass it whole: the text
+// stays as it was and the refusal goes up to the parent view.
+TEST_F(Controls, ATextViewRefusesWhatWouldPassItsBound) {
+  struct Case {
+    const char* name;
+    const char* before;
+    bool selectAll;     // the paste replaces the whole text
+    const char* paste;  // else a key typed: `typed`
+    const char* typed;
+    const char* after;
+    int64 refusedBytes;  // 0: taken
+  };
+  const Case cases[] = {
+      {"a paste of the bound exactly", "", false, "0123456789", nullptr, "0123456789", 0},
+      {"a byte more", "", false, "0123456789a", nullptr, "", 11},
+      {"bytes, not characters", "abc", false, "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", nullptr, "abc", 11},
+      {"characters within it", "abc", false, "\xc3\xa9\xc3\xa9\xc3\xa9", nullptr,
+       "\xc3\xa9\xc3\xa9\xc3\xa9"
+       "abc",
+       0},
+      {"in place of a selection", "0123456789", true, "short", nullptr, "short", 0},
+      {"a key at the bound", "0123456789", false, nullptr, "x", "0123456789", 11},
+      {"a key within it", "012345678", false, nullptr, "x", "x012345678", 0},
+  };
+  auto* text = new BTextView(BRect(3, 93, 396, 435), "T_msg", BRect(0, 0, 393, 342), B_FOLLOW_ALL_SIDES,
+                             B_WILL_DRAW | B_NAVIGABLE);
+  text->SetMaxBytes(10);
+  view->AddChild(text);
+  window->Show();
+  ASSERT_TRUE(TD::WaitFor([&] { return TD::IsShown(title); }));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnWindowThread([&] { text->SetText(c.before); });
+    ASSERT_TRUE(TD::WaitFor([&] { return TD::Text("T_msg") == c.before; }));
+    const size_t received = view->inbox.Count();
+    ASSERT_TRUE(c.paste ? TD::Paste("T_msg", c.paste, c.selectAll) : TD::Type("T_msg", c.typed, false));
+    EXPECT_EQ(TD::Text("T_msg"), c.after);
+    BMessage refused;
+    if (c.refusedBytes == 0) {
+      TD::WaitFor([] { return false; }, 50);
+      EXPECT_EQ(view->inbox.Count(), received) << "nothing refused";
+      continue;
+    }
+    ASSERT_TRUE(TD::WaitFor([&] { return view->inbox.Count() == received + 1; }));
+    ASSERT_TRUE(view->inbox.Last(B_TEXT_REFUSED, &refused));
+    int64 bytes = 0;
+    int32 bound = 0;
+    EXPECT_EQ(refused.FindInt64("bytes", 0, &bytes), B_OK);
+    EXPECT_EQ(refused.FindInt32("max_bytes", 0, &bound), B_OK);
+    EXPECT_EQ(bytes, c.refusedBytes);
+    EXPECT_EQ(bound, 10);
+  }
+  // A paste with a run too long to lay out is refused, whatever the bound;
+  // ideographs break anywhere.
+  // Each bound set on the window's thread reaches the widget before a paste.
+  auto bound = [&](int32 maxBytes) {
+    std::atomic<bool> set{false};
+    OnWindowThread([&] {
+      text->SetMaxBytes(maxBytes);
+      set = true;
+    });
+    EXPECT_TRUE(TD::WaitFor([&] { return set.load(); }));
+    TD::ProcessEvents();
+  };
+  bound(100000);
+  std::string ideographs;
+  for (int k = 0; k < 3000; k++) ideographs += "\xe6\xbc\xa2";
+  const std::string fits = "a " + std::string(B_MAX_UNBROKEN_RUN, 'x') + " b";
+  const std::string unbroken = std::string(B_MAX_UNBROKEN_RUN + 1, 'y');
+  for (const std::string& paste : {fits, ideographs, unbroken}) {
+    const size_t received = view->inbox.Count();
+    ASSERT_TRUE(TD::Paste("T_msg", paste, true));
+    const bool refused = paste == unbroken;
+    EXPECT_EQ(TD::Text("T_msg") == paste, !refused) << paste.substr(0, 20);
+    if (!refused) continue;
+    ASSERT_TRUE(TD::WaitFor([&] { return view->inbox.Count() == received + 1; }));
+    BMessage report;
+    int64 run = 0;
+    ASSERT_TRUE(view->inbox.Last(B_TEXT_REFUSED, &report));
+    EXPECT_EQ(report.FindInt64("unbroken", 0, &run), B_OK);
+    EXPECT_EQ(run, B_MAX_UNBROKEN_RUN + 1);
+  }
+  bound(10);
+
+  // The program's own text is cut at the bound, at a character's end.
+  std::string seen;
+  std::atomic<bool> read{false};
+  OnWindowThread([&] {
+    text->SetText("0123456789\xc3\xa9");
+    const std::string whole = text->Text();
+    text->SetText("012345678\xc3\xa9");
+    seen = whole + "|" + text->Text();
+    read = true;
+  });
+  ASSERT_TRUE(TD::WaitFor([&] { return read.load(); }));
+  EXPECT_EQ(seen, "0123456789|012345678");
+}
+
 TEST_F(Controls, TextControlsKeepLongTextsWhole) {
   // Longer than the 32,767 characters a line edit keeps by default, given
   // when the control is made and set later.

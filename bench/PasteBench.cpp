@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandCodes.h"
 #include "app/Velmo.h"
+#include "common/CommandCodes.h"
 #include "compose/VelmoWindow.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestDriver.h"

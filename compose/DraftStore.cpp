@@ -102,10 +102,8 @@ status_t DraftStore::Remove(const char* id) const {
 BString DraftStore::OffText() const {
   std::string level;
   if (fFolder.Check(&level) == B_OK) return BString();
-  const std::string home = user_home_folder() + "/";
-  if (level.compare(0, home.size(), home) == 0) level.replace(0, home.size(), "~/");
   BString text("Drafts are off: ");
-  text << level.c_str() << " is not a folder of your own";
+  text << home_relative(level).c_str() << " is not a folder of your own";
   return text;
 }
 

@@ -25,12 +25,6 @@ std::vector<std::string> SplitPathList(const char* list, const char* fallback, b
   return entries;
 }
 
-std::string DataHome() {
-  const char* data = getenv("XDG_DATA_HOME");
-  if (data && data[0] == '/') return data;
-  return user_home_folder() + "/.local/share";
-}
-
 }  // namespace
 
 std::vector<std::string> DesktopFolders::ConfigFolders() {
@@ -41,7 +35,7 @@ std::vector<std::string> DesktopFolders::ConfigFolders() {
 }
 
 std::vector<std::string> DesktopFolders::DataFolders() {
-  std::vector<std::string> folders{DataHome()};
+  std::vector<std::string> folders{data_home_folder()};
   for (std::string& folder : SplitPathList(getenv("XDG_DATA_DIRS"), "/usr/local/share:/usr/share", true))
     folders.push_back(std::move(folder));
   return folders;

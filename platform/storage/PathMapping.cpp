@@ -55,6 +55,19 @@ std::string state_home_folder() {
   return Join(user_home_folder(), "/.local/state");
 }
 
+std::string data_home_folder() {
+  const char* data = getenv("XDG_DATA_HOME");
+  if (data && data[0] == '/') return WithoutTrailingSlashes(data);
+  return Join(user_home_folder(), "/.local/share");
+}
+
+std::string home_relative(const std::string& path) {
+  const std::string home = user_home_folder();
+  std::string_view rest;
+  if (home == "/" || !Below(path, home, &rest)) return path;
+  return "~" + std::string(rest);
+}
+
 std::string map_path(const char* path) {
   if (!path) return std::string();
   std::string_view rest;

@@ -28,3 +28,11 @@ std::string config_home_folder();
 // The XDG state home: $XDG_STATE_HOME when it is an absolute path, else
 // the home's ".local/state".
 std::string state_home_folder();
+
+// The XDG data home: $XDG_DATA_HOME when it is an absolute path, else the
+// home's ".local/share".
+std::string data_home_folder();
+
+// `path` as the user reads it: "~" in place of the home folder at its
+// start ("~/.local/state/velmo"), else unchanged.
+std::string home_relative(const std::string& path);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "platform/storage/AtomicWrite.h"
 #include "platform/storage/ErrnoStatus.h"
@@ -48,8 +49,10 @@ status_t ReadAll(int fd, size_t maxBytes, std::string* content) {
 
 }  // namespace
 
-StateFolder::StateFolder(const std::string& relative)
-    : fHome(state_home_folder()), fPath(fHome + "/" + relative) {}
+StateFolder::StateFolder(const std::string& relative) : StateFolder(state_home_folder(), relative) {}
+
+StateFolder::StateFolder(std::string base, const std::string& relative)
+    : fHome(std::move(base)), fPath(fHome + "/" + relative) {}
 
 std::string StateFolder::File(const std::string& name) const { return fPath + "/" + name; }
 
@@ -63,8 +66,8 @@ status_t StateFolder::Check(std::string* level) const {
 }
 
 status_t StateFolder::Make() const {
-  // The parents of the state home are made where missing (a fresh account
-  // has no ~/.local), and may be links; from the state home down every
+  // The parents of the base are made where missing (a fresh account
+  // has no ~/.local), and may be links; from the base down every
   // level must be a real folder, and below it one of the user's own.
   for (size_t slash = fHome.find('/', 1); slash != std::string::npos; slash = fHome.find('/', slash + 1))
     mkdir(fHome.substr(0, slash).c_str(), 0700);

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// A private folder below the XDG state home for files a program keeps
-// between runs (its own data, not settings): made with mode 0700 where
-// missing, its files written whole (write_file_atomically, mode 0600) and
-// read with a bound, never through a link. Every level below the state
-// home must be a real folder of the user (see Check); while one is not,
-// nothing is read, written or removed there.
+// A private folder below the XDG state home (or another base folder of
+// the user's, such as the data home) for files a program keeps between
+// runs (its own data, not settings): made with mode 0700 where missing,
+// its files written whole (write_file_atomically, mode 0600) and read
+// with a bound, never through a link. Every level below the base must be
+// a real folder of the user (see Check); while one is not, nothing is
+// read, written or removed there.
 #pragma once
 
 #include <cstddef>
@@ -25,10 +26,14 @@ class StateFolder {
   // The folder `relative` (e.g. "velmo/drafts") below the state home as
   // the environment names it now. Nothing is touched on disk.
   explicit StateFolder(const std::string& relative);
+  // The folder `relative` below `base` (an absolute path without a
+  // trailing '/', e.g. data_home_folder()), which takes the state home's
+  // part in everything below. Nothing is touched on disk.
+  StateFolder(std::string base, const std::string& relative);
 
   const std::string& Path() const { return fPath; }
 
-  // Whether the folder may be used: each level below the state home that
+  // Whether the folder may be used: each level below the base that
   // is there ("velmo", "velmo/drafts") must be a folder, not a link, owned
   // by this user, that neither its group nor others may write to. B_OK,
   // also while levels are still missing (Make makes them so); else
@@ -37,7 +42,7 @@ class StateFolder {
   // write to, or the error of lstat, with the level's path in `*level`
   // when it is not null.
   status_t Check(std::string* level = nullptr) const;
-  // Creates the folder and every missing parent below the state home
+  // Creates the folder and every missing parent below the base
   // (mode 0700), then Check()s it; B_OK when it exists already. Errors:
   // B_PERMISSION_DENIED, B_NOT_A_DIRECTORY (a file or a link stands in
   // the way), those of Check, ...
@@ -61,6 +66,6 @@ class StateFolder {
  private:
   std::string File(const std::string& name) const;
 
-  std::string fHome;  // the state home when the object was made
+  std::string fHome;  // the base: the state home when the object was made
   std::string fPath;
 };

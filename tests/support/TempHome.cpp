@@ -29,6 +29,7 @@ TempHome::TempHome() {
   fHadConfig = Save("XDG_CONFIG_HOME", fSavedConfig);
   fHadRuntime = Save("XDG_RUNTIME_DIR", fSavedRuntime);
   fHadState = Save("XDG_STATE_HOME", fSavedState);
+  fHadData = Save("XDG_DATA_HOME", fSavedData);
   fHadBus = Save("DBUS_SESSION_BUS_ADDRESS", fSavedBus);
   std::string pattern = (fs::temp_directory_path() / "velmo-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
@@ -40,6 +41,7 @@ TempHome::TempHome() {
   setenv("XDG_CONFIG_HOME", ConfigDir().c_str(), 1);
   setenv("XDG_RUNTIME_DIR", RuntimeDir().c_str(), 1);
   unsetenv("XDG_STATE_HOME");  // the home's .local/state, made by the program
+  unsetenv("XDG_DATA_HOME");   // the home's .local/share, likewise
   setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + fHome + "/no-session-bus").c_str(), 1);
 }
 
@@ -48,6 +50,7 @@ TempHome::~TempHome() {
   Restore("XDG_CONFIG_HOME", fHadConfig, fSavedConfig);
   Restore("XDG_RUNTIME_DIR", fHadRuntime, fSavedRuntime);
   Restore("XDG_STATE_HOME", fHadState, fSavedState);
+  Restore("XDG_DATA_HOME", fHadData, fSavedData);
   Restore("DBUS_SESSION_BUS_ADDRESS", fHadBus, fSavedBus);
   std::error_code ignored;
   // Make every folder writable again so that a test that took rights away

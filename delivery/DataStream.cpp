@@ -85,6 +85,7 @@ void DataStream::PutEndOfData() {
 }
 
 void DataStream::PutStuffingDot() {
+  if (!fStuffing) return;
   fPiece += '.';
   fStuffed++;
 }
@@ -93,6 +94,17 @@ uint64 DataStream::Octets(std::string_view header, std::string_view body, bool q
   DataStream stream(header, body, quotedPrintable);
   while (!stream.Next().empty()) {}
   return stream.fTotal - stream.fStuffed - kEndOfDataAfterLine.size();
+}
+
+// Every line is ended before the marker, whose dot line is then the
+// last three bytes.
+std::string DataStream::Stored(std::string_view header, std::string_view body, bool quotedPrintable) {
+  DataStream stream(header, body, quotedPrintable);
+  stream.fStuffing = false;
+  std::string stored;
+  for (std::string_view piece = stream.Next(); !piece.empty(); piece = stream.Next()) stored += piece;
+  stored.resize(stored.size() - kEndOfDataAfterLine.size());
+  return stored;
 }
 
 const char* DataStream::LineEnd() const {

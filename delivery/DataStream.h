@@ -38,6 +38,12 @@ class DataStream {
   // over the body.
   static uint64 Octets(std::string_view header, std::string_view body, bool quotedPrintable);
 
+  // The message as the server stores it: those same octets, whole in one
+  // string (the header, then the body as it goes out, every line ended by
+  // CR LF, without the dots added for transparency and the marker's dot
+  // line). Its size is Octets().
+  static std::string Stored(std::string_view header, std::string_view body, bool quotedPrintable);
+
   // True when body must go as quoted-printable to be 7-bit clean: it has a
   // byte above 127 or a line over 998 bytes (RFC 5322 2.1.1, RFC 2045 2.7).
   static bool NeedsQuotedPrintable(std::string_view body);
@@ -63,7 +69,8 @@ class DataStream {
   size_t fColumn = 0;      // bytes of the current quoted-printable line
   bool fStarted = false;
   bool fDone = false;
-  uint64 fStuffed = 0;  // dots added for transparency, so far
-  uint64 fTotal = 0;    // bytes of every piece so far
+  bool fStuffing = true;  // false: no dot added for transparency (Stored)
+  uint64 fStuffed = 0;    // dots added for transparency, so far
+  uint64 fTotal = 0;      // bytes of every piece so far
   std::string fPiece;
 };

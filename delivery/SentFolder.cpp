@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#include "delivery/SentFolder.h"
+
+#include "platform/storage/Maildir.h"
+#include "platform/storage/PathMapping.h"
+
+namespace {
+
+constexpr char kRelative[] = "velmo/sent";
+// The maildir's own folders, made and checked before a delivery so that
+// none of them is a link to elsewhere.
+constexpr const char* kMaildirFolders[] = {"tmp", "new", "cur"};
+
+// The words for a failure of `status` in `folder`.
+std::string Failure(const std::string& folder, status_t status) {
+  return home_relative(folder) + ": " + strerror_status(status);
+}
+
+}  // namespace
+
+SentFolder::SentFolder() : fBase(data_home_folder()), fRoot(fBase, kRelative) {}
+
+status_t SentFolder::MakeChecked(const StateFolder& folder, std::string* why) {
+  const status_t made = folder.Make();
+  if (made == B_OK) return B_OK;
+  std::string level;
+  if (folder.Check(&level) != B_OK) *why = home_relative(level) + " is not a folder of your own";
+  else *why = Failure(folder.Path(), made);
+  return made;
+}
+
+status_t SentFolder::Keep(std::string_view message, std::string* why) const {
+  for (const char* name : kMaildirFolders)
+    if (status_t status = MakeChecked(StateFolder(fBase, std::string(kRelative) + "/" + name), why);
+        status != B_OK)
+      return status;
+  const status_t status = Maildir(Path()).Deliver(message, nullptr);
+  if (status != B_OK) *why = Failure(Path(), status);
+  return status;
+}

@@ -76,6 +76,7 @@ void Velmo::LoadConfig() {
   fConfig->what = MSG_SETTINGS;
   if (!HasTyped(fConfig, kWindowFrameKey)) fConfig->AddRect(kWindowFrameKey.name, kDefaultWindowFrame);
   if (!HasTyped(fConfig, kEncodingKey)) fConfig->AddInt32(kEncodingKey.name, kDefaultEncoding);
+  if (!HasTyped(fConfig, kKeepSentCopyKey)) fConfig->AddBool(kKeepSentCopyKey.name, kDefaultKeepSentCopy);
 }
 
 void Velmo::SaveConfig() {

@@ -32,3 +32,8 @@ inline constexpr int32 kDefaultEncoding = 10;
 inline constexpr SettingsKey kServerNickKey{"ServerNick", B_STRING_TYPE};
 inline constexpr SettingsKey kServerHostKey{"ServerHost", B_STRING_TYPE};
 inline constexpr SettingsKey kServerPortKey{"ServerPort", B_INT32_TYPE};
+
+// Whether each mail sent is kept in the sent folder (delivery/SentFolder.h),
+// one value. On by default, and so for a file written before the key was.
+inline constexpr SettingsKey kKeepSentCopyKey{"KeepSentCopy", B_BOOL_TYPE};
+inline constexpr bool kDefaultKeepSentCopy = true;

@@ -12,11 +12,13 @@
 #include "compose/PeopleFolder.h"
 #include "compose/PeopleReader.h"
 #include "compose/RecipientMenu.h"
+#include "delivery/DataStream.h"
 #include "delivery/DeliveryJob.h"
 #include "delivery/Encodings.h"
 #include "delivery/MessageStamp.h"
 #include "delivery/OutgoingMail.h"
 #include "delivery/SecureSession.h"
+#include "delivery/SentFolder.h"
 #include "packaging/velmo_version.h"
 #include "platform/interface/BAlert.h"
 #include "platform/interface/BButton.h"
@@ -553,6 +555,7 @@ bool VelmoView::SendRequested() {
   StatusBarListener listener(fStatusBar);
   DeliveryJob job(fServerField->Text(), port, message, account, account ? &password : nullptr);
   if (!ShowOutcome(job.Run(listener))) return false;
+  KeepSentCopy(message.header, message.body, message.quotedPrintable);
   if (remember) KeepPassword(*account, password);
   return true;
 }
@@ -577,6 +580,20 @@ void VelmoView::KeepPassword(const MsmtpAccount& account, const SecretText& pass
   const std::string text = "The mail was sent, but the password could not be kept in the keyring: " + failure;
   BAlert* alert = new BAlert("Password not kept", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
                              B_WARNING_ALERT);
+  alert->Go();
+}
+
+// One small file, written on the window's thread as the draft's removal
+// is; a failure leaves the bar saying the mail was sent.
+void VelmoView::KeepSentCopy(std::string_view header, std::string_view body, bool quotedPrintable) {
+  bool keep = kDefaultKeepSentCopy;
+  fConfig->FindBool(kKeepSentCopyKey.name, &keep);
+  if (!keep) return;
+  std::string why;
+  if (SentFolder().Keep(DataStream::Stored(header, body, quotedPrintable), &why) == B_OK) return;
+  const std::string text = "The mail was sent, but no copy of it could be kept: " + why + ".";
+  BAlert* alert =
+      new BAlert("Copy not kept", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
   alert->Go();
 }
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "compose/DraftStore.h"
 #include "platform/app/BMessage.h"
@@ -67,7 +68,8 @@ class VelmoView : public BView {
   // Sends the form's content through a DeliveryJob (the whole SMTP
   // exchange), showing its steps in the status bar and its outcome there
   // and in an alert; blocks the window's thread until it ends. True when
-  // the server accepted the message.
+  // the server accepted the message, which is then kept in the sent
+  // folder (KeepSentCopy).
   bool SendRequested();
   // Shows a failure in the status bar, in the failure colour.
   void StatusError(const char* text);
@@ -186,6 +188,11 @@ class VelmoView : public BView {
   // Stores the password the user asked to remember in the keyring, after
   // a send that worked; a warning alert says so when the keyring refuses.
   void KeepPassword(const MsmtpAccount& account, const SecretText& password);
+  // Keeps the message the server took (its header block, text and
+  // transfer encoding as the delivery sent them) in the sent folder,
+  // unless the configuration turns that off; a warning alert says why
+  // when it cannot be kept.
+  void KeepSentCopy(std::string_view header, std::string_view body, bool quotedPrintable);
   // A failure that is no reply of the server: the status bar and a stop
   // alert show text. Returns false.
   bool SendFailure(const std::string& text);

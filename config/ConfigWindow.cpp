@@ -169,6 +169,13 @@ void ConfigWindow::AddButtonsAndCheckBox() {
                                 new BMessage(MSG_MIME_TOGGLED), kFollowLeftTop, kControlFlags);
   if (VelmoHandlesMailLinks()) fMimeCheckBox->SetValue(B_CONTROL_ON);
   fMainView->AddChild(fMimeCheckBox);
+  // Beside Close, below the mail-link box: nothing else stands there.
+  fKeepSentCheckBox = new BCheckBox(BRect(5, 167, 200, 187), "KeepSentCheckBox", "Keep a copy of sent mail",
+                                    nullptr, kFollowLeftTop, kControlFlags);
+  bool keep = kDefaultKeepSentCopy;
+  fConfig->FindBool(kKeepSentCopyKey.name, &keep);
+  fKeepSentCheckBox->SetValue(keep ? B_CONTROL_ON : B_CONTROL_OFF);
+  fMainView->AddChild(fKeepSentCheckBox);
 }
 
 void ConfigWindow::MessageReceived(BMessage* message) {
@@ -265,5 +272,7 @@ void ConfigWindow::EncodingSelected() {
 void ConfigWindow::Save() {
   const bool velmo = fMimeCheckBox->Value() == B_CONTROL_ON;
   BMimeType(kEmailMimeType).SetPreferredApp(velmo ? kVelmoSignature : kSystemMailSignature, B_OPEN);
+  fConfig->RemoveName(kKeepSentCopyKey.name);
+  fConfig->AddBool(kKeepSentCopyKey.name, fKeepSentCheckBox->Value() == B_CONTROL_ON);
   be_app->PostMessage(fConfig);
 }

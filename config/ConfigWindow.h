@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The configuration window: the list of SMTP servers with fields to add,
 // change and remove them, the character set of outgoing text, whether
-// Velmo handles mail links, and Save and Close.
+// Velmo handles mail links, whether it keeps a copy of each mail sent,
+// and Save and Close.
 //
 // It works on its own copy of the configuration message; Save posts a copy
 // of that to the application (MSG_SETTINGS) and registers or unregisters
@@ -39,7 +40,8 @@ class ConfigWindow : public BWindow {
   ~ConfigWindow() override;
 
   // The server commands (Add, Modify, Remove, load the invoked row), the
-  // character set, Save; drops B_SIMPLE_DATA.
+  // character set, Save (which also takes the sent-copy box's value into
+  // the copy); drops B_SIMPLE_DATA.
   void MessageReceived(BMessage* message) override;
   // Sets the three input fields, then puts the focus on the nickname.
   void UpdateInputFields(const char* nick, const char* host, const char* port);
@@ -70,4 +72,5 @@ class ConfigWindow : public BWindow {
   BMenuField* fEncodingField;
   BBox* fListBox;
   BCheckBox* fMimeCheckBox;
+  BCheckBox* fKeepSentCheckBox;
 };

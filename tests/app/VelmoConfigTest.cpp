@@ -54,8 +54,11 @@ void ExpectDefaults(const BMessage& config) {
   int32 encoding = -1;
   EXPECT_EQ(config.FindInt32(kEncodingKey.name, &encoding), B_OK);
   EXPECT_EQ(encoding, 10) << "UTF-8";
+  bool keep = false;
+  EXPECT_EQ(config.FindBool(kKeepSentCopyKey.name, &keep), B_OK);
+  EXPECT_TRUE(keep) << "copies of sent mail are kept";
   EXPECT_FALSE(config.HasField(kServerNickKey.name));
-  EXPECT_EQ(config.CountNames(B_ANY_TYPE), 2);
+  EXPECT_EQ(config.CountNames(B_ANY_TYPE), 3);
 }
 
 TEST(VelmoSettings, FirstStartGivesTheDefaultsAndCreatesTheFileAtExit) {
@@ -68,14 +71,16 @@ TEST(VelmoSettings, FirstStartGivesTheDefaultsAndCreatesTheFileAtExit) {
   ExpectDefaults(Stored(temp));
 }
 
-// A file that lacks one of the two fields, or holds it with another type,
-// gets just that default; everything else stays as stored.
+// A file that lacks one of the fields, or holds it with another type,
+// gets just that default; everything else stays as stored. A file of a
+// Velmo older than the sent folder has no KeepSentCopy: it keeps copies.
 TEST(VelmoSettings, AMissingFieldGetsJustItsDefault) {
   struct MissingCase {
     const char* what;
     std::function<void(BMessage*)> change;
     BRect frame;
     int32 encoding;
+    bool keep = true;
   };
   const BRect stored(100, 120, 600, 700);
   const MissingCase cases[] = {
@@ -94,6 +99,9 @@ TEST(VelmoSettings, AMissingFieldGetsJustItsDefault) {
          m->AddString(kEncodingKey.name, "ISO-8859-2");
        },
        stored, 10},
+      {"copies off", [](BMessage* m) { m->AddBool(kKeepSentCopyKey.name, false); }, kDefaultFrame, 10, false},
+      {"copies of another type", [](BMessage* m) { m->AddInt32(kKeepSentCopyKey.name, 0); }, kDefaultFrame,
+       10, true},
   };
   for (const MissingCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -105,6 +113,9 @@ TEST(VelmoSettings, AMissingFieldGetsJustItsDefault) {
     const BMessage& config = velmo.Config();
     EXPECT_EQ(Frame(config), c.frame);
     EXPECT_EQ(config.FindInt32(kEncodingKey.name), c.encoding);
+    bool keep = !c.keep;
+    EXPECT_EQ(config.FindBool(kKeepSentCopyKey.name, &keep), B_OK);
+    EXPECT_EQ(keep, c.keep);
     type_code type;
     int32 count = 0;
     ASSERT_EQ(config.GetInfo(kServerNickKey.name, &type, &count), B_OK);
@@ -141,6 +152,7 @@ TEST(VelmoSettings, FieldsFromOutsideSurviveALoadAndSave) {
     SCOPED_TRACE(what);
     if (!message.HasField(kWindowFrameKey.name)) message.AddRect(kWindowFrameKey.name, BRect(1, 2, 300, 400));
     if (!message.HasField(kEncodingKey.name)) message.AddInt32(kEncodingKey.name, 4);
+    message.AddBool(kKeepSentCopyKey.name, false);
     TempHome temp;
     temp.WriteFile(kSettings, message.Flatten());
     { Velmo velmo; }
@@ -205,6 +217,7 @@ TEST(VelmoSettings, TheLongestServerListTheWindowTakesIsLoadedAgain) {
   BMessage full(MSG_SETTINGS);
   full.AddRect(kWindowFrameKey.name, kDefaultFrame);
   full.AddInt32(kEncodingKey.name, kDefaultEncoding);
+  full.AddBool(kKeepSentCopyKey.name, kDefaultKeepSentCopy);
   for (int32 i = 0; i < ConfigWindow::kMaxServers; i++) {
     full.AddString(kServerNickKey.name, longest.c_str());
     full.AddString(kServerHostKey.name, longest.c_str());
@@ -248,6 +261,7 @@ TEST(VelmoSettings, SaveThenLoadRoundTrips) {
   BMessage file = WithServers(3);
   file.AddRect(kWindowFrameKey.name, BRect(10.5f, 20.25f, 400, 500));
   file.AddInt32(kEncodingKey.name, 13);
+  file.AddBool(kKeepSentCopyKey.name, false);
   temp.WriteFile(kSettings, file.Flatten());
   Velmo velmo;
   std::string loaded = velmo.Config().Flatten();

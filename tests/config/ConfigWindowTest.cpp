@@ -170,6 +170,7 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
         {"SaveConfig", BRect(311, 132, 356, 152), "Save"},
         {"CloseConfig", BRect(311, 167, 356, 187), "Close"},
         {"Mimecheckbox", BRect(5, 132, 200, 152), "Can be used with url links"},
+        {"KeepSentCheckBox", BRect(5, 167, 200, 187), "Keep a copy of sent mail"},
     };
     ASSERT_TRUE(TD::WaitFor([] { return TD::Text("TitlePort") == "Port :"; }));
     for (const Widget& widget : widgets) {
@@ -187,7 +188,7 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
     EXPECT_EQ(TD::TabOrder(kTitle),
               (std::vector<std::string>{"RemoveServer", "ModServer", "AddServer", "ServerList", "SNickName",
                                         "SAddress", "SPort", "MF_Encoding", "SaveConfig", "CloseConfig",
-                                        "Mimecheckbox"}));
+                                        "Mimecheckbox", "KeepSentCheckBox"}));
     struct Spoken {
       const char* view;
       const char* name;
@@ -210,6 +211,7 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
         {"SaveConfig", "Save", "Button"},
         {"CloseConfig", "Close", "Button"},
         {"Mimecheckbox", "Can be used with url links", "CheckBox"},
+        {"KeepSentCheckBox", "Keep a copy of sent mail", "CheckBox"},
     };
     for (const Spoken& c : spoken) {
       EXPECT_EQ(TD::AccessibleName(c.view), c.name) << c.view;
@@ -573,6 +575,49 @@ TEST_F(ConfigWindowTest, TheCheckBoxShowsWhetherVelmoHandlesMailLinksNow) {
       Open(Configuration({}));
       TD::ProcessEvents();
       EXPECT_EQ(TD::IsChecked("Mimecheckbox"), checked);
+      Close();
+    }
+  });
+}
+
+// The sent-copy box shows the stored choice (a configuration without one
+// keeps copies) and Save stores what the box shows, pressed or not.
+TEST_F(ConfigWindowTest, TheSentCopyBoxShowsTheStoredChoiceAndSaveStoresWhatItShows) {
+  struct Case {
+    const char* what;
+    std::function<void(BMessage*)> store;
+    bool shown;
+    bool press;
+  };
+  const Case cases[] = {
+      {"no choice stored", [](BMessage*) {}, true, false},
+      {"no choice stored, pressed", [](BMessage*) {}, true, true},
+      {"kept", [](BMessage* m) { m->AddBool(kKeepSentCopyKey.name, true); }, true, false},
+      {"off", [](BMessage* m) { m->AddBool(kKeepSentCopyKey.name, false); }, false, false},
+      {"off, pressed", [](BMessage* m) { m->AddBool(kKeepSentCopyKey.name, false); }, false, true},
+  };
+  TD::RunApplication(&app, [&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      BMessage config = Configuration({});
+      c.store(&config);
+      Open(config);
+      TD::ProcessEvents();
+      EXPECT_EQ(TD::IsChecked("KeepSentCheckBox"), c.shown);
+      const bool want = c.shown != c.press;
+      if (c.press) {
+        ASSERT_TRUE(TD::Press("KeepSentCheckBox"));
+        EXPECT_TRUE(TD::WaitFor([&] { return TD::IsChecked("KeepSentCheckBox") == want; }));
+      }
+      const BMessage saved = Save();
+      type_code type;
+      int32 count = 0;
+      ASSERT_EQ(saved.GetInfo(kKeepSentCopyKey.name, &type, &count), B_OK);
+      EXPECT_EQ(type, B_BOOL_TYPE);
+      EXPECT_EQ(count, 1);
+      bool keep = !want;
+      EXPECT_EQ(saved.FindBool(kKeepSentCopyKey.name, &keep), B_OK);
+      EXPECT_EQ(keep, want);
       Close();
     }
   });

@@ -71,3 +71,30 @@ TEST(DataStream, QuotedPrintableLinesStayWithinSeventySixAndDecodeToTheBody) {
     expected.replace(at, 1, "\r\n");
   EXPECT_EQ(Decoded(unstuffed), expected);
 }
+
+// The stored message is the wire's bytes without the dots added for
+// transparency and the marker's dot line, and as long as SIZE counts it.
+TEST(DataStream, StoredIsTheWireWithoutStuffingOrMarkerAndOctetsLong) {
+  struct Case {
+    const char* what;
+    std::string body;
+    bool quotedPrintable;
+    std::string stored;  // after the header
+  };
+  const Case cases[] = {
+      {"no text", "", false, "\r\n"},
+      {"one line", "Hi", false, "Hi\r\n"},
+      {"a line ended", "Hi\n", false, "Hi\r\n"},
+      {"every kind of line end", "a\r\nb\rc\nd", false, "a\r\nb\r\nc\r\nd\r\n"},
+      {"dots at line starts", ".\n..x\n.", false, ".\r\n..x\r\n.\r\n"},
+      {"quoted-printable", "\xE9.\n.", true, "=E9.\r\n.\r\n"},
+      {"a soft break before a dot", std::string(75, 'a') + ".", true, std::string(75, 'a') + "=\r\n.\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string header = "H: v\r\n\r\n";
+    const std::string stored = DataStream::Stored(header, c.body, c.quotedPrintable);
+    EXPECT_EQ(stored, header + c.stored);
+    EXPECT_EQ(stored.size(), DataStream::Octets(header, c.body, c.quotedPrintable));
+  }
+}

@@ -7,9 +7,12 @@
 // class, the one its desktop entry names.
 #include <signal.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DesktopTest.h"
@@ -32,6 +35,16 @@ std::string WithoutDateAndId(const std::string& message) {
     at = end + 2;
   }
   return kept;
+}
+
+// The messages in the sent folder's new, in no order.
+std::vector<std::string> SentCopies(const TempHome& home) {
+  std::vector<std::string> copies;
+  std::error_code ignored;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(home.Home() + "/.local/share/velmo/sent/new", ignored))
+    copies.push_back(home.ReadFile(".local/share/velmo/sent/new/" + entry.path().filename().string()));
+  return copies;
 }
 
 // Where the test puts the shelf window, clear of velmo's (30, 40, 466 by
@@ -140,6 +153,13 @@ TEST_F(ShelfDesktop, FormDraggedIntoTheShelfSendsThereAndComesBackAfterARestart)
   EXPECT_EQ(WithoutDateAndId(first.data), wanted);
   EXPECT_EQ(first.from, kSender);
   EXPECT_EQ(first.to, std::vector<std::string>{"you@example.org"});
+  // The replicant keeps its copy as the main window does.
+  EXPECT_TRUE(Eventually([&] {
+    const std::vector<std::string> copies = SentCopies(Home());
+    return copies.size() == 2 && std::count(copies.begin(), copies.end(), first.data) == 1 &&
+           std::count(copies.begin(), copies.end(), fromWindow.data) == 1;
+  })) << "the sent folder holds "
+      << SentCopies(Home()).size() << " copies";
 
   EXPECT_TRUE(ChildProcess::ExitedCleanly(shelf->Stop(SIGTERM, kBound)));
   ASSERT_TRUE(StartShelf(&shelf, &shelfWindow));

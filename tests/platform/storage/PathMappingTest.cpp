@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/storage/BDirectory.h"
 #include "platform/storage/BEntry.h"
@@ -58,6 +59,39 @@ TEST(PathMapping, MapsTheHomeAndSettingsFolders) {
         << c.path;
   }
   EXPECT_EQ(map_path(nullptr), "");
+}
+
+// The data home as the base directory rules give it, and paths shown
+// with "~" for the home.
+TEST(PathMapping, TheDataHomeAndPathsShownFromTheHome) {
+  TempHome temp;
+  struct DataCase {
+    const char* home;
+    const char* data;  // XDG_DATA_HOME, null for unset
+    const char* expected;
+  };
+  const DataCase dataCases[] = {
+      {"/h/u", nullptr, "/h/u/.local/share"}, {"/h/u", "", "/h/u/.local/share"},
+      {"/h/u", "rel/d", "/h/u/.local/share"}, {"/h/u", "/d/x/", "/d/x"},
+      {"/", nullptr, "/.local/share"},
+  };
+  for (const DataCase& c : dataCases) {
+    setenv("HOME", c.home, 1);
+    if (c.data) setenv("XDG_DATA_HOME", c.data, 1);
+    else unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(data_home_folder(), c.expected)
+        << "HOME=" << c.home << " XDG_DATA_HOME=" << (c.data ? c.data : "(unset)");
+  }
+  const std::pair<const char*, const char*> shown[] = {
+      {"/h/u/.local/share/velmo", "~/.local/share/velmo"},
+      {"/h/u", "~"},
+      {"/h/user/x", "/h/user/x"},  // only whole components
+      {"/elsewhere/velmo", "/elsewhere/velmo"},
+  };
+  setenv("HOME", "/h/u", 1);
+  for (const auto& [path, expected] : shown) EXPECT_EQ(home_relative(path), expected) << path;
+  setenv("HOME", "/", 1);
+  EXPECT_EQ(home_relative("/x/y"), "/x/y") << "no \"~\" for the root";
 }
 
 TEST(PathMapping, EveryStorageClassMapsThePathsItIsGiven) {

@@ -383,6 +383,7 @@ void VelmoView::MessageReceived(BMessage* message) {
       break;
     case MSG_RECIPIENT_SELECTED:
       fToField->SetText(message->GetString("email", ""));
+      fFilled.reset();
       NoteChange();
       break;
     case MSG_PEOPLE_READ:
@@ -427,12 +428,30 @@ bool VelmoView::Send() {
   return sent;
 }
 
+void VelmoView::Fill(const BString& to, const BString& subject, const BString& text) {
+  fToField->SetText(to.String());
+  fSubjectField->SetText(subject.String());
+  fMsgView->SetText(text.String(), nullptr);
+  fFilled.reset();
+  // A text over the bound is cut by the view: then only the view knows it.
+  if (text.Length() > fMsgView->MaxBytes()) return;
+  fFilled.emplace();
+  fFilled->to = to;
+  fFilled->subject = subject;
+  fFilled->text = text;
+  fFilledEdits = FormEdits();
+}
+
 Draft VelmoView::FormDraft() const {
   Draft draft;
+  if (fFilled && FormEdits() == fFilledEdits) {
+    draft = *fFilled;
+  } else {
+    draft.to = fToField->Text();
+    draft.subject = fSubjectField->Text();
+    draft.text = fMsgView->Text();
+  }
   draft.id = fDraftId;
-  draft.to = fToField->Text();
-  draft.subject = fSubjectField->Text();
-  draft.text = fMsgView->Text();
   draft.replicant = fRestored;
   return draft;
 }
@@ -485,9 +504,7 @@ void VelmoView::StartNewDraft() {
 }
 
 void VelmoView::FillFromDraft(const Draft& draft) {
-  fToField->SetText(draft.to.String());
-  fSubjectField->SetText(draft.subject.String());
-  fMsgView->SetText(draft.text.String(), nullptr);
+  Fill(draft.to, draft.subject, draft.text);
   fDraftId = draft.id;
   // The draft itself, not the fields read back: a key typed as soon as
   // they show must count as a change.

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -107,6 +108,11 @@ class VelmoView : public BView {
   // Removes the form's draft from the disk; the form keeps its texts and
   // takes a fresh id, so that a change starts a new draft.
   void DeleteDraft();
+  // Fills To, Subject and the text as the program does (from a draft, a
+  // mail link). Until the user edits them (FormEdits), FormDraft gives
+  // these texts without reading the fields back: a quit then never waits
+  // for the display to lay out a long text it was given.
+  void Fill(const BString& to, const BString& subject, const BString& text);
   // The form's To, Subject and text under its draft id.
   Draft FormDraft() const;
   const BString& DraftId() const { return fDraftId; }
@@ -175,7 +181,9 @@ class VelmoView : public BView {
 
   std::unique_ptr<DraftKeeper> fKeeper;
   BString fDraftId;
-  Draft fKept;            // what the disk holds (or what was sent)
+  Draft fKept;                   // what the disk holds (or what was sent)
+  std::optional<Draft> fFilled;  // what Fill set, while FormEdits is still fFilledEdits
+  uint64 fFilledEdits = 0;
   uint64 fSeenEdits = 0;  // FormEdits at the last tick
   bool fUnkept = false;   // changed since the form was last kept
   std::chrono::steady_clock::time_point fChangedAt;

@@ -207,7 +207,5 @@ void VelmoWindow::FrameResized(float, float) {
 void VelmoWindow::FieldsUpdate(const char* link) {
   const MailLink parts = MailLink::Parse(link);
   fComposeView->StartNewDraft();
-  fComposeView->fToField->SetText(parts.to.String());
-  fComposeView->fSubjectField->SetText(parts.subject.String());
-  fComposeView->fMsgView->SetText(parts.body.String(), nullptr);
+  fComposeView->Fill(parts.to, parts.subject, parts.body);
 }

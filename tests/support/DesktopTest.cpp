@@ -19,6 +19,8 @@ constexpr char kScreenshotFolder[] = VELMO_BINARY_DIR "/e2e-screenshots";
 constexpr int kColourTolerance = 40;
 // How far inside the bar's ends its colour is read: clear of the frame.
 constexpr int kBarInset = 5;
+// How often File is clicked before ChooseQuit gives up.
+constexpr int kMenuAttempts = 4;
 
 bool Near(const std::array<int, 3>& seen, int red, int green, int blue) {
   return std::abs(seen[0] - red) <= kColourTolerance && std::abs(seen[1] - green) <= kColourTolerance &&
@@ -77,9 +79,20 @@ ChildProcess::Result DesktopTest::LaunchAgain(const std::vector<std::string>& ar
   return Enter(velmo, kPortField, std::to_string(port));
 }
 
+// On a loaded machine a click on the menu's title may open no menu (the
+// bar still taking its place after the window mapped): as a person would,
+// close what may be half open and click the title again, until Quit shows.
 ::testing::AssertionResult DesktopTest::ChooseQuit(const RunningVelmo& velmo) {
-  if (::testing::AssertionResult opened = Press(velmo, kFileMenu); !opened) return opened;
-  return Press(velmo, kQuitItem);
+  std::optional<AccessibilityBus::Box> quit;
+  auto shows = [&] {
+    return (quit = AccessibilityBus::Find(velmo.Pid(), kQuitItem.role, kQuitItem.name)).has_value();
+  };
+  for (int attempt = 0; attempt < kMenuAttempts && !quit; attempt++) {
+    if (::testing::AssertionResult opened = Press(velmo, kFileMenu); !opened) return opened;
+    if (!Eventually(shows, kEventuallyBound / kMenuAttempts)) XdoTool::Key("Escape");
+  }
+  if (!quit) return ::testing::AssertionFailure() << "no menu item \"Quit\" shows";
+  return Did(XdoTool::ClickOnScreen(quit->x + quit->width / 2, quit->y + quit->height / 2), "click Quit");
 }
 
 ::testing::AssertionResult DesktopTest::WaitForBar(const RunningVelmo& velmo, BarEnd end, Colour colour) {

@@ -19,8 +19,6 @@ constexpr char kScreenshotFolder[] = VELMO_BINARY_DIR "/e2e-screenshots";
 constexpr int kColourTolerance = 40;
 // How far inside the bar's ends its colour is read: clear of the frame.
 constexpr int kBarInset = 5;
-// How often File is clicked before ChooseQuit gives up.
-constexpr int kMenuAttempts = 4;
 
 bool Near(const std::array<int, 3>& seen, int red, int green, int blue) {
   return std::abs(seen[0] - red) <= kColourTolerance && std::abs(seen[1] - green) <= kColourTolerance &&
@@ -81,15 +79,18 @@ ChildProcess::Result DesktopTest::LaunchAgain(const std::vector<std::string>& ar
 
 // On a loaded machine a click on the menu's title may open no menu (the
 // bar still taking its place after the window mapped): as a person would,
-// close what may be half open and click the title again, until Quit shows.
+// after a long wait close what may be half open and click the title once
+// more. Only once: while the display is busy the clicks queue up, and each
+// further pair of Escape and click would just close and open it again.
 ::testing::AssertionResult DesktopTest::ChooseQuit(const RunningVelmo& velmo) {
   std::optional<AccessibilityBus::Box> quit;
   auto shows = [&] {
     return (quit = AccessibilityBus::Find(velmo.Pid(), kQuitItem.role, kQuitItem.name)).has_value();
   };
-  for (int attempt = 0; attempt < kMenuAttempts && !quit; attempt++) {
+  for (const std::chrono::milliseconds wait : {kEventuallyBound * 2 / 3, kEventuallyBound / 3}) {
     if (::testing::AssertionResult opened = Press(velmo, kFileMenu); !opened) return opened;
-    if (!Eventually(shows, kEventuallyBound / kMenuAttempts)) XdoTool::Key("Escape");
+    if (Eventually(shows, wait)) break;
+    XdoTool::Key("Escape");
   }
   if (!quit) return ::testing::AssertionFailure() << "no menu item \"Quit\" shows";
   return Did(XdoTool::ClickOnScreen(quit->x + quit->width / 2, quit->y + quit->height / 2), "click Quit");

@@ -35,6 +35,15 @@ class SentCopy : public ComposeSend {
  protected:
   std::string DataHome() const { return fHome.Home() + "/.local/share"; }
   std::string Folder() const { return DataHome() + "/velmo/sent"; }
+  // What the settings file says of keeping copies; true while it does not
+  // say (as an older file reads).
+  bool SavedKeepSentCopy() const {
+    BMessage saved;
+    const std::string bytes = fHome.ReadFile(kSettingsFile);
+    if (saved.Unflatten(bytes.data(), ssize_t(bytes.size())) != B_OK) return true;
+    bool keep = true;
+    return saved.FindBool(kKeepSentCopyKey.name, &keep) != B_OK || keep;
+  }
 
   // The files of one of the maildir's folders by name, with their bytes.
   std::map<std::string, std::string> Files(const char* sub) const {
@@ -132,6 +141,9 @@ TEST_P(SentCopyChoice, KeepsACopyOnlyWhereTheSettingsSaySo) {
       ASSERT_TRUE(TD::Press("SaveConfig"));
       ASSERT_TRUE(TD::Press("CloseConfig"));
       ASSERT_TRUE(TD::WaitFor([] { return TD::CountViews("MainConfView") == 0; }));
+      // The application hands the saved settings to the form, then writes
+      // the file: once the file says so, the form has them too.
+      ASSERT_TRUE(TD::WaitFor([&] { return !SavedKeepSentCopy(); }));
     }
     SendTo(server, "Hi!");
     EXPECT_TRUE(server.WaitForMessage(0).found);

@@ -197,11 +197,13 @@ bool VelmoWindow::QuitRequested() {
   return true;
 }
 
-void VelmoWindow::FrameMoved(BPoint) { be_app->PostMessage(MSG_FRAME_CHANGED); }
+// An application object made without running (tests) may go while its
+// window still takes a move: then there is nobody to tell.
+void VelmoWindow::FrameMoved(BPoint) { be_app_messenger.SendMessage(MSG_FRAME_CHANGED); }
 
 void VelmoWindow::FrameResized(float, float) {
   fComposeView->fMsgView->SetTextRect(fComposeView->fMsgView->Bounds());
-  be_app->PostMessage(MSG_FRAME_CHANGED);
+  be_app_messenger.SendMessage(MSG_FRAME_CHANGED);
 }
 
 void VelmoWindow::FieldsUpdate(const char* link) {

@@ -80,11 +80,12 @@ std::string_view DataStream::Next() {
 void DataStream::PutEndOfData() {
   const bool lineEnded = fEnd > fBegin && (fEnd[-1] == '\n' || fEnd[-1] == '\r');
   const std::string_view marker = lineEnded ? kEndOfDataAfterLine : kEndOfData;
-  fPiece += marker;
+  fPiece += fForStore ? marker.substr(0, marker.size() - kEndOfDataAfterLine.size()) : marker;
   fDone = true;
 }
 
 void DataStream::PutStuffingDot() {
+  if (fForStore) return;
   fPiece += '.';
   fStuffed++;
 }
@@ -93,6 +94,14 @@ uint64 DataStream::Octets(std::string_view header, std::string_view body, bool q
   DataStream stream(header, body, quotedPrintable);
   while (!stream.Next().empty()) {}
   return stream.fTotal - stream.fStuffed - kEndOfDataAfterLine.size();
+}
+
+std::string DataStream::Stored(std::string_view header, std::string_view body, bool quotedPrintable) {
+  DataStream stream(header, body, quotedPrintable);
+  stream.fForStore = true;
+  std::string message;
+  for (std::string_view piece = stream.Next(); !piece.empty(); piece = stream.Next()) message += piece;
+  return message;
 }
 
 const char* DataStream::LineEnd() const {

@@ -37,6 +37,12 @@ class DataStream {
   // and the marker's dot line. Makes the stream once, so it costs a pass
   // over the body.
   static uint64 Octets(std::string_view header, std::string_view body, bool quotedPrintable);
+  // The message as the server stores it (those Octets): the header, then
+  // the body as it goes out, every line ended by CR LF, without the dots
+  // added for transparency and the marker's dot line. Sent again as a
+  // plain body (header and body split at the empty line, quotedPrintable
+  // false), it makes the very same bytes on the wire.
+  static std::string Stored(std::string_view header, std::string_view body, bool quotedPrintable);
 
   // True when body must go as quoted-printable to be 7-bit clean: it has a
   // byte above 127 or a line over 998 bytes (RFC 5322 2.1.1, RFC 2045 2.7).
@@ -63,7 +69,8 @@ class DataStream {
   size_t fColumn = 0;      // bytes of the current quoted-printable line
   bool fStarted = false;
   bool fDone = false;
-  uint64 fStuffed = 0;  // dots added for transparency, so far
-  uint64 fTotal = 0;    // bytes of every piece so far
+  uint64 fStuffed = 0;     // dots added for transparency, so far
+  uint64 fTotal = 0;       // bytes of every piece so far
+  bool fForStore = false;  // no dots for transparency, no marker's dot line
   std::string fPiece;
 };

@@ -408,14 +408,36 @@ bool VelmoView::Send() {
   fShowsRestored = false;
   // Read before the send: what is typed while it runs was not sent.
   const Draft sentForm = FormDraft();
-  const bool sent = SendRequested();
+  Outbox::Held stored;
+  const bool sent = SendRequested(&stored);
   if (sent) {
-    fKeeper->Discard(fDraftId);
     fKept = sentForm;
   } else {
+    // A mail that went into the outbox took the draft with it: the form
+    // is written back before the mail leaves, so that neither is lost.
+    if (!stored.IsEmpty()) fKept = EmptyDraft();
     KeepDraftNow();
   }
+  Outbox().Remove(&stored);
   return sent;
+}
+
+Draft VelmoView::EmptyDraft() const {
+  Draft draft;
+  draft.id = fDraftId;
+  return draft;
+}
+
+// From here on the outbox holds the mail: a restart sends it and must not
+// also offer its draft.
+bool VelmoView::StoreInOutbox(const OutboxMail& mail, Outbox::Held* stored) {
+  if (const status_t status = Outbox().Put(mail, stored); status != B_OK)
+    return SendFailure(std::string("The mail could not be kept in the outbox: ") + strerror_status(status));
+  fKeeper->Discard(fDraftId);
+  fKeeper->Flush();
+  fKept = FormDraft();
+  fUnkept = false;
+  return true;
 }
 
 Draft VelmoView::FormDraft() const {
@@ -519,7 +541,7 @@ void VelmoView::LoadArchivedDraft() {
   if (DraftStore().Load(fDraftId.String(), &draft) == B_OK && draft.replicant) FillFromDraft(draft);
 }
 
-bool VelmoView::SendRequested() {
+bool VelmoView::SendRequested(Outbox::Held* stored) {
   // An index outside the tables (only a settings file written elsewhere
   // can hold one) sends the texts as typed rather than reading past them.
   OutgoingMail mail(fFromField->Text(), fToField->Text(), fSubjectField->Text(), fMsgView->Text(),
@@ -531,8 +553,7 @@ bool VelmoView::SendRequested() {
   // A server with an account that asks for TLS or a login gets the
   // secured opening; any other gets the plain conversation.
   MsmtpConfig accounts(MsmtpConfig::Passwords::kRead);
-  const MsmtpAccount* account = accounts.Find(fServerField->Text(), port);
-  if (account != nullptr && !account->Secured()) account = nullptr;
+  const MsmtpAccount* account = DeliveryJob::AccountFor(accounts, fServerField->Text(), port);
 
   fStatusBar->SetBarColor(kWorkingColor);
   fStatusBar->Reset("Sending message", "");
@@ -541,10 +562,16 @@ bool VelmoView::SendRequested() {
   bool remember = false;
   if (account != nullptr && !FindPassword(*account, &password, &remember)) return false;
 
-  const DeliveryJob::Message message{mail.Sender(), mail.Recipients(), mail.Header(MessageStamp::Now()),
-                                     mail.Body(), mail.QuotedPrintable()};
+  const OutboxMail outgoing{fServerField->Text(),
+                            port,
+                            mail.Sender(),
+                            mail.Recipients(),
+                            DraftStore::Encode(FormDraft()),
+                            mail.Stored(MessageStamp::Now())};
+  if (!StoreInOutbox(outgoing, stored)) return false;
   StatusBarListener listener(fStatusBar);
-  DeliveryJob job(fServerField->Text(), port, message, account, account ? &password : nullptr);
+  const DeliveryJob::Message message = outgoing.JobMessage();
+  DeliveryJob job(outgoing.host, port, message, account, account ? &password : nullptr);
   if (!ShowOutcome(job.Run(listener))) return false;
   if (remember) KeepPassword(*account, password);
   return true;
@@ -620,6 +647,16 @@ bool VelmoView::StopBeforeSending(const char* text) {
   fStatusBar->Reset("Sending message", "");
   StatusError(text);
   return false;
+}
+
+void VelmoView::ShowOutboxReport(const char* text, bool failed) {
+  fStatusBar->Reset(kIdleLabel, "");
+  if (failed) {
+    StatusError(text);
+    return;
+  }
+  fStatusBar->SetBarColor(kSuccessColor);
+  fStatusBar->Update(0, "", text);
 }
 
 void VelmoView::StatusError(const char* text) {

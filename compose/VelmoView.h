@@ -14,6 +14,7 @@
 #include <string>
 
 #include "compose/DraftStore.h"
+#include "delivery/Outbox.h"
 #include "platform/app/BMessage.h"
 #include "platform/interface/BView.h"
 #include "platform/support/BString.h"
@@ -57,11 +58,17 @@ class VelmoView : public BView {
 
   // Sends the form's content through a DeliveryJob (the whole SMTP
   // exchange), showing its steps in the status bar and its outcome there
-  // and in an alert; blocks the window's thread until it ends. True when
-  // the server accepted the message.
-  bool SendRequested();
+  // and in an alert; blocks the window's thread until it ends. Before the
+  // first byte goes out the mail is written to the outbox, held in
+  // `*stored`, and the form's draft removed; the caller takes it out of
+  // the outbox again (Send). True when the server accepted the message.
+  bool SendRequested(Outbox::Held* stored);
   // Shows a failure in the status bar, in the failure colour.
   void StatusError(const char* text);
+  // Shows what became of a mail the last session left in the outbox
+  // (MSG_OUTBOX_REPORT): in the status bar, in the failure colour when
+  // `failed`, else in the success colour.
+  void ShowOutboxReport(const char* text, bool failed);
   // Shows the server's reply in a stop alert; returns when it is closed.
   void MsgErreur(const char* reply);
 
@@ -149,8 +156,14 @@ class VelmoView : public BView {
   void ShowAbout();
   void SendAndQuit();
   // SendRequested, then the draft: removed after a success, kept after a
-  // failure.
+  // failure; then the mail leaves the outbox.
   bool Send();
+  // Puts mail into the outbox (held in `*stored`) and removes the form's
+  // draft; false, with the failure shown, when the outbox cannot take it.
+  bool StoreInOutbox(const OutboxMail& mail, Outbox::Held* stored);
+  // No draft, under the form's id: what the disk holds once the outbox
+  // took the draft.
+  Draft EmptyDraft() const;
   // On MSG_DRAFT_TICK: notes the user's edits, hands a form still for
   // kDraftQuiet to the keeper.
   void CheckDraft();

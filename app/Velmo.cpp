@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/OutboxSender.h"
 #include "common/CommandCodes.h"
 #include "common/SettingsKeys.h"
 #include "compose/VelmoView.h"
@@ -120,6 +121,10 @@ void Velmo::ArgvReceived(int32 argc, char** argv) {
 
 void Velmo::ReadyToRun() {
   if (!fLinkReceived) fMainWindowMessenger.SendMessage(MSG_RESTORE_DRAFT);
+  // Quit with the other loopers when the application ends.
+  OutboxSender* sender = new OutboxSender(fMainWindowMessenger);
+  sender->Run();
+  sender->PostMessage(MSG_SEND_OUTBOX);
 }
 
 bool Velmo::LockMainWindow() {

@@ -40,7 +40,7 @@ class Velmo : public BApplication {
   // case, to the main window as MSG_ARGUMENT.
   void ArgvReceived(int32 argc, char** argv) override;
   // Without a mail link at the start, the main window restores the newest
-  // draft.
+  // draft; then an OutboxSender starts to send what the outbox holds.
   void ReadyToRun() override;
 
   // Fills the configuration message from the settings file, or with the

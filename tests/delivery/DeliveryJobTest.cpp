@@ -329,7 +329,7 @@ TEST_F(SecuredDeliveryJob, SecuredFailuresLandInTheirClass) {
     EXPECT_EQ(outcome.text, c.text);
     EXPECT_EQ(outcome.alert, c.alert);
     EXPECT_EQ(outcome.reply.substr(0, 3), c.replyStart) << outcome.reply;
-      EXPECT_FALSE(server.WaitForMessage(0, 0ms).found);
+    EXPECT_FALSE(server.WaitForMessage(0, 0ms).found);
     EXPECT_EQ(server.Lines(), c.lines);
   }
 }

@@ -408,18 +408,21 @@ bool VelmoView::Send() {
   fShowsRestored = false;
   // Read before the send: what is typed while it runs was not sent.
   const Draft sentForm = FormDraft();
-  Outbox::Held stored;
-  const bool sent = SendRequested(&stored);
-  if (sent) {
-    fKept = sentForm;
-  } else {
-    // A mail that went into the outbox took the draft with it: the form
-    // is written back before the mail leaves, so that neither is lost.
-    if (!stored.IsEmpty()) fKept = EmptyDraft();
+  const bool sent = SendRequested();
+  if (sent) fKept = sentForm;
+  else KeepDraftNow();
+  return sent;
+}
+
+// Before the outcome shows (its alert may wait long): a mail not sent
+// gives the form back as its draft before it leaves, so that neither is
+// lost at any moment.
+void VelmoView::LeaveOutbox(bool sent, Outbox::Held* stored) {
+  if (!sent) {
+    fKept = EmptyDraft();
     KeepDraftNow();
   }
-  Outbox().Remove(&stored);
-  return sent;
+  Outbox().Remove(stored);
 }
 
 Draft VelmoView::EmptyDraft() const {
@@ -541,7 +544,7 @@ void VelmoView::LoadArchivedDraft() {
   if (DraftStore().Load(fDraftId.String(), &draft) == B_OK && draft.replicant) FillFromDraft(draft);
 }
 
-bool VelmoView::SendRequested(Outbox::Held* stored) {
+bool VelmoView::SendRequested() {
   // An index outside the tables (only a settings file written elsewhere
   // can hold one) sends the texts as typed rather than reading past them.
   OutgoingMail mail(fFromField->Text(), fToField->Text(), fSubjectField->Text(), fMsgView->Text(),
@@ -568,11 +571,14 @@ bool VelmoView::SendRequested(Outbox::Held* stored) {
                             mail.Recipients(),
                             DraftStore::Encode(FormDraft()),
                             mail.Stored(MessageStamp::Now())};
-  if (!StoreInOutbox(outgoing, stored)) return false;
+  Outbox::Held stored;
+  if (!StoreInOutbox(outgoing, &stored)) return false;
   StatusBarListener listener(fStatusBar);
   const DeliveryJob::Message message = outgoing.JobMessage();
   DeliveryJob job(outgoing.host, port, message, account, account ? &password : nullptr);
-  if (!ShowOutcome(job.Run(listener))) return false;
+  const DeliveryOutcome outcome = job.Run(listener);
+  LeaveOutbox(outcome.Sent(), &stored);
+  if (!ShowOutcome(outcome)) return false;
   if (remember) KeepPassword(*account, password);
   return true;
 }

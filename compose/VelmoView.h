@@ -59,10 +59,11 @@ class VelmoView : public BView {
   // Sends the form's content through a DeliveryJob (the whole SMTP
   // exchange), showing its steps in the status bar and its outcome there
   // and in an alert; blocks the window's thread until it ends. Before the
-  // first byte goes out the mail is written to the outbox, held in
-  // `*stored`, and the form's draft removed; the caller takes it out of
-  // the outbox again (Send). True when the server accepted the message.
-  bool SendRequested(Outbox::Held* stored);
+  // first byte goes out the mail is written to the outbox and the form's
+  // draft removed; once the job has ended, before its outcome shows, the
+  // mail leaves the outbox, and after a failure the form's draft is
+  // written back first. True when the server accepted the message.
+  bool SendRequested();
   // Shows a failure in the status bar, in the failure colour.
   void StatusError(const char* text);
   // Shows what became of a mail the last session left in the outbox
@@ -156,8 +157,11 @@ class VelmoView : public BView {
   void ShowAbout();
   void SendAndQuit();
   // SendRequested, then the draft: removed after a success, kept after a
-  // failure; then the mail leaves the outbox.
+  // failure.
   bool Send();
+  // The mail's way out of the outbox once its job has ended (see
+  // SendRequested).
+  void LeaveOutbox(bool sent, Outbox::Held* stored);
   // Puts mail into the outbox (held in `*stored`) and removes the form's
   // draft; false, with the failure shown, when the outbox cannot take it.
   bool StoreInOutbox(const OutboxMail& mail, Outbox::Held* stored);

@@ -75,7 +75,8 @@ TEST_F(OutboxTest, AMailIsWrittenWholeReadBackAndRemovedForGood) {
   EXPECT_EQ(Files(root + "/new"), std::vector<std::string>{held.Name()});
   EXPECT_TRUE(Files(root + "/tmp").empty());
   EXPECT_EQ(Mode(root + "/new/" + held.Name()), 0600u);
-  for (const char* folder : {"/..", "", "/tmp", "/new", "/cur"}) EXPECT_EQ(Mode(root + folder), 0700u) << folder;
+  for (const char* folder : {"/..", "", "/tmp", "/new", "/cur"})
+    EXPECT_EQ(Mode(root + folder), 0700u) << folder;
   // The envelope in lines of our own, then the message as it was.
   EXPECT_EQ(home.ReadFile(".local/state/velmo/outbox/new/" + held.Name()),
             "X-Velmo-Server: 2525 smtp.example.org\r\n"
@@ -129,12 +130,15 @@ TEST_F(OutboxTest, FilesThatAreNoMailOfOursAreLeftWhereTheyAre) {
       {"empty", ""},
       {"a plain message", message},
       {"no server", good.substr(good.find("X-Velmo-Sender"))},
-      {"a port of 0", "X-Velmo-Server: 0 h\r\nX-Velmo-Sender: a@b\r\nX-Velmo-Recipient: c@d\r\nX-Velmo-Draft: \r\n" +
-                          message},
+      {"a port of 0",
+       "X-Velmo-Server: 0 h\r\nX-Velmo-Sender: a@b\r\nX-Velmo-Recipient: c@d\r\nX-Velmo-Draft: \r\n" +
+           message},
       {"a port too large",
-       "X-Velmo-Server: 65536 h\r\nX-Velmo-Sender: a@b\r\nX-Velmo-Recipient: c@d\r\nX-Velmo-Draft: \r\n" + message},
-      {"no host", "X-Velmo-Server: 25 \r\nX-Velmo-Sender: a@b\r\nX-Velmo-Recipient: c@d\r\nX-Velmo-Draft: \r\n" +
-                      message},
+       "X-Velmo-Server: 65536 h\r\nX-Velmo-Sender: a@b\r\nX-Velmo-Recipient: c@d\r\nX-Velmo-Draft: \r\n" +
+           message},
+      {"no host",
+       "X-Velmo-Server: 25 \r\nX-Velmo-Sender: a@b\r\nX-Velmo-Recipient: c@d\r\nX-Velmo-Draft: \r\n" +
+           message},
       {"no recipient", "X-Velmo-Server: 25 h\r\nX-Velmo-Sender: a@b\r\nX-Velmo-Draft: \r\n" + message},
       {"two servers", "X-Velmo-Server: 25 h\r\n" + good},
       {"a draft that is no base64",
@@ -286,7 +290,7 @@ TEST(OutboxMailTest, AStoredMessageSentAgainMakesTheVeryDataOfTheFirstSend) {
 
 TEST(Base64Test, DecodingUndoesEncodingAndRefusesOtherText) {
   for (const std::string& bytes : {std::string(), std::string("f"), std::string("fo"), std::string("foo"),
-                                  std::string("foob"), std::string("\0\xff\x10\x80", 4)}) {
+                                   std::string("foob"), std::string("\0\xff\x10\x80", 4)}) {
     std::string decoded = "stale";
     EXPECT_TRUE(FromBase64(Base64(bytes), &decoded)) << Base64(bytes);
     EXPECT_EQ(decoded, bytes);

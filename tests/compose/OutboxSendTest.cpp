@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "compose/DraftStore.h"
@@ -94,7 +94,8 @@ TEST_F(OutboxSend, TheMailIsOnDiskWithoutItsDraftUntilTheServerTookIt) {
     EXPECT_EQ(mail.port, server.Port());
     EXPECT_EQ(mail.sender, "me@example.org");
     EXPECT_EQ(mail.recipients, std::vector<std::string>{"you@example.net"});
-    EXPECT_EQ(mail.message, Header("me@example.org", "you@example.net", "Hello", "example.org") + "Hi!\r\nBye\r\n");
+    EXPECT_EQ(mail.message,
+              Header("me@example.org", "you@example.net", "Hello", "example.org") + "Hi!\r\nBye\r\n");
     Draft inside;
     ASSERT_EQ(DraftStore::Decode(mail.draft, &inside), B_OK);
     EXPECT_EQ(inside.to, "you@example.net");
@@ -116,8 +117,9 @@ TEST_F(OutboxSend, AFailedSendTakesItsMailOutAndGivesTheDraftBack) {
     const char* trailing;
   };
   const Case cases[] = {
-      {"refused for good", SmtpScript::SuccessfulUntil(SmtpScript::kRcptTo).Send("550 5.1.1 no\r\n").AwaitLine(),
-       false, "Message error from server"},
+      {"refused for good",
+       SmtpScript::SuccessfulUntil(SmtpScript::kRcptTo).Send("550 5.1.1 no\r\n").AwaitLine(), false,
+       "Message error from server"},
       {"failed for now", {}, true, "Connection to host failed"},
       {"cut after the data", SmtpScript::SuccessfulUntil(SmtpScript::kMessage).Close(), false,
        "The server closed the connection"},
@@ -155,19 +157,26 @@ TEST_F(OutboxSend, AStartSendsWhatTheOutboxHoldsAndSaysWhatBecameOfIt) {
     bool closedPort;
     const char* trailing;
     rgb_color color;
-    bool stays;     // in the outbox afterwards
-    bool asDraft;   // written back as a draft
+    bool stays;    // in the outbox afterwards
+    bool asDraft;  // written back as a draft
   };
   const Case cases[] = {
       {"sent", SmtpScript::Successful(), false,
        "A mail left from the last session has been sent to you@example.net", kSuccess, false, false},
-      {"refused for good", SmtpScript::SuccessfulUntil(SmtpScript::kRcptTo).Send("550 5.1.1 no\r\n").AwaitLine(),
-       false, "A mail left from the last session was refused (Message error from server); it is back among the drafts",
+      {"refused for good",
+       SmtpScript::SuccessfulUntil(SmtpScript::kRcptTo).Send("550 5.1.1 no\r\n").AwaitLine(), false,
+       "A mail left from the last session was refused (Message error from server); it is back among the "
+       "drafts",
        kFailure, false, true},
-      {"failed for now", {}, true,
-       "A mail left from the last session could not be sent: Connection to host failed; it stays in the outbox "
+      {"failed for now",
+       {},
+       true,
+       "A mail left from the last session could not be sent: Connection to host failed; it stays in the "
+       "outbox "
        "for the next start",
-       kFailure, true, false},
+       kFailure,
+       true,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -60,6 +60,9 @@ Velmo::~Velmo() {
 
 bool Velmo::QuitRequested() {
   fConfig->ReplaceRect(kWindowFrameKey.name, fMainWindowFrame.Get());
+  // A send of a left-over mail must not hold up the quit: cut short, it
+  // fails for now and the mail waits for the next start.
+  BLooper::InterruptById(fOutboxSenderId);
   return BApplication::QuitRequested();
 }
 
@@ -123,6 +126,7 @@ void Velmo::ReadyToRun() {
   if (!fLinkReceived) fMainWindowMessenger.SendMessage(MSG_RESTORE_DRAFT);
   // Quit with the other loopers when the application ends.
   OutboxSender* sender = new OutboxSender(fMainWindowMessenger);
+  fOutboxSenderId = sender->Id();
   sender->Run();
   sender->PostMessage(MSG_SEND_OUTBOX);
 }

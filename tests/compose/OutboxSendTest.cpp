@@ -220,3 +220,32 @@ TEST_F(OutboxSend, AStartSendsWhatTheOutboxHoldsAndSaysWhatBecameOfIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A quit while a left-over mail waits on a server that stopped answering
+// ends within seconds, not after the reply's wait of minutes; the mail
+// stays for the next start.
+TEST_F(OutboxSend, AQuitCutsASendOfTheOutboxShort) {
+  ScriptedSmtpServer server(SmtpScript().Send("220 ready\r\n").AwaitLine().Pause(3min));
+  OutboxMail mail;
+  mail.host = "127.0.0.1";
+  mail.port = server.Port();
+  mail.sender = "me@example.org";
+  mail.recipients = {"you@example.net"};
+  mail.message = Header("me@example.org", "you@example.net", "Left over", "example.org") + "Hi!\r\n";
+  {
+    Outbox::Held held;
+    ASSERT_EQ(Outbox().Put(mail, &held), B_OK);
+  }
+  Start();
+  const auto begun = std::chrono::steady_clock::now();
+  Run([&] {
+    ASSERT_TRUE(Eventually([&] { return server.ReceivedSoFar().find("HELO") != std::string::npos; }));
+  });
+  End();
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, 30s) << "the quit waited for the send";
+  EXPECT_EQ(OutboxFiles("new").size(), 1u);
+}
+
+}  // namespace

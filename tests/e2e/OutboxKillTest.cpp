@@ -105,11 +105,13 @@ constexpr auto kHold = std::chrono::minutes(3);
 TEST_F(OutboxKill, AMailKilledAtAnyStepIsSentByTheNextStart) {
   struct Case {
     const char* step;
-    std::optional<SmtpScript> script;     // the server's side; nothing: before connect
+    std::optional<SmtpScript> script;                 // the server's side; nothing: before connect
     std::function<bool(const std::string&)> reached;  // the server's bytes say the step is held
-    size_t mostCopies;  // copies a receiver may get in all, at most
+    size_t mostCopies;                                // copies a receiver may get in all, at most
   };
-  auto has = [](const char* text) { return [text](const std::string& got) { return got.find(text) != std::string::npos; }; };
+  auto has = [](const char* text) {
+    return [text](const std::string& got) { return got.find(text) != std::string::npos; };
+  };
   const Case cases[] = {
       {"before connect", std::nullopt, [](const std::string&) { return true; }, 1},
       {"after MAIL", SmtpScript::SuccessfulUntil(SmtpScript::kMailFrom).Pause(kHold), has("MAIL FROM"), 1},
@@ -118,9 +120,12 @@ TEST_F(OutboxKill, AMailKilledAtAnyStepIsSentByTheNextStart) {
        SmtpScript::SuccessfulUntil(SmtpScript::kData)
            .Send("354 End data with <CR><LF>.<CR><LF>\r\n")
            .ReadSlowly(8, 250ms, kHold),
-       [](const std::string& got) { return got.find("Date:") != std::string::npos && got.find("\r\n.\r\n") == std::string::npos; },
+       [](const std::string& got) {
+         return got.find("Date:") != std::string::npos && got.find("\r\n.\r\n") == std::string::npos;
+       },
        1},
-      {"after the final dot", SmtpScript::SuccessfulUntil(SmtpScript::kMessage).Pause(kHold), has("\r\n.\r\n"), 2},
+      {"after the final dot", SmtpScript::SuccessfulUntil(SmtpScript::kMessage).Pause(kHold),
+       has("\r\n.\r\n"), 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
@@ -136,7 +141,8 @@ TEST_F(OutboxKill, AMailKilledAtAnyStepIsSentByTheNextStart) {
     ASSERT_TRUE(Eventually([&] { return Files("new").size() == 1 && c.reached(held.Received()); }))
         << "the send did not get to its step; the server has " << held.Received();
     OutboxMail stored;
-    ASSERT_EQ(Outbox::Decode(Home().ReadFile(".local/state/velmo/outbox/new/" + Files("new")[0]), &stored), B_OK);
+    ASSERT_EQ(Outbox::Decode(Home().ReadFile(".local/state/velmo/outbox/new/" + Files("new")[0]), &stored),
+              B_OK);
     ASSERT_EQ(kill(velmo->Pid(), SIGKILL), 0);
     // A server that had the final dot may have stored the mail before it
     // could answer: a first copy.

@@ -37,7 +37,8 @@ class Unwatched : public DeliveryListener {
 
 std::string MegabyteBody() {
   std::string body;
-  for (size_t line = 0; body.size() < 1024 * 1024; line++) body += std::string(72, char('a' + line % 26)) + "\n";
+  for (size_t line = 0; body.size() < 1024 * 1024; line++)
+    body += std::string(72, char('a' + line % 26)) + "\n";
   return body;
 }
 
@@ -91,7 +92,8 @@ int main(int argc, char** argv) {
   for (const auto& [name, figures] : {std::pair{"small", &smallFigures}, std::pair{"1 MiB", &bigFigures}}) {
     std::fprintf(stderr, "%s mail, into the outbox: %s\n", name, figures->put.Summary("ms").c_str());
     std::fprintf(stderr, "%s mail, out of the outbox: %s\n", name, figures->remove.Summary("ms").c_str());
-    std::fprintf(stderr, "%s mail, the conversation: %s\n", name, figures->conversation.Summary("ms").c_str());
+    std::fprintf(stderr, "%s mail, the conversation: %s\n", name,
+                 figures->conversation.Summary("ms").c_str());
   }
   for (const auto& [name, figures] : {std::pair{"small", &smallFigures}, std::pair{"1 MiB", &bigFigures}}) {
     std::printf("FIGURE|%s send, into the outbox before the first byte (ms)|%.2f|%.2f|-\n", name,

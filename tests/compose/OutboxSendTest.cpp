@@ -35,6 +35,26 @@ std::vector<std::string> OutboxFiles(const char* folder) {
   return names;
 }
 
+// A server that refuses the recipient for good.
+SmtpScript RefusingRecipient() {
+  return SmtpScript::SuccessfulUntil(SmtpScript::kRcptTo).Send("550 5.1.1 no\r\n").AwaitLine();
+}
+
+// Puts a mail into the outbox as a session that was cut short leaves it:
+// to `port` of 127.0.0.1, with `draft` (the bytes of a draft file).
+OutboxMail LeaveOver(uint16 port, const std::string& draft) {
+  OutboxMail mail;
+  mail.host = "127.0.0.1";
+  mail.port = port;
+  mail.sender = "me@example.org";
+  mail.recipients = {"you@example.net"};
+  mail.draft = draft;
+  mail.message = Header("me@example.org", "you@example.net", "Left over", "example.org") + "Hi!\r\n..\r\n";
+  Outbox::Held held;
+  EXPECT_EQ(Outbox().Put(mail, &held), B_OK);
+  return mail;
+}
+
 class OutboxSend : public ComposeSend {
  protected:
   // The draft of the main window's form as the disk holds it now.
@@ -117,9 +137,7 @@ TEST_F(OutboxSend, AFailedSendTakesItsMailOutAndGivesTheDraftBack) {
     const char* trailing;
   };
   const Case cases[] = {
-      {"refused for good",
-       SmtpScript::SuccessfulUntil(SmtpScript::kRcptTo).Send("550 5.1.1 no\r\n").AwaitLine(), false,
-       "Message error from server"},
+      {"refused for good", RefusingRecipient(), false, "Message error from server"},
       {"failed for now", {}, true, "Connection to host failed"},
       {"cut after the data", SmtpScript::SuccessfulUntil(SmtpScript::kMessage).Close(), false,
        "The server closed the connection"},
@@ -163,8 +181,7 @@ TEST_F(OutboxSend, AStartSendsWhatTheOutboxHoldsAndSaysWhatBecameOfIt) {
   const Case cases[] = {
       {"sent", SmtpScript::Successful(), false,
        "A mail left from the last session has been sent to you@example.net", kSuccess, false, false},
-      {"refused for good",
-       SmtpScript::SuccessfulUntil(SmtpScript::kRcptTo).Send("550 5.1.1 no\r\n").AwaitLine(), false,
+      {"refused for good", RefusingRecipient(), false,
        "A mail left from the last session was refused (Message error from server); it is back among the "
        "drafts",
        kFailure, false, true},
@@ -187,17 +204,8 @@ TEST_F(OutboxSend, AStartSendsWhatTheOutboxHoldsAndSaysWhatBecameOfIt) {
     form.to = "you@example.net";
     form.subject = "Left over";
     form.text = "Hi!\nBye";
-    OutboxMail mail;
-    mail.host = "127.0.0.1";
-    mail.port = c.closedPort ? refusing.Port() : server.Port();
-    mail.sender = "me@example.org";
-    mail.recipients = {"you@example.net"};
-    mail.draft = DraftStore::Encode(form);
-    mail.message = Header("me@example.org", "you@example.net", "Left over", "example.org") + "Hi!\r\n..\r\n";
-    {
-      Outbox::Held held;
-      ASSERT_EQ(Outbox().Put(mail, &held), B_OK);
-    }
+    const OutboxMail mail =
+        LeaveOver(c.closedPort ? refusing.Port() : server.Port(), DraftStore::Encode(form));
     Start();
     Run([&] {
       ASSERT_TRUE(TD::WaitFor([&] { return Bar().trailingText == c.trailing; }, 10000)) << Bar().trailingText;
@@ -228,16 +236,7 @@ namespace {
 // stays for the next start.
 TEST_F(OutboxSend, AQuitCutsASendOfTheOutboxShort) {
   ScriptedSmtpServer server(SmtpScript().Send("220 ready\r\n").AwaitLine().Pause(3min));
-  OutboxMail mail;
-  mail.host = "127.0.0.1";
-  mail.port = server.Port();
-  mail.sender = "me@example.org";
-  mail.recipients = {"you@example.net"};
-  mail.message = Header("me@example.org", "you@example.net", "Left over", "example.org") + "Hi!\r\n";
-  {
-    Outbox::Held held;
-    ASSERT_EQ(Outbox().Put(mail, &held), B_OK);
-  }
+  LeaveOver(server.Port(), "");
   Start();
   const auto begun = std::chrono::steady_clock::now();
   Run([&] {

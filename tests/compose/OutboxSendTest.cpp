@@ -175,25 +175,29 @@ TEST_F(OutboxSend, AStartSendsWhatTheOutboxHoldsAndSaysWhatBecameOfIt) {
     bool closedPort;
     const char* trailing;
     rgb_color color;
-    bool stays;    // in the outbox afterwards
-    bool asDraft;  // written back as a draft
+    bool stays;           // in the outbox afterwards
+    bool asDraft;         // written back as a draft
+    const char* account;  // msmtp settings for 127.0.0.1, or none
   };
+  const std::string stays = "; it stays in the outbox for the next start";
+  const std::string password =
+      "A mail left from the last session needs the password of me at 127.0.0.1, "
+      "which only a send from the window can ask for" +
+      stays;
+  const std::string forNow =
+      "A mail left from the last session could not be sent: Connection to host failed" + stays;
   const Case cases[] = {
       {"sent", SmtpScript::Successful(), false,
-       "A mail left from the last session has been sent to you@example.net", kSuccess, false, false},
+       "A mail left from the last session has been sent to you@example.net", kSuccess, false, false, nullptr},
       {"refused for good", RefusingRecipient(), false,
        "A mail left from the last session was refused (Message error from server); it is back among the "
        "drafts",
-       kFailure, false, true},
-      {"failed for now",
-       {},
-       true,
-       "A mail left from the last session could not be sent: Connection to host failed; it stays in the "
-       "outbox "
-       "for the next start",
-       kFailure,
-       true,
-       false},
+       kFailure, false, true, nullptr},
+      {"failed for now", {}, true, forNow.c_str(), kFailure, true, false, nullptr},
+      // No password in the file, no keyring: only the password window
+      // could give one, and nothing goes out.
+      {"a password to ask for", SmtpScript::Successful(), false, password.c_str(), kFailure, true, false,
+       "auth on\nuser me\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -206,13 +210,19 @@ TEST_F(OutboxSend, AStartSendsWhatTheOutboxHoldsAndSaysWhatBecameOfIt) {
     form.text = "Hi!\nBye";
     const OutboxMail mail =
         LeaveOver(c.closedPort ? refusing.Port() : server.Port(), DraftStore::Encode(form));
+    if (c.account) {
+      fHome.WriteFile(".config/msmtp/config",
+                      std::string("account default\nhost 127.0.0.1\nfrom ") + kSender + "\n" + c.account);
+    }
     Start();
     Run([&] {
       ASSERT_TRUE(TD::WaitFor([&] { return Bar().trailingText == c.trailing; }, 10000)) << Bar().trailingText;
       EXPECT_EQ(Bar().color, Opaque(c.color));
     });
     End();
-    if (!c.closedPort && !c.asDraft) {
+    if (c.account) {
+      EXPECT_FALSE(server.Accepted()) << "nothing goes out";
+    } else if (!c.closedPort && !c.asDraft) {
       EXPECT_EQ(server.ReceivedMessage(), mail.message.substr(0, mail.message.size() - 4) + "...\r\n.\r\n");
     }
     EXPECT_EQ(OutboxFiles("new").size(), c.stays ? 1u : 0u);

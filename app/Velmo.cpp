@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/OutboxSender.h"
 #include "common/CommandCodes.h"
 #include "common/SettingsKeys.h"
 #include "compose/VelmoView.h"
@@ -59,6 +60,9 @@ Velmo::~Velmo() {
 
 bool Velmo::QuitRequested() {
   fConfig->ReplaceRect(kWindowFrameKey.name, fMainWindowFrame.Get());
+  // A send of a left-over mail must not hold up the quit: cut short, it
+  // fails for now and the mail waits for the next start.
+  BLooper::InterruptById(fOutboxSenderId);
   return BApplication::QuitRequested();
 }
 
@@ -121,6 +125,11 @@ void Velmo::ArgvReceived(int32 argc, char** argv) {
 
 void Velmo::ReadyToRun() {
   if (!fLinkReceived) fMainWindowMessenger.SendMessage(MSG_RESTORE_DRAFT);
+  // Quit with the other loopers when the application ends.
+  OutboxSender* sender = new OutboxSender(fMainWindowMessenger);
+  fOutboxSenderId = sender->Id();
+  sender->Run();
+  sender->PostMessage(MSG_SEND_OUTBOX);
 }
 
 bool Velmo::LockMainWindow() {

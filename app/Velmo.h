@@ -29,8 +29,9 @@ class Velmo : public BApplication {
   ~Velmo() override;
 
   // Takes the main window's frame as the display has it (a move just
-  // before the request, or after the window closed, still counts), then
-  // quits as every application does.
+  // before the request, or after the window closed, still counts), cuts
+  // short a send of the OutboxSender, then quits as every application
+  // does.
   bool QuitRequested() override;
 
   // Keeps the window frame, opens the configuration window, applies new
@@ -40,7 +41,7 @@ class Velmo : public BApplication {
   // case, to the main window as MSG_ARGUMENT.
   void ArgvReceived(int32 argc, char** argv) override;
   // Without a mail link at the start, the main window restores the newest
-  // draft.
+  // draft; then an OutboxSender starts to send what the outbox holds.
   void ReadyToRun() override;
 
   // Fills the configuration message from the settings file, or with the
@@ -78,4 +79,5 @@ class Velmo : public BApplication {
   ConfigWindow* fConfigWindow = nullptr;  // not owned; never used after it closed
   bool fConfigOpen = false;
   bool fLinkReceived = false;
+  int64 fOutboxSenderId = -1;  // the OutboxSender's looper, once ReadyToRun made it
 };

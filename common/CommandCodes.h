@@ -32,6 +32,8 @@ enum : uint32 {
   MSG_OPEN_DRAFT = four_char_code("DOpn"),      // File > Drafts item -> VelmoWindow; "id" (string)
   MSG_DELETE_DRAFT = four_char_code("DDel"),    // File > Delete draft -> VelmoWindow
   MSG_DRAFTS_CHANGED = four_char_code("DChg"),  // DraftKeeper -> VelmoView -> its window, a draft written
+  MSG_SEND_OUTBOX = four_char_code("OSnd"),     // Velmo (start) -> OutboxSender: send what is left
+  MSG_OUTBOX_REPORT = four_char_code("ORpt"),   // OutboxSender -> VelmoWindow; "text", "failed" (bool)
 };
 
 // The application's signature, also its replicants' "add_on".

@@ -52,8 +52,7 @@ bool DraftStore::IsId(const char* id) {
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-status_t DraftStore::Keep(Draft draft) const {
-  if (!IsId(draft.id.String())) return B_BAD_VALUE;
+std::string DraftStore::Encode(const Draft& draft) {
   BMessage message(kDraftCode);
   message.AddInt32("version", kVersion);
   message.AddString("to", draft.to);
@@ -61,7 +60,12 @@ status_t DraftStore::Keep(Draft draft) const {
   message.AddString("text", draft.text);
   message.AddInt64("saved", Now());
   message.AddBool("replicant", draft.replicant);
-  const std::string bytes = message.Flatten();
+  return message.Flatten();
+}
+
+status_t DraftStore::Keep(Draft draft) const {
+  if (!IsId(draft.id.String())) return B_BAD_VALUE;
+  const std::string bytes = Encode(draft);
   if (bytes.size() > kMaxBytes) return B_BUFFER_OVERFLOW;
   return fFolder.Write(FileName(draft.id.String()), bytes);
 }

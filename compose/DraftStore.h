@@ -50,6 +50,9 @@ class DraftStore {
   // (B_PERMISSION_DENIED, B_DEVICE_FULL, ...; B_BUFFER_OVERFLOW for a form
   // larger than kMaxBytes); the old file then stays.
   status_t Keep(Draft draft) const;
+  // The bytes of a draft file for `draft` (all but its id), with "saved"
+  // set to now.
+  static std::string Encode(const Draft& draft);
   // Fills `*draft` from the file of `id`; B_ENTRY_NOT_FOUND, or B_BAD_DATA
   // for a file that is skipped (see above).
   status_t Load(const char* id, Draft* draft) const;

@@ -12,7 +12,6 @@
 #include "compose/PeopleFolder.h"
 #include "compose/PeopleReader.h"
 #include "compose/RecipientMenu.h"
-#include "delivery/DataStream.h"
 #include "delivery/DeliveryJob.h"
 #include "delivery/Encodings.h"
 #include "delivery/MessageStamp.h"
@@ -419,13 +418,38 @@ bool VelmoView::Send() {
   // Read before the send: what is typed while it runs was not sent.
   const Draft sentForm = FormDraft();
   const bool sent = SendRequested();
-  if (sent) {
-    fKeeper->Discard(fDraftId);
-    fKept = sentForm;
-  } else {
+  if (sent) fKept = sentForm;
+  else KeepDraftNow();
+  return sent;
+}
+
+// Before the outcome shows (its alert may wait long): a mail not sent
+// gives the form back as its draft before it leaves, so that neither is
+// lost at any moment.
+void VelmoView::LeaveOutbox(bool sent, Outbox::Held* stored) {
+  if (!sent) {
+    fKept = EmptyDraft();
     KeepDraftNow();
   }
-  return sent;
+  Outbox().Remove(stored);
+}
+
+Draft VelmoView::EmptyDraft() const {
+  Draft draft;
+  draft.id = fDraftId;
+  return draft;
+}
+
+// From here on the outbox holds the mail: a restart sends it and must not
+// also offer its draft.
+bool VelmoView::StoreInOutbox(const OutboxMail& mail, Outbox::Held* stored) {
+  if (const status_t status = Outbox().Put(mail, stored); status != B_OK)
+    return SendFailure(std::string("The mail could not be kept in the outbox: ") + strerror_status(status));
+  fKeeper->Discard(fDraftId);
+  fKeeper->Flush();
+  fKept = FormDraft();
+  fUnkept = false;
+  return true;
 }
 
 void VelmoView::Fill(const BString& to, const BString& subject, const BString& text) {
@@ -557,8 +581,7 @@ bool VelmoView::SendRequested() {
   // A server with an account that asks for TLS or a login gets the
   // secured opening; any other gets the plain conversation.
   MsmtpConfig accounts(MsmtpConfig::Passwords::kRead);
-  const MsmtpAccount* account = accounts.Find(fServerField->Text(), port);
-  if (account != nullptr && !account->Secured()) account = nullptr;
+  const MsmtpAccount* account = DeliveryJob::AccountFor(accounts, fServerField->Text(), port);
 
   fStatusBar->SetBarColor(kWorkingColor);
   fStatusBar->Reset("Sending message", "");
@@ -567,12 +590,21 @@ bool VelmoView::SendRequested() {
   bool remember = false;
   if (account != nullptr && !FindPassword(*account, &password, &remember)) return false;
 
-  const DeliveryJob::Message message{mail.Sender(), mail.Recipients(), mail.Header(MessageStamp::Now()),
-                                     mail.Body(), mail.QuotedPrintable()};
+  const OutboxMail outgoing{fServerField->Text(),
+                            port,
+                            mail.Sender(),
+                            mail.Recipients(),
+                            DraftStore::Encode(FormDraft()),
+                            mail.Stored(MessageStamp::Now())};
+  Outbox::Held stored;
+  if (!StoreInOutbox(outgoing, &stored)) return false;
   StatusBarListener listener(fStatusBar);
-  DeliveryJob job(fServerField->Text(), port, message, account, account ? &password : nullptr);
-  if (!ShowOutcome(job.Run(listener))) return false;
-  KeepSentCopy(message.header, message.body, message.quotedPrintable);
+  const DeliveryJob::Message message = outgoing.JobMessage();
+  DeliveryJob job(outgoing.host, port, message, account, account ? &password : nullptr);
+  const DeliveryOutcome outcome = job.Run(listener);
+  LeaveOutbox(outcome.Sent(), &stored);
+  if (!ShowOutcome(outcome)) return false;
+  KeepSentCopy(outgoing.message);
   if (remember) KeepPassword(*account, password);
   return true;
 }
@@ -602,12 +634,12 @@ void VelmoView::KeepPassword(const MsmtpAccount& account, const SecretText& pass
 
 // One small file, written on the window's thread as the draft's removal
 // is; a failure leaves the bar saying the mail was sent.
-void VelmoView::KeepSentCopy(std::string_view header, std::string_view body, bool quotedPrintable) {
+void VelmoView::KeepSentCopy(std::string_view stored) {
   bool keep = kDefaultKeepSentCopy;
   fConfig->FindBool(kKeepSentCopyKey.name, &keep);
   if (!keep) return;
   std::string why;
-  if (SentFolder().Keep(DataStream::Stored(header, body, quotedPrintable), &why) == B_OK) return;
+  if (SentFolder().Keep(stored, &why) == B_OK) return;
   const std::string text = "The mail was sent, but no copy of it could be kept: " + why + ".";
   BAlert* alert =
       new BAlert("Copy not kept", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
@@ -661,6 +693,16 @@ bool VelmoView::StopBeforeSending(const char* text) {
   fStatusBar->Reset("Sending message", "");
   StatusError(text);
   return false;
+}
+
+void VelmoView::ShowOutboxReport(const char* text, bool failed) {
+  fStatusBar->Reset(kIdleLabel, "");
+  if (failed) {
+    StatusError(text);
+    return;
+  }
+  fStatusBar->SetBarColor(kSuccessColor);
+  fStatusBar->Update(0, "", text);
 }
 
 void VelmoView::StatusError(const char* text) {

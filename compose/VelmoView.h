@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "compose/DraftStore.h"
+#include "delivery/Outbox.h"
 #include "platform/app/BMessage.h"
 #include "platform/interface/BView.h"
 #include "platform/support/BString.h"
@@ -68,12 +69,19 @@ class VelmoView : public BView {
 
   // Sends the form's content through a DeliveryJob (the whole SMTP
   // exchange), showing its steps in the status bar and its outcome there
-  // and in an alert; blocks the window's thread until it ends. True when
-  // the server accepted the message, which is then kept in the sent
-  // folder (KeepSentCopy).
+  // and in an alert; blocks the window's thread until it ends. Before the
+  // first byte goes out the mail is written to the outbox and the form's
+  // draft removed; once the job has ended, before its outcome shows, the
+  // mail leaves the outbox, and after a failure the form's draft is
+  // written back first. True when the server accepted the message, which
+  // is then kept in the sent folder (KeepSentCopy).
   bool SendRequested();
   // Shows a failure in the status bar, in the failure colour.
   void StatusError(const char* text);
+  // Shows what became of a mail the last session left in the outbox
+  // (MSG_OUTBOX_REPORT): in the status bar, in the failure colour when
+  // `failed`, else in the success colour.
+  void ShowOutboxReport(const char* text, bool failed);
   // Shows the server's reply in a stop alert; returns when it is closed.
   void MsgErreur(const char* reply);
 
@@ -168,6 +176,15 @@ class VelmoView : public BView {
   // SendRequested, then the draft: removed after a success, kept after a
   // failure.
   bool Send();
+  // The mail's way out of the outbox once its job has ended (see
+  // SendRequested).
+  void LeaveOutbox(bool sent, Outbox::Held* stored);
+  // Puts mail into the outbox (held in `*stored`) and removes the form's
+  // draft; false, with the failure shown, when the outbox cannot take it.
+  bool StoreInOutbox(const OutboxMail& mail, Outbox::Held* stored);
+  // No draft, under the form's id: what the disk holds once the outbox
+  // took the draft.
+  Draft EmptyDraft() const;
   // On MSG_DRAFT_TICK: notes the user's edits, hands a form still for
   // kDraftQuiet to the keeper.
   void CheckDraft();
@@ -196,11 +213,11 @@ class VelmoView : public BView {
   // Stores the password the user asked to remember in the keyring, after
   // a send that worked; a warning alert says so when the keyring refuses.
   void KeepPassword(const MsmtpAccount& account, const SecretText& password);
-  // Keeps the message the server took (its header block, text and
-  // transfer encoding as the delivery sent them) in the sent folder,
-  // unless the configuration turns that off; a warning alert says why
-  // when it cannot be kept.
-  void KeepSentCopy(std::string_view header, std::string_view body, bool quotedPrintable);
+  // Keeps the message the server took, as it stores it (`stored`: its
+  // header block and text as they travelled, DataStream::Stored), in the
+  // sent folder, unless the configuration turns that off; a warning alert
+  // says why when it cannot be kept.
+  void KeepSentCopy(std::string_view stored);
   // A failure that is no reply of the server: the status bar and a stop
   // alert show text. Returns false.
   bool SendFailure(const std::string& text);

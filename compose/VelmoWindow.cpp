@@ -161,6 +161,13 @@ void VelmoWindow::MessageReceived(BMessage* message) {
     case B_QUIT_REQUESTED:
       QuitRequested();
       break;
+    case MSG_OUTBOX_REPORT: {
+      bool failed = false;
+      message->FindBool("failed", &failed);
+      fComposeView->ShowOutboxReport(message->GetString("text", ""), failed);
+      RebuildDraftsMenu();  // a refused mail is a draft again
+      break;
+    }
     case MSG_RESTORE_DRAFT:
       fComposeView->RestoreNewestDraft();
       RebuildDraftsMenu();

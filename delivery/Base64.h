@@ -9,3 +9,7 @@
 // The base64 text of bytes, without line breaks. The result is sized once
 // up front, so a caller that wipes it (a login) leaves no earlier copy.
 std::string Base64(std::string_view bytes);
+
+// Replaces `*bytes` with what the padded base64 `text` (no line breaks)
+// stands for; false, with `*bytes` empty, for any other text.
+bool FromBase64(std::string_view text, std::string* bytes);

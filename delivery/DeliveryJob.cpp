@@ -16,6 +16,12 @@ DeliveryJob::DeliveryJob(std::string host, uint16 port, const Message& message, 
                          const SecretText* password)
     : fHost(std::move(host)), fPort(port), fMessage(message), fAccount(account), fPassword(password) {}
 
+const MsmtpAccount* DeliveryJob::AccountFor(const MsmtpConfig& accounts, const std::string& host,
+                                            uint16 port) {
+  const MsmtpAccount* account = accounts.Find(host, port);
+  return account != nullptr && account->Secured() ? account : nullptr;
+}
+
 DeliveryOutcome DeliveryJob::Run(DeliveryListener& listener) {
   assert(fListener == nullptr);  // one run per job
   fListener = &listener;

@@ -14,7 +14,9 @@
 // Run blocks the calling thread for the whole conversation, within the
 // endpoint's bounds (BNetEndpoint); a quit request for the looper whose
 // thread runs it ends every wait at once. It uses no window and no
-// display: a window, a queue or a retry can each run a job.
+// display: a window, a queue or a retry can each run a job. A mail kept
+// in the outbox goes out as OutboxMail::JobMessage gives it: the stored
+// bytes, which make the same DATA as the first send did.
 #pragma once
 
 #include <chrono>
@@ -29,6 +31,7 @@
 #include "delivery/SecureSession.h"
 #include "delivery/VelmoConnection.h"
 #include "platform/mail/MsmtpAccount.h"
+#include "platform/mail/MsmtpConfig.h"
 #include "platform/support/SecretText.h"
 #include "platform/support/SupportDefs.h"
 
@@ -58,6 +61,11 @@ class DeliveryJob {
               const SecretText* password = nullptr);
   DeliveryJob(const DeliveryJob&) = delete;
   DeliveryJob& operator=(const DeliveryJob&) = delete;
+
+  // The account whose TLS and login a send to host at port uses (see
+  // MsmtpConfig::Find), or nullptr for the plain conversation; it lives
+  // as long as accounts.
+  static const MsmtpAccount* AccountFor(const MsmtpConfig& accounts, const std::string& host, uint16 port);
 
   // Runs the conversation, telling listener each step; once per job
   // (asserted). The connection is closed when it returns.

@@ -101,3 +101,7 @@ std::string OutgoingMail::Header(const MessageStamp& stamp) const {
   header.AddField("Content-Transfer-Encoding", fQuotedPrintable ? "quoted-printable" : "7bit");
   return header.Block();
 }
+
+std::string OutgoingMail::Stored(const MessageStamp& stamp) const {
+  return DataStream::Stored(Header(stamp), Body(), fQuotedPrintable);
+}

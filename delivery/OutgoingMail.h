@@ -46,6 +46,9 @@ class OutgoingMail {
   // that of the From address, else the HELO name), MIME-Version,
   // Content-Type and Content-Transfer-Encoding, then the empty line.
   std::string Header(const MessageStamp& stamp) const;
+  // The whole message as the server stores it (DataStream::Stored): the
+  // Header of stamp, then the body as it travels.
+  std::string Stored(const MessageStamp& stamp) const;
   // The body in the mail's character set, and how it must travel.
   std::string_view Body() const;
   bool QuotedPrintable() const { return fQuotedPrintable; }

@@ -2,6 +2,7 @@
 #include "platform/storage/Maildir.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -46,14 +47,27 @@ status_t WriteAll(int fd, std::string_view bytes) {
   return B_OK;
 }
 
-// Writes the whole file, flushed to the disk, closing it in every case.
-status_t WriteFile(const std::string& path, std::string_view message) {
+// Writes the whole file, flushed to the disk. With `held` the file is
+// locked and left open in `*held` after success; it is closed in every
+// other case.
+status_t WriteFile(const std::string& path, std::string_view message, int* held) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return status_from_errno(errno);
-  status_t status = WriteAll(fd, message);
+  status_t status = held && flock(fd, LOCK_EX) != 0 ? status_from_errno(errno) : B_OK;
+  if (status == B_OK) status = WriteAll(fd, message);
   if (status == B_OK && fsync(fd) != 0) status = status_from_errno(errno);
+  if (status == B_OK && held) {
+    *held = fd;
+    return B_OK;
+  }
   if (close(fd) != 0 && status == B_OK) status = status_from_errno(errno);
   return status;
+}
+
+void Release(int* held) {
+  if (!held) return;
+  close(*held);
+  *held = -1;
 }
 
 status_t SyncFolder(const std::string& folder) {
@@ -76,26 +90,35 @@ status_t Maildir::Make() const {
   return B_OK;
 }
 
-status_t Maildir::Deliver(std::string_view message, std::string* name) const {
+status_t Maildir::Deliver(std::string_view message, std::string* name, int* held) const {
   if (const status_t made = Make(); made != B_OK) return made;
   const std::string unique = UniqueName();
   const std::string temporary = fRoot + "/tmp/" + unique;
   const std::string delivered = fRoot + "/new/" + unique;
-  status_t status = WriteFile(temporary, message);
-  // Never over another file: a name taken in new is a failure, not a loss.
-  if (status == B_OK &&
-      renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, delivered.c_str(), RENAME_NOREPLACE) != 0)
-    status = status_from_errno(errno);
+  status_t status = WriteFile(temporary, message, held);
   if (status != B_OK) {
     unlink(temporary.c_str());
     return status;
   }
+  // Never over another file: a name taken in new is a failure, not a loss.
+  if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, delivered.c_str(), RENAME_NOREPLACE) != 0) {
+    status = status_from_errno(errno);
+    unlink(temporary.c_str());
+    Release(held);
+    return status;
+  }
   if (status = SyncFolder(fRoot + "/new"); status != B_OK) {
     unlink(delivered.c_str());
+    Release(held);
     return status;
   }
   if (name) *name = unique;
   return B_OK;
+}
+
+status_t Maildir::Remove(const std::string& name) const {
+  if (unlink((fRoot + "/new/" + name).c_str()) != 0 && errno != ENOENT) return status_from_errno(errno);
+  return SyncFolder(fRoot + "/new");
 }
 
 std::string Maildir::UniqueName() {

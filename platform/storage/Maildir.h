@@ -35,7 +35,18 @@ class Maildir {
   // null). Returns B_OK once the file and its folder entry are on the
   // disk; otherwise the first error (B_DEVICE_FULL, B_PERMISSION_DENIED,
   // ...), and then nothing is left in tmp or new.
-  status_t Deliver(std::string_view message, std::string* name) const;
+  //
+  // With `held` (may be null) the file is locked (flock, exclusive) from
+  // its creation on, and after B_OK `*held` is its open descriptor, which
+  // the caller closes to let the lock go; a process that ends lets it go
+  // too. Another process that finds a file locked knows its writer is at
+  // work on it.
+  status_t Deliver(std::string_view message, std::string* name, int* held = nullptr) const;
+
+  // Removes the message `name` (a plain name) from new and flushes the
+  // folder, so that it does not come back after a power cut. B_OK also
+  // when it was gone already; else the error of unlink or of the flush.
+  status_t Remove(const std::string& name) const;
 
   // A name for the next delivery of this process (see above).
   static std::string UniqueName();

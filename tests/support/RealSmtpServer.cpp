@@ -46,10 +46,19 @@ std::string ReadFirstLine(int fd, std::chrono::milliseconds timeout) {
 
 RealSmtpServer::RealSmtpServer(Milliseconds timeout) : RealSmtpServer(Security(), timeout) {}
 
-RealSmtpServer::RealSmtpServer(const Security& security, Milliseconds timeout) {
+bool RealSmtpServer::MakeFolder() {
   char folder[] = "/tmp/velmo-smtp-XXXXXX";
-  if (!mkdtemp(folder)) return;
+  if (!mkdtemp(folder)) return false;
   fFolder = folder;
+  return true;
+}
+
+RealSmtpServer::RealSmtpServer(uint16 port, Milliseconds timeout) {
+  if (MakeFolder() && !Start({"--port", std::to_string(port)}, timeout)) fPort = 0;
+}
+
+RealSmtpServer::RealSmtpServer(const Security& security, Milliseconds timeout) {
+  if (!MakeFolder()) return;
   std::vector<std::string> options;
   if (!security.certificate.empty())
     options.insert(options.end(), {"--cert", security.certificate, "--key", security.key});

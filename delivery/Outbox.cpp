@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: MIT
+#include "delivery/Outbox.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "delivery/Base64.h"
+#include "platform/storage/ErrnoStatus.h"
+#include "platform/storage/Maildir.h"
+#include "platform/storage/StateFolder.h"
+
+namespace {
+
+constexpr char kRelative[] = "velmo/outbox";
+constexpr std::string_view kServer = "X-Velmo-Server: ";
+constexpr std::string_view kSender = "X-Velmo-Sender: ";
+constexpr std::string_view kRecipient = "X-Velmo-Recipient: ";
+constexpr std::string_view kDraft = "X-Velmo-Draft: ";
+constexpr std::string_view kEnvelopePrefix = "X-Velmo-";
+constexpr std::string_view kHeaderEnd = "\r\n\r\n";
+
+StateFolder Level(const char* folder) { return StateFolder(std::string(kRelative) + "/" + folder); }
+
+bool HoldsLineEnd(const std::string& value) { return value.find_first_of("\r\n") != std::string::npos; }
+
+// Locks the file `path` without waiting: its descriptor, or -1 with errno.
+int LockNow(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  const int error = errno;
+  close(fd);
+  errno = error;
+  return -1;
+}
+
+// Reads one envelope line's value into `*value`; false for any other line.
+bool TakeValue(std::string_view line, std::string_view prefix, std::string* value) {
+  if (line.substr(0, prefix.size()) != prefix) return false;
+  *value = std::string(line.substr(prefix.size()));
+  return true;
+}
+
+bool ReadServer(const std::string& value, OutboxMail* mail) {
+  char* end = nullptr;
+  const long port = strtol(value.c_str(), &end, 10);
+  if (end == value.c_str() || *end != ' ' || port <= 0 || port > 65535) return false;
+  mail->port = uint16(port);
+  mail->host = end + 1;
+  return !mail->host.empty();
+}
+
+}  // namespace
+
+DeliveryJob::Message OutboxMail::JobMessage() const {
+  const size_t split = message.find(kHeaderEnd);
+  const size_t body = split == std::string::npos ? message.size() : split + kHeaderEnd.size();
+  return DeliveryJob::Message{sender, recipients, message.substr(0, body),
+                              std::string_view(message).substr(body), false};
+}
+
+Outbox::Held::~Held() {
+  if (fLock >= 0) close(fLock);
+}
+
+void Outbox::Held::Set(std::string name, int lock) {
+  if (fLock >= 0) close(fLock);
+  fName = std::move(name);
+  fLock = lock;
+}
+
+Outbox::Outbox() : fRoot(StateFolder(kRelative).Path()) {}
+
+status_t Outbox::CheckFolders() const {
+  for (const char* level : {"tmp", "new"})
+    if (const status_t status = Level(level).Check(); status != B_OK) return status;
+  return B_OK;
+}
+
+status_t Outbox::Put(const OutboxMail& mail, Held* held) const {
+  if (HoldsLineEnd(mail.host) || HoldsLineEnd(mail.sender)) return B_BAD_VALUE;
+  for (const std::string& recipient : mail.recipients)
+    if (HoldsLineEnd(recipient)) return B_BAD_VALUE;
+  if (const status_t made = StateFolder(kRelative).Make(); made != B_OK) return made;
+  const Maildir maildir(fRoot);
+  if (const status_t made = maildir.Make(); made != B_OK) return made;
+  if (const status_t checked = CheckFolders(); checked != B_OK) return checked;
+  std::string name;
+  int lock = -1;
+  const status_t status = maildir.Deliver(Encode(mail), &name, &lock);
+  if (status == B_OK) held->Set(std::move(name), lock);
+  return status;
+}
+
+status_t Outbox::Remove(Held* held) const {
+  if (held->IsEmpty()) return B_OK;
+  status_t status = CheckFolders();
+  if (status == B_OK) status = Maildir(fRoot).Remove(held->fName);
+  held->Set("", -1);
+  return status;
+}
+
+std::vector<std::string> Outbox::Names() const {
+  std::vector<std::string> names;
+  if (CheckFolders() != B_OK) return names;
+  for (const StateFolder::Entry& entry : Level("new").List()) names.push_back(entry.name);
+  return names;
+}
+
+status_t Outbox::Take(const std::string& name, Held* held, OutboxMail* mail) const {
+  if (name.find('/') != std::string::npos) return B_BAD_VALUE;
+  if (const status_t checked = CheckFolders(); checked != B_OK) return checked;
+  const int lock = LockNow(fRoot + "/new/" + name);
+  if (lock < 0) return errno == EWOULDBLOCK ? B_WOULD_BLOCK : status_from_errno(errno);
+  held->Set(name, lock);
+  std::string bytes;
+  // Read by name once locked: a sender that removed it meanwhile has let
+  // go of a file that is no longer there.
+  status_t status = Level("new").Read(name, kMaxBytes, &bytes);
+  if (status == B_OK) status = Decode(bytes, mail);
+  if (status != B_OK) held->Set("", -1);
+  return status == B_OK || status == B_ENTRY_NOT_FOUND ? status : B_BAD_DATA;
+}
+
+void Outbox::ClearDebris() const {
+  if (CheckFolders() != B_OK) return;
+  const StateFolder tmp = Level("tmp");
+  for (const StateFolder::Entry& entry : tmp.List()) {
+    const int lock = LockNow(tmp.Path() + "/" + entry.name);
+    if (lock < 0) continue;
+    tmp.Remove(entry.name);
+    close(lock);
+  }
+}
+
+std::string Outbox::Encode(const OutboxMail& mail) {
+  std::string bytes;
+  bytes.reserve(mail.message.size() + mail.draft.size() * 4 / 3 + 256);
+  bytes.append(kServer).append(std::to_string(mail.port)).append(" ").append(mail.host).append("\r\n");
+  bytes.append(kSender).append(mail.sender).append("\r\n");
+  for (const std::string& recipient : mail.recipients)
+    bytes.append(kRecipient).append(recipient).append("\r\n");
+  bytes.append(kDraft).append(Base64(mail.draft)).append("\r\n");
+  return bytes.append(mail.message);
+}
+
+status_t Outbox::Decode(const std::string& bytes, OutboxMail* mail) {
+  OutboxMail read;
+  bool server = false, sender = false, draft = false;
+  size_t at = 0;
+  for (size_t end; std::string_view(bytes).substr(at, kEnvelopePrefix.size()) == kEnvelopePrefix;
+       at = end + 2) {
+    end = bytes.find("\r\n", at);
+    if (end == std::string::npos) return B_BAD_DATA;
+    const std::string_view line = std::string_view(bytes).substr(at, end - at);
+    std::string value;
+    bool* seen = nullptr;  // of a line that may come once
+    bool good = true;
+    if (TakeValue(line, kServer, &value)) seen = &server, good = ReadServer(value, &read);
+    else if (TakeValue(line, kSender, &value)) seen = &sender, read.sender = value;
+    else if (TakeValue(line, kDraft, &value)) seen = &draft, good = FromBase64(value, &read.draft);
+    else if (TakeValue(line, kRecipient, &value)) read.recipients.push_back(value);
+    else return B_BAD_DATA;
+    if (!good || (seen && *seen)) return B_BAD_DATA;
+    if (seen) *seen = true;
+  }
+  if (!server || !sender || !draft || read.recipients.empty() || at >= bytes.size()) return B_BAD_DATA;
+  read.message = bytes.substr(at);
+  *mail = std::move(read);
+  return B_OK;
+}

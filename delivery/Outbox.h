@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+// The outbox: every mail is written here, whole and flushed to the disk,
+// before its first byte goes out, and leaves only once the server has
+// taken it (the 250 to the end of its data), so that no kill, crash or
+// power cut between the two loses it. The next start sends what it holds.
+//
+// It is a maildir (Maildir) at $XDG_STATE_HOME/velmo/outbox: folders 0700,
+// files 0600; while a level of it (velmo, outbox, tmp, new) is not a real
+// folder of the user's own (StateFolder::Check), nothing is written, read
+// or removed there. One file in new per mail: first the envelope, in lines
+// of our own, then the message as the server stores it (DataStream::Stored:
+// its Date and Message-ID fixed when it was written, so a later send sends
+// the very same bytes):
+//
+//   X-Velmo-Server: 2525 smtp.example.org      port, then the host as typed
+//   X-Velmo-Sender: me@example.org             MAIL FROM; empty: null path
+//   X-Velmo-Recipient: you@example.org         RCPT TO, one line each
+//   X-Velmo-Draft: <base64>                    the form's draft file
+//   Date: ...                                  the message from here on
+//
+// The envelope lines are never sent. A file is read back only whole and
+// well formed; any other is left where it is.
+//
+// A mail being sent is locked (flock) by its sender from the moment its
+// file is made, so a start that finds a locked file leaves it to the
+// process at work on it; a process that ends, however it ends, lets its
+// locks go.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "delivery/DeliveryJob.h"
+#include "platform/support/SupportDefs.h"
+
+// One mail of the outbox.
+struct OutboxMail {
+  std::string host;  // the server's name or numeric address
+  uint16 port = 0;
+  std::string sender;                   // the bare address, "" for the null path
+  std::vector<std::string> recipients;  // in order
+  // The bytes of the form's draft file (DraftStore::Encode), written back
+  // as a draft when the mail cannot be sent; may be empty.
+  std::string draft;
+  // The header block, then the body, as DataStream::Stored makes them.
+  std::string message;
+
+  // The message as the job sends it: views into `message`, valid while
+  // this mail lives unchanged.
+  DeliveryJob::Message JobMessage() const;
+};
+
+class Outbox {
+ public:
+  // The largest file read back: a draft's bound and its encoded message.
+  static constexpr size_t kMaxBytes = 64 * 1024 * 1024;
+
+  // A file of the outbox that this process holds locked; closed (and the
+  // lock let go) when it goes. Empty when it holds none.
+  class Held {
+   public:
+    Held() = default;
+    ~Held();
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    bool IsEmpty() const { return fLock < 0; }
+    const std::string& Name() const { return fName; }
+
+   private:
+    friend class Outbox;
+    void Set(std::string name, int lock);
+    std::string fName;
+    int fLock = -1;
+  };
+
+  // The outbox as the environment names it now. Nothing is touched on disk.
+  Outbox();
+
+  const std::string& Folder() const { return fRoot; }
+
+  // Writes `mail` into new (making the folders where missing), locked in
+  // `*held`. B_OK once file and folder entry are on the disk; else the
+  // first error (B_DEVICE_FULL, B_PERMISSION_DENIED, those of
+  // StateFolder::Check, B_BAD_VALUE for an envelope value holding a line
+  // end), and then nothing is left in tmp or new.
+  status_t Put(const OutboxMail& mail, Held* held) const;
+  // Removes the held mail from new, flushes the folder, and lets it go.
+  // B_OK also when the file was gone already; `held` is empty afterwards.
+  status_t Remove(Held* held) const;
+
+  // The names of the mails in new, in no order.
+  std::vector<std::string> Names() const;
+  // Locks the mail `name` into `*held` and reads it into `*mail`. B_WOULD_BLOCK
+  // while another process holds it, B_ENTRY_NOT_FOUND when it has gone,
+  // B_BAD_DATA for a file that is no outbox mail of ours; `*held` is then
+  // empty.
+  status_t Take(const std::string& name, Held* held, OutboxMail* mail) const;
+  // Removes from tmp the files that no process holds: a write that a kill
+  // or a crash cut short.
+  void ClearDebris() const;
+
+  // The file's bytes for `mail`, and back; Decode returns B_BAD_DATA (and
+  // leaves `*mail` unchanged) for bytes that are no outbox mail.
+  static std::string Encode(const OutboxMail& mail);
+  static status_t Decode(const std::string& bytes, OutboxMail* mail);
+
+ private:
+  status_t CheckFolders() const;
+
+  std::string fRoot;
+};

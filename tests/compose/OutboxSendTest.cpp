@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: MIT
+// The outbox of the running program, against the scripted SMTP server: an
+// immediate send keeps its mail on disk (and no draft) until the server
+// took it, and a failure gives the draft back; a start sends what an
+// earlier session left, saying in the status bar what became of it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "compose/DraftStore.h"
+#include "compose/VelmoView.h"
+#include "delivery/Outbox.h"
+#include "platform/net/BNetEndpoint.h"
+#include "tests/support/ComposeSendFixture.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/RefusingPort.h"
+#include "tests/support/ScriptedSmtpServer.h"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+using TD = TestDriver;
+
+// The files of the outbox's folder `folder` ("new", "tmp").
+std::vector<std::string> OutboxFiles(const char* folder) {
+  std::vector<std::string> names;
+  const std::string path = Outbox().Folder() + "/" + folder;
+  if (!fs::is_directory(path)) return names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(path))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// A server that refuses the recipient for good.
+SmtpScript RefusingRecipient() {
+  return SmtpScript::SuccessfulUntil(SmtpScript::kRcptTo).Send("550 5.1.1 no\r\n").AwaitLine();
+}
+
+// Puts a mail into the outbox as a session that was cut short leaves it:
+// to `port` of 127.0.0.1, with `draft` (the bytes of a draft file).
+OutboxMail LeaveOver(uint16 port, const std::string& draft) {
+  OutboxMail mail;
+  mail.host = "127.0.0.1";
+  mail.port = port;
+  mail.sender = "me@example.org";
+  mail.recipients = {"you@example.net"};
+  mail.draft = draft;
+  mail.message = Header("me@example.org", "you@example.net", "Left over", "example.org") + "Hi!\r\n..\r\n";
+  Outbox::Held held;
+  EXPECT_EQ(Outbox().Put(mail, &held), B_OK);
+  return mail;
+}
+
+class OutboxSend : public ComposeSend {
+ protected:
+  // The draft of the main window's form as the disk holds it now.
+  bool FormDraftOnDisk(Draft* draft) {
+    BString id;
+    Locked([&] { id = View()->DraftId(); });
+    return DraftStore().Load(id.String(), draft) == B_OK;
+  }
+  static StatusBarReading Bar() {
+    StatusBarReading reading;
+    TD::ReadStatusBar(kBar, &reading);
+    return reading;
+  }
+};
+
+TEST_F(OutboxSend, TheMailIsOnDiskWithoutItsDraftUntilTheServerTookIt) {
+  // The reply to the end of data comes only once the test has looked.
+  ScriptedSmtpServer server(SmtpScript::SuccessfulUntil(SmtpScript::kMessage)
+                                .Pause(3s)
+                                .Send("250 2.0.0 Ok: queued\r\n")
+                                .AwaitLine()
+                                .Send("221 2.0.0 Bye\r\n"));
+  Start();
+  Run([&] {
+    Fill("127.0.0.1", std::to_string(server.Port()));
+    Draft draft;
+    ASSERT_TRUE(TD::WaitFor([&] { return FormDraftOnDisk(&draft); }, 10000)) << "no draft after a pause";
+    const BString id = draft.id;
+
+    // What the disk holds while the server has the whole message but has
+    // not answered it, seen from a thread of the test's own.
+    std::vector<std::string> held;
+    status_t took = B_OK;
+    bool draftThere = true;
+    std::string file;
+    std::thread observer([&] {
+      if (!Eventually([&] { return server.ReceivedSoFar().find("\r\n.\r\n") != std::string::npos; })) return;
+      held = OutboxFiles("new");
+      if (held.size() != 1) return;
+      Outbox::Held taken;
+      OutboxMail ignored;
+      took = Outbox().Take(held[0], &taken, &ignored);
+      file = fHome.ReadFile(".local/state/velmo/outbox/new/" + held[0]);
+      Draft gone;
+      draftThere = DraftStore().Load(id.String(), &gone) == B_OK;
+    });
+    ASSERT_TRUE(TD::Press("B_send"));
+    ASSERT_TRUE(TD::WaitFor([] { return Bar().trailingText == "Your Email has been sent"; }, 20000));
+    observer.join();
+
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(took, B_WOULD_BLOCK) << "the window holds it: " << strerror_status(took);
+    EXPECT_FALSE(draftThere) << "the draft went with the mail into the outbox";
+    OutboxMail mail;
+    ASSERT_EQ(Outbox::Decode(file, &mail), B_OK);
+    EXPECT_EQ(mail.host, "127.0.0.1");
+    EXPECT_EQ(mail.port, server.Port());
+    EXPECT_EQ(mail.sender, "me@example.org");
+    EXPECT_EQ(mail.recipients, std::vector<std::string>{"you@example.net"});
+    EXPECT_EQ(mail.message,
+              Header("me@example.org", "you@example.net", "Hello", "example.org") + "Hi!\r\nBye\r\n");
+    Draft inside;
+    ASSERT_EQ(DraftStore::Decode(mail.draft, &inside), B_OK);
+    EXPECT_EQ(inside.to, "you@example.net");
+    EXPECT_EQ(inside.text, "Hi!\nBye");
+
+    EXPECT_TRUE(OutboxFiles("new").empty());
+    EXPECT_TRUE(OutboxFiles("tmp").empty());
+    TD::WaitFor([] { return false; }, 1500);  // past a draft tick's second
+    EXPECT_FALSE(FormDraftOnDisk(&draft)) << "a sent form keeps no draft";
+  });
+}
+
+TEST_F(OutboxSend, AFailedSendTakesItsMailOutAndGivesTheDraftBack) {
+  BNetEndpoint::SetDefaultTimeouts(2s, 300ms);
+  struct Case {
+    const char* what;
+    SmtpScript script;
+    bool closedPort;
+    const char* trailing;
+  };
+  const Case cases[] = {
+      {"refused for good", RefusingRecipient(), false, "Message error from server"},
+      {"failed for now", {}, true, "Connection to host failed"},
+      {"cut after the data", SmtpScript::SuccessfulUntil(SmtpScript::kMessage).Close(), false,
+       "The server closed the connection"},
+  };
+  Start();
+  Run([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      ScriptedSmtpServer server(c.script);
+      const RefusingPort refusing;
+      Fill("127.0.0.1", std::to_string(c.closedPort ? refusing.Port() : server.Port()), "you@example.net",
+           c.what);
+      SendUntil("B_send", c.trailing, kFailure);
+      // The alert, where there is one, is still open: both are on disk already.
+      EXPECT_TRUE(OutboxFiles("new").empty());
+      const std::vector<Draft> newest = DraftStore().Newest(1);
+      ASSERT_EQ(newest.size(), 1u);
+      EXPECT_EQ(newest[0].subject, c.what);
+      EXPECT_EQ(newest[0].text, "Hi!\nBye");
+      AlertReading alert;
+      if (TD::FindAlert(&alert)) {
+        ASSERT_TRUE(TD::AnswerAlert(0));
+      }
+      ASSERT_TRUE(TD::WaitFor([&] { return !TD::FindAlert(&alert); }));
+    }
+  });
+}
+
+// What a start makes of a mail an earlier session left in the outbox.
+TEST_F(OutboxSend, AStartSendsWhatTheOutboxHoldsAndSaysWhatBecameOfIt) {
+  BNetEndpoint::SetDefaultTimeouts(2s, 300ms);
+  struct Case {
+    const char* what;
+    SmtpScript script;
+    bool closedPort;
+    const char* trailing;
+    rgb_color color;
+    bool stays;           // in the outbox afterwards
+    bool asDraft;         // written back as a draft
+    const char* account;  // msmtp settings for 127.0.0.1, or none
+  };
+  const std::string stays = "; it stays in the outbox for the next start";
+  const std::string password =
+      "A mail left from the last session needs the password of me at 127.0.0.1, "
+      "which only a send from the window can ask for" +
+      stays;
+  const std::string forNow =
+      "A mail left from the last session could not be sent: Connection to host failed" + stays;
+  const Case cases[] = {
+      {"sent", SmtpScript::Successful(), false,
+       "A mail left from the last session has been sent to you@example.net", kSuccess, false, false, nullptr},
+      {"refused for good", RefusingRecipient(), false,
+       "A mail left from the last session was refused (Message error from server); it is back among the "
+       "drafts",
+       kFailure, false, true, nullptr},
+      {"failed for now", {}, true, forNow.c_str(), kFailure, true, false, nullptr},
+      // No password in the file, no keyring: only the password window
+      // could give one, and nothing goes out.
+      {"a password to ask for", SmtpScript::Successful(), false, password.c_str(), kFailure, true, false,
+       "auth on\nuser me\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedSmtpServer server(c.script);
+    const RefusingPort refusing;
+    Draft form;
+    form.id = DraftStore::NewId();
+    form.to = "you@example.net";
+    form.subject = "Left over";
+    form.text = "Hi!\nBye";
+    const OutboxMail mail =
+        LeaveOver(c.closedPort ? refusing.Port() : server.Port(), DraftStore::Encode(form));
+    if (c.account) {
+      fHome.WriteFile(".config/msmtp/config",
+                      std::string("account default\nhost 127.0.0.1\nfrom ") + kSender + "\n" + c.account);
+    }
+    Start();
+    Run([&] {
+      ASSERT_TRUE(TD::WaitFor([&] { return Bar().trailingText == c.trailing; }, 10000)) << Bar().trailingText;
+      EXPECT_EQ(Bar().color, Opaque(c.color));
+    });
+    End();
+    if (c.account) {
+      EXPECT_FALSE(server.Accepted()) << "nothing goes out";
+    } else if (!c.closedPort && !c.asDraft) {
+      EXPECT_EQ(server.ReceivedMessage(), mail.message.substr(0, mail.message.size() - 4) + "...\r\n.\r\n");
+    }
+    EXPECT_EQ(OutboxFiles("new").size(), c.stays ? 1u : 0u);
+    const std::vector<Draft> drafts = DraftStore().Newest(5);
+    ASSERT_EQ(drafts.size(), c.asDraft ? 1u : 0u);
+    if (c.asDraft) {
+      EXPECT_EQ(drafts[0].subject, "Left over");
+      EXPECT_EQ(drafts[0].text, "Hi!\nBye");
+      DraftStore().Remove(drafts[0].id.String());
+    }
+    for (const std::string& name : OutboxFiles("new")) fs::remove(Outbox().Folder() + "/new/" + name);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A quit while a left-over mail waits on a server that stopped answering
+// ends within seconds, not after the reply's wait of minutes; the mail
+// stays for the next start.
+TEST_F(OutboxSend, AQuitCutsASendOfTheOutboxShort) {
+  ScriptedSmtpServer server(SmtpScript().Send("220 ready\r\n").AwaitLine().Pause(3min));
+  LeaveOver(server.Port(), "");
+  Start();
+  const auto begun = std::chrono::steady_clock::now();
+  Run([&] {
+    ASSERT_TRUE(Eventually([&] { return server.ReceivedSoFar().find("HELO") != std::string::npos; }));
+  });
+  End();
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, 30s) << "the quit waited for the send";
+  EXPECT_EQ(OutboxFiles("new").size(), 1u);
+}
+
+}  // namespace

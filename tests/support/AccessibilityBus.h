@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What a screen reader needs, for one test: a private session bus (see
-// SessionBus), on which the desktop's accessibility bus (Debian's at-spi2-core) starts, with the
+// PrivateSessionBus), on which the desktop's accessibility bus (Debian's at-spi2-core) starts, with the
 // screen reader flag on, so that every program started from then on shows
 // its windows over AT-SPI. Find looks a control up there, by what a screen
 // reader calls it, and says where it is on the screen.
@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "tests/support/SessionBus.h"
+#include "tests/support/PrivateSessionBus.h"
 
 class AccessibilityBus {
  public:
@@ -38,6 +38,6 @@ class AccessibilityBus {
   static std::optional<Box> Find(pid_t pid, const std::string& role, const std::string& name);
 
  private:
-  SessionBus fBus;
+  PrivateSessionBus fBus;
   bool fReady = false;
 };

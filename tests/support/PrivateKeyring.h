@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A desktop keyring for one test: a private session bus of its own (see
-// SessionBus), and gnome-keyring-daemon's Secret Service on it, with a
+// PrivateSessionBus), and gnome-keyring-daemon's Secret Service on it, with a
 // login keyring made fresh and unlocked in the test's home. The daemon
 // ends with the bus.
 // secret-tool stores and looks up passwords as a user would.
@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "tests/support/SessionBus.h"
+#include "tests/support/PrivateSessionBus.h"
 
 class PrivateKeyring {
  public:
@@ -26,6 +26,6 @@ class PrivateKeyring {
 
  private:
   std::string fDataHome;
-  SessionBus fBus;
+  PrivateSessionBus fBus;
   bool fReady = false;
 };

@@ -11,14 +11,14 @@
 
 #include "tests/support/ChildProcess.h"
 
-class SessionBus {
+class PrivateSessionBus {
  public:
   // Starts dbus-daemon and points the address to it; see Running.
-  SessionBus();
+  PrivateSessionBus();
   // Ends the bus, and with it the services it started; restores the address.
-  ~SessionBus();
-  SessionBus(const SessionBus&) = delete;
-  SessionBus& operator=(const SessionBus&) = delete;
+  ~PrivateSessionBus();
+  PrivateSessionBus(const PrivateSessionBus&) = delete;
+  PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
 
   // False when the bus did not start (the address is then left alone).
   bool Running() const { return fRunning; }

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "tests/support/SessionBus.h"
+#include "tests/support/PrivateSessionBus.h"
 
 #include <cstdlib>
 
 using namespace std::chrono_literals;
 
-SessionBus::SessionBus() {
+PrivateSessionBus::PrivateSessionBus() {
   if (const char* address = getenv("DBUS_SESSION_BUS_ADDRESS")) fSavedAddress = address;
   fBus = std::make_unique<ChildProcess>(
       std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address=1"});
@@ -15,7 +15,7 @@ SessionBus::SessionBus() {
   fRunning = true;
 }
 
-SessionBus::~SessionBus() {
+PrivateSessionBus::~PrivateSessionBus() {
   fBus.reset();
   if (fSavedAddress) setenv("DBUS_SESSION_BUS_ADDRESS", fSavedAddress->c_str(), 1);
   else unsetenv("DBUS_SESSION_BUS_ADDRESS");

@@ -13,10 +13,18 @@ namespace {
 constexpr char kLeftOver[] = "A mail left from the last session ";
 constexpr char kStays[] = "; it stays in the outbox for the next start";
 
-// Nobody watches the steps of a send from the outbox.
-class Unwatched : public DeliveryListener {
+// Nobody watches the steps of a send from the outbox; the mail leaves it
+// the moment the server has it, so that a cut during QUIT does not send
+// it once more at the next start.
+class LeaveWhenAccepted : public DeliveryListener {
  public:
+  LeaveWhenAccepted(const Outbox& outbox, Outbox::Held* held) : fOutbox(outbox), fHeld(held) {}
   void Progress(const DeliveryEvent&) override {}
+  void Accepted() override { fOutbox.Remove(fHeld); }
+
+ private:
+  const Outbox& fOutbox;
+  Outbox::Held* fHeld;
 };
 
 std::string Recipients(const OutboxMail& mail) {
@@ -63,7 +71,7 @@ void OutboxSender::SendOne(const std::string& name) {
   }
   const DeliveryJob::Message message = mail.JobMessage();
   DeliveryJob job(mail.host, mail.port, message, account, account ? &password : nullptr);
-  Unwatched listener;
+  LeaveWhenAccepted listener(outbox, &held);
   if (Settle(mail, job.Run(listener))) outbox.Remove(&held);
 }
 

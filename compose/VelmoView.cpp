@@ -90,16 +90,21 @@ BString LeftOutText(size_t leftOut) {
 
 // Shows a delivery's steps in the status bar as they begin, and keeps a
 // password the user asked to remember once the server took it.
+// Shows the steps in the status bar; the mail leaves the outbox (`stored`)
+// the moment the server has it, so that a cut during QUIT does not send it
+// once more at the next start.
 class StatusBarListener : public DeliveryListener {
  public:
-  explicit StatusBarListener(BStatusBar* bar) : fBar(bar) {}
+  StatusBarListener(BStatusBar* bar, Outbox::Held* stored) : fBar(bar), fStored(stored) {}
 
   void Progress(const DeliveryEvent& event) override {
     fBar->Update(event.kind == DeliveryEvent::kStep ? kStep : 0, event.text.c_str(), event.trailing.c_str());
   }
+  void Accepted() override { Outbox().Remove(fStored); }
 
  private:
   BStatusBar* fBar;
+  Outbox::Held* fStored;
 };
 
 }  // namespace
@@ -598,7 +603,7 @@ bool VelmoView::SendRequested() {
                             mail.Stored(MessageStamp::Now())};
   Outbox::Held stored;
   if (!StoreInOutbox(outgoing, &stored)) return false;
-  StatusBarListener listener(fStatusBar);
+  StatusBarListener listener(fStatusBar, &stored);
   const DeliveryJob::Message message = outgoing.JobMessage();
   DeliveryJob job(outgoing.host, port, message, account, account ? &password : nullptr);
   const DeliveryOutcome outcome = job.Run(listener);

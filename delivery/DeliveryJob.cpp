@@ -76,6 +76,7 @@ bool DeliveryJob::Transfer() {
     if (!connection.SendDest(recipient.c_str())) return ServerFailure();
   Step("DATA");
   if (!connection.SendData(fMessage.header, fMessage.body, fMessage.quotedPrintable)) return ServerFailure();
+  fListener->Accepted();
   Step("QUIT");
   connection.Quit();  // the message is taken: the reply changes nothing
   return true;

@@ -128,6 +128,29 @@ TEST_F(OutboxSend, TheMailIsOnDiskWithoutItsDraftUntilTheServerTookIt) {
   });
 }
 
+// The 250 to the end of data is what takes the mail out: a session cut
+// during QUIT (a kill, a logout) must not send it again at the next start.
+TEST_F(OutboxSend, TheMailLeavesTheOutboxWithTheServersTakingNotWithQuit) {
+  ScriptedSmtpServer server(SmtpScript::SuccessfulUntil(SmtpScript::kMessage)
+                                .Send("250 2.0.0 Ok: queued\r\n")
+                                .AwaitLine()
+                                .Pause(3s)
+                                .Send("221 2.0.0 Bye\r\n"));
+  Start();
+  Run([&] {
+    Fill("127.0.0.1", std::to_string(server.Port()));
+    std::vector<std::string> duringQuit{"not looked"};
+    std::thread observer([&] {
+      if (Eventually([&] { return server.ReceivedSoFar().find("QUIT\r\n") != std::string::npos; }))
+        duringQuit = OutboxFiles("new");
+    });
+    ASSERT_TRUE(TD::Press("B_send"));
+    ASSERT_TRUE(TD::WaitFor([] { return Bar().trailingText == "Your Email has been sent"; }, 20000));
+    observer.join();
+    EXPECT_TRUE(duringQuit.empty()) << "still in the outbox while QUIT waits: " << duringQuit.size();
+  });
+}
+
 TEST_F(OutboxSend, AFailedSendTakesItsMailOutAndGivesTheDraftBack) {
   BNetEndpoint::SetDefaultTimeouts(2s, 300ms);
   struct Case {

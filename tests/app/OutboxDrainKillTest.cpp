@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+// No mail is lost to a kill -9 while the outbox is sent: a sender of the
+// outbox (the same OutboxSender the program starts) is killed again and
+// again at a random moment of its sends to a real server (aiosmtpd), each
+// kill followed by a new start, as a user whose session ends mid-send
+// starts velmo again. Once every kill is done a last start sends what is
+// left. Then each mail has arrived, more than once only for kills between
+// its final "." and the server's reply (the next start sends it again),
+// the outbox is empty and no cut write is left in its tmp.
+// VELMO_KILL_COUNT sets the number of kills.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "delivery/Outbox.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/RealSmtpServer.h"
+#include "tests/support/TempHome.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kProbe[] = OUTBOX_DRAIN_PROBE;
+constexpr int kSuiteKills = 200;
+constexpr int kBatch = 50;  // mails put into the outbox whenever it is empty
+constexpr auto kBound = std::chrono::seconds(60);
+
+int Kills() {
+  const char* count = getenv("VELMO_KILL_COUNT");
+  return count ? std::atoi(count) : kSuiteKills;
+}
+
+// Puts mail `index` into the outbox for the server at `port`; its Subject
+// names it, so that the stored copies can be counted.
+void Put(uint16 port, int index) {
+  OutboxMail mail;
+  mail.host = "127.0.0.1";
+  mail.port = port;
+  mail.sender = "me@example.org";
+  mail.recipients = {"you@example.net"};
+  const std::string id = std::to_string(index);
+  mail.message = "From: me@example.org\r\nTo: you@example.net\r\nSubject: mail " + id +
+                 "\r\nMessage-ID: <" + id + "@drain.example.org>\r\n\r\n";
+  for (int line = 0; line < 40; line++) mail.message += std::string(70, 'x') + "\r\n";
+  Outbox::Held held;
+  ASSERT_EQ(Outbox().Put(mail, &held), B_OK);
+}
+
+// How many copies of each mail (by its Subject's number) the server stored.
+std::map<int, int> Copies(const RealSmtpServer& server) {
+  std::map<int, int> copies;
+  for (const fs::directory_entry& entry : fs::directory_iterator(server.Folder())) {
+    if (entry.path().extension() != ".eml") continue;
+    std::string bytes(entry.file_size(), '\0');
+    FILE* file = fopen(entry.path().c_str(), "rb");
+    if (file == nullptr) continue;
+    bytes.resize(fread(bytes.data(), 1, bytes.size(), file));
+    fclose(file);
+    const size_t at = bytes.find("Subject: mail ");
+    if (at != std::string::npos) copies[std::atoi(bytes.c_str() + at + 14)]++;
+  }
+  return copies;
+}
+
+size_t FilesIn(const std::string& folder) {
+  if (!fs::is_directory(folder)) return 0;
+  return size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+TEST(OutboxDrain, KilledAtRandomMomentsNoMailIsLost) {
+  TempHome home;
+  RealSmtpServer server;
+  ASSERT_NE(server.Port(), 0) << "no aiosmtpd";
+  std::mt19937 random(20270101);
+  // A send of one mail to the local server takes about a millisecond.
+  std::uniform_int_distribution<int> delayUs(0, 20000);
+  int put = 0;
+  const int kills = Kills();
+  for (int k = 0; k < kills; k++) {
+    if (Outbox().Names().empty())
+      for (int i = 0; i < kBatch; i++) Put(server.Port(), put++);
+    ChildProcess probe({kProbe});
+    ASSERT_EQ(probe.ReadLine(kBound), "sending") << "kill " << k;
+    std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+    const ChildProcess::Status status = probe.Stop(SIGKILL, kBound);
+    ASSERT_TRUE(status.has_value()) << "kill " << k;
+  }
+  ChildProcess last({kProbe});
+  EXPECT_TRUE(ChildProcess::ExitedCleanly(last.Wait(kBound))) << "the last start left mails";
+
+  const std::map<int, int> copies = Copies(server);
+  int extra = 0;
+  for (int i = 0; i < put; i++) {
+    const auto found = copies.find(i);
+    ASSERT_NE(found, copies.end()) << "mail " << i << " of " << put << " was lost";
+    extra += found->second - 1;
+  }
+  EXPECT_EQ(copies.size(), size_t(put)) << "a mail arrived that was never put";
+  // Each kill between a final "." and its reply may add one copy, of the
+  // mail being sent then; no other kill adds any.
+  EXPECT_LE(extra, kills) << "more copies than kills";
+  EXPECT_EQ(FilesIn(Outbox().Folder() + "/new"), 0u);
+  EXPECT_EQ(FilesIn(Outbox().Folder() + "/tmp"), 0u) << "debris of cut writes";
+  std::printf("%d mails, %d kills, %d copies more than one a mail\n", put, kills, extra);
+}
+
+}  // namespace

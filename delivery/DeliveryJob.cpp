@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "delivery/DeliveryJob.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdlib>
 
@@ -69,6 +70,7 @@ bool DeliveryJob::Open() {
 }
 
 bool DeliveryJob::Transfer() {
+  if (Pipelining()) return TransferPipelined();
   VelmoConnection& connection = *fConnection;
   if (!SendSender()) return false;
   Step("RCPT TO");
@@ -82,18 +84,66 @@ bool DeliveryJob::Transfer() {
   return true;
 }
 
+bool DeliveryJob::SendSender() {
+  std::optional<uint64> octets;
+  if (!Announce(&octets)) return false;
+  Step("MAIL FROM");
+  const bool taken = octets ? fConnection->SendExpd(fMessage.sender.c_str(), *octets)
+                            : fConnection->SendExpd(fMessage.sender.c_str());
+  return taken || ServerFailure();
+}
+
 // A server that states its limit learns the message's size with MAIL
 // FROM, and a message above the limit is not offered at all.
-bool DeliveryJob::SendSender() {
+bool DeliveryJob::Announce(std::optional<uint64>* octets) {
   const std::optional<uint64> limit = SizeLimit();
-  if (!limit) {
-    Step("MAIL FROM");
-    return fConnection->SendExpd(fMessage.sender.c_str()) || ServerFailure();
-  }
-  const uint64 octets = DataStream::Octets(fMessage.header, fMessage.body, fMessage.quotedPrintable);
-  if (*limit != 0 && octets > *limit) return TooLarge(octets, *limit);
+  if (!limit) return true;
+  *octets = DataStream::Octets(fMessage.header, fMessage.body, fMessage.quotedPrintable);
+  return *limit == 0 || **octets <= *limit || TooLarge(**octets, *limit);
+}
+
+bool DeliveryJob::Pipelining() const {
+  const std::vector<std::string>& extensions = fConnection->Extensions();
+  return fSession && std::find(extensions.begin(), extensions.end(), "PIPELINING") != extensions.end();
+}
+
+// RFC 2920 3.1: the replies come in the order of the commands; the message
+// goes only after a 354, and only when every recipient was taken (as
+// without pipelining, a refused recipient fails the whole send). The
+// steps show as their replies come.
+bool DeliveryJob::TransferPipelined() {
+  VelmoConnection& connection = *fConnection;
+  std::optional<uint64> octets;
+  if (!Announce(&octets)) return false;
   Step("MAIL FROM");
-  return fConnection->SendExpd(fMessage.sender.c_str(), octets) || ServerFailure();
+  if (!connection.SendEnvelope(fMessage.sender.c_str(), octets, fMessage.recipients)) return ServerFailure();
+  size_t pending = fMessage.recipients.size() + 2;
+  const auto next = [&](const char* code) {
+    pending--;
+    return connection.ReceiveData() > 0 && connection.IsRecvSuccess(code);
+  };
+  if (!next("250")) return GroupFailure(pending);
+  Step("RCPT TO");
+  for (size_t i = 0; i < fMessage.recipients.size(); i++)
+    if (!next("250")) return GroupFailure(pending);
+  Step("DATA");
+  if (!next("354")) return ServerFailure();
+  if (!connection.SendMessage(fMessage.header, fMessage.body, fMessage.quotedPrintable))
+    return ServerFailure();
+  fListener->Accepted();
+  Step("QUIT");
+  connection.Quit();  // the message is taken: the reply changes nothing
+  return true;
+}
+
+bool DeliveryJob::GroupFailure(size_t pending) {
+  ServerFailure();
+  VelmoConnection& connection = *fConnection;
+  connection.LimitReplyWait(kFarewellWait);
+  for (; pending > 0 && !connection.Broken(); pending--)
+    if (connection.ReceiveData() <= 0) return false;
+  if (connection.IsRecvSuccess("354")) connection.Abandon();
+  return false;
 }
 
 std::optional<uint64> DeliveryJob::SizeLimit() const {

@@ -4,7 +4,10 @@
 // plain conversation) or, through an msmtp account that asks for TLS or a
 // login, with SecureSession's opening; sends MAIL FROM (with SIZE where
 // the server's EHLO offers it, RFC 1870), RCPT TO for each recipient,
-// DATA and QUIT; tells a listener each step as it begins; and
+// DATA and QUIT (MAIL FROM, RCPT TO and DATA in one group where the
+// server's EHLO offers PIPELINING, RFC 2920: one round trip instead of
+// two and more; never across STARTTLS or AUTH, which the opening has
+// ended by then); tells a listener each step as it begins; and
 // returns one outcome (DeliveryOutcome).
 //
 // After a failure it ends at once: QUIT, where the conversation is still
@@ -76,6 +79,15 @@ class DeliveryJob {
   bool Open();
   bool Transfer();
   bool SendSender();
+  // Whether MAIL FROM needs SIZE, and whether the message may go at all:
+  // false, after TooLarge, for a message above the server's limit.
+  bool Announce(std::optional<uint64>* octets);
+  bool Pipelining() const;
+  bool TransferPipelined();
+  // A refusal inside the pipelined group: its reply is the failure; the
+  // `pending` replies still due are read, so that QUIT is answered in
+  // turn, and a DATA answered 354 leaves the conversation abandoned.
+  bool GroupFailure(size_t pending);
   // The message limit the last EHLO reply gave with SIZE (0: none stated);
   // nothing when it offered no SIZE.
   std::optional<uint64> SizeLimit() const;

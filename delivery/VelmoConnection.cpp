@@ -96,21 +96,33 @@ bool VelmoConnection::Identify() {
 }
 
 bool VelmoConnection::SendExpd(const char* sender) {
-  return Transaction((BString(kSenderPrefix) << sender << ">").String()) && IsRecvSuccess("250");
+  return Transaction(SenderCommand(sender, std::nullopt).String()) && IsRecvSuccess("250");
 }
 
 bool VelmoConnection::SendExpd(const char* sender, uint64 octets) {
-  BString command(kSenderPrefix);
-  command << sender << "> SIZE=" << std::to_string(octets).c_str();
-  return Transaction(command.String()) && IsRecvSuccess("250");
+  return Transaction(SenderCommand(sender, octets).String()) && IsRecvSuccess("250");
 }
 
 bool VelmoConnection::SendDest(const char* recipient) {
-  return Transaction((BString(kRecipientPrefix) << recipient << ">").String()) && IsRecvSuccess("250");
+  return Transaction(RecipientCommand(recipient).String()) && IsRecvSuccess("250");
+}
+
+bool VelmoConnection::SendEnvelope(const char* sender, std::optional<uint64> octets,
+                                   const std::vector<std::string>& recipients) {
+  assert(fEndpoint);
+  BString group = Line(SenderCommand(sender, octets));
+  for (const std::string& recipient : recipients) group << Line(RecipientCommand(recipient.c_str()));
+  group << Line(BString("DATA"));
+  const int32 sent = fEndpoint->Send(group.String(), size_t(group.Length()));
+  fBroken |= sent < 0;
+  return sent >= 0;
 }
 
 bool VelmoConnection::SendData(std::string_view header, std::string_view body, bool quotedPrintable) {
-  if (!Transaction("DATA") || !IsRecvSuccess("354")) return false;
+  return Transaction("DATA") && IsRecvSuccess("354") && SendMessage(header, body, quotedPrintable);
+}
+
+bool VelmoConnection::SendMessage(std::string_view header, std::string_view body, bool quotedPrintable) {
   DataStream message(header, body, quotedPrintable);
   if (SendBlock(message) < 0) return false;
   if (ReceiveData() < 0) return false;
@@ -166,10 +178,25 @@ int32 VelmoConnection::SendSecret(const SecretText& line) {
   return sent;
 }
 
+BString VelmoConnection::SenderCommand(const char* sender, std::optional<uint64> octets) {
+  BString command(kSenderPrefix);
+  command << sender << ">";
+  if (octets) command << " SIZE=" << std::to_string(*octets).c_str();
+  return command;
+}
+
+BString VelmoConnection::RecipientCommand(const char* recipient) {
+  return BString(kRecipientPrefix) << recipient << ">";
+}
+
+BString VelmoConnection::Line(BString command) {
+  command.RemoveAll('\r').RemoveAll('\n').Append("\r\n");
+  return command;
+}
+
 int32 VelmoConnection::SendLine(const char* command) {
   assert(fEndpoint);
-  BString line(command);
-  line.RemoveAll('\r').RemoveAll('\n').Append("\r\n");
+  const BString line = Line(BString(command));
   const int32 sent = fEndpoint->Send(line.String(), size_t(line.Length()));
   fBroken |= sent < 0;
   return sent;

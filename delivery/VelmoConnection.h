@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // One SMTP conversation with one mail server over one TCP connection: the
 // client side of HELO, MAIL FROM, RCPT TO, DATA and QUIT (RFC 5321), one
-// command at a time, each reply judged by its three-character code.
+// command at a time, each reply judged by its three-character code; or,
+// for a server that offers it, MAIL FROM, RCPT TO and DATA as one group
+// (SendEnvelope, RFC 2920).
 //
 // The caller (DeliveryJob) drives the order: constructor; Exists and
 // Worked; Create; Connect; ReceiveData for the greeting; Identify;
@@ -17,6 +19,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,12 +94,28 @@ class VelmoConnection {
   bool SendExpd(const char* sender, uint64 octets);
   // "RCPT TO:<recipient>", as SendExpd; true on "250".
   bool SendDest(const char* recipient);
+  // For a server that offers PIPELINING (RFC 2920): MAIL FROM (with SIZE
+  // when octets is given), RCPT TO for each recipient, then DATA, in one
+  // write and without reading any reply. The caller then reads the
+  // replies in the same order with ReceiveData, and after a 354 to DATA
+  // sends SendMessage. True when the write worked.
+  bool SendEnvelope(const char* sender, std::optional<uint64> octets,
+                    const std::vector<std::string>& recipients);
   // DATA, then the message as DataStream makes it from header (whole CR LF
   // lines, the last empty) and body (every line end as CR LF, dot-stuffed,
   // in quoted-printable when quotedPrintable), the end-of-data marker in
   // the same write as the end of the text. True when the server answered
   // "354" to DATA and "250" to the message.
   bool SendData(std::string_view header, std::string_view body, bool quotedPrintable);
+  // The message and its end marker, as SendData sends them once the
+  // server has answered "354" to DATA; true on "250".
+  bool SendMessage(std::string_view header, std::string_view body, bool quotedPrintable);
+  // Gives up the conversation without a further command: Broken() from
+  // now on, so only the close ends it. For a transaction left inside its
+  // data (a pipelined DATA answered "354" after a refused recipient),
+  // which a QUIT would only extend and a lone "." would deliver: a server
+  // drops a message whose data never ended (RFC 5321 4.1.1.4).
+  void Abandon() { fBroken = true; }
   // "QUIT"; true on a "221" reply.
   bool Quit();
 
@@ -140,6 +159,12 @@ class VelmoConnection {
  private:
   class EndpointSource;
   using Clock = std::chrono::steady_clock;
+
+  // "MAIL FROM:<sender>", with " SIZE=octets" when given.
+  static BString SenderCommand(const char* sender, std::optional<uint64> octets);
+  static BString RecipientCommand(const char* recipient);
+  // command with every CR and LF removed, then CR LF.
+  static BString Line(BString command);
 
   const Clock::time_point fLookupStart;
   BNetAddress fAddress;

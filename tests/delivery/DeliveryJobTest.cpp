@@ -266,6 +266,69 @@ TEST_F(SecuredDeliveryJob, AFailureEndsWithQuitAndCloseNotify) {
                                  "\nQUIT\nclose_notify\n");
 }
 
+// Where EHLO offers PIPELINING (RFC 2920), MAIL FROM, every RCPT TO and
+// DATA leave in one write and the message follows the 354; a refusal in
+// the group fails the send with that command's reply, the steps ending at
+// its command. After a refused sender the replies still due are read and
+// QUIT follows; after a refused recipient the server, which took DATA,
+// would store whatever comes next, so the job only closes.
+TEST_F(SecuredDeliveryJob, APipelinedGroupAndItsRefusals) {
+  const TestMail mail("Hi!\nBye", "a@example.net, b@example.net");
+  const std::string size = std::to_string(DataStream::Octets(mail.message.header, mail.message.body, false));
+  const std::string group = "read: MAIL FROM:<me@example.org> SIZE=" + size +
+                            " | RCPT TO:<a@example.net> | RCPT TO:<b@example.net> | DATA";
+  struct Case {
+    const char* mode;
+    DeliveryOutcome::Result result;
+    const char* reply;
+    size_t steps;  // of kPipelinedSteps
+    std::vector<std::string> read;
+  };
+  const std::vector<std::string> kPipelinedSteps = {"step Resolving host",
+                                                    "step Connecting host",
+                                                    "step EHLO",
+                                                    "step MAIL FROM",
+                                                    "step RCPT TO",
+                                                    "step DATA",
+                                                    "step QUIT"};
+  const Case cases[] = {
+      {"pipelining",
+       DeliveryOutcome::kSent,
+       "",
+       7,
+       {group, "message: " + size + " bytes", "read: QUIT", "closed"}},
+      {"refuse-mail",
+       DeliveryOutcome::kFailedForGood,
+       "550 5.7.1 No senders here\r\n",
+       4,
+       {group, "read: QUIT", "closed"}},
+      {"refuse-rcpt",
+       DeliveryOutcome::kFailedForGood,
+       "550 5.1.1 <b@example.net>: Recipient address rejected\r\n",
+       5,
+       {group, "closed"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    ChildProcess server({"/usr/bin/python3", VELMO_SOURCE_DIR "/tests/delivery/tls_pipelining_server.py",
+                         fCertificates.ServerCertificate(), fCertificates.ServerKey(), c.mode});
+    const std::string port = server.ReadLine(20s);
+    ASSERT_FALSE(port.empty()) << "the TLS server did not start";
+    const MsmtpAccount account = Account(uint16(std::stoi(port)), Trust() + "tls on\ntls_starttls off\n");
+    RecordingListener listener;
+    const DeliveryOutcome outcome =
+        DeliveryJob("127.0.0.1", account.port, mail.message, &account).Run(listener);
+    EXPECT_EQ(outcome.result, c.result) << outcome.text;
+    EXPECT_EQ(outcome.reply, c.reply);
+    EXPECT_EQ(listener.events,
+              std::vector<std::string>(kPipelinedSteps.begin(), kPipelinedSteps.begin() + long(c.steps)));
+    EXPECT_TRUE(ChildProcess::ExitedCleanly(server.Wait(10s)));
+    std::string read = port + "\nread: EHLO velmo.localdomain\n";
+    for (const std::string& line : c.read) read += line + "\n";
+    EXPECT_EQ(server.Output(), read);
+  }
+}
+
 TEST_F(SecuredDeliveryJob, SecuredFailuresLandInTheirClass) {
   BNetEndpoint::SetDefaultTimeouts(2s, 2s);
   struct Case {

@@ -128,11 +128,14 @@ bool DeliveryJob::TransferPipelined() {
     if (!next("250")) return GroupFailure(pending);
   Step("DATA");
   if (!next("354")) return ServerFailure();
-  if (!connection.SendMessage(fMessage.header, fMessage.body, fMessage.quotedPrintable))
+  // QUIT closes the group the message opens: the session ends a round
+  // trip sooner.
+  fQuitSent = true;
+  if (!connection.SendMessage(fMessage.header, fMessage.body, fMessage.quotedPrintable, true))
     return ServerFailure();
   fListener->Accepted();
   Step("QUIT");
-  connection.Quit();  // the message is taken: the reply changes nothing
+  connection.ReceiveData();  // the message is taken: the reply to QUIT changes nothing
   return true;
 }
 
@@ -210,5 +213,6 @@ bool DeliveryJob::TooLarge(uint64 octets, uint64 limit) {
 void DeliveryJob::Farewell() {
   if (!fConnected || fConnection->Broken()) return;
   fConnection->LimitReplyWait(kFarewellWait);
-  fConnection->Quit();
+  if (fQuitSent) fConnection->ReceiveData();  // its reply, after the refusal's
+  else fConnection->Quit();
 }

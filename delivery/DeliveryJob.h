@@ -111,5 +111,6 @@ class DeliveryJob {
   std::unique_ptr<VelmoConnection> fConnection;
   std::optional<SecureSession> fSession;
   bool fConnected = false;
+  bool fQuitSent = false;  // QUIT went with the message (pipelining)
   DeliveryOutcome fOutcome;
 };

@@ -122,9 +122,11 @@ bool VelmoConnection::SendData(std::string_view header, std::string_view body, b
   return Transaction("DATA") && IsRecvSuccess("354") && SendMessage(header, body, quotedPrintable);
 }
 
-bool VelmoConnection::SendMessage(std::string_view header, std::string_view body, bool quotedPrintable) {
+bool VelmoConnection::SendMessage(std::string_view header, std::string_view body, bool quotedPrintable,
+                                  bool thenQuit) {
   DataStream message(header, body, quotedPrintable);
   if (SendBlock(message) < 0) return false;
+  if (thenQuit && SendLine("QUIT") < 0) return false;
   if (ReceiveData() < 0) return false;
   return IsRecvSuccess("250");
 }

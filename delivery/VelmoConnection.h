@@ -108,8 +108,12 @@ class VelmoConnection {
   // "354" to DATA and "250" to the message.
   bool SendData(std::string_view header, std::string_view body, bool quotedPrintable);
   // The message and its end marker, as SendData sends them once the
-  // server has answered "354" to DATA; true on "250".
-  bool SendMessage(std::string_view header, std::string_view body, bool quotedPrintable);
+  // server has answered "354" to DATA; true on "250". With thenQuit, QUIT
+  // follows the marker at once, before the reply is read (RFC 2920 3.1: a
+  // group may begin with the message and end with QUIT); the reply to
+  // QUIT is then the next to read (ReceiveData).
+  bool SendMessage(std::string_view header, std::string_view body, bool quotedPrintable,
+                   bool thenQuit = false);
   // Gives up the conversation without a further command: Broken() from
   // now on, so only the close ends it. For a transaction left inside its
   // data (a pipelined DATA answered "354" after a refused recipient),

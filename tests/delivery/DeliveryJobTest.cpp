@@ -267,11 +267,13 @@ TEST_F(SecuredDeliveryJob, AFailureEndsWithQuitAndCloseNotify) {
 }
 
 // Where EHLO offers PIPELINING (RFC 2920), MAIL FROM, every RCPT TO and
-// DATA leave in one write and the message follows the 354; a refusal in
-// the group fails the send with that command's reply, the steps ending at
-// its command. After a refused sender the replies still due are read and
-// QUIT follows; after a refused recipient the server, which took DATA,
-// would store whatever comes next, so the job only closes.
+// DATA leave in one write, the message follows the 354 and QUIT follows
+// the message before its reply; a refusal in the group fails the send
+// with that command's reply, the steps ending at its command. After a
+// refused sender the replies still due are read and QUIT follows; after a
+// refused recipient the server, which took DATA, would store whatever
+// comes next, so the job only closes; after a refused message the QUIT
+// sent already is not sent again.
 TEST_F(SecuredDeliveryJob, APipelinedGroupAndItsRefusals) {
   const TestMail mail("Hi!\nBye", "a@example.net, b@example.net");
   const std::string size = std::to_string(DataStream::Octets(mail.message.header, mail.message.body, false));
@@ -296,7 +298,12 @@ TEST_F(SecuredDeliveryJob, APipelinedGroupAndItsRefusals) {
        DeliveryOutcome::kSent,
        "",
        7,
-       {group, "message: " + size + " bytes", "read: QUIT", "closed"}},
+       {group, "message: " + size + " bytes", "quit before the reply", "read: QUIT", "closed"}},
+      {"refuse-message",
+       DeliveryOutcome::kFailedForGood,
+       "554 5.7.1 Message refused\r\n",
+       6,
+       {group, "message: " + size + " bytes", "quit before the reply", "read: QUIT", "closed"}},
       {"refuse-mail",
        DeliveryOutcome::kFailedForGood,
        "550 5.7.1 No senders here\r\n",

@@ -5,14 +5,20 @@
 Usage: tls_pipelining_server.py CERT KEY MODE
 
 MODE: "pipelining" takes every command; "refuse-mail" refuses MAIL FROM;
-"refuse-rcpt" refuses the second recipient. In the two refusing modes DATA
-is answered as RFC 2920 servers answer it: 554 after a refused sender,
-354 while one recipient was taken.
+"refuse-rcpt" refuses the second recipient; "refuse-message" refuses the
+message at its end. In the refusing modes DATA is answered as RFC 2920
+servers answer it: 554 after a refused sender, 354 while one recipient was
+taken.
+
+The reply to the end of a message waits until the next line has come, or
+three seconds have passed: a client that sends QUIT right after the
+message gets both replies then.
 
 Prints its port on the first line once it listens, serves one client, and
 prints what it read: one line per read from the TLS stream ("read: " and
 its command lines joined by " | "), "message: N bytes" for the data of
-each message, "closed" at the end of the stream. Then exits.
+each message, "quit before the reply" for a QUIT that came before the
+reply to the message, "closed" at the end of the stream. Then exits.
 """
 import socket
 import ssl
@@ -46,11 +52,19 @@ def replies(mode):
     return reply
 
 
-def serve(tls, reply):
+def serve(tls, reply, mode):
     pending = b""
     message = None  # the data so far, while a message is read
+    ended = None  # the reply to a message whose end has come, not yet sent
     while True:
-        data = tls.recv(65536)
+        try:
+            data = tls.recv(65536)
+        except socket.timeout:
+            if ended is None:
+                raise
+            tls.sendall(ended)
+            ended = None
+            continue
         if not data:
             print("closed", flush=True)
             return
@@ -63,10 +77,17 @@ def serve(tls, reply):
                 if line == b".":
                     print("message: %d bytes" % len(message), flush=True)
                     message = None
-                    tls.sendall(b"250 2.0.0 Ok: queued\r\n")
+                    ended = b"554 5.7.1 Message refused\r\n" if mode == "refuse-message" else b"250 2.0.0 Ok\r\n"
+                    tls.settimeout(3)
                 else:
                     message += line + b"\r\n"
                 continue
+            if ended is not None:
+                if line.upper() == b"QUIT":
+                    print("quit before the reply", flush=True)
+                tls.sendall(ended)
+                ended = None
+                tls.settimeout(30)
             commands.append(line.decode())
             answer = reply(line)
             tls.sendall(answer)
@@ -88,7 +109,7 @@ def main(certificate, key, mode):
     tls = context.wrap_socket(client, server_side=True)
     tls.sendall(b"220 pipe.example ESMTP\r\n")
     try:
-        serve(tls, replies(mode))
+        serve(tls, replies(mode), mode)
     except (ssl.SSLError, ConnectionResetError):
         print("closed", flush=True)
 

@@ -63,6 +63,7 @@ RealSmtpServer::RealSmtpServer(const Security& security, Milliseconds timeout) {
   if (!security.certificate.empty())
     options.insert(options.end(), {"--cert", security.certificate, "--key", security.key});
   if (security.implicitTls) options.push_back("--implicit-tls");
+  if (security.pipelining) options.push_back("--pipelining");
   if (!security.user.empty())
     options.insert(options.end(),
                    {"--user", security.user, "--password", security.password, "--methods", security.methods});

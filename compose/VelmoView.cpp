@@ -337,6 +337,7 @@ void VelmoView::AddMenu(BMenuField* field) {
   BMenuItem* item = new BMenuItem("Default", new BMessage(choice), 0, 0);
   item->SetTarget(this);
   items.push_back(item);
+  AddAccountItems(&items);
   items.push_back(new BSeparatorItem);
 
   // A server without all three values (a file written elsewhere) is left
@@ -355,6 +356,22 @@ void VelmoView::AddMenu(BMenuField* field) {
   menu->AddItems(std::move(items));
 }
 
+// The user's other msmtp accounts, by name: each fills the From field as
+// well, since its server takes mail from its own address.
+void VelmoView::AddAccountItems(std::vector<BMenuItem*>* items) {
+  const MsmtpConfig config;
+  for (const MsmtpAccount& account : config.Accounts()) {
+    if (&account == config.DefaultAccount()) continue;
+    BMessage* choice = new BMessage(MSG_SERVER_SELECTED);
+    choice->AddString("server", account.host.c_str());
+    choice->AddString("port", (BString() << int32(account.EffectivePort())).String());
+    choice->AddString("from", account.from.c_str());
+    BMenuItem* item = new BMenuItem(account.name.c_str(), choice, 0, 0);
+    item->SetTarget(this);
+    items->push_back(item);
+  }
+}
+
 void VelmoView::RebuildServerMenu() {
   BMenu* menu = fServerMenuField->Menu();
   menu->RemoveItems(0, menu->CountItems(), true);
@@ -366,6 +383,7 @@ void VelmoView::MessageReceived(BMessage* message) {
     case MSG_SERVER_SELECTED:
       fServerField->SetText(message->GetString("server", ""));
       fPortField->SetText(message->GetString("port", ""));
+      if (message->HasField("from")) fFromField->SetText(message->GetString("from", ""));
       break;
     case MSG_SEND:
       Send();

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "compose/DraftStore.h"
 #include "platform/app/BMessage.h"
@@ -26,6 +27,7 @@ class BMenu;
 class DraftKeeper;
 class OutgoingMail;
 class BMenuField;
+class BMenuItem;
 class PeopleReader;
 class BStatusBar;
 class BTextControl;
@@ -80,9 +82,14 @@ class VelmoView : public BView {
   // Makes one labelled text field and adds it as the last child.
   BTextControl* AddField(BRect frame, const char* name, const char* label, int32 divider,
                          uint32 resizingMode);
-  // Appends "Default", a separator and one item per stored server to the
-  // menu of `field`.
+  // Appends "Default", one item per msmtp account other than the default
+  // one, a separator and one item per stored server to the menu of
+  // `field`.
   void AddMenu(BMenuField* field);
+  // Appends to `items` (which then own them) the items of the msmtp
+  // accounts other than the default one, in the file's order, labelled by
+  // name and carrying the account's host, port and "from".
+  void AddAccountItems(std::vector<BMenuItem*>* items);
   // Empties the server menu and fills it again from fConfig.
   void RebuildServerMenu();
 

@@ -35,6 +35,7 @@
 #include "platform/mail/MailSettings.h"
 #include "platform/mail/MsmtpConfig.h"
 #include "platform/mail/MsmtpPassword.h"
+#include "platform/mail/OAuth2SignIn.h"
 
 namespace {
 
@@ -640,9 +641,17 @@ bool VelmoView::FindPassword(const MsmtpAccount& account, SecretText* password, 
   const status_t found = MsmtpPassword::Find(account, password, &failure);
   if (found == B_OK) return true;
   if (found != B_NAME_NOT_FOUND) return SendFailure(failure);
+  if (OAuth2SignIn::Wanted(account)) return SignIn(account, password);
   if (PasswordWindow::Ask(account.user, account.host, password, remember)) return true;
   StatusError("No password given");
   return false;
+}
+
+bool VelmoView::SignIn(const MsmtpAccount& account, SecretText* token) {
+  fStatusBar->SetText(("Sign in to " + account.host + " in your browser").c_str());
+  std::string failure;
+  if (OAuth2SignIn().AccessToken(account.host, account.user, token, &failure) == B_OK) return true;
+  return SendFailure(failure);
 }
 
 bool VelmoView::SendFailure(const std::string& text) {

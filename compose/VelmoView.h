@@ -200,6 +200,10 @@ class VelmoView : public BView {
   // the password (asking the user when no source has it). False, with the
   // failure shown, when the send cannot go on.
   bool FindPassword(const MsmtpAccount& account, SecretText* password, bool* remember);
+  // Velmo's own sign-in in the browser (OAuth2SignIn.h), for an account
+  // that logs in with OAuth2 and has no token source: stores the access
+  // token in `*token`. False, with the failure shown, when there is none.
+  bool SignIn(const MsmtpAccount& account, SecretText* token);
   // Stores the password the user asked to remember in the keyring, after
   // a send that worked; a warning alert says so when the keyring refuses.
   void KeepPassword(const MsmtpAccount& account, const SecretText& password);

@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -82,6 +83,15 @@ std::string AuthorizeUrl(const OAuth2Provider& provider, const std::string& user
   return provider.authorizeUrl + joint + FormEncoding::Encode(fields).Text();
 }
 
+// The lifetime a token reply gives ("expires_in", in seconds), at most a
+// day; none or an unreadable one counts as none, so the token is used
+// for this send only.
+std::chrono::seconds ExpiresIn(const std::string& text) {
+  constexpr long kDay = 24 * 60 * 60;
+  const long seconds = std::strtol(text.c_str(), nullptr, 10);
+  return std::chrono::seconds(std::clamp(seconds, 0L, kDay));
+}
+
 std::string Seconds(OAuth2SignIn::Milliseconds wait) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait).count();
   if (seconds % 60 == 0 && seconds >= 60)
@@ -101,9 +111,8 @@ struct OAuth2SignIn::Grant {
 OAuth2SignIn::OAuth2SignIn() : OAuth2SignIn(Options()) {}
 
 bool OAuth2SignIn::Wanted(const MsmtpAccount& account) {
-  return account.auth == MsmtpAccount::Auth::kOther &&
-         (strcasecmp(account.authMethod.c_str(), "xoauth2") == 0 ||
-          strcasecmp(account.authMethod.c_str(), "oauthbearer") == 0);
+  return strcasecmp(account.authMethod.c_str(), "xoauth2") == 0 ||
+         strcasecmp(account.authMethod.c_str(), "oauthbearer") == 0;
 }
 
 void OAuth2SignIn::ForgetAccessTokens() {
@@ -161,7 +170,7 @@ status_t OAuth2SignIn::SignIn(const OAuth2Provider& provider, const std::string&
   const status_t came = redirect.Wait(state, Clock::now() + fOptions.browserWait, &answer);
   if (came == B_TIMED_OUT) {
     *failure = "The sign-in to " + host + " did not come back from the browser within " +
-               Seconds(fOptions.browserWait) + ": the mail was not sent";
+               Seconds(fOptions.browserWait) + ". The mail was not sent.";
     return B_TIMED_OUT;
   }
   if (came == B_INTERRUPTED) {
@@ -206,7 +215,7 @@ status_t OAuth2SignIn::Exchange(const OAuth2Provider& provider, const std::strin
   if (reply.status == 200 && accessToken != nullptr && !accessToken->IsEmpty()) {
     grant->accessToken = *accessToken;
     if (const SecretText* refreshToken = answer.Find("refresh_token")) grant->refreshToken = *refreshToken;
-    grant->expires = Clock::now() + std::chrono::seconds(std::atol(answer.Text("expires_in").c_str()));
+    grant->expires = Clock::now() + ExpiresIn(answer.Text("expires_in"));
     return B_OK;
   }
   *failure = "The token endpoint of " + host + " refused the sign-in: " + ProviderWords(answer, reply.status);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/net/JsonFields.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -32,7 +33,7 @@ class Reader {
   // A string at the reader, its escapes undone, into the empty `*out`.
   bool String(std::string* out) {
     if (!Take('"')) return false;
-    out->reserve(fText.size() - fAt);  // never grows: no copy left behind
+    out->reserve(EncodedLength());  // never grows: no copy left behind
     while (fAt < fText.size()) {
       const char c = fText[fAt++];
       if (c == '"') return true;
@@ -81,6 +82,14 @@ class Reader {
   }
 
  private:
+  // How many bytes the string that starts at the reader takes up to its
+  // closing quote (or the end of the text): no decoded form is longer.
+  size_t EncodedLength() const {
+    size_t at = fAt;
+    while (at < fText.size() && fText[at] != '"') at += fText[at] == '\\' ? 2 : 1;
+    return std::min(at, fText.size()) - fAt;
+  }
+
   static bool BareChar(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || c == '-' || c == '+' || c == '.' || c == 'E';
   }

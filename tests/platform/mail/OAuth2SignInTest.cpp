@@ -4,7 +4,8 @@
 // (oauth2_browser.py, the opener in place of xdg-open), with the refresh
 // tokens in a private keyring: the sign-in with PKCE, the held access
 // token, its refresh, an expired refresh token, a refused consent, an
-// answer of another sign-in, and a browser that never comes back.
+// answer of another sign-in, a browser that never comes back, and a quit
+// request while it is awaited.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +13,9 @@
 #include <sstream>
 
 #include "platform/mail/Keyring.h"
+#include "platform/mail/MsmtpConfig.h"
 #include "platform/mail/OAuth2SignIn.h"
+#include "platform/support/InterruptibleWaits.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/PrivateKeyring.h"
@@ -108,6 +111,20 @@ class OAuth2SignInTest : public ::testing::Test {
   std::string fPort;
 };
 
+TEST(OAuth2SignInWantedTest, OnlyTheOAuth2MechanismsSignIn) {
+  const std::pair<const char*, bool> cases[] = {
+      {"xoauth2", true}, {"XOAUTH2", true}, {"oauthbearer", true}, {"OAuthBearer", true},
+      {"on", false},     {"plain", false},  {"login", false},      {"scram-sha-256", false},
+  };
+  for (const auto& [method, wanted] : cases) {
+    SCOPED_TRACE(method);
+    const MsmtpConfig config = MsmtpConfig::FromText(std::string("account a\nhost h\nauth ") + method + "\n");
+    ASSERT_EQ(config.Accounts().size(), 1u);
+    EXPECT_EQ(OAuth2SignIn::Wanted(config.Accounts()[0]), wanted);
+  }
+  EXPECT_FALSE(OAuth2SignIn::Wanted(MsmtpAccount()));
+}
+
 TEST_F(OAuth2SignInTest, SignsInWithPkceThenHoldsTheTokenAndRefreshesIt) {
   SecretText token;
   std::string failure;
@@ -192,6 +209,22 @@ TEST_F(OAuth2SignInTest, ARefusedOrLostSignInEndsWithItsReason) {
     }
   }
   EXPECT_EQ(ReadWhole(fFolder + "/requests").find("/token"), std::string::npos) << "no code was exchanged";
+}
+
+// Quitting the window that waits for the browser ends the wait at once,
+// whatever its bound.
+TEST_F(OAuth2SignInTest, AQuitRequestEndsTheWaitForTheBrowser) {
+  fHome.WriteFile("provider/closed", "");
+  InterruptibleWaits waits;
+  InterruptibleWaits::SetCurrent(&waits);
+  waits.Interrupt();
+  SecretText token;
+  std::string failure;
+  const status_t result = SignIn(std::chrono::hours(1)).AccessToken(kHost, kUser, &token, &failure);
+  InterruptibleWaits::SetCurrent(nullptr);
+  EXPECT_EQ(result, B_INTERRUPTED);
+  EXPECT_EQ(failure, "The sign-in to smtp.example.org was stopped");
+  EXPECT_TRUE(token.IsEmpty());
 }
 
 TEST_F(OAuth2SignInTest, AProviderFileThatDoesNotSetTheHostUpSaysWhatToWrite) {

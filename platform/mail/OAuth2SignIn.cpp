@@ -3,9 +3,12 @@
 
 #include <spawn.h>
 #include <strings.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -99,6 +102,58 @@ std::string Seconds(OAuth2SignIn::Milliseconds wait) {
   return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
 }
 
+// The program that opens the sign-in page: xdg-open, which may return at
+// once or run the browser itself until the user closes it. An opener that
+// fails (no browser to be found) ends the wait; one that still runs when
+// the sign-in is over is reaped by a thread of its own, so that it never
+// stays a zombie and is never killed.
+class BrowserOpener {
+ public:
+  // Starts `opener` with `url` as its last argument; see Failure.
+  BrowserOpener(const std::vector<std::string>& opener, const std::string& url) {
+    std::vector<const char*> argv;
+    for (const std::string& word : opener) argv.push_back(word.c_str());
+    argv.push_back(url.c_str());
+    argv.push_back(nullptr);
+    CleanSpawn spawn;
+    fName = opener.empty() ? "no opener" : opener[0];
+    fError = opener.empty() ? ENOENT
+                            : posix_spawnp(&fChild, argv[0], &spawn.actions, &spawn.attributes,
+                                           const_cast<char**>(argv.data()), environ);
+    // glibc 2.36's header declares pidfd_open without C linkage.
+    if (fError == 0) fEnded = int(syscall(SYS_pidfd_open, fChild, 0));
+  }
+  ~BrowserOpener() {
+    if (fEnded >= 0) close(fEnded);
+    if (fError == 0 && !fReaped) std::thread([child = fChild] { waitpid(child, nullptr, 0); }).detach();
+  }
+  BrowserOpener(const BrowserOpener&) = delete;
+  BrowserOpener& operator=(const BrowserOpener&) = delete;
+
+  // Readable once the opener has ended; -1 when there is none to watch.
+  int Ended() const { return fEnded; }
+  // Why the browser could not be opened: "" while it may be (the opener
+  // runs, or ended with status 0). Reaps an opener that has ended.
+  std::string Failure() {
+    if (fError != 0) return fName + ": " + strerror(fError);
+    int status = 0;
+    if (fReaped || waitpid(fChild, &status, WNOHANG) != fChild) return "";
+    fReaped = true;
+    close(fEnded);
+    fEnded = -1;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return "";
+    return fName + (WIFEXITED(status) ? " ended with status " + std::to_string(WEXITSTATUS(status))
+                                      : " was ended by signal " + std::to_string(WTERMSIG(status)));
+  }
+
+ private:
+  std::string fName;
+  pid_t fChild = -1;
+  int fError = 0;
+  int fEnded = -1;
+  bool fReaped = false;
+};
+
 }  // namespace
 
 // What the token endpoint granted.
@@ -165,9 +220,17 @@ status_t OAuth2SignIn::SignIn(const OAuth2Provider& provider, const std::string&
     return B_ERROR;
   }
   if (PkceCode::Make(&pkce, failure) != B_OK || state.empty()) return B_ERROR;
-  if (OpenBrowser(AuthorizeUrl(provider, user, redirect.Uri(), state, pkce), failure) != B_OK) return B_ERROR;
+  BrowserOpener opener(fOptions.opener, AuthorizeUrl(provider, user, redirect.Uri(), state, pkce));
   FormEncoding::Fields answer;
-  const status_t came = redirect.Wait(state, Clock::now() + fOptions.browserWait, &answer);
+  const Clock::time_point deadline = Clock::now() + fOptions.browserWait;
+  status_t came = B_CONNECTION_CLOSED;
+  std::string notOpened;
+  while (came == B_CONNECTION_CLOSED && (notOpened = opener.Failure()).empty())
+    came = redirect.Wait(state, deadline, &answer, opener.Ended());
+  if (!notOpened.empty()) {
+    *failure = "The browser could not be opened for the sign-in to " + host + " (" + notOpened + ")";
+    return B_ERROR;
+  }
   if (came == B_TIMED_OUT) {
     *failure = "The sign-in to " + host + " did not come back from the browser within " +
                Seconds(fOptions.browserWait) + ". The mail was not sent.";
@@ -220,27 +283,4 @@ status_t OAuth2SignIn::Exchange(const OAuth2Provider& provider, const std::strin
   }
   *failure = "The token endpoint of " + host + " refused the sign-in: " + ProviderWords(answer, reply.status);
   return answer.Text("error") == "invalid_grant" ? B_NOT_ALLOWED : B_ERROR;
-}
-
-// The opener is not waited for here: xdg-open may run the browser itself
-// until the user closes it. A thread of its own reaps it, so it never
-// stays a zombie.
-status_t OAuth2SignIn::OpenBrowser(const std::string& url, std::string* failure) const {
-  std::vector<const char*> argv;
-  for (const std::string& word : fOptions.opener) argv.push_back(word.c_str());
-  argv.push_back(url.c_str());
-  argv.push_back(nullptr);
-  CleanSpawn spawn;
-  pid_t child = -1;
-  const int error = fOptions.opener.empty() ? ENOENT
-                                            : posix_spawnp(&child, argv[0], &spawn.actions, &spawn.attributes,
-                                                           const_cast<char**>(argv.data()), environ);
-  if (error != 0) {
-    *failure = "The browser could not be opened for the sign-in (" +
-               (fOptions.opener.empty() ? std::string("no opener") : fOptions.opener[0]) + ": " +
-               strerror(error) + ")";
-    return B_ERROR;
-  }
-  std::thread([child] { waitpid(child, nullptr, 0); }).detach();
-  return B_OK;
 }

@@ -82,7 +82,6 @@ class OAuth2SignIn {
   // POSTs `fields` to the token endpoint and reads its grant.
   status_t Exchange(const OAuth2Provider& provider, const std::string& host, FormEncoding::Fields fields,
                     Grant* grant, std::string* failure) const;
-  status_t OpenBrowser(const std::string& url, std::string* failure) const;
 
   Options fOptions;
 };

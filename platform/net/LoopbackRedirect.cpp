@@ -73,23 +73,27 @@ LoopbackRedirect::LoopbackRedirect() {
 }
 
 LoopbackRedirect::~LoopbackRedirect() {
+  while (!fConnections.empty()) Drop(fConnections.size() - 1);
   if (fListener >= 0) close(fListener);
   if (fWake >= 0) close(fWake);
 }
 
 std::string LoopbackRedirect::Uri() const { return "http://127.0.0.1:" + std::to_string(fPort) + "/"; }
 
-void LoopbackRedirect::Accept(std::vector<Connection>* connections) {
+void LoopbackRedirect::Accept() {
   for (;;) {
     const int client = accept4(fListener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (client < 0) return;
-    if (connections->size() == kMaxConnections) {
-      close(connections->front().socket);
-      connections->erase(connections->begin());
-    }
-    connections->push_back({client, {}});
-    connections->back().request.reserve(kMaxRequest);  // never grows: no copy left behind
+    if (fConnections.size() == kMaxConnections) Drop(0);
+    fConnections.push_back({client, {}});
+    fConnections.back().request.reserve(kMaxRequest);  // never grows: no copy left behind
   }
+}
+
+void LoopbackRedirect::Drop(size_t index) {
+  wipe_text(&fConnections[index].request);
+  close(fConnections[index].socket);
+  fConnections.erase(fConnections.begin() + long(index));
 }
 
 bool LoopbackRedirect::Serve(Connection* connection, const std::string& state, FormEncoding::Fields* query,
@@ -127,19 +131,18 @@ bool LoopbackRedirect::Serve(Connection* connection, const std::string& state, F
 }
 
 status_t LoopbackRedirect::Wait(const std::string& state, Clock::time_point deadline,
-                                FormEncoding::Fields* query) {
+                                FormEncoding::Fields* query, int ended) {
   if (fListener < 0) return B_ERROR;
   const int wake = fWake;
   InterruptibleWaits::Enrollment enrollment([wake] {
     const uint64_t one = 1;
     [[maybe_unused]] ssize_t written = write(wake, &one, sizeof one);
   });
-  std::vector<Connection> connections;
   bool found = false;
   status_t result = B_TIMED_OUT;
   while (!found) {
-    std::vector<pollfd> watch = {{fListener, POLLIN, 0}, {fWake, POLLIN, 0}};
-    for (const Connection& connection : connections) watch.push_back({connection.socket, POLLIN, 0});
+    std::vector<pollfd> watch = {{fListener, POLLIN, 0}, {fWake, POLLIN, 0}, {ended, POLLIN, 0}};
+    for (const Connection& connection : fConnections) watch.push_back({connection.socket, POLLIN, 0});
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
     const int ready = poll(watch.data(), watch.size(), int(std::min<int64_t>(left.count(), INT_MAX)));
@@ -152,17 +155,15 @@ status_t LoopbackRedirect::Wait(const std::string& state, Clock::time_point dead
       result = B_INTERRUPTED;
       break;
     }
-    for (size_t i = connections.size(); i-- > 0 && !found;) {
-      if (watch[i + 2].revents == 0 || !Serve(&connections[i], state, query, &found)) continue;
-      wipe_text(&connections[i].request);
-      close(connections[i].socket);
-      connections.erase(connections.begin() + long(i));
+    // What came is served first: an opener that ends as the browser's
+    // request comes loses nothing.
+    for (size_t i = fConnections.size(); i-- > 0 && !found;)
+      if (watch[i + 3].revents != 0 && Serve(&fConnections[i], state, query, &found)) Drop(i);
+    if (watch[0].revents != 0) Accept();
+    if (!found && watch[2].revents != 0) {
+      result = B_CONNECTION_CLOSED;
+      break;
     }
-    if (watch[0].revents != 0) Accept(&connections);
-  }
-  for (Connection& connection : connections) {
-    wipe_text(&connection.request);
-    close(connection.socket);
   }
   return found ? B_OK : result;
 }

@@ -44,16 +44,23 @@ class LoopbackRedirect {
   // Waits for the browser's request whose "state" is `state` and stores
   // its query fields in `*query`. B_OK when it came (the caller reads
   // "code" or "error"); B_TIMED_OUT at `deadline`; B_INTERRUPTED on a quit
-  // request; B_ERROR when the listener fails.
-  status_t Wait(const std::string& state, Clock::time_point deadline, FormEncoding::Fields* query);
+  // request; B_CONNECTION_CLOSED as soon as `ended` (a descriptor the caller owns,
+  // -1 for none: the pidfd of the program that opened the browser, say)
+  // is readable; B_ERROR when the listener fails. A later call may go on
+  // waiting for the same request.
+  status_t Wait(const std::string& state, Clock::time_point deadline, FormEncoding::Fields* query,
+                int ended = -1);
 
  private:
   struct Connection;
   // Reads what `connection` has sent; true when it is done with (answered,
   // closed or refused) and may go. Sets `*found` for the awaited request.
   bool Serve(Connection* connection, const std::string& state, FormEncoding::Fields* query, bool* found);
-  void Accept(std::vector<Connection>* connections);
+  void Accept();
+  // Closes connection `index` and wipes what it read.
+  void Drop(size_t index);
 
+  std::vector<Connection> fConnections;  // kept from one Wait to the next
   int fListener = -1;
   int fWake = -1;  // an eventfd set by a quit request
   uint16 fPort = 0;

@@ -68,9 +68,12 @@ class OAuth2SignInTest : public ::testing::Test {
                         "\nscope=mail offline_access\ntrust_file=" + fCertificates.CaFile() + "\n" + extra);
   }
 
-  OAuth2SignIn SignIn(std::chrono::milliseconds browserWait = 60s) const {
+  // The sign-in with the scripted browser, or with `opener` instead.
+  OAuth2SignIn SignIn(std::chrono::milliseconds browserWait = 60s,
+                      std::vector<std::string> opener = {}) const {
     OAuth2SignIn::Options options;
     options.opener = {"/usr/bin/python3", Script("oauth2_browser.py"), fFolder, fCertificates.CaFile()};
+    if (!opener.empty()) options.opener = opener;
     options.browserWait = browserWait;
     options.tokenWait = 30s;
     return OAuth2SignIn(options);
@@ -225,6 +228,30 @@ TEST_F(OAuth2SignInTest, AQuitRequestEndsTheWaitForTheBrowser) {
   EXPECT_EQ(result, B_INTERRUPTED);
   EXPECT_EQ(failure, "The sign-in to smtp.example.org was stopped");
   EXPECT_TRUE(token.IsEmpty());
+}
+
+// No browser to open (xdg-open fails, or is not there): the send ends at
+// once with the opener's words, not at the end of the wait.
+TEST_F(OAuth2SignInTest, AnOpenerThatFailsEndsTheSignInAtOnce) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"/bin/sh", "-c", "exit 3"}, "(/bin/sh ended with status 3)"},
+      {{"velmo-no-such-opener"}, "(velmo-no-such-opener: No such file or directory)"},
+  };
+  for (const auto& [opener, words] : cases) {
+    SCOPED_TRACE(opener[0]);
+    SecretText token;
+    std::string failure;
+    EXPECT_EQ(SignIn(std::chrono::hours(1), opener).AccessToken(kHost, kUser, &token, &failure), B_ERROR);
+    EXPECT_EQ(failure, "The browser could not be opened for the sign-in to smtp.example.org " + words);
+  }
+  // An opener that ends well while the browser goes on is no failure.
+  SecretText token;
+  std::string failure;
+  const std::string browser = "/usr/bin/python3 " + Script("oauth2_browser.py") + " " + fFolder + " " +
+                              fCertificates.CaFile() + " \"$0\" &";
+  ASSERT_EQ(SignIn(60s, {"/bin/sh", "-c", browser}).AccessToken(kHost, kUser, &token, &failure), B_OK)
+      << failure;
+  EXPECT_EQ(token.Text(), "access-1");
 }
 
 TEST_F(OAuth2SignInTest, AProviderFileThatDoesNotSetTheHostUpSaysWhatToWrite) {

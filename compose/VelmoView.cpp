@@ -34,6 +34,7 @@
 #include "platform/mail/MailSettings.h"
 #include "platform/mail/MsmtpConfig.h"
 #include "platform/mail/MsmtpPassword.h"
+#include "platform/mail/OAuth2SignIn.h"
 
 namespace {
 
@@ -341,6 +342,7 @@ void VelmoView::AddMenu(BMenuField* field) {
   BMenuItem* item = new BMenuItem("Default", new BMessage(choice), 0, 0);
   item->SetTarget(this);
   items.push_back(item);
+  AddAccountItems(&items);
   items.push_back(new BSeparatorItem);
 
   // A server without all three values (a file written elsewhere) is left
@@ -359,6 +361,22 @@ void VelmoView::AddMenu(BMenuField* field) {
   menu->AddItems(std::move(items));
 }
 
+// The user's other msmtp accounts, by name: each fills the From field as
+// well, since its server takes mail from its own address.
+void VelmoView::AddAccountItems(std::vector<BMenuItem*>* items) {
+  const MsmtpConfig config;
+  for (const MsmtpAccount& account : config.Accounts()) {
+    if (&account == config.DefaultAccount()) continue;
+    BMessage* choice = new BMessage(MSG_SERVER_SELECTED);
+    choice->AddString("server", account.host.c_str());
+    choice->AddString("port", (BString() << int32(account.EffectivePort())).String());
+    choice->AddString("from", account.from.c_str());
+    BMenuItem* item = new BMenuItem(account.name.c_str(), choice, 0, 0);
+    item->SetTarget(this);
+    items->push_back(item);
+  }
+}
+
 void VelmoView::RebuildServerMenu() {
   BMenu* menu = fServerMenuField->Menu();
   menu->RemoveItems(0, menu->CountItems(), true);
@@ -370,6 +388,7 @@ void VelmoView::MessageReceived(BMessage* message) {
     case MSG_SERVER_SELECTED:
       fServerField->SetText(message->GetString("server", ""));
       fPortField->SetText(message->GetString("port", ""));
+      if (message->HasField("from")) fFromField->SetText(message->GetString("from", ""));
       break;
     case MSG_SEND:
       Send();
@@ -659,9 +678,17 @@ bool VelmoView::FindPassword(const MsmtpAccount& account, SecretText* password, 
   const status_t found = MsmtpPassword::Find(account, password, &failure);
   if (found == B_OK) return true;
   if (found != B_NAME_NOT_FOUND) return SendFailure(failure);
+  if (OAuth2SignIn::Wanted(account)) return SignIn(account, password);
   if (PasswordWindow::Ask(account.user, account.host, password, remember)) return true;
   StatusError("No password given");
   return false;
+}
+
+bool VelmoView::SignIn(const MsmtpAccount& account, SecretText* token) {
+  fStatusBar->SetText(("Sign in to " + account.host + " in your browser").c_str());
+  std::string failure;
+  if (OAuth2SignIn().AccessToken(account.host, account.user, token, &failure) == B_OK) return true;
+  return SendFailure(failure);
 }
 
 bool VelmoView::SendFailure(const std::string& text) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "compose/DraftStore.h"
 #include "delivery/Outbox.h"
@@ -27,6 +28,7 @@ class BMenu;
 class DraftKeeper;
 class OutgoingMail;
 class BMenuField;
+class BMenuItem;
 class PeopleReader;
 class BStatusBar;
 class BTextControl;
@@ -88,9 +90,14 @@ class VelmoView : public BView {
   // Makes one labelled text field and adds it as the last child.
   BTextControl* AddField(BRect frame, const char* name, const char* label, int32 divider,
                          uint32 resizingMode);
-  // Appends "Default", a separator and one item per stored server to the
-  // menu of `field`.
+  // Appends "Default", one item per msmtp account other than the default
+  // one, a separator and one item per stored server to the menu of
+  // `field`.
   void AddMenu(BMenuField* field);
+  // Appends to `items` (which then own them) the items of the msmtp
+  // accounts other than the default one, in the file's order, labelled by
+  // name and carrying the account's host, port and "from".
+  void AddAccountItems(std::vector<BMenuItem*>* items);
   // Empties the server menu and fills it again from fConfig.
   void RebuildServerMenu();
 
@@ -210,6 +217,10 @@ class VelmoView : public BView {
   // the password (asking the user when no source has it). False, with the
   // failure shown, when the send cannot go on.
   bool FindPassword(const MsmtpAccount& account, SecretText* password, bool* remember);
+  // Velmo's own sign-in in the browser (OAuth2SignIn.h), for an account
+  // that logs in with OAuth2 and has no token source: stores the access
+  // token in `*token`. False, with the failure shown, when there is none.
+  bool SignIn(const MsmtpAccount& account, SecretText* token);
   // Stores the password the user asked to remember in the keyring, after
   // a send that worked; a warning alert says so when the keyring refuses.
   void KeepPassword(const MsmtpAccount& account, const SecretText& password);

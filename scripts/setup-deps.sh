@@ -14,6 +14,7 @@ run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libpng-dev libfontconfig-dev
   attr
+  libcurl4-openssl-dev  # HTTPS to an OAuth2 token endpoint (its headers; loaded at first use)
 )
 # To test, benchmark, fuzz and package it as well.
 test_packages=(

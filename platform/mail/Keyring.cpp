@@ -58,19 +58,21 @@ const SecretSchema* MailSchema() {
   return &schema;
 }
 
-constexpr char kService[] = "smtp";
-constexpr char kLabel[] = "msmtp";
+// The label secret-tool users know msmtp's passwords by.
+const char* Label(const char* service) {
+  return strcmp(service, Keyring::kSmtpService) == 0 ? "msmtp" : "Velmo OAuth2 refresh token";
+}
 
 }  // namespace
 
 namespace Keyring {
 
-status_t Lookup(const std::string& host, const std::string& user, SecretText* password) {
+status_t Lookup(const std::string& host, const std::string& user, SecretText* password, const char* service) {
   password->Clear();
   const SecretLibrary* secret = Secret();
   if (secret == nullptr) return B_NAME_NOT_FOUND;
   GError* error = nullptr;
-  gchar* found = secret->lookup(MailSchema(), nullptr, &error, "host", host.c_str(), "service", kService,
+  gchar* found = secret->lookup(MailSchema(), nullptr, &error, "host", host.c_str(), "service", service,
                                 "user", user.c_str(), nullptr);
   if (error != nullptr) secret->releaseError(error);
   if (found == nullptr) return B_NAME_NOT_FOUND;
@@ -80,7 +82,7 @@ status_t Lookup(const std::string& host, const std::string& user, SecretText* pa
 }
 
 status_t Store(const std::string& host, const std::string& user, const SecretText& password,
-               std::string* failure) {
+               std::string* failure, const char* service) {
   failure->clear();
   const SecretLibrary* secret = Secret();
   if (secret == nullptr) {
@@ -89,8 +91,8 @@ status_t Store(const std::string& host, const std::string& user, const SecretTex
   }
   GError* error = nullptr;
   const gboolean stored =
-      secret->store(MailSchema(), SECRET_COLLECTION_DEFAULT, kLabel, password.Text().c_str(), nullptr, &error,
-                    "host", host.c_str(), "service", kService, "user", user.c_str(), nullptr);
+      secret->store(MailSchema(), SECRET_COLLECTION_DEFAULT, Label(service), password.Text().c_str(), nullptr,
+                    &error, "host", host.c_str(), "service", service, "user", user.c_str(), nullptr);
   if (error != nullptr) {
     *failure = error->message != nullptr ? error->message : "";
     secret->releaseError(error);

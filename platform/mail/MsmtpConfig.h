@@ -63,6 +63,9 @@ class MsmtpConfig {
 
   // Every named account in the order the file first names them.
   const std::vector<MsmtpAccount>& Accounts() const { return fAccounts; }
+  // The default account, one of Accounts(); null when there is none. The
+  // pointer lives as long as this configuration.
+  const MsmtpAccount* DefaultAccount() const;
   // The account of a send to `host` (equal ignoring ASCII case) at
   // `port`: an account's TLS and login settings belong to its host, on any
   // port, as with msmtp's --port. Of several accounts for the host, the
@@ -81,7 +84,6 @@ class MsmtpConfig {
   void Load(SecretFile* file, Passwords passwords);
   // True when the text holds a password line, read or not.
   bool Parse(std::string_view content, Passwords passwords);
-  const MsmtpAccount* DefaultAccount() const;
 
   std::vector<MsmtpAccount> fAccounts;
   size_t fDefault = 0;  // index in fAccounts, when there is any

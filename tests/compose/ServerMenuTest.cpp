@@ -187,6 +187,26 @@ TEST_F(ServerMenuTest, OnlyServersWithNicknameHostAndPortAreShown) {
   }
 }
 
+// The user's other msmtp accounts come right under "Default", by name,
+// before the stored servers; a pick also fills From with the account's
+// address.
+TEST_F(ServerMenuTest, OtherMsmtpAccountsFollowDefaultAndAPickFillsServerPortAndFrom) {
+  fHome.WriteFile(".config/msmtp/config",
+                  "defaults\ntls on\n"
+                  "account work\nhost smtp.work.example\nport 587\nfrom me@work.example\n"
+                  "account default\nhost smtp.isp.example\nfrom me@isp.example\n"
+                  "account club\nhost mail.club.example\ntls_starttls off\nfrom chair@club.example\n");
+  RunWith(Settings({{"Relay", "relay.example", 2525}}), [&] {
+    EXPECT_EQ(TD::MenuLabels(kServerField, {}), (Labels{"Default", "work", "club", "-", "Relay"}));
+    EXPECT_TRUE(Pick("club", "mail.club.example", "465"));
+    EXPECT_EQ(TD::Text("T_from"), "chair@club.example");
+    EXPECT_TRUE(Pick("work", "smtp.work.example", "587"));
+    EXPECT_EQ(TD::Text("T_from"), "me@work.example");
+    EXPECT_TRUE(Pick("Relay", "relay.example", "2525"));
+    EXPECT_EQ(TD::Text("T_from"), "me@work.example") << "a stored server leaves From as it is";
+  });
+}
+
 // New settings reach the main window through the application object, which
 // replaces the compose view's settings and rebuilds the menu on its own
 // thread, under the window's lock.

@@ -9,3 +9,8 @@
 // The base64 text of bytes, without line breaks. The result is sized once
 // up front, so a caller that wipes it (a login) leaves no earlier copy.
 std::string Base64(std::string_view bytes);
+
+// Stores in `*bytes` the bytes of base64 `text` (padding required, no
+// line breaks or spaces, as in a SASL challenge). False, with `*bytes`
+// empty, when the text is not such base64.
+bool FromBase64(std::string_view text, std::string* bytes);

@@ -584,6 +584,7 @@ bool VelmoView::ShowOutcome(const DeliveryOutcome& outcome) {
     return true;
   }
   if (outcome.alert == DeliveryOutcome::kFailureText) return SendFailure(outcome.text);
+  if (outcome.alert == DeliveryOutcome::kFailureAndReply) return SendFailure(outcome.text, outcome.reply);
   StatusError(outcome.text.c_str());
   if (outcome.alert == DeliveryOutcome::kServerReply) MsgErreur(outcome.reply.c_str());
   return false;
@@ -619,6 +620,7 @@ bool VelmoView::FindPassword(const MsmtpAccount& account, SecretText* password, 
   if (!refusal.empty()) return SendFailure(refusal);
   if (account.auth == MsmtpAccount::Auth::kOff) return true;
   std::string failure;
+  if (account.UsesToken()) return FindToken(account, password);
   const status_t found = MsmtpPassword::Find(account, password, &failure);
   if (found == B_OK) return true;
   if (found != B_NAME_NOT_FOUND) return SendFailure(failure);
@@ -627,10 +629,26 @@ bool VelmoView::FindPassword(const MsmtpAccount& account, SecretText* password, 
   return false;
 }
 
-bool VelmoView::SendFailure(const std::string& text) {
+// A token is never asked for in the password window: it comes from a
+// token tool or the keyring, and none found ends the send in words.
+bool VelmoView::FindToken(const MsmtpAccount& account, SecretText* token) {
+  std::string failure;
+  const status_t found = MsmtpPassword::FindToken(account, token, &failure);
+  if (found == B_OK) return true;
+  if (found != B_NAME_NOT_FOUND) return SendFailure(failure);
+  return SendFailure(
+      "Account " + account.name + " logs in with " + account.authMethod +
+      " and has no token: give a token command in passwordeval (see \"Providers that want OAuth2\" "
+      "in Velmo's README)");
+}
+
+bool VelmoView::SendFailure(const std::string& text, const std::string& reply) {
   StatusError(text.c_str());
+  BString shown(text.c_str());
+  if (!reply.empty()) shown << "\n\n" << reply.c_str();
+  shown.RemoveAll('\r');
   BAlert* alert =
-      new BAlert("Sending failed", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
+      new BAlert("Sending failed", shown.String(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
   alert->Go();
   return false;
 }

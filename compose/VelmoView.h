@@ -193,6 +193,10 @@ class VelmoView : public BView {
   // the password (asking the user when no source has it). False, with the
   // failure shown, when the send cannot go on.
   bool FindPassword(const MsmtpAccount& account, SecretText* password, bool* remember);
+  // For an account that logs in with an OAuth2 token: finds it
+  // (MsmtpPassword::FindToken). False, with the failure shown, when none
+  // is found.
+  bool FindToken(const MsmtpAccount& account, SecretText* token);
   // Stores the password the user asked to remember in the keyring, after
   // a send that worked; a warning alert says so when the keyring refuses.
   void KeepPassword(const MsmtpAccount& account, const SecretText& password);
@@ -202,8 +206,9 @@ class VelmoView : public BView {
   // when it cannot be kept.
   void KeepSentCopy(std::string_view header, std::string_view body, bool quotedPrintable);
   // A failure that is no reply of the server: the status bar and a stop
-  // alert show text. Returns false.
-  bool SendFailure(const std::string& text);
+  // alert show text, and the alert shows the server's reply below it when
+  // one is given. Returns false.
+  bool SendFailure(const std::string& text, const std::string& reply = "");
   // The end of a delivery in the status bar, and an alert where the
   // outcome asks for one (returning when it is closed). True when sent.
   bool ShowOutcome(const DeliveryOutcome& outcome);

@@ -34,7 +34,7 @@ struct MsmtpAccount {
   // "" when there is none.
   std::string unsupported;
   Auth auth = Auth::kOff;
-  std::string authMethod;  // the "auth" argument as written, for kOther
+  std::string authMethod;  // the "auth" argument as written (named in kOther's refusal)
   std::string user;
 
   // The password sources, in msmtp's order of use: the "password" line

@@ -640,6 +640,7 @@ bool VelmoView::ShowOutcome(const DeliveryOutcome& outcome) {
     return true;
   }
   if (outcome.alert == DeliveryOutcome::kFailureText) return SendFailure(outcome.text);
+  if (outcome.alert == DeliveryOutcome::kFailureAndReply) return SendFailure(outcome.text, outcome.reply);
   StatusError(outcome.text.c_str());
   if (outcome.alert == DeliveryOutcome::kServerReply) MsgErreur(outcome.reply.c_str());
   return false;
@@ -675,10 +676,10 @@ bool VelmoView::FindPassword(const MsmtpAccount& account, SecretText* password, 
   if (!refusal.empty()) return SendFailure(refusal);
   if (account.auth == MsmtpAccount::Auth::kOff) return true;
   std::string failure;
+  if (account.UsesToken()) return FindToken(account, password);
   const status_t found = MsmtpPassword::Find(account, password, &failure);
   if (found == B_OK) return true;
   if (found != B_NAME_NOT_FOUND) return SendFailure(failure);
-  if (OAuth2SignIn::Wanted(account)) return SignIn(account, password);
   if (PasswordWindow::Ask(account.user, account.host, password, remember)) return true;
   StatusError("No password given");
   return false;
@@ -691,10 +692,23 @@ bool VelmoView::SignIn(const MsmtpAccount& account, SecretText* token) {
   return SendFailure(failure);
 }
 
-bool VelmoView::SendFailure(const std::string& text) {
+// A token is never asked for in the password window: it comes from a
+// token tool, the keyring or the file, else from Velmo's own sign-in.
+bool VelmoView::FindToken(const MsmtpAccount& account, SecretText* token) {
+  std::string failure;
+  const status_t found = MsmtpPassword::FindToken(account, token, &failure);
+  if (found == B_OK) return true;
+  if (found != B_NAME_NOT_FOUND) return SendFailure(failure);
+  return SignIn(account, token);
+}
+
+bool VelmoView::SendFailure(const std::string& text, const std::string& reply) {
   StatusError(text.c_str());
+  BString shown(text.c_str());
+  if (!reply.empty()) shown << "\n\n" << reply.c_str();
+  shown.RemoveAll('\r');
   BAlert* alert =
-      new BAlert("Sending failed", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
+      new BAlert("Sending failed", shown.String(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
   alert->Go();
   return false;
 }

@@ -217,6 +217,10 @@ class VelmoView : public BView {
   // the password (asking the user when no source has it). False, with the
   // failure shown, when the send cannot go on.
   bool FindPassword(const MsmtpAccount& account, SecretText* password, bool* remember);
+  // For an account that logs in with an OAuth2 token: finds it
+  // (MsmtpPassword::FindToken), else signs in (SignIn). False, with the
+  // failure shown, when neither gives one.
+  bool FindToken(const MsmtpAccount& account, SecretText* token);
   // Velmo's own sign-in in the browser (OAuth2SignIn.h), for an account
   // that logs in with OAuth2 and has no token source: stores the access
   // token in `*token`. False, with the failure shown, when there is none.
@@ -230,8 +234,9 @@ class VelmoView : public BView {
   // says why when it cannot be kept.
   void KeepSentCopy(std::string_view stored);
   // A failure that is no reply of the server: the status bar and a stop
-  // alert show text. Returns false.
-  bool SendFailure(const std::string& text);
+  // alert show text, and the alert shows the server's reply below it when
+  // one is given. Returns false.
+  bool SendFailure(const std::string& text, const std::string& reply = "");
   // The end of a delivery in the status bar, and an alert where the
   // outcome asks for one (returning when it is closed). True when sent.
   bool ShowOutcome(const DeliveryOutcome& outcome);

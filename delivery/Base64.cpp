@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -26,22 +25,24 @@ std::string Base64(std::string_view bytes) {
 bool FromBase64(std::string_view text, std::string* bytes) {
   bytes->clear();
   if (text.size() % 4 != 0) return false;
+  bytes->reserve(text.size() / 4 * 3);
+  const std::string_view digits(kDigits, 64);
   for (size_t i = 0; i < text.size(); i += 4) {
     uint32_t group = 0;
     size_t padding = 0;
     for (size_t k = 0; k < 4; k++) {
       const char c = text[i + k];
-      // "=" only at the end of the last group, at most twice.
+      const size_t value = digits.find(c);
+      // '=' only at the end, at most two of them.
       const bool pad = c == '=' && i + 4 == text.size() && k >= 2 && (k == 3 || text[i + 3] == '=');
-      const char* digit = c == '\0' ? nullptr : strchr(kDigits, c);
-      if (!pad && (digit == nullptr || padding > 0)) {
+      if (value == std::string_view::npos && !pad) {
         bytes->clear();
         return false;
       }
       padding += pad;
-      group = group << 6 | (pad ? 0u : uint32_t(digit - kDigits));
+      group = group << 6 | (pad ? 0u : uint32_t(value));
     }
-    for (size_t k = 0; k < 3 - padding; k++) *bytes += char((group >> (16 - 8 * k)) & 255);
+    for (size_t k = 0; k < 3 - padding; k++) bytes->push_back(char(group >> (16 - 8 * k)));
   }
   return true;
 }

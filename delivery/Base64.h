@@ -10,6 +10,7 @@
 // up front, so a caller that wipes it (a login) leaves no earlier copy.
 std::string Base64(std::string_view bytes);
 
-// Replaces `*bytes` with what the padded base64 `text` (no line breaks)
-// stands for; false, with `*bytes` empty, for any other text.
+// Stores in `*bytes` the bytes of base64 `text` (padding required, no
+// line breaks or spaces, as in a SASL challenge). False, with `*bytes`
+// empty, when the text is not such base64.
 bool FromBase64(std::string_view text, std::string* bytes);

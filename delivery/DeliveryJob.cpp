@@ -192,9 +192,16 @@ bool DeliveryJob::ServerFailure() {
 
 // A failure of the secured opening in its own words: the handshake's (the
 // certificate refused is for good, a connection that failed during it is
-// for now), or what the account needs and the server does not offer.
+// for now), what the account needs and the server does not offer, or a
+// refused login with what the user can do above the server's words.
 bool DeliveryJob::SessionFailure() {
   if (fSession->Failure().empty()) return ServerFailure();
+  if (fSession->LoginRefused()) {
+    fOutcome.reply = fSession->ServerWords();
+    const bool transient = fConnection->LastReply().String()[0] == '4';
+    return Fail(transient ? DeliveryOutcome::kFailedForNow : DeliveryOutcome::kFailedForGood,
+                fSession->Failure(), DeliveryOutcome::kFailureAndReply);
+  }
   const bool transient = fConnection->Broken() && !fConnection->CertificateRefused();
   return Fail(transient ? DeliveryOutcome::kFailedForNow : DeliveryOutcome::kFailedForGood,
               fSession->Failure(), DeliveryOutcome::kFailureText);

@@ -58,7 +58,8 @@ class DeliveryJob {
   // account whose TLS and login the conversation uses (Secured()), or
   // nullptr for the plain conversation; one that SecureSession::Refusal
   // refuses fails for good before anything goes out. password: the
-  // account's password when it logs in, else nullptr. The caller keeps
+  // account's password (or its access token, MsmtpAccount::UsesToken)
+  // when it logs in, else nullptr. The caller keeps
   // account and password while the job runs.
   DeliveryJob(std::string host, uint16 port, const Message& message, const MsmtpAccount* account = nullptr,
               const SecretText* password = nullptr);

@@ -23,6 +23,8 @@ struct DeliveryOutcome {
     kServerReply,
     // A failure alert with `text` itself.
     kFailureText,
+    // A failure alert with `text` above `reply` (a refused login).
+    kFailureAndReply,
   };
 
   Result result = kSent;
@@ -30,7 +32,7 @@ struct DeliveryOutcome {
   // "Message error from server", ...); "" when sent.
   std::string text;
   // The server's last reply as it came (CR LF kept; what a window shows
-  // for kServerReply); "" when none came.
+  // for kServerReply and kFailureAndReply); "" when none came.
   std::string reply;
   Alert alert = kNoAlert;
 

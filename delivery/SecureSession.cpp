@@ -5,8 +5,15 @@
 #include <cctype>
 
 #include "delivery/Base64.h"
+#include "delivery/ScramClient.h"
 
 namespace {
+
+constexpr size_t kPinBytes = 32;  // a SHA-256 digest
+// RFC 3463 codes with which providers say that they take no password
+// login at all: Exchange Online's "5.7.30 Basic authentication is not
+// supported", and its "5.7.139" for a tenant that turned it off.
+const char* const kNoPasswordCodes[] = {"5.7.30 ", "5.7.139 "};
 
 // A login line: prefix and the base64 of bytes, with every copy wiped.
 SecretText LoginLine(const char* prefix, std::string bytes) {
@@ -19,12 +26,64 @@ SecretText LoginLine(const char* prefix, std::string bytes) {
   return secret;
 }
 
+// msmtp's tls_fingerprint, "01:23:...:EF" (or the hex digits alone), as
+// the digest's bytes; false when it is not 32 bytes of hex.
+bool PinBytes(const std::string& text, std::string* bytes) {
+  bytes->clear();
+  std::string digits;
+  for (char c : text)
+    if (c != ':') digits += c;
+  if (digits.size() != 2 * kPinBytes ||
+      digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    return false;
+  for (size_t i = 0; i < digits.size(); i += 2)
+    bytes->push_back(char(std::stoi(digits.substr(i, 2), nullptr, 16)));
+  return true;
+}
+
+// The mechanism the account asks for, by its SASL name; for "auth on"
+// the best of the password methods the server offers (`has`); null when
+// the server does not offer the one that is needed.
+template <typename Has>
+const char* Mechanism(MsmtpAccount::Auth auth, const Has& has) {
+  using Auth = MsmtpAccount::Auth;
+  struct Named {
+    Auth auth;
+    const char* name;
+    bool forOn;  // one that "auth on" may choose, in this order
+  };
+  static const Named kNamed[] = {
+      {Auth::kScramSha256, "SCRAM-SHA-256", true},
+      {Auth::kPlain, "PLAIN", true},
+      {Auth::kLogin, "LOGIN", true},
+      {Auth::kScramSha1, "SCRAM-SHA-1", false},
+      {Auth::kXoauth2, "XOAUTH2", false},
+      {Auth::kOauthbearer, "OAUTHBEARER", false},
+  };
+  for (const Named& named : kNamed)
+    if ((auth == named.auth || (auth == Auth::kOn && named.forOn)) && has(named.name)) return named.name;
+  return nullptr;
+}
+
+// Text from a server, with control bytes shown as spaces.
+std::string Printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  return text;
+}
+
 }  // namespace
 
 SecureSession::SecureSession(VelmoConnection* connection, const MsmtpAccount& account)
     : fConnection(connection), fAccount(account) {}
 
 std::string SecureSession::Refusal(const MsmtpAccount& account) {
+  if (!account.unsupported.empty())
+    return "Account " + account.name + " uses " + account.unsupported + ", which Velmo does not support";
+  std::string pin;
+  if (!account.tlsFingerprint.empty() && !PinBytes(account.tlsFingerprint, &pin))
+    return "The tls_fingerprint of account " + account.name +
+           " is no SHA-256 fingerprint (32 bytes in hex, as 01:23:...:EF)";
   if (account.auth == MsmtpAccount::Auth::kOff) return "";
   if (account.auth == MsmtpAccount::Auth::kOther)
     return "Velmo cannot log in with " + account.authMethod + " (account " + account.name + ")";
@@ -36,7 +95,7 @@ std::string SecureSession::Refusal(const MsmtpAccount& account) {
 bool SecureSession::SecureFirst() { return !fAccount.ImplicitTls() || Secure(); }
 
 bool SecureSession::Open(const Shown& shown, const SecretText& password) {
-  if (!fConnection->Ehlo()) return Fail("");
+  if (!fConnection->Ehlo(EhloName())) return Fail("");
   if (fAccount.tls && !fAccount.ImplicitTls() && !StartTls(shown)) return false;
   if (!NeedsPassword()) return true;
   shown("AUTH");
@@ -49,7 +108,7 @@ bool SecureSession::StartTls(const Shown& shown) {
   if (!fConnection->Transaction("STARTTLS") || !fConnection->IsRecvSuccess("220")) return Fail("");
   if (!Secure()) return false;
   shown("EHLO");
-  return fConnection->Ehlo() || Fail("");
+  return fConnection->Ehlo(EhloName()) || Fail("");
 }
 
 bool SecureSession::Secure() {
@@ -57,19 +116,21 @@ bool SecureSession::Secure() {
   options.host = fAccount.host;
   options.trustFile = fAccount.tlsTrustFile;
   options.verify = fAccount.tlsCertCheck;
+  PinBytes(fAccount.tlsFingerprint, &options.pin);  // Refusal has refused a malformed one
   return fConnection->SecureNow(options) || Fail(fConnection->TlsFailure());
 }
 
 bool SecureSession::Login(const SecretText& password) {
   const std::string offered = OfferedMethods();
-  auto has = [&offered](const char* method) {
-    const std::string padded = " " + offered + " ";
-    return padded.find(std::string(" ") + method + " ") != std::string::npos;
-  };
-  const bool plain = fAccount.auth != MsmtpAccount::Auth::kLogin && has("PLAIN");
-  const bool login = fAccount.auth != MsmtpAccount::Auth::kPlain && has("LOGIN");
-  if (plain) return LoginPlain(password);
-  if (login) return LoginLogin(password);
+  const std::string padded = " " + offered + " ";
+  const char* mechanism = Mechanism(fAccount.auth, [&padded](const char* name) {
+    return padded.find(std::string(" ") + name + " ") != std::string::npos;
+  });
+  const std::string name = mechanism ? mechanism : "";
+  if (name == "PLAIN") return LoginPlain(password);
+  if (name == "LOGIN") return LoginLogin(password);
+  if (name.rfind("SCRAM-", 0) == 0) return LoginScram(password);
+  if (!name.empty()) return LoginBearer(password);
   return Fail("The server " + fAccount.host + " offers no login Velmo speaks (it offers: " +
               (offered.empty() ? std::string("none") : offered) + ")");
 }
@@ -78,19 +139,102 @@ bool SecureSession::LoginPlain(const SecretText& password) {
   std::string credentials;
   credentials.reserve(fAccount.user.size() + password.Text().size() + 2);
   credentials.append(1, '\0').append(fAccount.user).append(1, '\0').append(password.Text());
-  const SecretText line = LoginLine("AUTH PLAIN ", std::move(credentials));
-  if (fConnection->SendSecret(line) < 0 || fConnection->ReceiveData() < 0) return Fail("");
-  return fConnection->IsRecvSuccess("235") || Fail("");
+  return (Exchange(LoginLine("AUTH PLAIN ", std::move(credentials))) || Fail("")) && LoginEnded();
 }
 
 bool SecureSession::LoginLogin(const SecretText& password) {
   if (!fConnection->Transaction("AUTH LOGIN") || !fConnection->IsRecvSuccess("334")) return Fail("");
-  const SecretText user = LoginLine("", fAccount.user);
-  if (fConnection->SendSecret(user) < 0 || fConnection->ReceiveData() < 0) return Fail("");
+  if (!Exchange(LoginLine("", fAccount.user))) return Fail("");
   if (!fConnection->IsRecvSuccess("334")) return Fail("");
-  const SecretText secret = LoginLine("", password.Text());
-  if (fConnection->SendSecret(secret) < 0 || fConnection->ReceiveData() < 0) return Fail("");
-  return fConnection->IsRecvSuccess("235") || Fail("");
+  return (Exchange(LoginLine("", password.Text())) || Fail("")) && LoginEnded();
+}
+
+// RFC 5802 5: the client's first message, the server's challenge, the
+// proof, and the server's signature in a second challenge, answered with
+// an empty line once it is right. A server that cannot sign ends the
+// login with "*" (RFC 4954 4): it does not know the password, and the
+// mail does not go to it.
+bool SecureSession::LoginScram(const SecretText& password) {
+  const bool sha1 = fAccount.auth == MsmtpAccount::Auth::kScramSha1;
+  ScramClient scram(sha1 ? Digest::Hash::kSha1 : Digest::Hash::kSha256, fAccount.user, password);
+  if (scram.FirstMessage().empty()) return Fail("Velmo could not make a SCRAM login: no random numbers");
+  const std::string command = sha1 ? "AUTH SCRAM-SHA-1 " : "AUTH SCRAM-SHA-256 ";
+  if (!Exchange(LoginLine(command.c_str(), scram.FirstMessage()))) return Fail("");
+  if (!fConnection->IsRecvSuccess("334")) return Refused();
+  std::string challenge;
+  SecretText final;
+  if (!Challenge(&challenge) || !scram.Answer(challenge, &final))
+    return Cancel("The server " + fAccount.host + " sent a SCRAM challenge that Velmo cannot read");
+  if (!Exchange(LoginLine("", final.Text()))) return Fail("");
+  // The signature comes in a second challenge; a success without it
+  // proves nothing.
+  const bool challenged = fConnection->IsRecvSuccess("334");
+  if (!challenged && !fConnection->IsRecvSuccess("235")) return Refused();
+  std::string signature;
+  if (!challenged || !Challenge(&signature) || !scram.Verify(signature)) {
+    const std::string text = "The server " + fAccount.host +
+                             " could not prove that it knows the password of " + fAccount.user +
+                             ": Velmo stopped the login";
+    return challenged ? Cancel(text) : Fail(text);
+  }
+  return (Exchange(SecretText()) || Fail("")) && LoginEnded();
+}
+
+// The token in the provider's form: XOAUTH2's "user=...^Aauth=Bearer
+// ...^A^A", or OAUTHBEARER's GS2 header and key-value pairs (RFC 7628
+// 3.1). A refused token gets a challenge with the provider's error in
+// JSON, answered with an empty line (XOAUTH2) or a lone ^A (RFC 7628
+// 3.2.3), after which the server ends the login with its failure reply.
+bool SecureSession::LoginBearer(const SecretText& token) {
+  const bool bearer = fAccount.auth == MsmtpAccount::Auth::kOauthbearer;
+  std::string credentials =
+      bearer ? "n,a=" + ScramClient::Gs2Name(fAccount.user) + ",\001host=" + fAccount.host + "\001"
+             : "user=" + fAccount.user + "\001";
+  credentials.reserve(credentials.size() + token.Text().size() + 16);
+  credentials.append("auth=Bearer ").append(token.Text()).append("\001\001");
+  if (!Exchange(LoginLine(bearer ? "AUTH OAUTHBEARER " : "AUTH XOAUTH2 ", std::move(credentials))))
+    return Fail("");
+  if (!fConnection->IsRecvSuccess("334")) return LoginEnded();
+  std::string error;
+  if (Challenge(&error) && !error.empty()) fServerWords = Printable(error);
+  if (!Exchange(bearer ? LoginLine("", "\001") : SecretText())) return Fail("");
+  return Refused();  // the server refuses after its error even when it says otherwise
+}
+
+bool SecureSession::Challenge(std::string* bytes) const {
+  std::string text = fConnection->LastReply().String();
+  text = text.substr(0, text.find_first_of("\r\n"));
+  return text.size() >= 4 && FromBase64(text.substr(4), bytes);
+}
+
+bool SecureSession::Cancel(std::string text) {
+  if (fConnection->SendLine("*") >= 0) fConnection->ReceiveData();
+  return Fail(std::move(text));
+}
+
+const char* SecureSession::EhloName() const {
+  return fAccount.domain.empty() ? VelmoConnection::kClientName : fAccount.domain.c_str();
+}
+
+bool SecureSession::Exchange(const SecretText& line) {
+  return fConnection->SendSecret(line) >= 0 && fConnection->ReceiveData() >= 0;
+}
+
+bool SecureSession::LoginEnded() { return fConnection->IsRecvSuccess("235") || Refused(); }
+
+bool SecureSession::Refused() {
+  const std::string reply = fConnection->LastReply().String();
+  const bool noPasswords =
+      std::any_of(std::begin(kNoPasswordCodes), std::end(kNoPasswordCodes),
+                  [&reply](const char* code) { return reply.find(code) != std::string::npos; });
+  fLoginRefused = true;
+  fServerWords = fServerWords.empty() ? reply : fServerWords + "\r\n" + reply;
+  const std::string who = "The server refused the login of " + fAccount.user + " on " + fAccount.host + ": ";
+  if (noPasswords)
+    return Fail(who +
+                "this provider takes no password and wants OAuth2 (see \"Providers that want OAuth2\" in "
+                "Velmo's README)");
+  return Fail(who + "check the password (or the token command)");
 }
 
 std::string SecureSession::OfferedMethods() const {

@@ -133,9 +133,9 @@ bool VelmoConnection::SendMessage(std::string_view header, std::string_view body
 
 bool VelmoConnection::Quit() { return Transaction("QUIT") && IsRecvSuccess("221"); }
 
-bool VelmoConnection::Ehlo() {
+bool VelmoConnection::Ehlo(const char* name) {
   fExtensions.clear();
-  if (!Transaction((BString(kEhloPrefix) << kClientName).String()) || !IsRecvSuccess("250")) return false;
+  if (!Transaction((BString(kEhloPrefix) << name).String()) || !IsRecvSuccess("250")) return false;
   const std::string reply(fLastReply.String());
   size_t start = reply.find('\n');  // the first line names the server
   while (start != std::string::npos && start + 1 < reply.size()) {

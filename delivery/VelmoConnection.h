@@ -124,10 +124,11 @@ class VelmoConnection {
   bool Quit();
 
   // For servers reached through a secured account (SecureSession.h):
-  // "EHLO" and the same fixed host name; true on "250". The keywords of
+  // "EHLO" and `name` (the account's domain; by default the same fixed
+  // host name as HELO, which the caller keeps); true on "250". The keywords of
   // the reply's lines after the first (RFC 5321 4.1.1.1), upper-cased,
   // with their parameters, become Extensions().
-  bool Ehlo();
+  bool Ehlo(const char* name = kClientName);
   // The extensions of the latest EHLO reply, one "KEYWORD params" each;
   // forgotten when the connection becomes secure (RFC 3207 4.2).
   const std::vector<std::string>& Extensions() const { return fExtensions; }

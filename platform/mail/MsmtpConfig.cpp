@@ -21,9 +21,34 @@ namespace {
 using Section = std::map<std::string, SecretText>;
 
 const std::set<std::string> kKeptCommands = {
-    "from",           "host", "port", "tls",      "tls_starttls", "tls_certcheck",
-    "tls_trust_file", "auth", "user", "password", "passwordeval",
+    "from",           "host", "port", "tls",      "tls_starttls", "tls_certcheck", "tls_fingerprint",
+    "tls_trust_file", "auth", "user", "password", "passwordeval", "domain",
 };
+// msmtp's commands that change how it reaches or talks to the server and
+// that this program does not do, with the argument that asks for nothing
+// different (msmtp's default), if any. A send through an account that
+// sets one fails and names it. msmtp's other commands (logging, aliases,
+// what it adds to a message it is given) have no bearing on a mail this
+// program writes itself, and are ignored as unknown ones are.
+const std::map<std::string, std::string> kUnsupportedCommands = {
+    {"dsn_notify", "off"},
+    {"dsn_return", "off"},
+    {"ntlmdomain", ""},
+    {"protocol", "smtp"},
+    {"proxy_host", ""},
+    {"proxy_port", ""},
+    {"socket", ""},
+    {"source_ip", ""},
+    {"tls_cert_file", ""},
+    {"tls_crl_file", ""},
+    {"tls_host_override", ""},
+    {"tls_key_file", ""},
+    {"tls_min_dh_prime_bits", ""},
+    {"tls_priorities", ""},
+};
+// Commands whose empty argument is kept, to undo what the defaults or an
+// inherited account set: an empty tls_trust_file is the system's store.
+const std::set<std::string> kResettableCommands = {"tls_trust_file", "tls_fingerprint", "domain"};
 // Commands whose argument may be empty: msmtp reads "tls" alone as "tls on".
 const std::set<std::string> kSwitchCommands = {"tls", "tls_starttls", "tls_certcheck", "auth"};
 
@@ -103,7 +128,21 @@ void ReadAuth(const Section& section, MsmtpAccount* account) {
   if (method.empty() || method == "on") account->auth = MsmtpAccount::Auth::kOn;
   else if (strcasecmp(method.c_str(), "plain") == 0) account->auth = MsmtpAccount::Auth::kPlain;
   else if (strcasecmp(method.c_str(), "login") == 0) account->auth = MsmtpAccount::Auth::kLogin;
+  else if (strcasecmp(method.c_str(), "scram-sha-256") == 0) account->auth = MsmtpAccount::Auth::kScramSha256;
+  else if (strcasecmp(method.c_str(), "scram-sha-1") == 0) account->auth = MsmtpAccount::Auth::kScramSha1;
+  else if (strcasecmp(method.c_str(), "xoauth2") == 0) account->auth = MsmtpAccount::Auth::kXoauth2;
+  else if (strcasecmp(method.c_str(), "oauthbearer") == 0) account->auth = MsmtpAccount::Auth::kOauthbearer;
   else account->auth = MsmtpAccount::Auth::kOther;
+}
+
+// The first command of kUnsupportedCommands that the section sets to
+// something other than msmtp's default, or "".
+std::string Unsupported(const Section& section) {
+  for (const auto& [command, harmless] : kUnsupportedCommands) {
+    const std::string value = Value(section, command.c_str());
+    if (!value.empty() && value != harmless) return command;
+  }
+  return "";
 }
 
 MsmtpAccount AccountFrom(const std::string& name, const Section& section) {
@@ -117,6 +156,9 @@ MsmtpAccount AccountFrom(const std::string& name, const Section& section) {
   account.tlsCertCheck = Switch(section, "tls_certcheck", true);
   account.tlsTrustFile = Value(section, "tls_trust_file");
   if (account.tlsTrustFile == "system") account.tlsTrustFile.clear();  // msmtp's name for the system store
+  account.tlsFingerprint = Value(section, "tls_fingerprint");
+  account.domain = Value(section, "domain");
+  account.unsupported = Unsupported(section);
   ReadAuth(section, &account);
   account.user = Value(section, "user");
   if (auto found = section.find("password"); found != section.end()) {
@@ -173,12 +215,15 @@ void StartAccount(Sections* sections, const std::string& argument) {
   sections->current = &sections->byName[name];
 }
 
-// A command that sets a value: kept when it is one this platform uses,
-// its argument reads, and it is not empty (but for an on/off switch).
+// A command that sets a value: kept when it is one this platform uses or
+// refuses, its argument reads, and it is not empty (but for an on/off
+// switch and a setting that an empty argument undoes).
 void SetValue(Section* section, const std::string& command, const std::string& argument) {
-  if (section == nullptr || !kKeptCommands.count(command)) return;
+  if (section == nullptr || (!kKeptCommands.count(command) && !kUnsupportedCommands.count(command))) return;
   std::string value;
-  if (Unquote(argument, &value) && (!value.empty() || kSwitchCommands.count(command)))
+  if (Unquote(argument, &value) &&
+      (!value.empty() || kSwitchCommands.count(command) || kResettableCommands.count(command) ||
+       kUnsupportedCommands.count(command)))
     (*section)[command].SetTo(value.data(), value.size());
   wipe_text(&value);
 }

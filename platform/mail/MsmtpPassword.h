@@ -21,4 +21,17 @@ namespace MsmtpPassword {
 // password there, and the lookup goes on.
 status_t Find(const MsmtpAccount& account, SecretText* password, std::string* failure);
 
+// The OAuth2 access token of an account that logs in with one
+// (MsmtpAccount::UsesToken), held as a password is. Its sources, in this
+// order: the "passwordeval" command (token tools print one), the keyring,
+// the "password" line. Returns as Find, with B_NAME_NOT_FOUND when none
+// of them gave a token: this program's own OAuth2 sign-in is the source
+// that comes after them.
+status_t FindToken(const MsmtpAccount& account, SecretText* token, std::string* failure);
+
+// True when the account's file names a source of a token or password
+// (passwordeval or password), so that a token account without one can be
+// recognised before the keyring is asked.
+bool HasTokenSource(const MsmtpAccount& account);
+
 }  // namespace MsmtpPassword

@@ -165,11 +165,6 @@ struct OAuth2SignIn::Grant {
 
 OAuth2SignIn::OAuth2SignIn() : OAuth2SignIn(Options()) {}
 
-bool OAuth2SignIn::Wanted(const MsmtpAccount& account) {
-  return strcasecmp(account.authMethod.c_str(), "xoauth2") == 0 ||
-         strcasecmp(account.authMethod.c_str(), "oauthbearer") == 0;
-}
-
 void OAuth2SignIn::ForgetAccessTokens() {
   std::lock_guard<std::mutex> lock(gHeldLock);
   Held().clear();

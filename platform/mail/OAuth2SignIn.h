@@ -54,9 +54,6 @@ class OAuth2SignIn {
   OAuth2SignIn();
   explicit OAuth2SignIn(Options options) : fOptions(std::move(options)) {}
 
-  // True when the account logs in with an OAuth2 mechanism ("auth
-  // xoauth2" or "auth oauthbearer", in any case).
-  static bool Wanted(const MsmtpAccount& account);
 
   // Stores in `*token` an access token for `user` at `host` (the
   // account's), signing in when it must. B_OK with a token; otherwise

@@ -29,8 +29,8 @@ namespace {
   F(SSL_CTX_set_default_verify_paths) F(SSL_CTX_set_options) F(SSL_CTX_set_verify) F(SSL_connect) \
   F(SSL_ctrl) F(SSL_free) F(SSL_get0_param) F(SSL_get_error) F(SSL_get_verify_result) F(SSL_new) \
   F(SSL_peek) F(SSL_read) F(SSL_set1_host) F(SSL_set_fd) F(SSL_set_hostflags) F(SSL_shutdown) \
-  F(SSL_write) \
-  F(TLS_client_method) F(X509_VERIFY_PARAM_set1_ip_asc)
+  F(SSL_write) F(SSL_get1_peer_certificate) \
+  F(TLS_client_method) F(X509_VERIFY_PARAM_set1_ip_asc) F(X509_digest) F(X509_free) F(EVP_sha256)
 // clang-format on
 
 // The OpenSSL functions the channel calls, each under its own name.
@@ -137,7 +137,8 @@ status_t TlsChannel::Handshake(int socket, const Options& options, Clock::time_p
   // A server that closes without close_notify ends the stream as one
   // that sends it: SMTP's replies carry their own ends (RFC 5321 4.2).
   api->SSL_CTX_set_options(context, SSL_OP_IGNORE_UNEXPECTED_EOF);
-  if (options.verify) {
+  const bool verify = options.verify && options.pin.empty();
+  if (verify) {
     const int loaded = options.trustFile.empty()
                            ? api->SSL_CTX_set_default_verify_paths(context)
                            : api->SSL_CTX_load_verify_locations(context, options.trustFile.c_str(), nullptr);
@@ -150,13 +151,15 @@ status_t TlsChannel::Handshake(int socket, const Options& options, Clock::time_p
   SSL* ssl = fState->ssl = api->SSL_new(context);
   if (ssl == nullptr || api->SSL_set_fd(ssl, socket) != 1) return HandshakeFailure(B_ERROR, options);
   if (IsNumericAddress(options.host)) {
-    api->X509_VERIFY_PARAM_set1_ip_asc(api->SSL_get0_param(ssl), options.host.c_str());
+    if (verify) api->X509_VERIFY_PARAM_set1_ip_asc(api->SSL_get0_param(ssl), options.host.c_str());
   } else {
     // SSL_set_tlsext_host_name, without the macro's C cast.
     api->SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
                   const_cast<char*>(options.host.c_str()));
-    api->SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-    api->SSL_set1_host(ssl, options.host.c_str());
+    if (verify) {
+      api->SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+      api->SSL_set1_host(ssl, options.host.c_str());
+    }
   }
   for (;;) {
     api->ERR_clear_error();
@@ -167,16 +170,29 @@ status_t TlsChannel::Handshake(int socket, const Options& options, Clock::time_p
     }
     if (result == 1) {
       fSecure = true;
-      return B_OK;
+      return options.pin.empty() ? B_OK : CheckPin(options);
     }
     const status_t waited = WaitFor(api->SSL_get_error(ssl, result), deadline);
     if (waited != B_OK) return HandshakeFailure(waited, options);
   }
 }
 
+status_t TlsChannel::CheckPin(const Options& options) {
+  const OpenSsl* api = fState->api;
+  X509* certificate = api->SSL_get1_peer_certificate(fState->ssl);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  const bool digested =
+      certificate != nullptr && api->X509_digest(certificate, api->EVP_sha256(), digest, &length) == 1;
+  api->X509_free(certificate);
+  if (digested && options.pin == std::string(reinterpret_cast<const char*>(digest), length)) return B_OK;
+  fFailure = "The certificate of " + options.host + " does not have the fingerprint that the account pins";
+  return B_NOT_ALLOWED;
+}
+
 status_t TlsChannel::HandshakeFailure(status_t result, const Options& options) {
   const long verified = fState->ssl ? fState->api->SSL_get_verify_result(fState->ssl) : X509_V_OK;
-  if (options.verify && verified != X509_V_OK) {
+  if (options.verify && options.pin.empty() && verified != X509_V_OK) {
     const bool otherHost =
         verified == X509_V_ERR_HOSTNAME_MISMATCH || verified == X509_V_ERR_IP_ADDRESS_MISMATCH;
     fFailure =

@@ -29,6 +29,10 @@ class TlsChannel {
     std::string trustFile;
     // False accepts any certificate (the user turned checking off).
     bool verify = true;
+    // The SHA-256 digest (32 bytes) of the one certificate to accept,
+    // whatever it says and whoever signed it, in place of the trust and
+    // name checks above; "" for none.
+    std::string pin;
   };
 
   TlsChannel();
@@ -39,7 +43,9 @@ class TlsChannel {
   // Runs the client handshake on `socket` (connected; the caller keeps
   // it) until `deadline`. B_OK when the connection is secure; otherwise
   // B_TIMED_OUT, B_NOT_ALLOWED when the certificate was refused, or
-  // B_ERROR, and FailureText() says what went wrong in words. Every wait
+  // B_ERROR, and FailureText() says what went wrong in words. With a pin,
+  // a certificate of another digest is refused (B_NOT_ALLOWED) once the
+  // handshake has ended, before any data is written. Every wait
   // of the channel also ends with B_INTERRUPTED when `wake` (the caller's,
   // -1 for none) is set by a quit request (SocketWait.h).
   status_t Handshake(int socket, const Options& options, Clock::time_point deadline, int wake = -1);
@@ -71,6 +77,8 @@ class TlsChannel {
   // when the peer ended the TLS stream, or the wait's failure.
   int32 Transfer(const std::function<int()>& call, Clock::time_point deadline) const;
   status_t HandshakeFailure(status_t result, const Options& options);
+  // B_OK when the server's certificate has the digest options.pin.
+  status_t CheckPin(const Options& options);
 
   std::unique_ptr<State> fState;
   int fSocket = -1;

@@ -133,6 +133,24 @@ TEST_F(ComposeSecureSend, TheHostsAccountHoldsOnAnotherPort) {
   EXPECT_TRUE(server.WaitForMessage(0).found);
 }
 
+// A token tool's token is used as a password is, and never asked for.
+TEST_F(ComposeSecureSend, SendsWithTheTokenOfATokenTool) {
+  RealSmtpServer::Security security = Server();
+  security.methods = "PLAIN,OAUTHBEARER";
+  security.token = "ya29.from-the-tool";
+  RealSmtpServer server(security);
+  ASSERT_NE(server.Port(), 0) << "aiosmtpd did not start";
+  WriteAccount(server.Port(),
+               Trust() + "tls on\nauth oauthbearer\npasswordeval \"echo ya29.from-the-tool\"\n");
+  Start();
+  Run([&] {
+    Fill("127.0.0.1", std::to_string(server.Port()));
+    SendUntil("B_send", "Your Email has been sent", kSuccess);
+  });
+  EXPECT_TRUE(server.WaitForMessage(0).found);
+  EXPECT_FALSE(TD::IsShown("Password"));
+}
+
 TEST_F(ComposeSecureSend, EachFailureShowsItsOwnWords) {
   struct Case {
     const char* what;
@@ -147,13 +165,33 @@ TEST_F(ComposeSecureSend, EachFailureShowsItsOwnWords) {
   const std::string config = fHome.Home() + "/" + kConfigFile;
   const std::string netrc = fHome.Home() + "/.netrc";
   const std::string password = std::string("password \"") + kPassword + "\"\n";
+  const std::string refused = std::string("The server refused the login of ") + kUser +
+                              " on 127.0.0.1: check the password (or the token command)";
   const Case cases[] = {
       {"untrusted certificate",
        "tls_trust_file " + fCertificates.OtherCaFile() + "\ntls on\nauth on\n" + password,
        "The certificate of 127.0.0.1 is not trusted", "Sending failed",
        "The certificate of 127.0.0.1 is not trusted", 2},
-      {"wrong password", Trust() + "tls on\nauth on\npassword wrong\n", "Message error from server",
-       "Server error !", "Server error !\n\n535 5.7.8 Authentication credentials invalid\n", 5},
+      {"wrong password", Trust() + "tls on\nauth on\npassword wrong\n", refused, "Sending failed",
+       refused + "\n\n535 5.7.8 Authentication credentials invalid\n", 5},
+      {"a refused token", Trust() + "tls on\nauth xoauth2\npasswordeval \"echo expired\"\n", refused,
+       "Sending failed",
+       refused + "\n\n{\"status\": \"401\", \"schemes\": \"bearer\", \"scope\": \"https://mail.example/\"}\n"
+                 "535 5.7.8 Username and Password not accepted\n",
+       6},
+      {"a token account without a token", Trust() + "tls on\nauth oauthbearer\n",
+       "Account provider logs in with oauthbearer and has no token: give a token command in passwordeval "
+       "(see "
+       "\"Providers that want OAuth2\" in Velmo's README)",
+       "Sending failed",
+       "Account provider logs in with oauthbearer and has no token: give a token command in passwordeval "
+       "(see "
+       "\"Providers that want OAuth2\" in Velmo's README)",
+       0},
+      {"a known line Velmo does not support",
+       Trust() + "tls on\nauth on\ntls_crl_file /etc/crl.pem\n" + password,
+       "Account provider uses tls_crl_file, which Velmo does not support", "Sending failed",
+       "Account provider uses tls_crl_file, which Velmo does not support", 0},
       {"login without TLS", "auth on\n" + password,
        "Account provider logs in without TLS: Velmo sends a password only over TLS (tls on)",
        "Sending failed",
@@ -167,7 +205,10 @@ TEST_F(ComposeSecureSend, EachFailureShowsItsOwnWords) {
   Run([&] {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
-      RealSmtpServer server(Server());
+      RealSmtpServer::Security security = Server();
+      security.methods = "PLAIN,LOGIN,XOAUTH2,OAUTHBEARER";
+      security.token = "ya29.valid";
+      RealSmtpServer server(security);
       ASSERT_NE(server.Port(), 0);
       WriteAccount(server.Port(), c.settings, c.mode);  // read again at every send
       if (!c.netrc.empty()) {

@@ -348,6 +348,7 @@ TEST_F(SecuredDeliveryJob, SecuredFailuresLandInTheirClass) {
     const char* replyStart;
     std::vector<std::string> lines;       // what the server read
     const char* methods = "PLAIN,LOGIN";  // the server offers
+    const char* refusal = "";             // its reply to every login, when it refuses them all
   };
   const Case cases[] = {
       {"untrusted certificate",
@@ -362,11 +363,24 @@ TEST_F(SecuredDeliveryJob, SecuredFailuresLandInTheirClass) {
        Trust() + "tls on\nauth on\n",
        "wrong",
        DeliveryOutcome::kFailedForGood,
-       "Message error from server",
-       DeliveryOutcome::kServerReply,
+       "The server refused the login of me@provider.example on 127.0.0.1: check the password (or the token "
+       "command)",
+       DeliveryOutcome::kFailureAndReply,
        "535",
        {"EHLO velmo.localdomain", "STARTTLS", "EHLO velmo.localdomain",
         "AUTH PLAIN AG1lQHByb3ZpZGVyLmV4YW1wbGUAd3Jvbmc=", "QUIT"}},
+      {"a login refused for now",
+       Trust() + "tls on\nauth on\n",
+       kPassword,
+       DeliveryOutcome::kFailedForNow,
+       "The server refused the login of me@provider.example on 127.0.0.1: check the password (or the token "
+       "command)",
+       DeliveryOutcome::kFailureAndReply,
+       "454",
+       {"EHLO velmo.localdomain", "STARTTLS", "EHLO velmo.localdomain",
+        "AUTH PLAIN AG1lQHByb3ZpZGVyLmV4YW1wbGUAY29ycmVjdCBob3JzZQ==", "QUIT"},
+       "PLAIN,LOGIN",
+       "454 4.7.0 Temporary authentication failure"},
       {"no login the server offers",
        Trust() + "tls on\nauth plain\n",
        kPassword,
@@ -387,7 +401,9 @@ TEST_F(SecuredDeliveryJob, SecuredFailuresLandInTheirClass) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    RealSmtpServer server(Server(false, c.methods));
+    RealSmtpServer::Security security = Server(false, c.methods);
+    security.refusal = c.refusal;
+    RealSmtpServer server(security);
     ASSERT_NE(server.Port(), 0);
     const MsmtpAccount account = Account(server.Port(), c.settings);
     const SecretText password(c.password);

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "delivery/Base64.h"
 #include "delivery/Encodings.h"
 #include "delivery/OutgoingMail.h"
 #include "platform/mail/MsmtpConfig.h"
 #include "platform/net/BNetEndpoint.h"
 #include "tests/delivery/SecuredServerTest.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ParsedMail.h"
 #include "tests/support/RealSmtpServer.h"
 #include "tests/support/ScriptedSmtpServer.h"
@@ -41,6 +43,8 @@ struct Outcome {
   std::vector<std::string> shown;
   std::string failure;
   std::string reply;  // the server's last reply
+  bool loginRefused = false;
+  std::string serverWords;
 };
 
 // Connects, secures and opens through account; after a successful opening
@@ -55,6 +59,8 @@ Outcome OpenAndSend(const MsmtpAccount& account, const char* password = kPasswor
                    session.Open([&](const char* step) { outcome.shown.push_back(step); }, secret);
   outcome.failure = session.Failure();
   outcome.reply = connection.LastReply().String();
+  outcome.loginRefused = session.LoginRefused();
+  outcome.serverWords = session.ServerWords();
   if (outcome.opened) {
     const OutgoingMail mail(kFrom, kTo, kSubject, kBody, kNoConversionIndex);
     EXPECT_TRUE(connection.SendExpd(mail.Sender().c_str()));
@@ -160,7 +166,8 @@ TEST_F(SecureSessionTest, EachFailureHasItsOwnTextAndNothingMoreIsSent) {
        "PLAIN,LOGIN",
        Trust() + "tls on\nauth on\n",
        "wrong",
-       "",
+       "The server refused the login of me@provider.example on 127.0.0.1: check the password (or the token "
+       "command)",
        "535",
        {"EHLO velmo.localdomain", "STARTTLS", "EHLO velmo.localdomain",
         "AUTH PLAIN AG1lQHByb3ZpZGVyLmV4YW1wbGUAd3Jvbmc="}},
@@ -230,6 +237,213 @@ TEST_F(SecureSessionTest, CertificateCheckOffAcceptsAnUntrustedServer) {
   EXPECT_TRUE(server.WaitForMessage(0).found);
 }
 
+constexpr char kToken[] = "ya29.a0-access-token";
+
+// The first line of the login the server read, after the opening's EHLO,
+// STARTTLS and EHLO.
+std::string LoginLine(const std::vector<std::string>& lines) { return lines.size() > 3 ? lines[3] : ""; }
+
+TEST_F(SecureSessionTest, LogsInWithScramAndWithAnAccessToken) {
+  struct Case {
+    const char* what;
+    const char* offered;
+    const char* settings;
+    const char* secret;             // the password, or the token
+    std::string login;              // the login's first line, or its start for SCRAM (whose nonce is random)
+    std::vector<std::string> rest;  // the lines after it, up to MAIL FROM; "?" for any
+  };
+  const std::string xoauth2 =
+      "AUTH XOAUTH2 " + Base64(std::string("user=") + kUser + "\x01" + "auth=Bearer " + kToken + "\x01\x01");
+  const std::string oauthbearer =
+      "AUTH OAUTHBEARER " + Base64(std::string("n,a=") + kUser + ",\x01" + "host=127.0.0.1\x01" +
+                                   "auth=Bearer " + kToken + "\x01\x01");
+  const std::string scram256 =
+      "AUTH SCRAM-SHA-256 " + Base64(std::string("n,,n=") + kUser + ",r=").substr(0, 24);
+  const std::string scram1 = "AUTH SCRAM-SHA-1 " + Base64(std::string("n,,n=") + kUser + ",r=").substr(0, 24);
+  const Case cases[] = {
+      {"scram-sha-256", "PLAIN,SCRAM-SHA-256", "auth scram-sha-256\n", kPassword, scram256, {"?", ""}},
+      {"scram-sha-1", "SCRAM-SHA-1", "auth scram-sha-1\n", kPassword, scram1, {"?", ""}},
+      {"auth on prefers SCRAM-SHA-256",
+       "LOGIN,PLAIN,SCRAM-SHA-1,SCRAM-SHA-256",
+       "auth on\n",
+       kPassword,
+       scram256,
+       {"?", ""}},
+      {"auth on: PLAIN before LOGIN, never SCRAM-SHA-1",
+       "LOGIN,SCRAM-SHA-1,PLAIN",
+       "auth on\n",
+       kPassword,
+       "AUTH PLAIN AG1lQHByb3ZpZGVyLmV4YW1wbGUAY29ycmVjdCBob3JzZQ==",
+       {}},
+      {"xoauth2", "PLAIN,XOAUTH2", "auth xoauth2\n", kToken, xoauth2, {}},
+      {"oauthbearer", "OAUTHBEARER,XOAUTH2", "auth oauthbearer\n", kToken, oauthbearer, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RealSmtpServer::Security security = Server(false, c.offered);
+    security.token = kToken;
+    RealSmtpServer server(security);
+    ASSERT_NE(server.Port(), 0) << "aiosmtpd did not start";
+    const Outcome outcome =
+        OpenAndSend(TestAccount("127.0.0.1", server.Port(), Trust() + "tls on\n" + c.settings), c.secret);
+    ASSERT_TRUE(outcome.opened) << outcome.failure << outcome.reply;
+    EXPECT_TRUE(server.WaitForMessage(0).found);
+    const std::vector<std::string> lines = server.Lines();
+    ASSERT_GE(lines.size(), 4 + c.rest.size());
+    EXPECT_EQ(LoginLine(lines).substr(0, c.login.size()), c.login);
+    if (c.login.rfind("AUTH SCRAM", 0) != 0) {
+      EXPECT_EQ(LoginLine(lines), c.login);
+    }
+    for (size_t i = 0; i < c.rest.size(); i++) {
+      if (c.rest[i] != "?") {
+        EXPECT_EQ(lines[4 + i], c.rest[i]) << i;
+      }
+    }
+    EXPECT_EQ(lines[4 + c.rest.size()].rfind("MAIL FROM:", 0), 0u) << lines[4 + c.rest.size()];
+  }
+}
+
+TEST_F(SecureSessionTest, ARefusedLoginSaysWhatToDoAboveTheServersWords) {
+  struct Case {
+    const char* what;
+    const char* offered;
+    const char* settings;
+    const char* secret;
+    std::string refusal;  // the server's reply to a password login, when it refuses them all
+    bool forge;           // SCRAM signed without the password's keys
+    bool loginRefused;
+    std::string failure;
+    std::string serverWords;
+    std::string lastLine;  // the last line the server read
+  };
+  const std::string check =
+      "The server refused the login of me@provider.example on 127.0.0.1: check the password (or the token "
+      "command)";
+  const std::string invalid = "535 5.7.8 Authentication credentials invalid\r\n";
+  const std::string tokenRefused = "535 5.7.8 Username and Password not accepted\r\n";
+  const Case cases[] = {
+      {"wrong password, PLAIN", "PLAIN", "auth plain\n", "wrong", "", false, true, check, invalid, "?"},
+      {"wrong password, LOGIN", "LOGIN", "auth login\n", "wrong", "", false, true, check, invalid, "?"},
+      {"wrong password, SCRAM-SHA-256", "SCRAM-SHA-256", "auth scram-sha-256\n", "wrong", "", false, true,
+       check, invalid, "?"},
+      {"a server that cannot prove it knows the password", "SCRAM-SHA-256", "auth scram-sha-256\n", kPassword,
+       "", true, false,
+       "The server 127.0.0.1 could not prove that it knows the password of me@provider.example: Velmo "
+       "stopped "
+       "the login",
+       "", "*"},
+      {"the same with SCRAM-SHA-1", "SCRAM-SHA-1", "auth scram-sha-1\n", kPassword, "", true, false,
+       "The server 127.0.0.1 could not prove that it knows the password of me@provider.example: Velmo "
+       "stopped "
+       "the login",
+       "", "*"},
+      {"a refused token, XOAUTH2", "XOAUTH2", "auth xoauth2\n", "expired", "", false, true, check,
+       "{\"status\": \"401\", \"schemes\": \"bearer\", \"scope\": \"https://mail.example/\"}\r\n" +
+           tokenRefused,
+       ""},
+      {"a refused token, OAUTHBEARER", "OAUTHBEARER", "auth oauthbearer\n", "expired", "", false, true, check,
+       "{\"status\": \"invalid_token\", \"scope\": \"https://mail.example/\", \"openid-configuration\": "
+       "\"https://provider.example/.well-known/openid-configuration\"}\r\n" +
+           tokenRefused,
+       "AQ=="},
+      {"password logins turned off", "PLAIN,LOGIN", "auth on\n", kPassword,
+       "550 5.7.30 Basic authentication is not supported for Client Submission", false, true,
+       "The server refused the login of me@provider.example on 127.0.0.1: this provider takes no password "
+       "and "
+       "wants OAuth2 (see \"Providers that want OAuth2\" in Velmo's README)",
+       "550 5.7.30 Basic authentication is not supported for Client Submission\r\n", "?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RealSmtpServer::Security security = Server(false, c.offered);
+    security.token = kToken;
+    security.refusal = c.refusal;
+    security.forgeSignature = c.forge;
+    RealSmtpServer server(security);
+    ASSERT_NE(server.Port(), 0) << "aiosmtpd did not start";
+    const Outcome outcome =
+        OpenAndSend(TestAccount("127.0.0.1", server.Port(), Trust() + "tls on\n" + c.settings), c.secret);
+    EXPECT_FALSE(outcome.opened);
+    EXPECT_EQ(outcome.failure, c.failure);
+    EXPECT_EQ(outcome.loginRefused, c.loginRefused);
+    EXPECT_EQ(outcome.serverWords, c.serverWords);
+    const std::vector<std::string> lines = server.Lines();
+    ASSERT_FALSE(lines.empty());
+    if (c.lastLine != "?") {
+      EXPECT_EQ(lines.back(), c.lastLine);
+    }
+    EXPECT_FALSE(server.WaitForMessage(0, 0ms).found);
+  }
+}
+
+// The certificate's SHA-256 as msmtp --serverinfo shows it: "AB:01:...".
+std::string Fingerprint(const std::string& certificate) {
+  const ChildProcess::Result printed =
+      ChildProcess::Run({"openssl", "x509", "-noout", "-fingerprint", "-sha256", "-in", certificate}, 10s);
+  const size_t equals = printed.output.find('=');
+  if (equals == std::string::npos) return "";
+  const std::string fingerprint = printed.output.substr(equals + 1);
+  return fingerprint.substr(0, fingerprint.find('\n'));
+}
+
+TEST_F(SecureSessionTest, NamesItselfAndTrustsAsTheAccountSays) {
+  const std::string right = Fingerprint(fCertificates.ServerCertificate());
+  ASSERT_EQ(right.size(), 95u) << right;
+  std::string lower = right;
+  for (char& c : lower) c = char(tolower(c));
+  std::string wrong = right;
+  wrong[0] = wrong[0] == '0' ? '1' : '0';
+  const std::string other = "tls_trust_file " + fCertificates.OtherCaFile() + "\n";
+  struct Case {
+    const char* what;
+    std::string defaults;  // the lines of "defaults", before the account
+    std::string settings;
+    const char* failure;  // "" when it opens
+    std::vector<std::string> opening;
+  };
+  const std::vector<std::string> ehlo = {"EHLO velmo.localdomain", "STARTTLS", "EHLO velmo.localdomain"};
+  const Case cases[] = {
+      {"domain",
+       "",
+       Trust() + "tls on\ndomain laptop.example.org\n",
+       "",
+       {"EHLO laptop.example.org", "STARTTLS", "EHLO laptop.example.org"}},
+      {"the right pin trusts a certificate no CA here signed", "",
+       other + "tls on\ntls_fingerprint " + right + "\n", "", ehlo},
+      {"a pin in lower case", "", "tls on\ntls_fingerprint " + lower + "\n", "", ehlo},
+      {"a wrong pin refuses a trusted certificate",
+       "",
+       Trust() + "tls on\ntls_fingerprint " + wrong + "\n",
+       "The certificate of 127.0.0.1 does not have the fingerprint that the account pins",
+       {"EHLO velmo.localdomain", "STARTTLS"}},
+      {"an empty trust file is the system's, not the defaults'",
+       Trust(),
+       "tls on\ntls_trust_file\n",
+       "The certificate of 127.0.0.1 is not trusted",
+       {"EHLO velmo.localdomain", "STARTTLS"}},
+      {"the defaults' trust file when the account gives none", Trust(), "tls on\n", "", ehlo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RealSmtpServer::Security security = Server(false);
+    security.user.clear();  // no login: what is checked here comes before it
+    RealSmtpServer server(security);
+    ASSERT_NE(server.Port(), 0);
+    const std::string text = "defaults\n" + c.defaults + "account test\nhost 127.0.0.1\nport " +
+                             std::to_string(server.Port()) + "\n" + c.settings;
+    const MsmtpConfig config = MsmtpConfig::FromText(text);
+    ASSERT_EQ(config.Accounts().size(), 1u);
+    EXPECT_EQ(SecureSession::Refusal(config.Accounts()[0]), "");
+    const Outcome outcome = OpenAndSend(config.Accounts()[0]);
+    EXPECT_EQ(outcome.opened, *c.failure == '\0') << outcome.failure;
+    EXPECT_EQ(outcome.failure, c.failure);
+    std::vector<std::string> lines = server.Lines();
+    if (lines.size() > c.opening.size()) lines.resize(c.opening.size());
+    EXPECT_EQ(lines, c.opening);
+    EXPECT_EQ(server.WaitForMessage(0, outcome.opened ? kEventuallyBound : 0ms).found, outcome.opened);
+  }
+}
+
 // What no real server does, on the scripted server's record of every byte.
 TEST_F(SecureSessionTest, NothingGoesInClearWhenTlsCannotStart) {
   BNetEndpoint::SetDefaultTimeouts(2s, 2s);
@@ -294,6 +508,16 @@ TEST(SecureSession, RefusesWhatItCannotUseBeforeAnyPassword) {
       {"auth login\ntls off\n",
        "Account test logs in without TLS: Velmo sends a password only over TLS (tls on)"},
       {"tls on\nauth cram-md5\n", "Velmo cannot log in with cram-md5 (account test)"},
+      {"auth xoauth2\n", "Account test logs in without TLS: Velmo sends a password only over TLS (tls on)"},
+      {"tls on\ntls_crl_file /etc/ssl/crl.pem\n",
+       "Account test uses tls_crl_file, which Velmo does not support"},
+      {"source_ip 10.0.0.2\n", "Account test uses source_ip, which Velmo does not support"},
+      {"tls on\ntls_fingerprint 01:23:45\n",
+       "The tls_fingerprint of account test is no SHA-256 fingerprint (32 bytes in hex, as 01:23:...:EF)"},
+      {"tls on\ntls_fingerprint 0123456789abcdef0123456789abcdef01234567\n",  // SHA-1's length
+       "The tls_fingerprint of account test is no SHA-256 fingerprint (32 bytes in hex, as 01:23:...:EF)"},
+      {"tls on\nauth scram-sha-256\n", ""},
+      {"tls on\nauth oauthbearer\n", ""},
       {"tls on\nauth on\n", ""},
       {"tls on\n", ""},
       {"auth off\n", ""},

@@ -26,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const MsmtpConfig config = MsmtpConfig::FromText(file, MsmtpConfig::Passwords::kRead);
   for (const MsmtpAccount& account : config.Accounts()) {
     Check(!account.name.empty());
-    for (const std::string* value : {&account.name, &account.host, &account.from, &account.user,
-                                     &account.tlsTrustFile, &account.passwordEval})
+    for (const std::string* value :
+         {&account.name, &account.host, &account.from, &account.user, &account.tlsTrustFile,
+          &account.passwordEval, &account.tlsFingerprint, &account.domain})
       Check(OnOneLine(*value));
     Check(account.EffectivePort() != 0);
     const MsmtpAccount* found = config.Find(account.host, account.EffectivePort());

@@ -67,6 +67,9 @@ RealSmtpServer::RealSmtpServer(const Security& security, Milliseconds timeout) {
   if (!security.user.empty())
     options.insert(options.end(),
                    {"--user", security.user, "--password", security.password, "--methods", security.methods});
+  if (!security.token.empty()) options.insert(options.end(), {"--token", security.token});
+  if (security.forgeSignature) options.push_back("--forge-signature");
+  if (!security.refusal.empty()) options.insert(options.end(), {"--refusal", security.refusal});
   if (!Start(options, timeout)) fPort = 0;
 }
 

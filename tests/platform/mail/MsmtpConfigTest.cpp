@@ -158,6 +158,55 @@ TEST(MsmtpConfig, KeepsEachAccountsConnectionSettings) {
   EXPECT_EQ(config.Accounts()[3].authMethod, "cram-md5");
 }
 
+// The rest of what msmtp reads for a send: the login methods by name,
+// the EHLO name, a pinned certificate, an empty trust file that undoes
+// the defaults' one, and the lines this program knows and cannot honour.
+TEST(MsmtpConfig, ReadsTheRestOfTheAccount) {
+  using Auth = MsmtpAccount::Auth;
+  struct Case {
+    const char* settings;  // the lines of account "a", after the defaults
+    Auth auth;
+    const char* domain;
+    const char* fingerprint;
+    const char* trustFile;
+    const char* unsupported;
+    bool secured;
+  };
+  const Case cases[] = {
+      {"auth scram-sha-256\n", Auth::kScramSha256, "", "", "/etc/ca.pem", "", true},
+      {"auth SCRAM-SHA-1\n", Auth::kScramSha1, "", "", "/etc/ca.pem", "", true},
+      {"auth xoauth2\n", Auth::kXoauth2, "", "", "/etc/ca.pem", "", true},
+      {"auth oauthbearer\n", Auth::kOauthbearer, "", "", "/etc/ca.pem", "", true},
+      {"domain laptop.example.org\n", Auth::kOff, "laptop.example.org", "", "/etc/ca.pem", "", true},
+      {"tls_fingerprint 01:AB:ff\n", Auth::kOff, "", "01:AB:ff", "/etc/ca.pem", "", false},
+      {"tls_trust_file\n", Auth::kOff, "", "", "", "", false},
+      {"tls_trust_file \"\"\n", Auth::kOff, "", "", "", "", false},
+      {"tls_crl_file /etc/crl.pem\n", Auth::kOff, "", "", "/etc/ca.pem", "tls_crl_file", true},
+      {"proxy_host 127.0.0.1\nproxy_port 9050\n", Auth::kOff, "", "", "/etc/ca.pem", "proxy_host", true},
+      {"protocol lmtp\n", Auth::kOff, "", "", "/etc/ca.pem", "protocol", true},
+      // msmtp's defaults, said aloud, ask for nothing different.
+      {"protocol smtp\ndsn_notify off\ndsn_return off\n", Auth::kOff, "", "", "/etc/ca.pem", "", false},
+      {"tls_crl_file\n", Auth::kOff, "", "", "/etc/ca.pem", "", false},
+      // Lines about what msmtp does to a message it is given, and unknown ones.
+      {"logfile ~/.msmtp.log\nset_from_header on\naliases /etc/aliases\nno_such_line 1\n", Auth::kOff, "", "",
+       "/etc/ca.pem", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    MsmtpConfig config = MsmtpConfig::FromText(
+        std::string("defaults\ntls_trust_file /etc/ca.pem\naccount a\nhost h\n") + c.settings);
+    ASSERT_EQ(config.Accounts().size(), 1u);
+    const MsmtpAccount& account = config.Accounts()[0];
+    EXPECT_EQ(account.auth, c.auth);
+    EXPECT_EQ(account.domain, c.domain);
+    EXPECT_EQ(account.tlsFingerprint, c.fingerprint);
+    EXPECT_EQ(account.tlsTrustFile, c.trustFile);
+    EXPECT_EQ(account.unsupported, c.unsupported);
+    EXPECT_EQ(account.Secured(), c.secured);
+    EXPECT_EQ(account.UsesToken(), c.auth == Auth::kXoauth2 || c.auth == Auth::kOauthbearer);
+  }
+}
+
 // A form with the account's host and another port still gets the
 // account's TLS and login, as msmtp --port does.
 TEST(MsmtpConfig, AHostsAccountServesEveryPort) {

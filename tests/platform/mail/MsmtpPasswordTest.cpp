@@ -84,6 +84,41 @@ TEST_F(MsmtpPasswordTest, TakesTheFirstSourceThatGivesOne) {
   }
 }
 
+// A token tool comes first, then the keyring (none answers here), then the
+// password line; ~/.netrc holds passwords, not tokens. Nothing found is
+// where this program's own sign-in takes over.
+TEST_F(MsmtpPasswordTest, FindsAnAccessTokenWhereMsmtpFindsAPassword) {
+  PasswordCommand::SetTimeout(2s);
+  struct Case {
+    const char* what;
+    const char* settings;
+    status_t result;
+    const char* token;
+    const char* failure;
+    bool hasSource;
+  };
+  const Case cases[] = {
+      {"the token command before the password line", "passwordeval \"echo ya29.tool\"\npassword stale\n",
+       B_OK, "ya29.tool", "", true},
+      {"a command that prints nothing: the password line", "passwordeval true\npassword ya29.line\n", B_OK,
+       "ya29.line", "", true},
+      {"the password line alone", "password ya29.line\n", B_OK, "ya29.line", "", true},
+      {"a failing token command", "passwordeval \"exit 2\"\npassword ya29.line\n", B_ERROR, "",
+       "The password command of account a failed", true},
+      {"no source: not netrc's password", "", B_NAME_NOT_FOUND, "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const MsmtpAccount account = Account(std::string("auth xoauth2\n") + c.settings);
+    SecretText token;
+    std::string failure;
+    EXPECT_EQ(MsmtpPassword::FindToken(account, &token, &failure), c.result);
+    EXPECT_EQ(token.Text(), c.token);
+    EXPECT_EQ(failure, c.failure);
+    EXPECT_EQ(MsmtpPassword::HasTokenSource(account), c.hasSource);
+  }
+}
+
 TEST_F(MsmtpPasswordTest, ACommandThatNeverEndsIsStoppedInTime) {
   PasswordCommand::SetTimeout(300ms);
   // It holds its output open, and so does the child it leaves behind.

@@ -114,20 +114,6 @@ class OAuth2SignInTest : public ::testing::Test {
   std::string fPort;
 };
 
-TEST(OAuth2SignInWantedTest, OnlyTheOAuth2MechanismsSignIn) {
-  const std::pair<const char*, bool> cases[] = {
-      {"xoauth2", true}, {"XOAUTH2", true}, {"oauthbearer", true}, {"OAuthBearer", true},
-      {"on", false},     {"plain", false},  {"login", false},      {"scram-sha-256", false},
-  };
-  for (const auto& [method, wanted] : cases) {
-    SCOPED_TRACE(method);
-    const MsmtpConfig config = MsmtpConfig::FromText(std::string("account a\nhost h\nauth ") + method + "\n");
-    ASSERT_EQ(config.Accounts().size(), 1u);
-    EXPECT_EQ(OAuth2SignIn::Wanted(config.Accounts()[0]), wanted);
-  }
-  EXPECT_FALSE(OAuth2SignIn::Wanted(MsmtpAccount()));
-}
-
 TEST_F(OAuth2SignInTest, SignsInWithPkceThenHoldsTheTokenAndRefreshesIt) {
   SecretText token;
   std::string failure;

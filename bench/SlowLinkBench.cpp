@@ -36,7 +36,8 @@ constexpr char kRecipient[] = "you@example.net";
 constexpr char kDelayMs[] = "25";
 
 const OutgoingMail& Mail() {
-  static const OutgoingMail mail(kUser, kRecipient, "Bench", "A small mail over a slow link,\nafter a login.\n", 0);
+  static const OutgoingMail mail(kUser, kRecipient, "Bench",
+                                 "A small mail over a slow link,\nafter a login.\n", 0);
   return mail;
 }
 
@@ -84,11 +85,24 @@ class SlowServer {
   std::string MsmtpFile() const { return fFolder + "/msmtprc"; }
   std::string MessageFile() const { return fFolder + "/message.eml"; }
   std::vector<std::string> Msmtp() const {
-    return {"/bin/sh", "-c", "exec msmtp -C '" + MsmtpFile() + "' -a a " + kRecipient + " < '" + MessageFile() + "'"};
+    return {"/bin/sh", "-c",
+            "exec msmtp -C '" + MsmtpFile() + "' -a a " + kRecipient + " < '" + MessageFile() + "'"};
   }
   std::vector<std::string> Curl(const std::string& ca) const {
-    return {"curl", "-s", "--ssl-reqd", "--cacert", ca, "--url", "smtp://127.0.0.1:" + fPort, "--mail-from", kUser,
-            "--mail-rcpt", kRecipient, "--user", std::string(kUser) + ":" + kPassword, "--upload-file",
+    return {"curl",
+            "-s",
+            "--ssl-reqd",
+            "--cacert",
+            ca,
+            "--url",
+            "smtp://127.0.0.1:" + fPort,
+            "--mail-from",
+            kUser,
+            "--mail-rcpt",
+            kRecipient,
+            "--user",
+            std::string(kUser) + ":" + kPassword,
+            "--upload-file",
             MessageFile()};
   }
 

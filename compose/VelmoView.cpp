@@ -34,6 +34,7 @@
 #include "platform/mail/MailSettings.h"
 #include "platform/mail/MsmtpConfig.h"
 #include "platform/mail/MsmtpPassword.h"
+#include "platform/mail/OAuth2Provider.h"
 #include "platform/mail/OAuth2SignIn.h"
 
 namespace {
@@ -688,7 +689,14 @@ bool VelmoView::FindPassword(const MsmtpAccount& account, SecretText* password, 
 bool VelmoView::SignIn(const MsmtpAccount& account, SecretText* token) {
   fStatusBar->SetText(("Sign in to " + account.host + " in your browser").c_str());
   std::string failure;
-  if (OAuth2SignIn().AccessToken(account.host, account.user, token, &failure) == B_OK) return true;
+  const status_t signedIn = OAuth2SignIn().AccessToken(account.host, account.user, token, &failure);
+  if (signedIn == B_OK) return true;
+  // Neither a token source nor a sign-in of Velmo's own: both ways out.
+  if (signedIn == B_NAME_NOT_FOUND)
+    failure = "Account " + account.name + " logs in with " + account.authMethod +
+              " and has no token: give a token command in passwordeval, or set up Velmo's own sign-in for " +
+              account.host + " in " + OAuth2Provider::FilePath() +
+              " (see \"Providers that want OAuth2\" in Velmo's README)";
   return SendFailure(failure);
 }
 

@@ -54,7 +54,6 @@ class OAuth2SignIn {
   OAuth2SignIn();
   explicit OAuth2SignIn(Options options) : fOptions(std::move(options)) {}
 
-
   // Stores in `*token` an access token for `user` at `host` (the
   // account's), signing in when it must. B_OK with a token; otherwise
   // `*failure` says why in words, without any token: B_NAME_NOT_FOUND or

@@ -167,6 +167,10 @@ TEST_F(ComposeSecureSend, EachFailureShowsItsOwnWords) {
   const std::string password = std::string("password \"") + kPassword + "\"\n";
   const std::string refused = std::string("The server refused the login of ") + kUser +
                               " on 127.0.0.1: check the password (or the token command)";
+  const std::string noToken =
+      "Account provider logs in with oauthbearer and has no token: give a token command in passwordeval, or "
+      "set up Velmo's own sign-in for 127.0.0.1 in " +
+      fHome.ConfigDir() + "/velmo/oauth2.conf (see \"Providers that want OAuth2\" in Velmo's README)";
   const Case cases[] = {
       {"untrusted certificate",
        "tls_trust_file " + fCertificates.OtherCaFile() + "\ntls on\nauth on\n" + password,
@@ -179,15 +183,8 @@ TEST_F(ComposeSecureSend, EachFailureShowsItsOwnWords) {
        refused + "\n\n{\"status\": \"401\", \"schemes\": \"bearer\", \"scope\": \"https://mail.example/\"}\n"
                  "535 5.7.8 Username and Password not accepted\n",
        6},
-      {"a token account without a token", Trust() + "tls on\nauth oauthbearer\n",
-       "Account provider logs in with oauthbearer and has no token: give a token command in passwordeval "
-       "(see "
-       "\"Providers that want OAuth2\" in Velmo's README)",
-       "Sending failed",
-       "Account provider logs in with oauthbearer and has no token: give a token command in passwordeval "
-       "(see "
-       "\"Providers that want OAuth2\" in Velmo's README)",
-       0},
+      {"a token account without a token", Trust() + "tls on\nauth oauthbearer\n", noToken, "Sending failed",
+       noToken, 0},
       {"a known line Velmo does not support",
        Trust() + "tls on\nauth on\ntls_crl_file /etc/crl.pem\n" + password,
        "Account provider uses tls_crl_file, which Velmo does not support", "Sending failed",

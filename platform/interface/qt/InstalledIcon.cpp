@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/storage/BoundedRead.h"
 
@@ -33,11 +35,15 @@ QIcon InstalledIcon::Take() const {
     const size_t pixels = size_t(size) * size;
     at += 4;
     if (size == 0 || size > kLargest || bytes.size() - at < pixels * 4) break;
+    // Rows of 32-bit pixels have no padding: the image is one block.
     QImage image{int(size), int(size), QImage::Format_ARGB32};
-    for (uint32_t row = 0; row < size; row++) {
-      auto* line = reinterpret_cast<uint32_t*>(image.scanLine(int(row)));
-      for (uint32_t column = 0; column < size; column++, at += 4) line[column] = WordAt(bytes, at);
+    auto* words = reinterpret_cast<uint32_t*>(image.bits());
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(words, bytes.data() + at, pixels * 4);
+    } else {
+      for (size_t i = 0; i < pixels; i++) words[i] = WordAt(bytes, at + i * 4);
     }
+    at += pixels * 4;
     icon.addPixmap(QPixmap::fromImage(std::move(image)));
   }
   return icon;

@@ -344,9 +344,9 @@ void VelmoView::AddMenu(BMenuField* field) {
   // out rather than shown with another's data. The items keep only their
   // index into the lists, not a message each.
   const ServerList servers(fConfig);
-  ServerEntry entry;
-  for (int32 i = 0; servers.ServerAt(i, &entry); i++) {
-    BMenuItem* server = new ServerItem(entry.nick.String(), fConfig, i);
+  const int32 count = servers.CountServers();
+  for (int32 i = 0; i < count; i++) {
+    BMenuItem* server = new ServerItem(servers.NickAt(i), fConfig, i);
     server->SetTarget(this);
     items.push_back(server);
   }

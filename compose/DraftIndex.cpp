@@ -15,7 +15,8 @@ namespace {
 
 constexpr char kIndexName[] = "drafts.index";
 constexpr char kHeading[] = "velmo drafts index 1";
-// A name line, its line end included, is never longer than a file name.
+// The heading and the stamp, then at most kListed file names (at most 255
+// bytes each) with their line ends.
 constexpr size_t kMaxBytes = 256 + DraftIndex::kListed * 256;
 
 // Holds an exclusive lock on a folder while it lives; none when the

@@ -9,9 +9,11 @@
 // (the newest restored into its form), against velmo without. With
 // $OTHER_VELMO, another build's velmo takes its turn as well, against
 // this one: on a machine whose speed drifts, starts made in turns compare
-// two builds better than two runs one after the other.
+// two builds better than two runs one after the other. With SERVERS, one
+// more: velmo with a settings file of that many servers, against velmo
+// without; its added peak memory is set against the file's size.
 //
-//   [OTHER_VELMO=…/bin/velmo] startup_bench [RUNS] [DRAFTS]      (default 15 and none)
+//   [OTHER_VELMO=…/bin/velmo] startup_bench [RUNS] [DRAFTS] [SERVERS]   (default 15, none, none)
 // Target: velmo's median time to map within 1.5 times the bare program's.
 #include <signal.h>
 
@@ -25,7 +27,10 @@
 #include "bench/BenchDesktop.h"
 #include "bench/Samples.h"
 #include "bench/X11Watch.h"
+#include "common/CommandCodes.h"
+#include "common/ServerList.h"
 #include "compose/DraftStore.h"
+#include "platform/storage/AtomicWrite.h"
 #include "tests/support/ChildProcess.h"
 
 namespace {
@@ -41,29 +46,60 @@ struct Program {
   const char* name;
   const char* path;
   Samples mapped, drawn, peakMemory;
-  std::string stateHome = {};  // XDG_STATE_HOME; empty: the home's own
+  std::string stateHome = {};   // XDG_STATE_HOME; empty: the home's own
+  std::string configHome = {};  // XDG_CONFIG_HOME; empty: the home's own
 };
 
+// Sets `name` to `value`, or unsets it for an empty value.
+void SetOrUnset(const char* name, const std::string& value) {
+  if (value.empty()) unsetenv(name);
+  else setenv(name, value.c_str(), 1);
+}
+
+// Writes a settings file of `count` servers into `configHome`, as the
+// configuration window would have saved it; its size in bytes, or 0 when
+// it is not written.
+size_t MakeServers(const std::string& configHome, int count) {
+  BMessage settings(MSG_SETTINGS);
+  ServerList servers(&settings);
+  for (int i = 0; i < count; i++) {
+    ServerEntry entry;
+    entry.nick << "Srv " << int32(i);
+    entry.host << "mx" << int32(i) << ".example";
+    entry.port = 587;
+    servers.AddServer(entry);
+  }
+  const std::string bytes = settings.Flatten();
+  std::filesystem::create_directories(configHome);
+  const std::string file = configHome + "/Velmo.cf";
+  return write_file_atomically(file.c_str(), bytes.data(), bytes.size()) == B_OK ? bytes.size() : 0;
+}
+
 // Makes `count` drafts of a few lines each in the drafts folder below
-// `stateHome`, of times one second apart; false when one is not written.
+// `stateHome`, of times one second apart, as an earlier version left them:
+// one kept by the store, the others copies of its file under new ids
+// (written without a flush to the disk each, which would take minutes).
+// False when one is not written.
 bool MakeDrafts(const std::string& stateHome, int count) {
   setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
   const DraftStore store;
-  bool made = true;
-  for (int i = 0; i < count && made; i++) {
-    Draft draft;
-    draft.id = DraftStore::NewId();
-    draft.to = "someone@example.org";
-    draft.subject << "Draft " << int32(i);
-    draft.text = "A message that was never sent,\nof a few lines.\n";
-    made = store.Keep(draft) == B_OK;
-    const std::filesystem::path file = store.Folder() + "/" + draft.id.String() + ".draft";
-    std::error_code error;
-    std::filesystem::last_write_time(
-        file, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(i), error);
-  }
+  Draft draft;
+  draft.id = DraftStore::NewId();
+  draft.to = "someone@example.org";
+  draft.subject = "A draft";
+  draft.text = "A message that was never sent,\nof a few lines.\n";
+  const bool kept = store.Keep(draft) == B_OK;
   unsetenv("XDG_STATE_HOME");
-  return made;
+  if (!kept) return false;
+  const std::string first = store.Folder() + "/" + draft.id.String() + ".draft";
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::error_code error;
+  for (int i = 1; i < count && !error; i++) {
+    const std::filesystem::path file = store.Folder() + "/" + DraftStore::NewId().String() + ".draft";
+    std::filesystem::copy_file(first, file, error);
+    if (!error) std::filesystem::last_write_time(file, now - std::chrono::seconds(i), error);
+  }
+  return !error;
 }
 
 // VmHWM of /proc/PID/status in MiB, or -1.
@@ -77,8 +113,8 @@ double PeakMemory(pid_t pid) {
 // One start: false when the window did not come.
 bool StartOnce(X11Watch& watch, Program& program, bool keep) {
   watch.Forget();
-  if (program.stateHome.empty()) unsetenv("XDG_STATE_HOME");
-  else setenv("XDG_STATE_HOME", program.stateHome.c_str(), 1);
+  SetOrUnset("XDG_STATE_HOME", program.stateHome);
+  SetOrUnset("XDG_CONFIG_HOME", program.configHome);
   const Clock::time_point start = Clock::now();
   ChildProcess child({program.path == nullptr ? BenchDesktop::Velmo() : program.path});
   const X11Watch::Mapped mapped = watch.WaitForMapped("Velmo", start + kBound);
@@ -99,6 +135,7 @@ bool StartOnce(X11Watch& watch, Program& program, bool keep) {
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
   const int drafts = argc > 2 ? std::atoi(argv[2]) : 0;
+  const int servers = argc > 3 ? std::atoi(argv[3]) : 0;
   BenchDesktop desktop;
   if (!desktop.Ready()) return 1;
   X11Watch& watch = desktop.Watch();
@@ -106,11 +143,22 @@ int main(int argc, char** argv) {
   const char* other = std::getenv("OTHER_VELMO");
   const bool compared = other && *other;
   if (compared) programs.push_back({"other velmo", other, {}, {}, {}});
+  const size_t drafted = programs.size();
   if (drafts > 0) {
     programs.push_back(
         {"velmo with drafts", nullptr, {}, {}, {}, std::string(getenv("HOME")) + "/drafts-state"});
     if (!MakeDrafts(programs.back().stateHome, drafts)) {
       std::fprintf(stderr, "the drafts could not be written\n");
+      return 1;
+    }
+  }
+  size_t serversBytes = 0;
+  if (servers > 0) {
+    const std::string configHome = std::string(getenv("HOME")) + "/servers-config";
+    programs.push_back({"velmo with servers", nullptr, {}, {}, {}, {}, configHome});
+    serversBytes = MakeServers(configHome, servers);
+    if (serversBytes == 0) {
+      std::fprintf(stderr, "the settings file could not be written\n");
       return 1;
     }
   }
@@ -137,7 +185,23 @@ int main(int argc, char** argv) {
                 programs[2].drawn.Median() / programs[0].drawn.Median());
   if (drafts > 0)
     std::printf("velmo with %d drafts / velmo, median time to map: %.2f, to first drawing done: %.2f\n",
-                drafts, programs.back().mapped.Median() / programs[0].mapped.Median(),
-                programs.back().drawn.Median() / programs[0].drawn.Median());
+                drafts, programs[drafted].mapped.Median() / programs[0].mapped.Median(),
+                programs[drafted].drawn.Median() / programs[0].drawn.Median());
+  if (drafts > 0)
+    std::printf("FIGURE|start to window mapped, %d drafts (ms)|%.1f|%.1f|+10 ms\n", drafts,
+                programs[drafted].mapped.Median(), programs[0].mapped.Median());
+  if (servers > 0) {
+    const Program& served = programs.back();
+    const double added = served.peakMemory.Median() - programs[0].peakMemory.Median();
+    const double file = double(serversBytes) / (1024 * 1024);
+    std::printf(
+        "velmo with %d servers: %.1f ms more to map, %.1f MiB more peak memory for a file of %.1f MiB (%.1f "
+        "times)\n",
+        servers, served.mapped.Median() - programs[0].mapped.Median(), added, file, added / file);
+    std::printf("FIGURE|start to window mapped, %d servers (ms)|%.1f|%.1f|+20 ms\n", servers,
+                served.mapped.Median(), programs[0].mapped.Median());
+    std::printf("FIGURE|peak memory added by %d servers over the file's size (MiB)|%.1f|%.1f|3x\n", servers,
+                added, file);
+  }
   return 0;
 }

@@ -2,6 +2,7 @@
 #include "common/ServerList.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 
 #include "common/SettingsKeys.h"
@@ -33,6 +34,13 @@ bool ServerList::ServerAt(int32 index, ServerEntry* entry) const {
   fSettings->FindString(kServerHostKey.name, index, &entry->host);
   entry->port = fSettings->FindInt32(kServerPortKey.name, index);
   return true;
+}
+
+const char* ServerList::NickAt(int32 index) const {
+  const char* nick = nullptr;
+  const status_t found = fSettings->FindString(kServerNickKey.name, index, &nick);
+  assert(found == B_OK);
+  return found == B_OK ? nick : "";
 }
 
 void ServerList::AddServer(const ServerEntry& entry) {

@@ -31,6 +31,10 @@ class ServerList {
   int32 CountServers() const;
   // Server `index`; false, with `*entry` untouched, when there is none.
   bool ServerAt(int32 index, ServerEntry* entry) const;
+  // The nickname of server `index`, which must be below CountServers();
+  // the settings message owns it, and it stays valid until that changes.
+  // For lists of many servers read in turn: it neither counts nor copies.
+  const char* NickAt(int32 index) const;
 
   // Appends a server after the complete ones; call KeepCompleteServers
   // first when the lists may be of unequal length.

@@ -36,7 +36,7 @@ bool Draft::SameForm(const Draft& other) const {
   return to == other.to && subject == other.subject && text == other.text;
 }
 
-DraftStore::DraftStore() : fFolder("velmo/drafts") {}
+DraftStore::DraftStore() : fFolder("velmo/drafts"), fIndex(fFolder, StateFolder("velmo")) {}
 
 BString DraftStore::NewId() {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -67,7 +67,8 @@ status_t DraftStore::Keep(Draft draft) const {
   if (!IsId(draft.id.String())) return B_BAD_VALUE;
   const std::string bytes = Encode(draft);
   if (bytes.size() > kMaxBytes) return B_BUFFER_OVERFLOW;
-  return fFolder.Write(FileName(draft.id.String()), bytes);
+  const std::string name = FileName(draft.id.String());
+  return fIndex.Change(name, true, [&] { return fFolder.Write(name, bytes); });
 }
 
 status_t DraftStore::Load(const char* id, Draft* draft) const {
@@ -100,7 +101,8 @@ status_t DraftStore::Decode(const std::string& bytes, Draft* draft) {
 
 status_t DraftStore::Remove(const char* id) const {
   if (!IsId(id)) return B_BAD_VALUE;
-  return fFolder.Remove(FileName(id));
+  const std::string name = FileName(id);
+  return fIndex.Change(name, false, [&] { return fFolder.Remove(name); });
 }
 
 BString DraftStore::OffText() const {
@@ -112,19 +114,22 @@ BString DraftStore::OffText() const {
 }
 
 std::vector<Draft> DraftStore::Newest(size_t limit) const {
-  // Ordered by the files' times, so that a start with many drafts reads
-  // only the few it shows.
-  std::vector<StateFolder::Entry> entries = fFolder.List();
-  std::sort(entries.begin(), entries.end(),
-            [](const StateFolder::Entry& a, const StateFolder::Entry& b) { return a.modified > b.modified; });
+  // The index names the newest files, so that a start with many drafts
+  // reads only the few it shows; all are looked at only when too many of
+  // those named cannot be shown.
+  const DraftIndex::Names newest = fIndex.Newest();
+  std::vector<Draft> drafts = Readable(newest.names, limit);
+  if (drafts.size() < limit && !newest.complete) drafts = Readable(fIndex.All(), limit);
+  return drafts;
+}
+
+std::vector<Draft> DraftStore::Readable(const std::vector<std::string>& names, size_t limit) const {
   std::vector<Draft> drafts;
-  for (const StateFolder::Entry& entry : entries) {
+  for (const std::string& name : names) {
     if (drafts.size() >= limit) break;
-    const BString id = IdOf(entry.name);
+    const BString id = IdOf(name);
     Draft draft;
-    if (id.IsEmpty() || size_t(entry.size) > kMaxBytes || Load(id.String(), &draft) != B_OK ||
-        draft.replicant)
-      continue;
+    if (id.IsEmpty() || Load(id.String(), &draft) != B_OK || draft.replicant) continue;
     drafts.push_back(draft);
   }
   return drafts;

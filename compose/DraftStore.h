@@ -14,6 +14,7 @@
 
 #include <vector>
 
+#include "compose/DraftIndex.h"
 #include "platform/storage/StateFolder.h"
 #include "platform/support/BString.h"
 
@@ -62,7 +63,8 @@ class DraftStore {
   // Removes the draft of `id`; B_OK when there was none.
   status_t Remove(const char* id) const;
   // The readable drafts of main-window forms (replicants' left out),
-  // newest first, at most `limit`. Only the files needed are read.
+  // newest first (by the time each was kept), at most `limit`. Only the
+  // files needed are read (see DraftIndex).
   std::vector<Draft> Newest(size_t limit) const;
 
   const std::string& Folder() const { return fFolder.Path(); }
@@ -72,5 +74,9 @@ class DraftStore {
   BString OffText() const;
 
  private:
+  // The drafts among the files `names`, in their order, at most `limit`.
+  std::vector<Draft> Readable(const std::vector<std::string>& names, size_t limit) const;
+
   StateFolder fFolder;
+  DraftIndex fIndex;
 };

@@ -12,6 +12,7 @@
 #include "compose/PeopleFolder.h"
 #include "compose/PeopleReader.h"
 #include "compose/RecipientMenu.h"
+#include "compose/ServerItem.h"
 #include "delivery/DeliveryJob.h"
 #include "delivery/Encodings.h"
 #include "delivery/MessageStamp.h"
@@ -347,15 +348,12 @@ void VelmoView::AddMenu(BMenuField* field) {
   items.push_back(new BSeparatorItem);
 
   // A server without all three values (a file written elsewhere) is left
-  // out rather than shown with another's data.
+  // out rather than shown with another's data. The items keep only their
+  // index into the lists, not a message each.
   const ServerList servers(fConfig);
-  ServerEntry entry;
-  for (int32 i = 0; servers.ServerAt(i, &entry); i++) {
-    BString portText;
-    portText << entry.port;
-    choice.ReplaceString("server", entry.host.String());
-    choice.ReplaceString("port", portText.String());
-    BMenuItem* server = new BMenuItem(entry.nick.String(), new BMessage(choice), 0, 0);
+  const int32 count = servers.CountServers();
+  for (int32 i = 0; i < count; i++) {
+    BMenuItem* server = new ServerItem(servers.NickAt(i), fConfig, i);
     server->SetTarget(this);
     items.push_back(server);
   }

@@ -33,6 +33,7 @@ run "send against curl" "$send_bench" $((runs * 3)) "$runs"
 run "peak memory of a 20 MiB send against curl" "$send_bench" memory
 run "hand-over of a mail link" "$bin/launch_bench" $((runs * 7))
 run "start-up against a bare Qt form" "$bin/startup_bench" "$runs"
+run "start-up with 100,000 drafts and 90,000 servers" "$bin/startup_bench" $(((runs + 2) / 3)) 100000 90000
 # shellcheck disable=SC2086  # the sizes are words
 run "People folder: start and menu" "$bin/people_menu_bench" $(((runs + 1) / 2)) ${PEOPLE:-0 10000 100000}
 echo "== TextConvert against one whole-buffer iconv" >&2

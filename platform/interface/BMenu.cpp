@@ -28,16 +28,19 @@ bool BMenu::AddItem(BMenuItem* item, int32 index) {
 }
 
 bool BMenu::AddItems(std::vector<BMenuItem*> items) {
-  std::vector<BMenuItem*> sorted(items);
-  std::sort(sorted.begin(), sorted.end());
-  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
-  for (const BMenuItem* item : items)
-    if (!item || item->fMenu) return false;
-  BWindow* window = RootWindow();
-  for (BMenuItem* item : items) {
-    item->fMenu = this;
-    if (window) item->ResolveTarget(window);
+  // Each item is claimed as it comes, so an item there twice finds itself
+  // claimed; on a refusal the claims are undone. No copy of the list and
+  // no sort: a menu of ninety thousand servers is added in one pass.
+  for (auto at = items.begin(); at != items.end(); ++at) {
+    if (*at && !(*at)->fMenu) {
+      (*at)->fMenu = this;
+      continue;
+    }
+    for (auto claimed = items.begin(); claimed != at; ++claimed) (*claimed)->fMenu = nullptr;
+    return false;
   }
+  if (BWindow* window = RootWindow())
+    for (BMenuItem* item : items) item->ResolveTarget(window);
   fItems.insert(fItems.end(), items.begin(), items.end());
   ItemsChanged();
   return true;

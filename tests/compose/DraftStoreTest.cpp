@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "compose/DraftIndex.h"
 #include "compose/DraftStore.h"
 #include "platform/app/BMessage.h"
 #include "tests/support/TempHome.h"
@@ -166,7 +167,7 @@ TEST(DraftStore, StateFoldersThatAreNotTheUsersOwnTurnDraftsOff) {
          fs::create_directories(home.Home() + "/foreign-velmo");
          fs::rename(home.Home() + "/" + kFolder, home.Home() + "/foreign");
          fs::create_directory_symlink(home.Home() + "/foreign", home.Home() + "/foreign-velmo/drafts");
-         fs::remove(home.Home() + "/.local/state/velmo");
+         fs::remove_all(home.Home() + "/.local/state/velmo");  // and the drafts' index
          fs::create_directory_symlink(home.Home() + "/foreign-velmo", home.Home() + "/.local/state/velmo");
        }},
       {"drafts writable by the group", kFolder,
@@ -203,6 +204,93 @@ TEST(DraftStore, StateFoldersThatAreNotTheUsersOwnTurnDraftsOff) {
     EXPECT_EQ(home.ReadFile(file), bytes) << c.what << ": the file is left as it was";
     EXPECT_EQ(std::distance(fs::directory_iterator(home.Home() + "/" + kFolder), fs::directory_iterator()), 1)
         << c.what << ": nothing was added";
+  }
+}
+
+// The file a draft is kept in, below the home.
+std::string FileOf(const Draft& draft) { return std::string(kFolder) + "/" + draft.id.String() + ".draft"; }
+
+std::vector<std::string> NewestSubjects(size_t limit) {
+  std::vector<std::string> subjects;
+  for (const Draft& draft : DraftStore().Newest(limit)) subjects.push_back(draft.subject.String());
+  return subjects;
+}
+
+// Drafts kept and removed through the store are found in the order they
+// were kept, more than the index lists among them, and a replicant's
+// drafts kept last still leave the older ones to be found.
+TEST(DraftStore, TheNewestKeptComeFirstAsDraftsComeAndGo) {
+  TempHome home;
+  std::vector<Draft> kept;
+  for (size_t i = 0; i < DraftIndex::kListed + 6; i++) {
+    kept.push_back(MakeDraft(("Draft " + std::to_string(i)).c_str()));
+    ASSERT_EQ(DraftStore().Keep(kept.back()), B_OK);
+  }
+  const size_t last = kept.size() - 1;
+  EXPECT_EQ(NewestSubjects(2),
+            (std::vector<std::string>{"Draft " + std::to_string(last), "Draft " + std::to_string(last - 1)}));
+  ASSERT_EQ(DraftStore().Keep(kept[3]), B_OK) << "kept again";
+  ASSERT_EQ(DraftStore().Remove(kept[last].id.String()), B_OK);
+  EXPECT_EQ(NewestSubjects(2), (std::vector<std::string>{"Draft 3", "Draft " + std::to_string(last - 1)}));
+  EXPECT_EQ(DraftStore().Newest(1000).size(), last) << "every draft but the removed one";
+
+  // The newest of all are a replicant's; the older ones still come, in
+  // the order of the files' times (to the second) beyond the index.
+  for (size_t i = 0; i < DraftIndex::kListed; i++) {
+    Draft replicant = MakeDraft("Replicant");
+    replicant.replicant = true;
+    ASSERT_EQ(DraftStore().Keep(replicant), B_OK);
+  }
+  const std::vector<std::string> older = NewestSubjects(2);
+  ASSERT_EQ(older.size(), 2u);
+  EXPECT_EQ(older[0].rfind("Draft ", 0), 0u) << older[0];
+  EXPECT_EQ(older[1].rfind("Draft ", 0), 0u) << older[1];
+}
+
+// Drafts that the store did not keep itself (a home of an earlier
+// version, with no index; files added or removed by another program; an
+// index that is damaged) are still found, newest by the files' times.
+TEST(DraftStore, AnIndexThatDisagreesWithTheFolderIsMadeAgain) {
+  const std::string index = ".local/state/velmo/drafts.index";
+  const struct {
+    const char* what;
+    std::function<void(const TempHome&, const std::vector<Draft>&)> change;
+    std::vector<std::string> newest;
+  } kCases[] = {
+      {"no index yet",
+       [&](const TempHome& home, const auto&) { fs::remove(home.Home() + "/" + index); },
+       {"Draft 2", "Draft 1"}},
+      {"a damaged index",
+       [&](const TempHome& home, const auto&) { home.WriteFile(index, "velmo drafts\n1 2"); },
+       {"Draft 2", "Draft 1"}},
+      {"a newer draft added by another program",
+       [](const TempHome& home, const std::vector<Draft>& drafts) {
+         Draft added = MakeDraft("Added");
+         home.WriteFile(FileOf(added), home.ReadFile(FileOf(drafts[0])));
+         fs::last_write_time(home.Home() + "/" + FileOf(added),
+                             fs::file_time_type::clock::now() + std::chrono::seconds(100));
+       },
+       {"Draft 0", "Draft 2"}},
+      {"the newest removed by hand",
+       [](const TempHome& home, const std::vector<Draft>& drafts) {
+         fs::remove(home.Home() + "/" + FileOf(drafts[2]));
+       },
+       {"Draft 1", "Draft 0"}},
+  };
+  for (const auto& c : kCases) {
+    TempHome home;
+    std::vector<Draft> drafts;
+    for (int i = 0; i < 3; i++) {
+      drafts.push_back(MakeDraft(("Draft " + std::to_string(i)).c_str()));
+      ASSERT_EQ(DraftStore().Keep(drafts.back()), B_OK) << c.what;
+      // The files' times order a folder read anew.
+      fs::last_write_time(home.Home() + "/" + FileOf(drafts.back()),
+                          fs::file_time_type::clock::now() + std::chrono::seconds(10 * i));
+    }
+    ASSERT_EQ(NewestSubjects(1), (std::vector<std::string>{"Draft 2"})) << c.what;
+    c.change(home, drafts);
+    EXPECT_EQ(NewestSubjects(2), c.newest) << c.what;
+    EXPECT_EQ(NewestSubjects(2), c.newest) << c.what << ", read once more";
   }
 }
 

@@ -12,6 +12,8 @@
 #include "compose/VelmoView.h"
 #include "platform/interface/BMenu.h"
 #include "platform/interface/BMenuField.h"
+#include "platform/interface/BMenuItem.h"
+#include "platform/interface/BTextControl.h"
 #include "tests/support/TestDriver.h"
 #include "tests/support/VelmoFixture.h"
 
@@ -74,30 +76,32 @@ class ServerMenuTest : public VelmoFixture {
     End();
   }
 
-  // What each item's message carries, read on the view's side:
-  // "command server port" per item, "-" for the separator.
+  // What a pick of each item puts in the Server and Port fields, each
+  // item invoked in turn on the view's side: "server port" per item, "-"
+  // for the separator.
   Labels Carried() {
     Labels carried;
-    Locked([&] {
-      BMenu* menu = View()->fServerMenuField->Menu();
-      for (int32 i = 0; i < menu->CountItems(); i++) {
-        const BMenuItem* item = menu->ItemAt(i);
-        const BMessage* message = item->Message();
-        if (!message) {
-          carried.push_back("-");
-          continue;
-        }
-        type_code type;
-        int32 servers = 0, ports = 0;
-        message->GetInfo("server", &type, &servers);
-        message->GetInfo("port", &type, &ports);
-        EXPECT_EQ(servers, 1);
-        EXPECT_EQ(ports, 1);
+    int32 count = 0;
+    Locked([&] { count = View()->fServerMenuField->Menu()->CountItems(); });
+    for (int32 i = 0; i < count; i++) {
+      bool separator = false;
+      Locked([&] {
+        BMenuItem* item = View()->fServerMenuField->Menu()->ItemAt(i);
+        separator = item->IsSeparator();
+        if (separator) return;
         EXPECT_EQ(item->Target(), View());
-        carried.push_back(std::to_string(message->what) + " " + message->GetString("server", "?") + " " +
-                          message->GetString("port", "?"));
+        View()->fServerField->SetText("?");
+        View()->fPortField->SetText("?");
+        EXPECT_EQ(item->Invoke(), B_OK);
+      });
+      if (separator) {
+        carried.push_back("-");
+        continue;
       }
-    });
+      // The port is never empty: both fields have been filled once it changed.
+      EXPECT_TRUE(TD::WaitFor([] { return TD::Text("T_port") != "?"; })) << "item " << i;
+      carried.push_back(TD::Text("T_server") + " " + TD::Text("T_port"));
+    }
     return carried;
   }
 };
@@ -106,7 +110,7 @@ TEST_F(ServerMenuTest, WithoutServersTheMenuHoldsDefaultAndASeparator) {
   RunWith(Settings({}), [&] {
     EXPECT_EQ(TD::MenuLabels(kServerField, {}), (Labels{"Default", "-"}));
     EXPECT_EQ(TD::Text(kServerField), "Server");
-    EXPECT_EQ(Carried(), (Labels{"76 " + std::string(kSmtpHost) + " 25", "-"}));
+    EXPECT_EQ(Carried(), (Labels{std::string(kSmtpHost) + " 25", "-"}));
   });
 }
 
@@ -156,8 +160,8 @@ TEST_F(ServerMenuTest, StoredServersFollowInListOrderAndAPickFillsServerAndPort)
     const Labels carried = Carried();
     ASSERT_EQ(carried.size(), 8u);
     EXPECT_EQ(Labels(carried.begin() + 2, carried.end()),
-              (Labels{"76 smtp.home.example 25", "76 mail.work.example 587", "76 relay.example 2147483647",
-                      "76 backup.work.example 2525", "76 odd.example -1", "76 zero.example 0"}));
+              (Labels{"smtp.home.example 25", "mail.work.example 587", "relay.example 2147483647",
+                      "backup.work.example 2525", "odd.example -1", "zero.example 0"}));
   });
 }
 

@@ -5,10 +5,10 @@
 #include <X11/Xlib.h>
 
 // _NET_WM_ICON is a list of images: width, height, then width * height pixels.
-std::set<unsigned long> IconSizes(const std::string& window) {
-  std::set<unsigned long> sizes;
+std::map<unsigned long, std::vector<uint32_t>> IconImages(const std::string& window) {
+  std::map<unsigned long, std::vector<uint32_t>> images;
   Display* display = XOpenDisplay(nullptr);
-  if (!display) return sizes;
+  if (!display) return images;
   Atom type = None;
   int format = 0;
   unsigned long count = 0, after = 0;
@@ -20,11 +20,14 @@ std::set<unsigned long> IconSizes(const std::string& window) {
     // Xlib hands 32-bit items as longs.
     const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
     for (unsigned long i = 0; i + 2 <= count && items[i] == items[i + 1];) {
-      sizes.insert(items[i]);
-      i += 2 + items[i] * items[i + 1];
+      const unsigned long size = items[i];
+      if (count - i - 2 < size * size) break;
+      std::vector<uint32_t>& pixels = images[size];
+      for (unsigned long p = 0; p < size * size; p++) pixels.push_back(uint32_t(items[i + 2 + p]));
+      i += 2 + size * size;
     }
   }
   if (data) XFree(data);
   XCloseDisplay(display);
-  return sizes;
+  return images;
 }

@@ -3,9 +3,12 @@
 // macros stay out of the tests' headers).
 #pragma once
 
-#include <set>
+#include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
-// The sizes (widths) of the square images in the _NET_WM_ICON of the
-// window with this decimal id on DISPLAY; empty when it has none.
-std::set<unsigned long> IconSizes(const std::string& window);
+// The square images in the _NET_WM_ICON of the window with this decimal
+// id on DISPLAY, by size (width): each its pixels as 0xAARRGGBB, row by
+// row; empty when it has none.
+std::map<unsigned long, std::vector<uint32_t>> IconImages(const std::string& window);

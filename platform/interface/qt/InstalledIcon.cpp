@@ -1,63 +1,61 @@
 // SPDX-License-Identifier: MIT
 #include "platform/interface/qt/InstalledIcon.h"
 
-#include <png.h>
-
 #include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
 #include <bit>
-#include <cassert>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/storage/BoundedRead.h"
 
 namespace {
-constexpr int kSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+// The 32-bit little-endian word at `at`.
+uint32_t WordAt(const std::string& bytes, size_t at) {
+  uint32_t word = 0;
+  for (int i = 3; i >= 0; i--) word = word << 8 | uint8_t(bytes[at + size_t(i)]);
+  return word;
+}
+
+// The largest image a window icon has; a larger size is damage.
+constexpr uint32_t kLargest = 1024;
+
 }  // namespace
 
 InstalledIcon::InstalledIcon(const char* name)
-    : fImages(std::async(std::launch::async, ReadAll,
-                         (QCoreApplication::applicationDirPath() + "/../share/icons/hicolor/").toStdString(),
-                         std::string(name))) {}
+    : fShare((QCoreApplication::applicationDirPath() + "/../share/").toStdString()), fName(name) {}
 
-QIcon InstalledIcon::Take() {
-  assert(fImages.valid());
+QIcon InstalledIcon::Take() const {
+  const std::string bytes = Read(fName);
   QIcon icon;
-  for (const Image& image : fImages.get()) {
-    const QImage pixels(reinterpret_cast<const uchar*>(image.pixels.data()), image.size, image.size,
-                        QImage::Format_ARGB32);
-    icon.addPixmap(QPixmap::fromImage(pixels));  // a copy: `image` goes with this call
+  for (size_t at = 0; at + 4 <= bytes.size();) {
+    const uint32_t size = WordAt(bytes, at);
+    const size_t pixels = size_t(size) * size;
+    at += 4;
+    if (size == 0 || size > kLargest || bytes.size() - at < pixels * 4) break;
+    // Rows of 32-bit pixels have no padding: the image is one block.
+    QImage image{int(size), int(size), QImage::Format_ARGB32};
+    auto* words = reinterpret_cast<uint32_t*>(image.bits());
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(words, bytes.data() + at, pixels * 4);
+    } else {
+      for (size_t i = 0; i < pixels; i++) words[i] = WordAt(bytes, at + i * 4);
+    }
+    at += pixels * 4;
+    icon.addPixmap(QPixmap::fromImage(std::move(image)));
   }
   return icon;
 }
 
-std::vector<InstalledIcon::Image> InstalledIcon::ReadAll(const std::string& theme, const std::string& name) {
-  std::vector<Image> images;
-  for (int size : kSizes) {
-    const std::string number = std::to_string(size);
-    Image image;
-    if (Read(theme + number + "x" + number + "/apps/" + name + ".png", size, image))
-      images.push_back(std::move(image));
-  }
+std::string InstalledIcon::Read(const std::string& name) const {
+  std::string bytes;
+  if (read_file_bounded((fShare + name + "/" + name + ".pixels").c_str(), kMaxBytes, &bytes) == B_OK)
+    return bytes;
   // A companion program ("velmo-shelf") shares its suite's icon when it
   // has none of its own, as its desktop entry does.
   const size_t dash = name.find('-');
-  if (images.empty() && dash != std::string::npos && dash > 0) return ReadAll(theme, name.substr(0, dash));
-  return images;
-}
-
-// One image through libpng's simplified reader, in the byte order that
-// makes 32-bit ARGB words on this machine; false when the file is missing,
-// damaged or not `size` pixels square.
-bool InstalledIcon::Read(const std::string& file, int size, Image& image) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, file.c_str())) return false;
-  if (png.width != png_uint_32(size) || png.height != png_uint_32(size)) {
-    png_image_free(&png);
-    return false;
-  }
-  png.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
-  image.size = size;
-  image.pixels.resize(size_t(size) * size);
-  return png_image_finish_read(&png, nullptr, image.pixels.data(), int(size * sizeof(uint32_t)), nullptr) !=
-         0;
+  if (dash != std::string::npos && dash > 0) return Read(name.substr(0, dash));
+  return std::string();
 }

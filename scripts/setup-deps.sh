@@ -14,6 +14,7 @@ run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libpng-dev libfontconfig-dev
   attr
+  libdbus-1-dev  # desktop notifications
 )
 # To test, benchmark, fuzz and package it as well.
 test_packages=(
@@ -29,6 +30,7 @@ test_packages=(
   shellcheck clang-format git
   dpkg-dev lintian
   heaptrack  # where the memory of a benchmark goes
+  msmtp  # msmtpq, the outbox drain's reference
 )
 
 case "${1:-all}" in

@@ -23,7 +23,10 @@ TEST(ConvertToUtf8, ConvertsWholeCharactersAndSubstitutesWhatIsNone) {
       {"Latin-1", B_ISO1_CONVERSION, "caf\xe9", 16, B_OK, 4, "café"},
       {"Shift-JIS", B_SJIS_CONVERSION, "\x93\xfa\x96\x7b", 16, B_OK, 4, "日本"},
       {"EUC-JP", B_EUC_CONVERSION, "\xc6\xfc\xcb\xdc", 16, B_OK, 4, "日本"},
-      {"a byte that starts no character", B_SJIS_CONVERSION, "a\xa0" "b", 16, B_OK, 3, "a?b"},
+      {"a byte that starts no character", B_SJIS_CONVERSION,
+       "a\xa0"
+       "b",
+       16, B_OK, 3, "a?b"},
       {"a character cut at the end is left", B_SJIS_CONVERSION, "a\x93", 16, B_OK, 1, "a"},
       {"only whole characters fit", B_ISO1_CONVERSION, "\xe9\xe9", 3, B_OK, 1, "é"},
       {"an unknown conversion", 99, "abc", 16, B_BAD_VALUE, 0, ""},

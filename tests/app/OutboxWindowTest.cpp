@@ -59,7 +59,8 @@ std::string Row(const Queued& mail) {
   struct tm local;
   localtime_r(&mail.queued, &local);
   strftime(when, sizeof when, "%x %X", &local);
-  return Padded(mail.to, 26) + "  " + Padded(mail.subject, 26) + "  " + Padded(when, 19) + "  " + mail.failure;
+  return Padded(mail.to, 26) + "  " + Padded(mail.subject, 26) + "  " + Padded(when, 19) + "  " +
+         mail.failure;
 }
 
 class OutboxWindowTest : public ComposeSend {
@@ -115,8 +116,8 @@ TEST_F(OutboxWindowTest, ListsTheQueuedMailsAndFollowsTheOutbox) {
   Start();
   Run([&] {
     OpenOutbox();
-    const std::string titles = Padded("To", 26) + "  " + Padded("Subject", 26) + "  " + Padded("Queued", 19) +
-                               "  Last failure";
+    const std::string titles =
+        Padded("To", 26) + "  " + Padded("Subject", 26) + "  " + Padded("Queued", 19) + "  Last failure";
     EXPECT_EQ(TD::Text("OutboxColumns"), titles);
     // What does not fit its column is cut there.
     Queued cut[] = {mails[0], mails[2]};

@@ -1,20 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Desktop notifications against a real notification service (a small one
-// of the tests' own, notification_daemon.py) on a private session bus, and
-// against a bus without the service, no bus, and a bus that never answers.
+// of the tests' own) on a private session bus, and against a bus without
+// the service, no bus, and a bus that never answers.
 #include "platform/desktop/DesktopNotification.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 
 #include "platform/launch/LocalSocket.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/NotificationService.h"
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/TempHome.h"
 
@@ -29,26 +26,8 @@ constexpr auto kLate = DesktopNotification::kBound + 2s;
 
 class DesktopNotificationTest : public ::testing::Test {
  protected:
-  // Starts the service on the private bus; `markup`: it offers body-markup.
-  void StartService(bool markup) {
-    ASSERT_TRUE(fBus.Running());
-    std::vector<std::string> argv{NOTIFICATION_DAEMON, fRecord};
-    if (markup) argv.push_back("--markup");
-    fService = std::make_unique<ChildProcess>(argv);
-    ASSERT_EQ(fService->ReadLine(20s), "ready");
-  }
-  // What the service was asked to show, one JSON object a line.
-  std::string Shown() const {
-    std::ifstream in(fRecord);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
   TempHome fHome;
   PrivateSessionBus fBus;
-  std::string fRecord = fHome.Home() + "/shown.jsonl";
-  std::unique_ptr<ChildProcess> fService;
 };
 
 TEST_F(DesktopNotificationTest, TheServiceShowsTheTextAsWrittenWhetherItReadsMarkupOrNot) {
@@ -59,14 +38,15 @@ TEST_F(DesktopNotificationTest, TheServiceShowsTheTextAsWrittenWhetherItReadsMar
   for (const Case& c : {Case{false, R"(550 5.1.1 <you@example.net> & \u00e9t\u00e9: unknown)"},
                         Case{true, R"(550 5.1.1 &lt;you@example.net&gt; &amp; \u00e9t\u00e9: unknown)"}}) {
     SCOPED_TRACE(c.markup ? "markup" : "plain");
-    std::remove(fRecord.c_str());
-    StartService(c.markup);
+    ASSERT_TRUE(fBus.Running());
+    const NotificationService service(fHome.Home(), c.markup);
+    ASSERT_TRUE(service.Running());
     EXPECT_EQ(
         DesktopNotification::Show("Velmo", "Mail not sent", "550 5.1.1 <you@example.net> & été: unknown"),
         B_OK);
-    EXPECT_EQ(Shown(), std::string(R"({"app": "Velmo", "icon": "", "summary": "Mail not sent", "body": ")") +
-                           c.body + R"(", "actions": [], "timeout": -1})" + "\n");
-    fService.reset();
+    EXPECT_EQ(service.Shown(),
+              std::string(R"({"app": "Velmo", "icon": "", "summary": "Mail not sent", "body": ")") + c.body +
+                  R"(", "actions": [], "timeout": -1})" + "\n");
   }
 }
 
@@ -97,9 +77,10 @@ TEST_F(DesktopNotificationTest, WithoutAServiceNothingIsShownAndNothingWaits) {
 }
 
 TEST_F(DesktopNotificationTest, TextThatIsNotUtf8IsRefusedBeforeTheBus) {
-  StartService(false);
+  const NotificationService service(fHome.Home());
+  ASSERT_TRUE(service.Running());
   EXPECT_EQ(DesktopNotification::Show("Velmo", "Mail sent", "caf\xe9"), B_BAD_VALUE);
-  EXPECT_EQ(Shown(), "");
+  EXPECT_EQ(service.Shown(), "");
 }
 
 }  // namespace

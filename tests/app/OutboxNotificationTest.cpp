@@ -34,10 +34,11 @@ TEST_F(OutboxNotification, ASentOrRefusedMailIsToldToTheDesktop) {
     const char* shown;  // the record's summary and body; "" for none
   };
   const Case cases[] = {
-      {"sent", SmtpScript::Successful(), false,
-       R"("summary": "Mail sent", "body": "you@example.net")"},
+      {"sent", SmtpScript::Successful(), false, R"("summary": "Mail sent", "body": "you@example.net")"},
       {"refused for good",
-       SmtpScript::SuccessfulUntil(SmtpScript::kRcptTo).Send("550 5.1.1 <you@example.net> unknown\r\n").AwaitLine(),
+       SmtpScript::SuccessfulUntil(SmtpScript::kRcptTo)
+           .Send("550 5.1.1 <you@example.net> unknown\r\n")
+           .AwaitLine(),
        false, R"("summary": "Mail not sent", "body": "550 5.1.1 <you@example.net> unknown")"},
       {"failed for now", {}, true, ""},
   };

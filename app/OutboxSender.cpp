@@ -5,6 +5,7 @@
 #include "compose/DraftStore.h"
 #include "delivery/DeliveryJob.h"
 #include "delivery/Outbox.h"
+#include "platform/desktop/DesktopNotification.h"
 #include "platform/mail/MsmtpConfig.h"
 #include "platform/mail/MsmtpPassword.h"
 
@@ -26,6 +27,15 @@ class LeaveWhenAccepted : public DeliveryListener {
   const Outbox& fOutbox;
   Outbox::Held* fHeld;
 };
+
+// The server's words of a refusal on one line each, else the failure's text.
+std::string RefusalWords(const DeliveryOutcome& outcome) {
+  std::string words;
+  for (const char c : outcome.reply)
+    if (c != '\r') words += c;
+  while (!words.empty() && words.back() == '\n') words.pop_back();
+  return words.empty() ? outcome.text : words;
+}
 
 std::string Recipients(const OutboxMail& mail) {
   std::string list;
@@ -79,6 +89,7 @@ bool OutboxSender::Settle(const OutboxMail& mail, const DeliveryOutcome& outcome
   switch (outcome.result) {
     case DeliveryOutcome::kSent:
       Report(kLeftOver + std::string("has been sent to ") + Recipients(mail), false);
+      DesktopNotification::Show("Velmo", "Mail sent", Recipients(mail));
       return true;
     case DeliveryOutcome::kFailedForNow:
       Report(kLeftOver + std::string("could not be sent: ") + outcome.text + kStays, true);
@@ -86,6 +97,7 @@ bool OutboxSender::Settle(const OutboxMail& mail, const DeliveryOutcome& outcome
     case DeliveryOutcome::kFailedForGood:
       break;
   }
+  DesktopNotification::Show("Velmo", "Mail not sent", RefusalWords(outcome));
   // Written back before it leaves: a crash in between keeps both.
   if (!WriteBackAsDraft(mail)) {
     Report(

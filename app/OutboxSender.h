@@ -29,8 +29,10 @@ class OutboxSender : public BLooper {
  private:
   void SendLeftOvers();
   void SendOne(const std::string& name);
-  // The end of one mail's delivery: what becomes of it, and the report.
-  // True when it may leave the outbox.
+  // The end of one mail's delivery: what becomes of it, the report, and
+  // for a mail sent or refused for good a desktop notification (waited
+  // for at most DesktopNotification::kBound). True when it may leave the
+  // outbox.
   bool Settle(const OutboxMail& mail, const DeliveryOutcome& outcome);
   bool WriteBackAsDraft(const OutboxMail& mail);
   void Report(const std::string& text, bool failed);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/OutboxSender.h"
+#include "app/OutboxWindow.h"
 #include "common/CommandCodes.h"
 #include "common/SettingsKeys.h"
 #include "compose/VelmoView.h"
@@ -105,6 +106,15 @@ void Velmo::MessageReceived(BMessage* message) {
     case MSG_CONFIG_CLOSED:
       fConfigOpen = false;
       break;
+    case MSG_OPEN_OUTBOX:
+      OpenOutboxWindow();
+      break;
+    case MSG_OUTBOX_CLOSED:
+      fOutboxOpen = false;
+      break;
+    case MSG_OUTBOX_CHANGED:
+      if (fOutboxOpen) fOutboxWindow.SendMessage(message);
+      break;
     case B_SIMPLE_DATA:
       break;
     default:
@@ -128,6 +138,7 @@ void Velmo::ReadyToRun() {
   // Quit with the other loopers when the application ends.
   OutboxSender* sender = new OutboxSender(fMainWindowMessenger);
   fOutboxSenderId = sender->Id();
+  fOutboxSender = BMessenger(sender);
   sender->Run();
   sender->PostMessage(MSG_SEND_OUTBOX);
 }
@@ -149,6 +160,14 @@ void Velmo::OpenConfigWindow() {
   fConfigWindow = new ConfigWindow("Velmo Configuration", fConfig);
   fConfigWindow->Show();
   fConfigOpen = true;
+}
+
+void Velmo::OpenOutboxWindow() {
+  if (fOutboxOpen) return;
+  OutboxWindow* window = new OutboxWindow(fOutboxSender);
+  fOutboxWindow = BMessenger(window);
+  window->Show();
+  fOutboxOpen = true;
 }
 
 void Velmo::ApplySettings(const BMessage* settings) {

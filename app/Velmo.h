@@ -34,8 +34,9 @@ class Velmo : public BApplication {
   // does.
   bool QuitRequested() override;
 
-  // Keeps the window frame, opens the configuration window, applies new
-  // settings; drops B_SIMPLE_DATA.
+  // Keeps the window frame, opens the configuration window and the Outbox
+  // window (one each), applies new settings, passes MSG_OUTBOX_CHANGED on
+  // to the Outbox window; drops B_SIMPLE_DATA.
   void MessageReceived(BMessage* message) override;
   // Posts the first argument that begins with "mailto:", in any letter
   // case, to the main window as MSG_ARGUMENT.
@@ -69,6 +70,7 @@ class Velmo : public BApplication {
   bool LockMainWindow();
   void StoreWindowFrame();
   void OpenConfigWindow();
+  void OpenOutboxWindow();
   void ApplySettings(const BMessage* settings);
 
   BMessage* fConfig;         // owned
@@ -80,4 +82,7 @@ class Velmo : public BApplication {
   bool fConfigOpen = false;
   bool fLinkReceived = false;
   int64 fOutboxSenderId = -1;  // the OutboxSender's looper, once ReadyToRun made it
+  BMessenger fOutboxSender;    // the same
+  BMessenger fOutboxWindow;    // while fOutboxOpen
+  bool fOutboxOpen = false;
 };

@@ -8,32 +8,37 @@
 #include "platform/support/SupportDefs.h"
 
 enum : uint32 {
-  MSG_SERVER_SELECTED = 76,                     // server menu item -> VelmoView; "server", "port" (strings)
-  MSG_SEND = 77,                                // "S E N D" -> VelmoView
-  MSG_ARGUMENT = 78,                            // Velmo::ArgvReceived -> VelmoWindow; "Argument" (string)
-  MSG_SEND_AND_QUIT = 79,                       // "S E N D  &  Q U I T" -> VelmoView
-  MSG_FRAME_CHANGED = 81,                       // VelmoWindow moved or resized -> Velmo
-  MSG_RECIPIENT_SELECTED = 82,                  // recipient menu item -> VelmoView; "email" (string)
-  MSG_ADD_CONTACT = 83,                         // Preferences > Add new contact -> VelmoWindow
-  MSG_OPEN_CONFIG = 84,                         // Preferences > Configuration -> VelmoWindow -> Velmo
-  MSG_PEOPLE_READ = 85,                         // the People folder's reader thread -> VelmoView, when done
-  MSG_ADD_SERVER = 103,                         // ConfigWindow "Add"
-  MSG_MODIFY_SERVER = 104,                      // ConfigWindow "Modify"
-  MSG_REMOVE_SERVER = 105,                      // ConfigWindow "Remove"
-  MSG_SERVER_LIST_INVOKED = 106,                // ConfigWindow server list, double-click or Enter
-  MSG_SETTINGS = 110,                           // the configuration message; ConfigWindow Save -> Velmo
-  MSG_CONFIG_CLOSED = 111,                      // ConfigWindow destructor -> Velmo
-  MSG_ENCODING_SELECTED = 112,                  // ConfigWindow "Text encoding" menu item
-  MSG_MIME_TOGGLED = 150,                       // ConfigWindow check box; has no handler of its own
-  MSG_SAVE_CONFIG = four_char_code("SAVE"),     // ConfigWindow "Save"
-  MSG_DRAFT_TICK = four_char_code("DTck"),      // DraftKeeper -> VelmoView, every quarter second
-  MSG_DRAFT_FAILED = four_char_code("DFal"),    // DraftKeeper -> VelmoView, a draft not written
-  MSG_RESTORE_DRAFT = four_char_code("DRst"),   // Velmo (start without a link) -> VelmoWindow
-  MSG_OPEN_DRAFT = four_char_code("DOpn"),      // File > Drafts item -> VelmoWindow; "id" (string)
-  MSG_DELETE_DRAFT = four_char_code("DDel"),    // File > Delete draft -> VelmoWindow
-  MSG_DRAFTS_CHANGED = four_char_code("DChg"),  // DraftKeeper -> VelmoView -> its window, a draft written
-  MSG_SEND_OUTBOX = four_char_code("OSnd"),     // Velmo (start) -> OutboxSender: send what is left
-  MSG_OUTBOX_REPORT = four_char_code("ORpt"),   // OutboxSender -> VelmoWindow; "text", "failed" (bool)
+  MSG_SERVER_SELECTED = 76,                      // server menu item -> VelmoView; "server", "port" (strings)
+  MSG_SEND = 77,                                 // "S E N D" -> VelmoView
+  MSG_ARGUMENT = 78,                             // Velmo::ArgvReceived -> VelmoWindow; "Argument" (string)
+  MSG_SEND_AND_QUIT = 79,                        // "S E N D  &  Q U I T" -> VelmoView
+  MSG_FRAME_CHANGED = 81,                        // VelmoWindow moved or resized -> Velmo
+  MSG_RECIPIENT_SELECTED = 82,                   // recipient menu item -> VelmoView; "email" (string)
+  MSG_ADD_CONTACT = 83,                          // Preferences > Add new contact -> VelmoWindow
+  MSG_OPEN_CONFIG = 84,                          // Preferences > Configuration -> VelmoWindow -> Velmo
+  MSG_PEOPLE_READ = 85,                          // the People folder's reader thread -> VelmoView, when done
+  MSG_ADD_SERVER = 103,                          // ConfigWindow "Add"
+  MSG_MODIFY_SERVER = 104,                       // ConfigWindow "Modify"
+  MSG_REMOVE_SERVER = 105,                       // ConfigWindow "Remove"
+  MSG_SERVER_LIST_INVOKED = 106,                 // ConfigWindow server list, double-click or Enter
+  MSG_SETTINGS = 110,                            // the configuration message; ConfigWindow Save -> Velmo
+  MSG_CONFIG_CLOSED = 111,                       // ConfigWindow destructor -> Velmo
+  MSG_ENCODING_SELECTED = 112,                   // ConfigWindow "Text encoding" menu item
+  MSG_MIME_TOGGLED = 150,                        // ConfigWindow check box; has no handler of its own
+  MSG_SAVE_CONFIG = four_char_code("SAVE"),      // ConfigWindow "Save"
+  MSG_DRAFT_TICK = four_char_code("DTck"),       // DraftKeeper -> VelmoView, every quarter second
+  MSG_DRAFT_FAILED = four_char_code("DFal"),     // DraftKeeper -> VelmoView, a draft not written
+  MSG_RESTORE_DRAFT = four_char_code("DRst"),    // Velmo (start without a link) -> VelmoWindow
+  MSG_OPEN_DRAFT = four_char_code("DOpn"),       // File > Drafts item -> VelmoWindow; "id" (string)
+  MSG_DELETE_DRAFT = four_char_code("DDel"),     // File > Delete draft -> VelmoWindow
+  MSG_DRAFTS_CHANGED = four_char_code("DChg"),   // DraftKeeper -> VelmoView -> its window, a draft written
+  MSG_SEND_OUTBOX = four_char_code("OSnd"),      // Velmo (start) -> OutboxSender: send what is left
+  MSG_OUTBOX_REPORT = four_char_code("ORpt"),    // OutboxSender -> VelmoWindow; "text", "failed" (bool)
+  MSG_OPEN_OUTBOX = four_char_code("OOpn"),      // File > Outbox -> VelmoWindow -> Velmo
+  MSG_OUTBOX_CLOSED = four_char_code("OCls"),    // OutboxWindow destructor -> Velmo
+  MSG_OUTBOX_CHANGED = four_char_code("OChg"),   // a report, or the window's timer -> Velmo -> OutboxWindow
+  MSG_OUTBOX_SEND_NOW = four_char_code("OSNw"),  // OutboxWindow "Send now"
+  MSG_OUTBOX_DELETE = four_char_code("ODel"),    // OutboxWindow "Delete"
 };
 
 // The application's signature, also its replicants' "add_on".

@@ -98,6 +98,7 @@ void VelmoWindow::AddMenuBar() {
   file->AddItem(Item("About", B_ABOUT_REQUESTED));
   fDraftsMenu = new BMenu("Drafts", B_ITEMS_IN_COLUMN);
   file->AddItem(fDraftsMenu);
+  file->AddItem(Item("Outbox", MSG_OPEN_OUTBOX));
   file->AddItem(Item("Quit", B_QUIT_REQUESTED));
   bar->AddItem(file);
 
@@ -153,6 +154,7 @@ void VelmoWindow::MessageReceived(BMessage* message) {
       AddContact();
       break;
     case MSG_OPEN_CONFIG:
+    case MSG_OPEN_OUTBOX:
       be_app->PostMessage(message);
       break;
     case B_ABOUT_REQUESTED:
@@ -166,6 +168,7 @@ void VelmoWindow::MessageReceived(BMessage* message) {
       message->FindBool("failed", &failed);
       fComposeView->ShowOutboxReport(message->GetString("text", ""), failed);
       RebuildDraftsMenu();  // a refused mail is a draft again
+      be_app->PostMessage(MSG_OUTBOX_CHANGED);
       break;
     }
     case MSG_RESTORE_DRAFT:

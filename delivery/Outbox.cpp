@@ -126,6 +126,20 @@ status_t Outbox::Take(const std::string& name, Held* held, OutboxMail* mail) con
   return status == B_OK || status == B_ENTRY_NOT_FOUND ? status : B_BAD_DATA;
 }
 
+std::vector<StateFolder::Entry> Outbox::Entries() const {
+  if (CheckFolders() != B_OK) return {};
+  return Level("new").List();
+}
+
+status_t Outbox::Look(const std::string& name, OutboxMail* mail) const {
+  if (name.find('/') != std::string::npos) return B_BAD_VALUE;
+  if (const status_t checked = CheckFolders(); checked != B_OK) return checked;
+  std::string bytes;
+  status_t status = Level("new").Read(name, kMaxBytes, &bytes);
+  if (status == B_OK) status = Decode(bytes, mail);
+  return status == B_OK || status == B_ENTRY_NOT_FOUND ? status : B_BAD_DATA;
+}
+
 void Outbox::ClearDebris() const {
   if (CheckFolders() != B_OK) return;
   const StateFolder tmp = Level("tmp");

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "delivery/DeliveryJob.h"
+#include "platform/storage/StateFolder.h"
 #include "platform/support/SupportDefs.h"
 
 // One mail of the outbox.
@@ -95,6 +96,12 @@ class Outbox {
   // B_BAD_DATA for a file that is no outbox mail of ours; `*held` is then
   // empty.
   status_t Take(const std::string& name, Held* held, OutboxMail* mail) const;
+  // The mails in new with their modification times (when they were
+  // queued) and sizes, in no order.
+  std::vector<StateFolder::Entry> Entries() const;
+  // Reads the mail `name` into `*mail` without locking it: a look that
+  // never stands in a sender's way. The errors of Take but B_WOULD_BLOCK.
+  status_t Look(const std::string& name, OutboxMail* mail) const;
   // Removes from tmp the files that no process holds: a write that a kill
   // or a crash cut short.
   void ClearDebris() const;

@@ -16,7 +16,8 @@ build=${1:-$top/build-bench}
 runs=${RUNS:-15}
 "$top/scripts/setup-deps.sh"
 [ -f "$build/build.ninja" ] || cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-ninja -C "$build" -j6 launch_bench startup_bench people_menu_bench textconvert_bench send_bench >/dev/null
+ninja -C "$build" -j6 launch_bench startup_bench people_menu_bench textconvert_bench send_bench \
+  outbox_drain_bench >/dev/null
 bin=$build/bin
 send_bench=${SEND_BENCH:-$bin/send_bench}
 textconvert_bench=${TEXTCONVERT_BENCH:-$bin/textconvert_bench}
@@ -36,6 +37,7 @@ run "start-up against a bare Qt form" "$bin/startup_bench" "$runs"
 run "start-up with 100,000 drafts and 90,000 servers" "$bin/startup_bench" $(((runs + 2) / 3)) 100000 90000
 # shellcheck disable=SC2086  # the sizes are words
 run "People folder: start and menu" "$bin/people_menu_bench" $(((runs + 1) / 2)) ${PEOPLE:-0 10000 100000}
+run "outbox drain against msmtpq" "$bin/outbox_drain_bench" $(((runs + 4) / 5))
 echo "== TextConvert against one whole-buffer iconv" >&2
 "$textconvert_bench" --benchmark_format=json --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
     2>/dev/null | python3 -c '

@@ -15,6 +15,7 @@ run_packages=(
   qt6-base-dev libgl-dev libpng-dev libfontconfig-dev
   attr
   libcurl4-openssl-dev  # HTTPS to an OAuth2 token endpoint (its headers; loaded at first use)
+  libdbus-1-dev  # desktop notifications
 )
 # To test, benchmark, fuzz and package it as well.
 test_packages=(
@@ -30,6 +31,7 @@ test_packages=(
   shellcheck clang-format git
   dpkg-dev lintian
   heaptrack  # where the memory of a benchmark goes
+  msmtp  # msmtpq, the outbox drain's reference
 )
 
 case "${1:-all}" in

@@ -11,8 +11,19 @@ void BStringView::SetText(const char* text) {
   if (Peer()) Peer()->SetText(text);
 }
 
+void BStringView::SetFont(const BFont* font, uint32 mask) {
+  if (!font) return;
+  const bool fixed = (mask & B_FONT_FAMILY_AND_STYLE) ? font->IsFixed() : fFont.IsFixed();
+  const float size = (mask & B_FONT_SIZE) ? font->Size() : fFont.Size();
+  fFont = BFont(fixed, size);
+  fFontSet = true;
+  if (Peer()) Peer()->SetFont(fixed, size);
+}
+
 std::unique_ptr<ViewPeer> BStringView::MakePeer(ViewPeer* parent) {
-  return std::make_unique<StringViewPeer>(parent, Identity(), fText.String());
+  auto peer = std::make_unique<StringViewPeer>(parent, Identity(), fText.String());
+  if (fFontSet) peer->SetFont(fFont.IsFixed(), fFont.Size());
+  return peer;
 }
 
 std::string BStringView::AccessibleName() const {

@@ -2,6 +2,7 @@
 // A line of text that the user reads and does not edit: a caption.
 #pragma once
 
+#include "platform/interface/BFont.h"
 #include "platform/interface/BView.h"
 
 class StringViewPeer;
@@ -14,6 +15,9 @@ class BStringView : public BView {
 
   void SetText(const char* text);
   const char* Text() const { return fText.String(); }
+  // Takes the parts of `font` that `mask` names (B_FONT_ALL: every part);
+  // a line in the fixed-width font lines up with a list's rows in it.
+  void SetFont(const BFont* font, uint32 mask = B_FONT_ALL);
 
  protected:
   std::unique_ptr<ViewPeer> MakePeer(ViewPeer* parent) override;
@@ -24,4 +28,6 @@ class BStringView : public BView {
   StringViewPeer* Peer() const;
 
   BString fText;
+  BFont fFont{false, 12.0f};
+  bool fFontSet = false;  // else the platform's default face
 };

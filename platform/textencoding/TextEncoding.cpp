@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/textencoding/TextEncoding.h"
 
+#include <iconv.h>
+
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -160,5 +163,31 @@ status_t convert_from_utf8(uint32 conversion, const char* src, int32* srcLen, ch
   *srcLen = int32(at.in - source);
   *dstLen = int32(at.out - dst);
   if (substitutes) *substitutes = int32(at.substitutes);
+  return B_OK;
+}
+
+status_t convert_to_utf8(uint32 conversion, const char* src, int32* srcLen, char* dst, int32* dstLen,
+                         int32* /*state*/, char substitute) {
+  if (!srcLen || !dstLen) return B_BAD_VALUE;
+  const int32 sourceLength = *srcLen, room = *dstLen;
+  *srcLen = *dstLen = 0;
+  if (!src || !dst || conversion >= kCharsetNames.size() || sourceLength < 0 || room < 0) return B_BAD_VALUE;
+  const iconv_t converter = iconv_open("UTF-8", kCharsetNames[conversion]);
+  if (converter == iconv_t(-1)) return B_ERROR;
+  char* in = const_cast<char*>(src);
+  size_t inLeft = size_t(sourceLength);
+  char* out = dst;
+  size_t outLeft = size_t(room);
+  while (inLeft > 0 && iconv(converter, &in, &inLeft, &out, &outLeft) == size_t(-1)) {
+    // A byte that starts no character of the set: the substitute instead.
+    if (errno != EILSEQ || outLeft == 0) break;
+    *out++ = substitute;
+    outLeft--;
+    in++;
+    inLeft--;
+  }
+  iconv_close(converter);
+  *srcLen = int32(in - src);
+  *dstLen = int32(out - dst);
   return B_OK;
 }

@@ -49,3 +49,16 @@ enum : uint32 {
 // bytes at a time. Thread-safe.
 status_t convert_from_utf8(uint32 conversion, const char* src, int32* srcLen, char* dst, int32* dstLen,
                            int32* state, char substitute, int32* substitutes = nullptr);
+
+// Converts text in the character set that conversion names into UTF-8,
+// the other way of convert_from_utf8, with the same arguments: srcLen and
+// dstLen in and out, state unused, substitute written (as itself, one
+// byte) for each byte sequence that is no character of the set. Whole
+// characters only; with room for four bytes it consumes at least one
+// character whenever src has any left, and a sequence cut short at the
+// end of src is left for the next call. Returns B_OK; B_BAD_VALUE for an
+// unknown conversion or a null pointer other than state; B_ERROR when the
+// system lacks the set; both lengths are then 0. Carried by iconv (glibc);
+// thread-safe.
+status_t convert_to_utf8(uint32 conversion, const char* src, int32* srcLen, char* dst, int32* dstLen,
+                         int32* state, char substitute);

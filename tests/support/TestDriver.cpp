@@ -564,7 +564,11 @@ bool TestDriver::DrawsEqualAdvances(const char* name, const std::string& narrow,
   QWidget* view = FindWidget(name);
   if (!view) return false;
   QFont font = view->font();
-  if (auto* list = qobject_cast<QListWidget*>(view); list && list->count() > 0) font = list->item(0)->font();
+  // A row draws in the list's font unless it has one of its own.
+  if (auto* list = qobject_cast<QListWidget*>(view); list && list->count() > 0) {
+    const QVariant own = list->item(0)->data(Qt::FontRole);
+    if (own.isValid()) font = own.value<QFont>();
+  }
   const QFontMetricsF metrics(font);
   return metrics.horizontalAdvance(QString::fromStdString(narrow)) ==
          metrics.horizontalAdvance(QString::fromStdString(wide));

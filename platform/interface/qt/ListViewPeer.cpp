@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/interface/qt/ListViewPeer.h"
 
-#include <QApplication>
-#include <QFontDatabase>
 #include <algorithm>
-#include <cmath>
 
 #include "platform/interface/qt/ListWidget.h"
 
@@ -44,14 +41,6 @@ void ListViewPeer::RemoveRow(int32 index) {
 void ListViewPeer::SetRowText(int32 index, const std::string& text) {
   Post([index, row = text](PeerSlot& slot) {
     if (QListWidgetItem* item = List(slot)->item(index)) item->setText(FromUtf8(row));
-  });
-}
-
-void ListViewPeer::SetFont(bool fixed, float size) {
-  Post([fixed, size](PeerSlot& slot) {
-    QFont font = fixed ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
-    font.setPixelSize(std::max(1, int(std::lround(size))));
-    slot.widget->setFont(font);
   });
 }
 

@@ -16,8 +16,6 @@ class ListViewPeer final : public ViewPeer {
   void AddRow(const std::string& text);
   void RemoveRow(int32 index);
   void SetRowText(int32 index, const std::string& text);
-  // The system's fixed-width face or its plain one, at `size` pixels.
-  void SetFont(bool fixed, float size);
   // The selected rows in row order; waits for the GUI thread. Empty when
   // the widgets are gone.
   std::vector<int32> SelectedRows() const;

@@ -2,6 +2,8 @@
 #include "platform/interface/qt/ViewPeer.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
+#include <QFontDatabase>
 #include <QFrame>
 #include <cmath>
 
@@ -73,6 +75,14 @@ void ViewPeer::SetViewColor(rgb_color color) {
     palette.setColor(QPalette::Window, ToQColor(color));
     slot.widget->setPalette(palette);
     slot.widget->setAutoFillBackground(true);
+  });
+}
+
+void ViewPeer::SetFont(bool fixed, float size) {
+  Post([fixed, size](PeerSlot& slot) {
+    QFont font = fixed ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
+    font.setPixelSize(std::max(1, int(std::lround(size))));
+    slot.widget->setFont(font);
   });
 }
 

@@ -46,6 +46,9 @@ class ViewPeer {
   void SetFrame(BRect frame);
   void SetViewColor(rgb_color color);
   void SetFontSize(float size);
+  // The system's fixed-width face or its plain one, at `size` pixels, for
+  // the widget and the parts inside it.
+  void SetFont(bool fixed, float size);
   void SetHidden(bool hidden);
   // What a screen reader says for the view (see PeerSlot::spoken).
   void SetAccessibleName(const std::string& name);

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: MIT
+#include "app/OutboxWindow.h"
+
+#include <ctime>
+
+#include "common/CommandCodes.h"
+#include "delivery/Outbox.h"
+#include "platform/app/BApplication.h"
+#include "platform/interface/BButton.h"
+#include "platform/interface/BListView.h"
+#include "platform/interface/BScrollView.h"
+#include "platform/interface/BStringItem.h"
+#include "platform/interface/BStringView.h"
+
+namespace {
+
+constexpr BRect kWindowFrame(120, 120, 940, 400);
+constexpr uint32 kFollowLeftTop = B_FOLLOW_LEFT | B_FOLLOW_TOP;
+constexpr uint32 kFollowLeftBottom = B_FOLLOW_LEFT | B_FOLLOW_BOTTOM;
+// The widths of the columns but the last, in characters of the
+// fixed-width font, and the blanks between two.
+constexpr size_t kToWidth = 26;
+constexpr size_t kSubjectWidth = 26;
+constexpr size_t kQueuedWidth = 19;
+constexpr char kGap[] = "  ";
+
+constexpr char kSendingNow[] = "Trying every mail of the outbox now.";
+constexpr char kSelectFirst[] = "Select the mail to delete first.";
+constexpr char kBusy[] = "This mail is being sent right now and cannot be deleted.";
+constexpr char kGone[] = "This mail has already left the outbox.";
+constexpr char kDeleted[] = "The mail was deleted.";
+
+// `text` (UTF-8) cut or padded with blanks to `width` characters.
+std::string Column(const std::string& text, size_t width) {
+  std::string column;
+  size_t characters = 0;
+  for (size_t at = 0; at < text.size(); at++) {
+    const bool starts = (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+    if (starts && characters++ == width) break;
+    column += text[at];
+  }
+  if (characters < width) column.append(width - characters, ' ');
+  return column;
+}
+
+// When the mail was queued, in the locale's short date and time.
+std::string QueuedText(int64 queued) {
+  const time_t when = time_t(queued);
+  struct tm local;
+  char text[64] = "";
+  if (localtime_r(&when, &local)) strftime(text, sizeof text, "%x %X", &local);
+  return text;
+}
+
+std::string RowText(const QueuedMail& mail) {
+  return Column(mail.to, kToWidth) + kGap + Column(mail.subject, kSubjectWidth) + kGap +
+         Column(QueuedText(mail.queued), kQueuedWidth) + kGap + mail.failure;
+}
+
+std::string TitlesText() {
+  return Column("To", kToWidth) + kGap + Column("Subject", kSubjectWidth) + kGap +
+         Column("Queued", kQueuedWidth) + kGap + "Last failure";
+}
+
+BButton* Button(BRect frame, const char* name, const char* label, uint32 command) {
+  return new BButton(frame, name, label, new BMessage(command), kFollowLeftBottom, B_WILL_DRAW | B_NAVIGABLE);
+}
+
+}  // namespace
+
+OutboxWindow::OutboxWindow(BMessenger sender)
+    : BWindow(kWindowFrame, "Outbox", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0, B_CURRENT_WORKSPACE),
+      fSender(sender) {
+  SetSizeLimits(300, 4000, 160, 4000);
+  fMainView = new BView(Bounds(), "MainOutboxView", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
+  fMainView->SetViewColor(220, 220, 220);
+  AddChild(fMainView);
+  AddColumnTitles();
+  AddList();
+  AddButtonsAndStatus();
+  Refresh();
+  fTimer = std::make_unique<BMessageRunner>(BMessenger(this), BMessage(MSG_OUTBOX_CHANGED), kRefresh);
+  // Escape closes the window as its close box does.
+  AddShortcut(B_ESCAPE, 0, new BMessage(B_QUIT_REQUESTED));
+}
+
+OutboxWindow::~OutboxWindow() {
+  fTimer.reset();
+  be_app->PostMessage(MSG_OUTBOX_CLOSED);
+}
+
+void OutboxWindow::AddColumnTitles() {
+  const BRect bounds = Bounds();
+  auto* titles = new BStringView(BRect(10, 6, bounds.right - 10, 22), "OutboxColumns", TitlesText().c_str(),
+                                 B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP);
+  titles->SetFont(be_fixed_font);
+  fMainView->AddChild(titles);
+}
+
+void OutboxWindow::AddList() {
+  const BRect bounds = Bounds();
+  fList =
+      new BListView(BRect(8, 26, bounds.right - 24, bounds.bottom - 66), "OutboxList",
+                    B_SINGLE_SELECTION_LIST, B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS);
+  fList->SetFont(be_fixed_font, B_FONT_ALL);
+  fList->SetAccessibleName("Queued mails");
+  fMainView->AddChild(new BScrollView("SV_OutboxList", fList, B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS, true, true,
+                                      B_FANCY_BORDER));
+}
+
+void OutboxWindow::AddButtonsAndStatus() {
+  const BRect bounds = Bounds();
+  fMainView->AddChild(Button(BRect(10, bounds.bottom - 52, 100, bounds.bottom - 30), "OutboxSendNow",
+                             "Send now", MSG_OUTBOX_SEND_NOW));
+  fMainView->AddChild(Button(BRect(110, bounds.bottom - 52, 200, bounds.bottom - 30), "OutboxDelete",
+                             "Delete", MSG_OUTBOX_DELETE));
+  fStatus = new BStringView(BRect(10, bounds.bottom - 24, bounds.right - 10, bounds.bottom - 6),
+                            "OutboxStatus", "", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
+  fMainView->AddChild(fStatus);
+}
+
+void OutboxWindow::MessageReceived(BMessage* message) {
+  switch (message->what) {
+    case MSG_OUTBOX_CHANGED:
+      Refresh();
+      break;
+    case MSG_OUTBOX_SEND_NOW:
+      SendNow();
+      break;
+    case MSG_OUTBOX_DELETE:
+      DeleteSelected();
+      break;
+    default:
+      BWindow::MessageReceived(message);
+  }
+}
+
+void OutboxWindow::Refresh() {
+  std::vector<std::string> names, rows;
+  for (const QueuedMail& mail : fListing.Read()) {
+    names.push_back(mail.name);
+    rows.push_back(RowText(mail));
+  }
+  // Left alone while nothing shown has changed, so the selection stays.
+  if (names == fNames && rows == fRows) return;
+  for (int32 n = fList->CountItems(); n > 0; n--) delete fList->RemoveItem(n - 1);
+  for (const std::string& row : rows) fList->AddItem(new BStringItem(row.c_str()));
+  fNames = std::move(names);
+  fRows = std::move(rows);
+}
+
+void OutboxWindow::SendNow() {
+  fSender.SendMessage(MSG_SEND_OUTBOX);
+  Say(kSendingNow);
+}
+
+void OutboxWindow::DeleteSelected() {
+  const int32 row = fList->CurrentSelection();
+  if (row < 0 || size_t(row) >= fNames.size()) return Say(kSelectFirst);
+  const Outbox outbox;
+  Outbox::Held held;
+  OutboxMail mail;
+  status_t status = outbox.Take(fNames[size_t(row)], &held, &mail);
+  if (status == B_OK) status = outbox.Remove(&held);
+  switch (status) {
+    case B_OK:
+      Say(kDeleted);
+      break;
+    case B_WOULD_BLOCK:
+      Say(kBusy);
+      break;
+    case B_ENTRY_NOT_FOUND:
+      Say(kGone);
+      break;
+    default:
+      Say(std::string("The mail could not be deleted: ") + strerror_status(status) + ".");
+  }
+  Refresh();
+}
+
+void OutboxWindow::Say(const std::string& text) { fStatus->SetText(text.c_str()); }

@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <algorithm>
-#include <cmath>
 
+#include "platform/interface/qt/FrameScale.h"
 #include "platform/interface/qt/ListWidget.h"
 
 namespace {
@@ -50,7 +50,7 @@ void ListViewPeer::SetRowText(int32 index, const std::string& text) {
 void ListViewPeer::SetFont(bool fixed, float size) {
   Post([fixed, size](PeerSlot& slot) {
     QFont font = fixed ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
-    font.setPixelSize(std::max(1, int(std::lround(size))));
+    font.setPixelSize(std::max(1, FrameScale::Pixels(size, FrameScale::Of(slot.widget))));
     slot.widget->setFont(font);
   });
 }

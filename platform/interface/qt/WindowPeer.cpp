@@ -3,6 +3,7 @@
 
 #include <QShortcut>
 
+#include "platform/interface/qt/FrameScale.h"
 #include "platform/interface/qt/KeyMapping.h"
 #include "platform/interface/qt/PeerSlot.h"
 #include "platform/interface/qt/QtDisplay.h"
@@ -54,8 +55,10 @@ void WindowPeer::SetTitle(const char* title) {
 
 void WindowPeer::SetSizeLimits(int minWidth, int maxWidth, int minHeight, int maxHeight) {
   Post([=](PeerSlot& slot) {
-    slot.widget->setMinimumSize(minWidth, minHeight);
-    slot.widget->setMaximumSize(maxWidth, maxHeight);
+    const qreal factor = FrameScale::Of(slot.widget);
+    const auto scaled = [factor](int pixels) { return FrameScale::Pixels(float(pixels), factor); };
+    slot.widget->setMinimumSize(scaled(minWidth), scaled(minHeight));
+    slot.widget->setMaximumSize(scaled(maxWidth), scaled(maxHeight));
   });
 }
 

@@ -4,13 +4,22 @@
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 
-WindowWidget::WindowWidget(BMessenger window, DisplayedFrame displayed, Qt::WindowFlags flags)
-    : QWidget(nullptr, flags), fWindow(window), fDisplayed(std::move(displayed)) {}
+#include "platform/interface/qt/FrameScale.h"
 
-void WindowWidget::Record() const {
-  const QRect area = geometry();  // the client area, as frames are
-  fDisplayed.Set(BRect(float(area.left()), float(area.top()), float(area.right()), float(area.bottom())));
+WindowWidget::WindowWidget(BMessenger window, DisplayedFrame displayed, Qt::WindowFlags flags)
+    : QWidget(nullptr, flags), fWindow(window), fDisplayed(std::move(displayed)) {
+  FrameScale::Give(this);
 }
+
+BRect WindowWidget::Frame() const {
+  const QRect area = geometry();  // the client area, as frames are
+  const qreal factor = FrameScale::Of(this);
+  const float left = float(area.left()), top = float(area.top());
+  return BRect(left, top, left + FrameScale::Extent(area.width(), factor),
+               top + FrameScale::Extent(area.height(), factor));
+}
+
+void WindowWidget::Record() const { fDisplayed.Set(Frame()); }
 
 void WindowWidget::SetContent(QWidget* content) {
   fContent = content;
@@ -34,8 +43,9 @@ void WindowWidget::resizeEvent(QResizeEvent*) {
   Record();
   if (fContent) fContent->setGeometry(rect());
   BMessage resized(B_WINDOW_RESIZED);
-  resized.AddFloat("width", float(width() - 1));
-  resized.AddFloat("height", float(height() - 1));
+  const BRect frame = Frame();
+  resized.AddFloat("width", frame.Width());
+  resized.AddFloat("height", frame.Height());
   fWindow.SendMessage(&resized);
 }
 

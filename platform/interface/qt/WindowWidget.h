@@ -30,6 +30,9 @@ class WindowWidget : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // The client area in the platform's units: its place on the screen, its
+  // size without the window's frame scale.
+  BRect Frame() const;
   void Record() const;
 
   BMessenger fWindow;

@@ -29,6 +29,7 @@ test_packages=(
   shellcheck clang-format git
   dpkg-dev lintian
   heaptrack  # where the memory of a benchmark goes
+  qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme  # the desktops' platform themes
 )
 
 case "${1:-all}" in

@@ -95,8 +95,15 @@ BRect Inclusive(const QRect& rect) {
   return BRect(float(rect.left()), float(rect.top()), float(rect.right()), float(rect.bottom()));
 }
 
+// A label as the user reads it: without the mark of its mnemonic, a
+// written "&" ("&&" to Qt) as one.
 std::string Plain(const QString& label) {
-  return QString(label).replace(QLatin1String("&&"), QLatin1String("&")).toStdString();
+  QString read;
+  for (qsizetype i = 0; i < label.size(); i++) {
+    if (label[i] == QLatin1Char('&') && ++i == label.size()) break;
+    read += label[i];
+  }
+  return read.toStdString();
 }
 
 // The actions of a menu bar, or of a menu field's menu.

@@ -18,21 +18,28 @@ class Refill : public QObject {
  public:
   Refill(QWidget* widget, rgb_color colour) : QObject(widget), fColour(colour) {}
   void SetColour(rgb_color colour) { fColour = colour; }
-  void Apply(QWidget* widget) const {
+  void Apply(QWidget* widget) {
+    fApplying = true;
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, ViewColour::Shown(fColour, QApplication::palette(widget)));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+    fApplying = false;
   }
 
  protected:
+  // A new application palette reaches the widget as a change of its own
+  // palette (the roles it inherits); the fill's own change is left alone.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::ApplicationPaletteChange) Apply(static_cast<QWidget*>(watched));
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::PaletteChange || type == QEvent::ApplicationPaletteChange) && !fApplying)
+      Apply(static_cast<QWidget*>(watched));
     return false;
   }
 
  private:
   rgb_color fColour;
+  bool fApplying = false;
 };
 
 int Shifted(int desktop, uint8 program) { return std::clamp(desktop + int(program) - kPanelGrey, 0, 255); }

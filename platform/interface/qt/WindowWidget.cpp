@@ -3,6 +3,8 @@
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
 
 #include "platform/interface/qt/FrameScale.h"
 
@@ -47,6 +49,21 @@ void WindowWidget::resizeEvent(QResizeEvent*) {
   resized.AddFloat("width", frame.Width());
   resized.AddFloat("height", frame.Height());
   fWindow.SendMessage(&resized);
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return QWidget::keyPressEvent(event);
+  auto* press = qobject_cast<QPushButton*>(focusWidget());
+  if (!press) {
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+      if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+        press = button;
+        break;
+      }
+    }
+  }
+  if (!press) return QWidget::keyPressEvent(event);
+  press->animateClick();
 }
 
 void WindowWidget::closeEvent(QCloseEvent* event) {

@@ -28,6 +28,9 @@ class WindowWidget : public QWidget {
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Return or Enter that no control took: presses the button that has the
+  // focus, else the window's default button (QPushButton::isDefault).
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // The client area in the platform's units: its place on the screen, its

@@ -11,11 +11,8 @@
 
 namespace {
 Qt::WindowFlags KindFlags(window_look look, window_feel feel) {
-  if (look == B_FLOATING_WINDOW_LOOK || feel == B_FLOATING_APP_WINDOW_FEEL ||
-      feel == B_FLOATING_ALL_WINDOW_FEEL) {
-    return Qt::Tool;
-  }
-  if (look == B_MODAL_WINDOW_LOOK) return Qt::Dialog;
+  if (feel == B_FLOATING_APP_WINDOW_FEEL || feel == B_FLOATING_ALL_WINDOW_FEEL) return Qt::Tool;
+  if (look == B_FLOATING_WINDOW_LOOK || look == B_MODAL_WINDOW_LOOK) return Qt::Dialog;
   if (look == B_BORDERED_WINDOW_LOOK || look == B_NO_BORDER_WINDOW_LOOK) {
     return Qt::Window | Qt::FramelessWindowHint;
   }
@@ -66,7 +63,9 @@ void WindowPeer::SetShown(bool shown) {
   Post([shown](PeerSlot& slot) {
     if (shown) QtDisplay::Get().PrepareToShow();
     slot.widget->setVisible(shown);
-    if (shown) slot.widget->raise();
+    if (!shown) return;
+    slot.widget->raise();
+    slot.widget->activateWindow();
   });
 }
 

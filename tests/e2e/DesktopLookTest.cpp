@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Contrast.h"
 #include "tests/support/DesktopTest.h"
 #include "tests/support/XdoTool.h"
 
@@ -26,8 +26,8 @@ namespace {
 
 using Box = AccessibilityBus::Box;
 
-// WCAG's least contrast for text.
-constexpr double kReadable = 4.5;
+// The width of a text box's drawn border.
+constexpr int kBoxBorder = 1;
 
 // A Breeze-like dark colour scheme, as KDE writes it.
 constexpr char kDarkKdeGlobals[] =
@@ -66,7 +66,8 @@ class Environment {
     }
   }
   ~Environment() {
-    for (const auto& [name, value] : fSaved) value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    for (const auto& [name, value] : fSaved)
+      value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
   }
   Environment(const Environment&) = delete;
   Environment& operator=(const Environment&) = delete;
@@ -97,19 +98,6 @@ std::optional<Area> Shown(const Box& box) {
   return area;
 }
 
-double Luminance(uint32_t rgb) {
-  const auto linear = [](uint32_t channel) {
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(rgb >> 16 & 0xff) + 0.7152 * linear(rgb >> 8 & 0xff) + 0.0722 * linear(rgb & 0xff);
-}
-
-double Contrast(uint32_t one, uint32_t other) {
-  const double a = Luminance(one), b = Luminance(other);
-  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
 // The commonest colour of an area: what its text stands on.
 uint32_t Background(const Area& area) {
   std::map<uint32_t, int> counts;
@@ -123,7 +111,7 @@ uint32_t Background(const Area& area) {
 double TextContrast(const Area& area) {
   const uint32_t background = Background(area);
   double most = 1;
-  for (uint32_t pixel : area.pixels) most = std::max(most, Contrast(pixel, background));
+  for (uint32_t pixel : area.pixels) most = std::max(most, ContrastRatio(pixel, background));
   return most;
 }
 
@@ -133,13 +121,24 @@ int InkWidth(const Area& area, int border) {
   int first = -1, last = -1;
   for (int x = border; x < area.width - border; x++) {
     for (int y = border; y < area.height - border; y++) {
-      if (Contrast(area.At(x, y), background) < 2) continue;
+      if (ContrastRatio(area.At(x, y), background) < 2) continue;
       if (first < 0) first = x;
       last = x;
       break;
     }
   }
   return first < 0 ? 0 : last - first + 1;
+}
+
+// Whether a text reaches the left or right side of its box, `border`
+// pixels in (inside the box's drawn border): there it is cut off.
+bool InkAtSide(const Area& area, int border) {
+  const uint32_t background = Background(area);
+  const auto ink = [&](int x, int y) { return ContrastRatio(area.At(x, y), background) >= 2; };
+  for (int y = border; y < area.height - border; y++) {
+    if (ink(border, y) || ink(area.width - 1 - border, y)) return true;
+  }
+  return false;
 }
 
 // Whether two boxes cover each other by more than the edge that the
@@ -154,7 +153,8 @@ bool Overlap(const Box& a, const Box& b) {
 
 class DesktopLook : public DesktopTest, public ::testing::WithParamInterface<Desktop> {
  protected:
-  static std::optional<Box> WaitForBox(const RunningVelmo& velmo, const std::string& role, const std::string& name) {
+  static std::optional<Box> WaitForBox(const RunningVelmo& velmo, const std::string& role,
+                                       const std::string& name) {
     std::optional<Box> box;
     if (!Eventually([&] { return (box = AccessibilityBus::Find(velmo.Pid(), role, name)).has_value(); }))
       ADD_FAILURE() << "no " << role << " \"" << name << "\" shows";
@@ -162,13 +162,15 @@ class DesktopLook : public DesktopTest, public ::testing::WithParamInterface<Des
   }
 
   // The ink of `digits` in the Port field, once it shows them and the
-  // focus has gone on, so that no cursor is drawn.
-  int PortInk(const RunningVelmo& velmo, const std::string& digits) {
+  // focus has gone on, so that no cursor is drawn; and whether the ink
+  // runs up to the box's border, where it is cut off.
+  int PortInk(const RunningVelmo& velmo, const std::string& digits, bool* atBorder) {
     EXPECT_TRUE(Enter(velmo, kPortField, digits));
     EXPECT_TRUE(Enter(velmo, kSubjectField, ""));
     const std::optional<Box> port = WaitForBox(velmo, "text", "Port");
     std::optional<Area> area;
     EXPECT_TRUE(Eventually([&] { return port && (area = Shown(*port)) && InkWidth(*area, 2) > 0; }));
+    *atBorder = !area || InkAtSide(*area, kBoxBorder);
     return area ? InkWidth(*area, 2) : 0;
   }
 };
@@ -181,17 +183,18 @@ TEST_P(DesktopLook, LabelsAreReadableMenusShowAndNoTextIsCut) {
   ASSERT_TRUE(velmo->WaitForWindow());
 
   // Every label's text against what it stands on, as drawn.
-  const Control labels[] = {{"label", "From :"},     {"label", "Subject :"}, {"label", "Port :"},
-                            {"label", "Sending indicator"}, {"menu item", "File"}, {"menu item", "Preferences"}};
+  const Control labels[] = {{"label", "From :"},   {"label", "Subject :"},
+                            {"label", "Port :"},   {"label", "Sending indicator"},
+                            {"menu item", "File"}, {"menu item", "Preferences"}};
   for (const Control& label : labels) {
     const std::optional<Box> box = WaitForBox(*velmo, label.role, label.name);
     ASSERT_TRUE(box);
     std::optional<Area> area;
     ASSERT_TRUE(Eventually([&] { return (area = Shown(*box)).has_value(); }));
     const double contrast = TextContrast(*area);
-    std::cout << desktop.name << ": contrast of \"" << label.name << "\" at " << box->x << "," << box->y << " "
-              << box->width << "x" << box->height << ": " << contrast << " : 1" << std::endl;
-    EXPECT_GE(contrast, kReadable) << label.name;
+    std::cout << desktop.name << ": contrast of \"" << label.name << "\" at " << box->x << "," << box->y
+              << " " << box->width << "x" << box->height << ": " << contrast << " : 1" << std::endl;
+    EXPECT_GE(contrast, kReadableContrast) << label.name;
   }
 
   // Both menus in the bar, side by side, none behind a "more" button.
@@ -223,10 +226,12 @@ TEST_P(DesktopLook, LabelsAreReadableMenusShowAndNoTextIsCut) {
   }
 
   // Five digits take a digit's room more than four: none is cut.
-  const int four = PortInk(*velmo, "3802");
-  const int five = PortInk(*velmo, "38025");
-  std::cout << desktop.name << ": ink of the Port field's \"3802\" " << four << " px, \"38025\" " << five << " px"
-            << std::endl;
+  bool cut = true;
+  const int four = PortInk(*velmo, "3802", &cut);
+  const int five = PortInk(*velmo, "38025", &cut);
+  EXPECT_FALSE(cut) << "\"38025\" runs into the Port field's border";
+  std::cout << desktop.name << ": ink of the Port field's \"3802\" " << four << " px, \"38025\" " << five
+            << " px" << std::endl;
   EXPECT_GE(five, four + four / 8) << "the Port field cuts \"38025\"";
   KeepScreenshot(*velmo);
 }
@@ -243,7 +248,8 @@ TEST_F(DesktopKeys, AltPReturnOpensTheConfigurationWhichTakesTheFocusAndEscapeCl
   std::unique_ptr<RunningVelmo> velmo = StartVelmo();
   ASSERT_TRUE(velmo->WaitForWindow());
   const auto active = [] {
-    return ChildProcess::Run({"xdotool", "getactivewindow", "getwindowname"}, std::chrono::seconds(10)).output;
+    return ChildProcess::Run({"xdotool", "getactivewindow", "getwindowname"}, std::chrono::seconds(10))
+        .output;
   };
   // The window manager gives a new window the focus.
   ASSERT_TRUE(Eventually([&] { return active() == "Velmo\n"; })) << active();

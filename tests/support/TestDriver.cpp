@@ -33,7 +33,7 @@
 #include <QTextEdit>
 #include <QThread>
 #include <QTimer>
-#include <cmath>
+#include <cstdlib>
 #include <tuple>
 
 #include "platform/app/BApplication.h"
@@ -43,6 +43,7 @@
 #include "platform/interface/qt/PeerMessages.h"
 #include "platform/interface/qt/PeerSlot.h"
 #include "platform/interface/qt/QtDisplay.h"
+#include "tests/support/Contrast.h"
 
 namespace {
 // Visible windows first, so that a window on its way out loses to a new one.
@@ -643,23 +644,10 @@ bool TestDriver::IsMenuOpen(const char* name) {
 
 namespace {
 
-// WCAG's relative luminance of an sRGB colour.
-double Luminance(QRgb rgb) {
-  const auto linear = [](int channel) {
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
-}
-
-double Contrast(QRgb one, QRgb other) {
-  const double a = Luminance(one), b = Luminance(other);
-  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
 // The columns of `image` that hold a pixel far from `background`: the ink
-// of a text; 0 when there is none.
-int InkWidth(const QImage& image, QRgb background) {
+// of a text; 0 when there is none. `atEdge`, where given, says whether
+// the ink reaches the first or the last column.
+int InkWidth(const QImage& image, QRgb background, bool* atEdge = nullptr) {
   int first = -1, last = -1;
   for (int x = 0; x < image.width(); x++) {
     for (int y = 0; y < image.height(); y++) {
@@ -670,6 +658,7 @@ int InkWidth(const QImage& image, QRgb background) {
       break;
     }
   }
+  if (atEdge) *atEdge = first == 0 || last == image.width() - 1;
   return first < 0 ? 0 : last - first + 1;
 }
 
@@ -715,7 +704,7 @@ std::string TestDriver::MenuMnemonics(const char* name) {
   return letters;
 }
 
-bool TestDriver::TextInk(const char* name, int* shown, int* whole) {
+bool TestDriver::TextInk(const char* name, int* shown, int* whole, bool* atEdge) {
   QWidget* view = FindWidget(name);
   auto* edit =
       view ? view->findChild<QLineEdit*>(QStringLiteral("edit"), Qt::FindDirectChildrenOnly) : nullptr;
@@ -726,7 +715,7 @@ bool TestDriver::TextInk(const char* name, int* shown, int* whole) {
   // Inside the box's border only, so that the border is no ink.
   const QRect inside = edit->style()->subElementRect(QStyle::SE_LineEditContents, &panel, edit);
   const QRgb base = edit->palette().color(QPalette::Base).rgb();
-  *shown = InkWidth(edit->grab(inside).toImage(), base);
+  *shown = InkWidth(edit->grab(inside).toImage(), base, atEdge);
   const QFontMetrics metrics(edit->font());
   QImage alone(metrics.horizontalAdvance(edit->text()) + 20, metrics.height() + 4, QImage::Format_RGB32);
   alone.fill(base);
@@ -757,7 +746,7 @@ double TestDriver::TextContrast(const char* name, const char* part) {
   }
   double best = 1;
   for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-    best = std::max(best, Contrast(it.key(), background));
+    best = std::max(best, ContrastRatio(it.key() & 0xffffff, background & 0xffffff));
   return best;
 }
 

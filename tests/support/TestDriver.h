@@ -147,8 +147,10 @@ class TestDriver {
   static std::string TakeShownMenu();
   // How wide the ink of a one-line field's text is as drawn in its box
   // (`shown`) and as the same text in the same font drawn alone
-  // (`whole`), in pixels: a text cut by the box shows less ink.
-  static bool TextInk(const char* name, int* shown, int* whole);
+  // (`whole`), in pixels, and whether the ink in the box reaches an edge
+  // of the room inside its border (`atEdge`): a text cut by the box shows
+  // less ink, or ink up to where it is cut off.
+  static bool TextInk(const char* name, int* shown, int* whole, bool* atEdge);
   // The WCAG contrast ratio between the text and the background of a part
   // of view `name` ("label" for a labelled control's or a status bar's
   // label; null for the view's own widget), read from the window as it is

@@ -15,6 +15,7 @@
 #include "platform/interface/BStatusBar.h"
 #include "platform/interface/BStringView.h"
 #include "platform/interface/BTextControl.h"
+#include "tests/support/Contrast.h"
 #include "tests/support/RecordingView.h"
 #include "tests/support/RecordingWindow.h"
 #include "tests/support/TestDriver.h"
@@ -24,8 +25,6 @@ using TD = TestDriver;
 
 constexpr uint32 kPressed = four_char_code("prsd");
 constexpr uint32 kOther = four_char_code("othr");
-// WCAG's least contrast for text.
-constexpr double kReadable = 4.5;
 
 // A window with one view coloured as the compose view is, made when a
 // test has set the desktop it wants; quit at the end.
@@ -82,9 +81,11 @@ TEST_F(DesktopFit, FieldsShowFiveDigitsWhole) {
     ASSERT_TRUE(TD::Type("T_next", ""));
     ASSERT_TRUE(TD::WaitFor([&] { return TD::Text(c.name) == "38025"; }));
     int shown = 0, whole = 0;
-    ASSERT_TRUE(TD::TextInk(c.name, &shown, &whole));
+    bool atEdge = true;
+    ASSERT_TRUE(TD::TextInk(c.name, &shown, &whole, &atEdge));
     EXPECT_GT(whole, 20);
     EXPECT_NEAR(shown, whole, 1) << "the field cuts the text";
+    EXPECT_FALSE(atEdge) << "the text runs into the box's border";
   }
 }
 
@@ -97,7 +98,8 @@ TEST_F(DesktopFit, ALargerDesktopFontScalesEveryFrameByOneFactor) {
   ASSERT_TRUE(TD::WaitFor([] { return TD::IsShown("Desktop"); }));
 
   BRect shownWindow, field, button;
-  ASSERT_TRUE(TD::WaitFor([&] { return TD::WidgetFrame("Desktop", &shownWindow) && shownWindow.Width() > 400; }));
+  ASSERT_TRUE(
+      TD::WaitFor([&] { return TD::WidgetFrame("Desktop", &shownWindow) && shownWindow.Width() > 400; }));
   const float factor = (shownWindow.Width() + 1) / 300;
   EXPECT_GE(factor, 1.8f);
   EXPECT_EQ(shownWindow.LeftTop(), BPoint(50, 50)) << "the place on the screen is not scaled";
@@ -111,8 +113,10 @@ TEST_F(DesktopFit, ALargerDesktopFontScalesEveryFrameByOneFactor) {
   EXPECT_NEAR(button.left, 100 * factor, 1);
   EXPECT_NEAR(button.Width() + 1, 100 * factor, 1);
   int shown = 0, whole = 0;
-  ASSERT_TRUE(TD::TextInk("T_port", &shown, &whole));
+  bool atEdge = true;
+  ASSERT_TRUE(TD::TextInk("T_port", &shown, &whole, &atEdge));
   EXPECT_NEAR(shown, whole, 1);
+  EXPECT_FALSE(atEdge);
   EXPECT_GT(whole, 40) << "the field's font grows with its frame";
 
   // What the user does comes back in the window's own units.
@@ -144,8 +148,10 @@ TEST_F(DesktopFit, LabelsStayReadableWhenThePaletteTurnsDark) {
     SCOPED_TRACE(desktop == TD::Desktop::kDark ? "dark" : "as started");
     for (const Label& label : labels) {
       double contrast = 0;
-      EXPECT_TRUE(TD::WaitFor([&] { return (contrast = TD::TextContrast(label.name, label.part)) >= kReadable; }))
-          << label.name << ": " << contrast;
+      EXPECT_TRUE(TD::WaitFor([&] {
+        return (contrast = TD::TextContrast(label.name, label.part)) >= kReadableContrast;
+      })) << label.name
+          << ": " << contrast;
     }
   }
 }

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The real velmo under Xvfb on the desktops a user may run it on: a dark
-// palette given by the KDE platform theme (no style sheet), GNOME's gtk3
-// platform theme with its dark Adwaita, and the desktop's font at twice the
-// size (KDE's font setting: QT_FONT_DPI would scale the whole display,
-// which Qt does by itself). Each control is found as a screen reader finds it and read from a
-// screenshot, as a person sees it. And the keyboard under a window manager:
-// Alt+P, Return opens the configuration window, which takes the focus, so
-// that Escape closes it at once.
+// The real velmo under Xvfb on the desktops a user may run it on: none
+// configured, a dark palette given by the KDE platform theme (no style
+// sheet), GNOME's gtk3 platform theme with its dark Adwaita, the desktop
+// portal's theme, and the desktop's font at twice the size (KDE's font
+// setting: QT_FONT_DPI would scale the whole display, which Qt does by
+// itself). Each control is found as a screen reader finds it and read
+// from a screenshot, as a person sees it. And the keyboard under a window
+// manager: Alt+P, Return opens the configuration window, which takes the
+// focus, so that Escape closes it at once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,6 +48,8 @@ const Desktop kDesktops[] = {
     {"Plain", {}, nullptr},
     {"KdeDark", {{"XDG_CURRENT_DESKTOP", "KDE"}, {"KDE_SESSION_VERSION", "5"}}, kDarkKdeGlobals},
     {"Gtk3Dark", {{"QT_QPA_PLATFORMTHEME", "gtk3"}, {"GTK_THEME", "Adwaita:dark"}}, nullptr},
+    // The desktop portal's theme, which asks the portal (absent here) for its settings.
+    {"Portal", {{"QT_QPA_PLATFORMTHEME", "xdgdesktopportal"}}, nullptr},
     // 18 points where the tests' fonts have 9 (12 pixels).
     {"TwiceTheFont",
      {{"XDG_CURRENT_DESKTOP", "KDE"}, {"KDE_SESSION_VERSION", "5"}},

@@ -47,7 +47,10 @@ int Shifted(int desktop, uint8 program) { return std::clamp(desktop + int(progra
 }  // namespace
 
 void ViewColour::Fill(QWidget* widget, rgb_color colour) {
-  auto* refill = widget->findChild<Refill*>(QString(), Qt::FindDirectChildrenOnly);
+  Refill* refill = nullptr;
+  for (QObject* child : widget->children()) {
+    if ((refill = dynamic_cast<Refill*>(child))) break;
+  }
   if (refill) {
     refill->SetColour(colour);
   } else {

@@ -35,7 +35,9 @@ PasswordWindow::PasswordWindow(const std::string& user, const std::string& host,
   fRemember = new BCheckBox(BRect(10, 64, 349, 84), "C_remember", "Remember in the keyring", nullptr);
   back->AddChild(fRemember);
   back->AddChild(new BButton(BRect(180, 96, 260, 120), "B_cancel", "Cancel", new BMessage(kCancel)));
-  back->AddChild(new BButton(BRect(270, 96, 349, 120), "B_ok", "OK", new BMessage(kOk)));
+  BButton* ok = new BButton(BRect(270, 96, 349, 120), "B_ok", "OK", new BMessage(kOk));
+  ok->MakeDefault();  // Return in the field answers
+  back->AddChild(ok);
 }
 
 PasswordWindow::~PasswordWindow() { Answered(false); }

@@ -82,8 +82,7 @@ VelmoWindow::VelmoWindow(BRect frame, const char* title, window_look look, windo
   SetSizeLimits(220, 2000, 220, 2000);
   AddMenuBar();
   AddComposeView(configuration);
-  // Keys beside the menu and the button, which show none.
-  AddShortcut('q', B_COMMAND_KEY, new BMessage(B_QUIT_REQUESTED));
+  // A key beside the button, which shows none.
   AddShortcut(B_RETURN, B_COMMAND_KEY, new BMessage(MSG_SEND), fComposeView);
 }
 
@@ -99,7 +98,8 @@ void VelmoWindow::AddMenuBar() {
   fDraftsMenu = new BMenu("Drafts", B_ITEMS_IN_COLUMN);
   file->AddItem(fDraftsMenu);
   file->AddItem(Item("Outbox", MSG_OPEN_OUTBOX));
-  file->AddItem(Item("Quit", B_QUIT_REQUESTED));
+  // Ctrl+Q, shown beside the item.
+  file->AddItem(new BMenuItem("Quit", new BMessage(B_QUIT_REQUESTED), 'Q', B_COMMAND_KEY));
   bar->AddItem(file);
 
   BMenu* preferences = new BMenu("Preferences", B_ITEMS_IN_COLUMN);

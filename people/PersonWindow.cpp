@@ -44,7 +44,9 @@ PersonWindow::PersonWindow(const char* folder)
   fEmail = AddField(view, 62, "T_email", "E-mail :");
   fStatus = new BStringView(BRect(10, 92, 270, 130), "S_status", "");
   view->AddChild(fStatus);
-  view->AddChild(new BButton(BRect(280, 96, 350, 124), "B_save", "Save", new BMessage(kSavePerson)));
+  BButton* save = new BButton(BRect(280, 96, 350, 124), "B_save", "Save", new BMessage(kSavePerson));
+  save->MakeDefault();  // Return in a field saves
+  view->AddChild(save);
   fName->MakeFocus();
 }
 

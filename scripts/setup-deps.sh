@@ -32,6 +32,8 @@ test_packages=(
   dpkg-dev lintian
   heaptrack  # where the memory of a benchmark goes
   msmtp  # msmtpq, the outbox drain's reference
+  qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme  # the desktops' platform themes
+  openbox  # a window manager for the tests of focus
 )
 
 case "${1:-all}" in

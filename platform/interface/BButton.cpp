@@ -12,8 +12,15 @@ void BButton::SetLabel(const char* label) {
   if (Peer()) Peer()->SetLabel(label);
 }
 
+void BButton::MakeDefault(bool flag) {
+  fDefault = flag;
+  if (Peer()) Peer()->MakeDefault(flag);
+}
+
 std::unique_ptr<ViewPeer> BButton::MakePeer(ViewPeer* parent) {
-  return std::make_unique<ButtonPeer>(parent, Identity(), Label());
+  auto peer = std::make_unique<ButtonPeer>(parent, Identity(), Label());
+  if (fDefault) peer->MakeDefault(true);
+  return peer;
 }
 
 ButtonPeer* BButton::Peer() const { return static_cast<ButtonPeer*>(BView::Peer()); }

@@ -13,10 +13,18 @@ class BButton : public BControl {
           uint32 resizingMode = B_FOLLOW_LEFT | B_FOLLOW_TOP, uint32 flags = B_WILL_DRAW | B_NAVIGABLE);
 
   void SetLabel(const char* label) override;
+  // Makes the button its window's default (or no longer): Return pressed
+  // anywhere in the window that the focused control does not take (a
+  // one-line field does not) presses it, and it is drawn as the default.
+  // One default per window is meant; of several, the first added wins.
+  void MakeDefault(bool flag = true);
+  bool IsDefault() const { return fDefault; }
 
  protected:
   std::unique_ptr<ViewPeer> MakePeer(ViewPeer* parent) override;
 
  private:
   ButtonPeer* Peer() const;
+
+  bool fDefault = false;
 };

@@ -9,9 +9,10 @@ class MenuBarPeer;
 
 class BMenuBar : public BMenu {
  public:
-  // `resizeToFit` is accepted; the bar keeps the height of `frame` where
-  // its titles fit in it, and is drawn as high as they need, over what
-  // lies below, where they do not (a taller desktop font).
+  // `resizeToFit` is accepted; the bar keeps the size of `frame` where
+  // its titles fit in it, and is drawn as wide and as high as they need,
+  // over what lies beside and below, where they do not (a larger desktop
+  // font), so that every title shows.
   BMenuBar(BRect frame, const char* name, uint32 resizingMode = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP,
            menu_layout layout = B_ITEMS_IN_ROW, bool resizeToFit = true);
 

@@ -273,6 +273,22 @@ TEST_F(ComposeKeyringSend, ThePasswordWindowAsksAndOnlyTheKeyringRemembers) {
   EXPECT_FALSE(fServer.WaitForMessage(2, 0ms).found);
 }
 
+TEST_F(ComposeKeyringSend, ReturnInThePasswordFieldAnswersAsOkDoes) {
+  Start();
+  Run([&] {
+    Fill("127.0.0.1", std::to_string(fServer.Port()));
+    ASSERT_TRUE(TD::Press("B_send"));
+    ASSERT_TRUE(TD::WaitFor([] { return TD::IsShown("Password") && TD::IsTypingHidden("T_password"); }));
+    ASSERT_TRUE(TD::Type("T_password", kPassword));
+    ASSERT_TRUE(TD::PressKey("Password", B_RETURN));
+    EXPECT_TRUE(TD::WaitFor([] { return !TD::IsShown("Password"); })) << "Return left the window open";
+    StatusBarReading bar;
+    EXPECT_TRUE(TD::WaitFor(
+        [&] { return TD::ReadStatusBar(kBar, &bar) && bar.trailingText == "Your Email has been sent"; }));
+  });
+  EXPECT_TRUE(fServer.WaitForMessage(0).found);
+}
+
 TEST_F(ComposeKeyringSend, SendsWithThePasswordSecretToolStored) {
   ASSERT_TRUE(fKeyring.Store("127.0.0.1", kUser, kPassword));
   Start();

@@ -54,6 +54,15 @@ TEST_F(PersonWindowTest, SaveMakesThePersonFileAndSaysSo) {
   EXPECT_EQ(UserAttr(home.Home() + "/people/Ann Example", "META:email"), "ann@example.org");
 }
 
+TEST_F(PersonWindowTest, ReturnInAFieldSavesAsTheDefaultButtonDoes) {
+  Run([] {
+    ASSERT_TRUE(Fill("Ann Example", "Ann", "ann@example.org"));
+    ASSERT_TRUE(TD::PressKey(PersonWindow::kTitle, B_RETURN));
+    EXPECT_TRUE(WaitForStatus("Saved \"Ann Example\" in the People folder.")) << TD::Text("S_status");
+  });
+  EXPECT_EQ(UserAttr(home.Home() + "/people/Ann Example", "META:email"), "ann@example.org");
+}
+
 TEST_F(PersonWindowTest, AProblemOrATakenNameIsShownAndNothingIsWritten) {
   home.WriteFile("people/Ann", "kept");
   Run([] {

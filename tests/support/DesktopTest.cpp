@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/DesktopTest.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -120,8 +121,10 @@ ChildProcess::Result DesktopTest::LaunchAgain(const std::vector<std::string>& ar
 std::string DesktopTest::KeepScreenshot(const RunningVelmo& velmo) const {
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
   fs::create_directories(kScreenshotFolder);
-  const std::string path =
-      std::string(kScreenshotFolder) + "/" + test->test_suite_name() + "." + test->name() + ".png";
+  // A parameterised test's names hold slashes, which name no folder here.
+  std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  std::replace(name.begin(), name.end(), '/', '.');
+  const std::string path = std::string(kScreenshotFolder) + "/" + name + ".png";
   if (!velmo.Screenshot(path)) return "";
   std::cout << "screenshot of the main window: " << path << std::endl;
   return path;

@@ -10,8 +10,10 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,13 +22,19 @@
 #include <QMessageBox>
 #include <QMetaEnum>
 #include <QMimeData>
+#include <QPainter>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTextEdit>
 #include <QThread>
 #include <QTimer>
+#include <cstdlib>
+#include <tuple>
 
 #include "platform/app/BApplication.h"
 #include "platform/app/BMessenger.h"
@@ -35,6 +43,7 @@
 #include "platform/interface/qt/PeerMessages.h"
 #include "platform/interface/qt/PeerSlot.h"
 #include "platform/interface/qt/QtDisplay.h"
+#include "tests/support/Contrast.h"
 
 namespace {
 // Visible windows first, so that a window on its way out loses to a new one.
@@ -95,8 +104,15 @@ BRect Inclusive(const QRect& rect) {
   return BRect(float(rect.left()), float(rect.top()), float(rect.right()), float(rect.bottom()));
 }
 
+// A label as the user reads it: without the mark of its mnemonic, a
+// written "&" ("&&" to Qt) as one.
 std::string Plain(const QString& label) {
-  return QString(label).replace(QLatin1String("&&"), QLatin1String("&")).toStdString();
+  QString read;
+  for (qsizetype i = 0; i < label.size(); i++) {
+    if (label[i] == QLatin1Char('&') && ++i == label.size()) break;
+    read += label[i];
+  }
+  return read.toStdString();
 }
 
 // The actions of a menu bar, or of a menu field's menu.
@@ -628,4 +644,134 @@ bool TestDriver::PopUpMenu(const char* name) {
 bool TestDriver::IsMenuOpen(const char* name) {
   QMenu* menu = FieldMenu(name);
   return menu && menu->isVisible();
+}
+
+namespace {
+
+// The columns of `image` that hold a pixel far from `background`: the ink
+// of a text; 0 when there is none. `atEdge`, where given, says whether
+// the ink reaches the first or the last column.
+int InkWidth(const QImage& image, QRgb background, bool* atEdge = nullptr) {
+  int first = -1, last = -1;
+  for (int x = 0; x < image.width(); x++) {
+    for (int y = 0; y < image.height(); y++) {
+      const QRgb pixel = image.pixel(x, y);
+      if (std::abs(qGray(pixel) - qGray(background)) < 96) continue;
+      if (first < 0) first = x;
+      last = x;
+      break;
+    }
+  }
+  if (atEdge) *atEdge = first == 0 || last == image.width() - 1;
+  return first < 0 ? 0 : last - first + 1;
+}
+
+}  // namespace
+
+bool TestDriver::PressKeyWhereFocused(uint32 key, uint32 modifiers) {
+  const QList<QKeySequence> sequences = KeyMapping::Sequences(key, modifiers);
+  QWidget* window = QApplication::activePopupWidget();
+  if (!window) window = QApplication::activeWindow();
+  if (!window || sequences.isEmpty()) return false;
+  const QKeyCombination pressed = sequences.first()[0];
+  QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
+  QTest::keyClick(focus, pressed.key(), pressed.keyboardModifiers());
+  return true;
+}
+
+std::string TestDriver::ActiveWindowTitle() {
+  QWidget* window = QApplication::activeWindow();
+  return window ? window->windowTitle().toStdString() : std::string();
+}
+
+std::string TestDriver::HighlightedMenuItem() {
+  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  QAction* active = menu ? menu->activeAction() : nullptr;
+  return active ? Plain(active->text()) : std::string();
+}
+
+std::vector<std::string> TestDriver::MenuShortcuts(const char* name, const std::vector<std::string>& path) {
+  QAction* menu = ActionAt(name, path);
+  std::vector<std::string> keys;
+  for (QAction* action : menu && menu->menu() ? SubmenuActions(menu->menu()) : QList<QAction*>())
+    keys.push_back(action->shortcut().toString(QKeySequence::NativeText).toStdString());
+  return keys;
+}
+
+std::string TestDriver::MenuMnemonics(const char* name) {
+  auto* bar = qobject_cast<QMenuBar*>(FindWidget(name));
+  std::string letters;
+  for (QAction* action : bar ? bar->actions() : QList<QAction*>()) {
+    const QKeySequence mnemonic = QKeySequence::mnemonic(action->text());
+    letters += mnemonic.isEmpty() ? '\0' : char(mnemonic[0].key());
+  }
+  return letters;
+}
+
+bool TestDriver::TextInk(const char* name, int* shown, int* whole, bool* atEdge) {
+  QWidget* view = FindWidget(name);
+  auto* edit =
+      view ? view->findChild<QLineEdit*>(QStringLiteral("edit"), Qt::FindDirectChildrenOnly) : nullptr;
+  if (!edit) return false;
+  QStyleOptionFrame panel;
+  panel.initFrom(edit);
+  panel.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, edit);
+  // Inside the box's border only, so that the border is no ink.
+  const QRect inside = edit->style()->subElementRect(QStyle::SE_LineEditContents, &panel, edit);
+  const QRgb base = edit->palette().color(QPalette::Base).rgb();
+  *shown = InkWidth(edit->grab(inside).toImage(), base, atEdge);
+  const QFontMetrics metrics(edit->font());
+  QImage alone(metrics.horizontalAdvance(edit->text()) + 20, metrics.height() + 4, QImage::Format_RGB32);
+  alone.fill(base);
+  QPainter painter(&alone);
+  painter.setFont(edit->font());
+  painter.setPen(edit->palette().color(QPalette::Text));
+  painter.drawText(10, metrics.ascent() + 2, edit->text());
+  painter.end();
+  *whole = InkWidth(alone, base);
+  return true;
+}
+
+double TestDriver::TextContrast(const char* name, const char* part) {
+  QWidget* view = FindWidget(name);
+  QWidget* shown =
+      view && part ? view->findChild<QWidget*>(QLatin1String(part), Qt::FindDirectChildrenOnly) : view;
+  if (!shown || !shown->isVisible()) return 0;
+  // The window as drawn, so that the fill behind the part is the real one.
+  const QImage window = shown->window()->grab().toImage();
+  const QImage image = window.copy(QRect(shown->mapTo(shown->window(), QPoint(0, 0)), shown->size()));
+  QHash<QRgb, int> counts;
+  for (int y = 0; y < image.height(); y++)
+    for (int x = 0; x < image.width(); x++) counts[image.pixel(x, y)]++;
+  QRgb background = 0;
+  int most = 0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    if (it.value() > most) std::tie(background, most) = std::pair(it.key(), it.value());
+  }
+  double best = 1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    best = std::max(best, ContrastRatio(it.key() & 0xffffff, background & 0xffffff));
+  return best;
+}
+
+void TestDriver::UseDesktop(Desktop desktop) {
+  QtDisplay::Get();
+  static const QFont startedFont = QApplication::font();
+  static const QPalette startedPalette = QApplication::palette();
+  QApplication::setFont(startedFont);
+  QApplication::setPalette(startedPalette);
+  if (desktop == Desktop::kTwiceTheFont) {
+    QFont twice = startedFont;
+    twice.setPixelSize(2 * QFontInfo(startedFont).pixelSize());
+    QApplication::setFont(twice);
+  } else if (desktop == Desktop::kDark) {
+    const QColor text(239, 240, 241), panel(35, 38, 41);
+    QPalette dark(QColor(49, 54, 59), panel);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+      dark.setColor(role, text);
+    dark.setColor(QPalette::Base, QColor(27, 30, 32));
+    dark.setColor(QPalette::Window, panel);
+    QApplication::setPalette(dark);
+  }
+  ProcessEvents();
 }

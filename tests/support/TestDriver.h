@@ -126,10 +126,43 @@ class TestDriver {
   // does: window shortcuts and menu keys answer it. False without such a
   // window, or when it could not become active.
   static bool PressKey(const char* title, uint32 key, uint32 modifiers = 0);
+  // Presses `key` with `modifiers` where the keyboard focus is now: in the
+  // open menu, else in the active window, which is not made active first
+  // (so a window that did not take the focus does not get the key).
+  // False when no window is active.
+  static bool PressKeyWhereFocused(uint32 key, uint32 modifiers = 0);
+  // The title of the active window, or "".
+  static std::string ActiveWindowTitle();
+  // The label of the highlighted item of the open menu; "" when none is.
+  static std::string HighlightedMenuItem();
+  // The keys the items at `path` of a menu bar show beside their labels,
+  // as the desktop writes them ("Ctrl+Q"; "" for an item without).
+  static std::vector<std::string> MenuShortcuts(const char* name, const std::vector<std::string>& path);
+  // The letter the desktop's mnemonic of each menu of bar `name` is, in
+  // order ('\0' where a title has none).
+  static std::string MenuMnemonics(const char* name);
   // The name of the view whose part has the window's keyboard focus; "".
   static std::string FocusedView(const char* title);
   // The title of the menu open now, which is then closed; "" when none is.
   static std::string TakeShownMenu();
+  // How wide the ink of a one-line field's text is as drawn in its box
+  // (`shown`) and as the same text in the same font drawn alone
+  // (`whole`), in pixels, and whether the ink in the box reaches an edge
+  // of the room inside its border (`atEdge`): a text cut by the box shows
+  // less ink, or ink up to where it is cut off.
+  static bool TextInk(const char* name, int* shown, int* whole, bool* atEdge);
+  // The WCAG contrast ratio between the text and the background of a part
+  // of view `name` ("label" for a labelled control's or a status bar's
+  // label; null for the view's own widget), read from the window as it is
+  // drawn: the background is the commonest colour, the text the one that
+  // differs most from it. 0 when there is no such part.
+  static double TextContrast(const char* name, const char* part = nullptr);
+  // What the desktop gives the application: the font and palette it was
+  // started with, its font at twice the size (windows made afterwards
+  // scale their frames), or a dark palette as a desktop theme sets it
+  // (light text on dark panels, no style sheet).
+  enum class Desktop { kAsStarted, kTwiceTheFont, kDark };
+  static void UseDesktop(Desktop desktop);
   // Saves a picture of the window to a PNG file.
   static bool Grab(const char* title, const char* pngPath);
 

@@ -14,6 +14,10 @@ ButtonPeer::ButtonPeer(ViewPeer* parent, const PeerIdentity& identity, const cha
         slot.focus = button;
       }) {}
 
+void ButtonPeer::MakeDefault(bool flag) {
+  Post([flag](PeerSlot& slot) { static_cast<QPushButton*>(slot.widget.data())->setDefault(flag); });
+}
+
 void ButtonPeer::SetLabel(const char* label) {
   Post([text = TextOf(label)](PeerSlot& slot) {
     static_cast<QPushButton*>(slot.widget.data())->setText(FromLabel(text));

@@ -8,4 +8,7 @@ class ButtonPeer final : public ViewPeer {
  public:
   ButtonPeer(ViewPeer* parent, const PeerIdentity& identity, const char* label);
   void SetLabel(const char* label);
+  // Draws the button as its window's default, which Return presses (see
+  // WindowWidget).
+  void MakeDefault(bool flag);
 };

@@ -2,7 +2,9 @@
 #include "platform/interface/qt/LabelledBox.h"
 
 #include <QLabel>
-#include <cmath>
+#include <algorithm>
+
+#include "platform/interface/qt/FrameScale.h"
 
 QHBoxLayout* LabelledBox::Make(PeerSlot& slot, QWidget* parent, const QString& label) {
   auto* box = new QWidget(parent);
@@ -21,7 +23,7 @@ void LabelledBox::SetLabel(PeerSlot& slot, const QString& label) {
 }
 
 void LabelledBox::SetDivider(PeerSlot& slot, float position) {
-  const int width = std::max(0, int(std::lround(position)));
+  const int width = std::max(0, FrameScale::Pixels(position, FrameScale::Of(slot.widget)));
   auto* caption = slot.Part<QLabel>("label");
   caption->setFixedWidth(width);
   caption->setVisible(width > 0);

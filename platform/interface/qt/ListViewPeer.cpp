@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/interface/qt/FrameScale.h"
 #include "platform/interface/qt/ListWidget.h"
 
 namespace {

@@ -4,6 +4,8 @@
 #include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <algorithm>
 #include <limits>
 
 #include "platform/interface/qt/CompletionModel.h"
@@ -20,6 +22,20 @@ Qt::Alignment ToQt(alignment value) {
       break;
   }
   return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+// Qt keeps a blank of its own inside the frame of a line edit, on each side.
+constexpr int kQtBlank = 2;
+// What the platform's frames leave between a text box's edge and its text,
+// on each side: the box's border and one blank pixel.
+constexpr int kTextInset = 2;
+
+// Brings the room beside the text down to what the frames were drawn for:
+// a port field shows five digits whole.
+void FitInnerMargins(QLineEdit* edit) {
+  const int border = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+  const int side = std::min(0, kTextInset - border - kQtBlank);
+  edit->setTextMargins(side, 0, side, 0);
 }
 }  // namespace
 
@@ -38,6 +54,7 @@ TextControlPeer::TextControlPeer(ViewPeer* parent, const PeerIdentity& identity,
                  edit->setMaxLength(std::numeric_limits<int>::max());
                  edit->setText(FromUtf8(text));
                  edit->setObjectName(QStringLiteral("edit"));
+                 FitInnerMargins(edit);
                  slot.Part<QLabel>("label")->setBuddy(edit);
                  row->addWidget(edit, 1);
                  QObject::connect(edit, &QLineEdit::editingFinished,

@@ -4,6 +4,7 @@
 #include <QTextEdit>
 #include <cmath>
 
+#include "platform/interface/qt/FrameScale.h"
 #include "platform/interface/qt/PeerSlot.h"
 #include "platform/interface/qt/TextEdit.h"
 
@@ -52,7 +53,7 @@ std::string TextViewPeer::Text() const {
 void TextViewPeer::SetWrapWidth(float width) {
   fWrapWidth->store(std::max(1, int(std::lround(width))));
   Post([latest = fWrapWidth](PeerSlot& slot) {
-    const int pixels = latest->load();
+    const int pixels = std::max(1, FrameScale::Pixels(float(latest->load()), FrameScale::Of(slot.widget)));
     if (Edit(slot)->lineWrapColumnOrWidth() != pixels) Edit(slot)->setLineWrapColumnOrWidth(pixels);
   });
 }

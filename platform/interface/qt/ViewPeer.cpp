@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFrame>
-#include <cmath>
+#include <algorithm>
 
+#include "platform/interface/qt/FrameScale.h"
 #include "platform/interface/qt/PeerSlot.h"
 #include "platform/interface/qt/QtDisplay.h"
+#include "platform/interface/qt/ViewColour.h"
 #include "platform/interface/qt/ViewWidget.h"
 
 std::unique_ptr<ViewPeer> ViewPeer::MakePlain(ViewPeer* parent, const PeerIdentity& identity) {
@@ -64,24 +66,22 @@ bool ViewPeer::Call(const std::function<void(PeerSlot&)>& op) const {
 }
 
 void ViewPeer::SetFrame(BRect frame) {
-  const QRect geometry(int(std::lround(frame.left)), int(std::lround(frame.top)),
-                       int(std::lround(frame.Width())) + 1, int(std::lround(frame.Height())) + 1);
-  Post([geometry](PeerSlot& slot) { slot.widget->setGeometry(geometry); });
+  Post([frame](PeerSlot& slot) {
+    QWidget* widget = slot.widget;
+    const qreal factor = FrameScale::Of(widget);
+    widget->setGeometry(widget->isWindow() ? FrameScale::WindowGeometry(frame, factor)
+                                           : FrameScale::Geometry(frame, factor));
+  });
 }
 
 void ViewPeer::SetViewColor(rgb_color color) {
-  Post([color](PeerSlot& slot) {
-    QPalette palette = slot.widget->palette();
-    palette.setColor(QPalette::Window, ToQColor(color));
-    slot.widget->setPalette(palette);
-    slot.widget->setAutoFillBackground(true);
-  });
+  Post([color](PeerSlot& slot) { ViewColour::Fill(slot.widget, color); });
 }
 
 void ViewPeer::SetFont(bool fixed, float size) {
   Post([fixed, size](PeerSlot& slot) {
     QFont font = fixed ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QApplication::font();
-    font.setPixelSize(std::max(1, int(std::lround(size))));
+    font.setPixelSize(std::max(1, FrameScale::Pixels(size, FrameScale::Of(slot.widget))));
     slot.widget->setFont(font);
   });
 }
@@ -89,7 +89,7 @@ void ViewPeer::SetFont(bool fixed, float size) {
 void ViewPeer::SetFontSize(float size) {
   Post([size](PeerSlot& slot) {
     QFont font = slot.widget->font();
-    font.setPixelSize(std::max(1, int(std::lround(size))));
+    font.setPixelSize(std::max(1, FrameScale::Pixels(size, FrameScale::Of(slot.widget))));
     slot.widget->setFont(font);
   });
 }

@@ -3,6 +3,7 @@
 
 #include <QShortcut>
 
+#include "platform/interface/qt/FrameScale.h"
 #include "platform/interface/qt/KeyMapping.h"
 #include "platform/interface/qt/PeerSlot.h"
 #include "platform/interface/qt/QtDisplay.h"
@@ -10,11 +11,8 @@
 
 namespace {
 Qt::WindowFlags KindFlags(window_look look, window_feel feel) {
-  if (look == B_FLOATING_WINDOW_LOOK || feel == B_FLOATING_APP_WINDOW_FEEL ||
-      feel == B_FLOATING_ALL_WINDOW_FEEL) {
-    return Qt::Tool;
-  }
-  if (look == B_MODAL_WINDOW_LOOK) return Qt::Dialog;
+  if (feel == B_FLOATING_APP_WINDOW_FEEL || feel == B_FLOATING_ALL_WINDOW_FEEL) return Qt::Tool;
+  if (look == B_FLOATING_WINDOW_LOOK || look == B_MODAL_WINDOW_LOOK) return Qt::Dialog;
   if (look == B_BORDERED_WINDOW_LOOK || look == B_NO_BORDER_WINDOW_LOOK) {
     return Qt::Window | Qt::FramelessWindowHint;
   }
@@ -54,8 +52,10 @@ void WindowPeer::SetTitle(const char* title) {
 
 void WindowPeer::SetSizeLimits(int minWidth, int maxWidth, int minHeight, int maxHeight) {
   Post([=](PeerSlot& slot) {
-    slot.widget->setMinimumSize(minWidth, minHeight);
-    slot.widget->setMaximumSize(maxWidth, maxHeight);
+    const qreal factor = FrameScale::Of(slot.widget);
+    const auto scaled = [factor](int pixels) { return FrameScale::Pixels(float(pixels), factor); };
+    slot.widget->setMinimumSize(scaled(minWidth), scaled(minHeight));
+    slot.widget->setMaximumSize(scaled(maxWidth), scaled(maxHeight));
   });
 }
 
@@ -63,7 +63,9 @@ void WindowPeer::SetShown(bool shown) {
   Post([shown](PeerSlot& slot) {
     if (shown) QtDisplay::Get().PrepareToShow();
     slot.widget->setVisible(shown);
-    if (shown) slot.widget->raise();
+    if (!shown) return;
+    slot.widget->raise();
+    slot.widget->activateWindow();
   });
 }
 

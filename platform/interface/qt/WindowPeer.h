@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The peer of a window: a Qt top-level whose client area is the window's
 // frame. Look, feel and flags map to what Linux window managers show:
-// floating looks and feels make a tool window, a modal look a dialog,
+// floating feels make a tool window (kept above, never focused by
+// itself), a floating look with any other feel and a modal look a dialog,
 // bordered looks a frameless window; the "not closable/zoomable/
 // minimizable" flags drop those buttons. Size limits (and B_NOT_RESIZABLE,
 // which the window turns into equal limits) bound what the user can do.
@@ -22,7 +23,8 @@ class WindowPeer final : public ViewPeer {
   void SetTitle(const char* title);
   // Pixel sizes of the client area (not the platform's inclusive widths).
   void SetSizeLimits(int minWidth, int maxWidth, int minHeight, int maxHeight);
-  // Shows (raising the window) or hides it.
+  // Shows the window, raised and active (it takes the keyboard focus, as
+  // a window the user just opened does), or hides it.
   void SetShown(bool shown);
   // Reports kPeerShortcut with `index` when `key` with exactly `modifiers`
   // is pressed anywhere in the window (see KeyMapping).

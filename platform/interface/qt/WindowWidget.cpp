@@ -3,14 +3,25 @@
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "platform/interface/qt/FrameScale.h"
 
 WindowWidget::WindowWidget(BMessenger window, DisplayedFrame displayed, Qt::WindowFlags flags)
-    : QWidget(nullptr, flags), fWindow(window), fDisplayed(std::move(displayed)) {}
-
-void WindowWidget::Record() const {
-  const QRect area = geometry();  // the client area, as frames are
-  fDisplayed.Set(BRect(float(area.left()), float(area.top()), float(area.right()), float(area.bottom())));
+    : QWidget(nullptr, flags), fWindow(window), fDisplayed(std::move(displayed)) {
+  FrameScale::Give(this);
 }
+
+BRect WindowWidget::Frame() const {
+  const QRect area = geometry();  // the client area, as frames are
+  const qreal factor = FrameScale::Of(this);
+  const float left = float(area.left()), top = float(area.top());
+  return BRect(left, top, left + FrameScale::Extent(area.width(), factor),
+               top + FrameScale::Extent(area.height(), factor));
+}
+
+void WindowWidget::Record() const { fDisplayed.Set(Frame()); }
 
 void WindowWidget::SetContent(QWidget* content) {
   fContent = content;
@@ -34,9 +45,25 @@ void WindowWidget::resizeEvent(QResizeEvent*) {
   Record();
   if (fContent) fContent->setGeometry(rect());
   BMessage resized(B_WINDOW_RESIZED);
-  resized.AddFloat("width", float(width() - 1));
-  resized.AddFloat("height", float(height() - 1));
+  const BRect frame = Frame();
+  resized.AddFloat("width", frame.Width());
+  resized.AddFloat("height", frame.Height());
   fWindow.SendMessage(&resized);
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return QWidget::keyPressEvent(event);
+  auto* press = qobject_cast<QPushButton*>(focusWidget());
+  if (!press) {
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+      if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+        press = button;
+        break;
+      }
+    }
+  }
+  if (!press) return QWidget::keyPressEvent(event);
+  press->animateClick();
 }
 
 void WindowWidget::closeEvent(QCloseEvent* event) {

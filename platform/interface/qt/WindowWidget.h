@@ -28,8 +28,14 @@ class WindowWidget : public QWidget {
   void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Return or Enter that no control took: presses the button that has the
+  // focus, else the window's default button (QPushButton::isDefault).
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // The client area in the platform's units: its place on the screen, its
+  // size without the window's frame scale.
+  BRect Frame() const;
   void Record() const;
 
   BMessenger fWindow;

@@ -34,6 +34,7 @@ enum : uint32 {
   MSG_DRAFTS_CHANGED = four_char_code("DChg"),  // DraftKeeper -> VelmoView -> its window, a draft written
   MSG_SEND_OUTBOX = four_char_code("OSnd"),     // Velmo (start) -> OutboxSender: send what is left
   MSG_OUTBOX_REPORT = four_char_code("ORpt"),   // OutboxSender -> VelmoWindow; "text", "failed" (bool)
+  MSG_TOGGLE_COPY_LINES = four_char_code("CcBc"),  // View > Cc and Bcc -> VelmoWindow
 };
 
 // The application's signature, also its replicants' "add_on".

@@ -101,6 +101,11 @@ void VelmoWindow::AddMenuBar() {
   file->AddItem(Item("Quit", B_QUIT_REQUESTED));
   bar->AddItem(file);
 
+  BMenu* view = new BMenu("View", B_ITEMS_IN_COLUMN);
+  view->AddItem(
+      new BMenuItem("Cc and Bcc", new BMessage(MSG_TOGGLE_COPY_LINES), 'C', B_COMMAND_KEY | B_SHIFT_KEY));
+  bar->AddItem(view);
+
   BMenu* preferences = new BMenu("Preferences", B_ITEMS_IN_COLUMN);
   preferences->AddItem(Item("Configuration", MSG_OPEN_CONFIG));
   preferences->AddItem(Item("Add new contact", MSG_ADD_CONTACT));
@@ -183,6 +188,9 @@ void VelmoWindow::MessageReceived(BMessage* message) {
     case MSG_DRAFTS_CHANGED:
       RebuildDraftsMenu();
       break;
+    case MSG_TOGGLE_COPY_LINES:
+      fComposeView->ToggleCopyLines();
+      break;
     case B_SIMPLE_DATA:
       break;
     default:
@@ -216,5 +224,5 @@ void VelmoWindow::FrameResized(float, float) {
 void VelmoWindow::FieldsUpdate(const char* link) {
   const MailLink parts = MailLink::Parse(link);
   fComposeView->StartNewDraft();
-  fComposeView->Fill(parts.to, parts.subject, parts.body);
+  fComposeView->Fill(parts.to, parts.subject, parts.body, parts.cc, parts.bcc);
 }

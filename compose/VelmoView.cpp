@@ -394,6 +394,16 @@ void VelmoView::SetFirstTexts() {
   char host[B_MAIL_TEXT_LENGTH];
   if (get_smtp_host(host) == B_OK) fServerField->SetText(host);
   fPortField->SetText(DefaultPort().String());
+  if (const BString signature = NewFormText(BString()); !signature.IsEmpty())
+    fMsgView->SetText(signature.String(), nullptr);
+}
+
+BString VelmoView::NewFormText(const BString& body) const {
+  const BString signature(fConfig->GetString(kSignatureKey.name, ""));
+  if (signature.IsEmpty()) return body;
+  BString text(body);
+  if (!body.IsEmpty()) text << "\n";
+  return text << "\n-- \n" << signature;
 }
 
 void VelmoView::AddMenu(BMenuField* field) {
@@ -562,6 +572,9 @@ Draft VelmoView::FormDraft() const {
     draft.cc = CopyText(fCcField);
     draft.bcc = CopyText(fBccField);
   }
+  if (draft.to.IsEmpty() && draft.cc.IsEmpty() && draft.bcc.IsEmpty() && draft.subject.IsEmpty() &&
+      draft.text == NewFormText(BString()))
+    draft.text = "";
   draft.id = fDraftId;
   draft.replicant = fRestored;
   return draft;

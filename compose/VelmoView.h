@@ -126,8 +126,15 @@ class VelmoView : public BView {
   // for the display to lay out a long text it was given.
   void Fill(const BString& to, const BString& subject, const BString& text, const BString& cc = BString(),
             const BString& bcc = BString());
-  // The form's To, Cc, Bcc, Subject and text under its draft id.
+  // The form's To, Cc, Bcc, Subject and text under its draft id. A form
+  // whose only text is that of a new form (NewFormText of no body: the
+  // signature) gives an empty text, so that it counts as empty.
   Draft FormDraft() const;
+  // The text of a new form (a first start, a mail link): `body`, then,
+  // when the configuration holds a signature, a line "-- " and the
+  // signature (after an empty line when there is a body). Without a
+  // signature, `body` alone.
+  BString NewFormText(const BString& body) const;
   const BString& DraftId() const { return fDraftId; }
 
   // The Cc and Bcc lines, below To. They are made the first time they

@@ -224,5 +224,5 @@ void VelmoWindow::FrameResized(float, float) {
 void VelmoWindow::FieldsUpdate(const char* link) {
   const MailLink parts = MailLink::Parse(link);
   fComposeView->StartNewDraft();
-  fComposeView->Fill(parts.to, parts.subject, parts.body, parts.cc, parts.bcc);
+  fComposeView->Fill(parts.to, parts.subject, fComposeView->NewFormText(parts.body), parts.cc, parts.bcc);
 }

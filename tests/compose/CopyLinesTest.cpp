@@ -53,7 +53,9 @@ class CopyLines : public ComposeSend {
   std::string DataHome() const { return fHome.Home() + "/.local/share"; }
 };
 
-BRect Below(BRect frame, float dy) { return BRect(frame.left, frame.top + dy, frame.right, frame.bottom + dy); }
+BRect Below(BRect frame, float dy) {
+  return BRect(frame.left, frame.top + dy, frame.right, frame.bottom + dy);
+}
 
 TEST_F(CopyLines, TheViewMenuShowsThemAndHidesThemWhileEmpty) {
   Start();
@@ -76,8 +78,9 @@ TEST_F(CopyLines, TheViewMenuShowsThemAndHidesThemWhileEmpty) {
     for (const char* kept : {"T_from", "T_to"}) EXPECT_EQ(shown.children.at(kept), before.children.at(kept));
     for (const char* name : {"T_cc", "T_bcc"}) {
       BRect peer;
-      EXPECT_TRUE(TD::WaitFor([&] { return TD::WidgetFrame(name, &peer) && peer == shown.children.at(name); }))
-          << name;
+      EXPECT_TRUE(TD::WaitFor([&] {
+        return TD::WidgetFrame(name, &peer) && peer == shown.children.at(name);
+      })) << name;
     }
     EXPECT_EQ(TD::AccessibleName("T_cc"), "Cc");
 
@@ -161,12 +164,14 @@ TEST_F(CopyLines, CcGoesToTheHeaderAndTheEnvelopeBccToTheEnvelopeOnly) {
   EXPECT_NE(header.find("\r\nTo: you@example.net\r\nCc: Bo <bo@example.org>, cy@example.org\r\n"),
             std::string::npos)
       << header;
-  for (const char* hidden : {"hidden", "Hidden", "Bcc"}) EXPECT_EQ(m.data.find(hidden), std::string::npos) << hidden;
+  for (const char* hidden : {"hidden", "Hidden", "Bcc"})
+    EXPECT_EQ(m.data.find(hidden), std::string::npos) << hidden;
 
   // The sent copy is the stored message; its envelope, beside it, names
   // every recipient.
   std::vector<fs::path> copies, envelopes;
-  for (const auto& entry : fs::directory_iterator(DataHome() + "/velmo/sent/new")) copies.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator(DataHome() + "/velmo/sent/new"))
+    copies.push_back(entry.path());
   for (const auto& entry : fs::directory_iterator(DataHome() + "/velmo/envelopes"))
     envelopes.push_back(entry.path());
   ASSERT_EQ(copies.size(), 1u);

@@ -42,8 +42,11 @@ class BTextControl : public BControl {
   float Divider() const { return fDivider; }
   void SetAlignment(alignment label, alignment text);
   // While the user types, offers the entries that begin with the typed
-  // text (letter case ignored) to complete it. `entries` (UTF-8) is shared
-  // with the display and must not change; null or empty offers none.
+  // text (letter case ignored) to complete it; in a text holding commas,
+  // the text after the last of them (blanks skipped), which a chosen entry
+  // replaces, so that each member of a list of addresses completes.
+  // `entries` (UTF-8) is shared with the display and must not change;
+  // null or empty offers none.
   void SetCompletions(std::shared_ptr<const std::vector<std::string>> entries);
   void GetAlignment(alignment* label, alignment* text) const;
 

@@ -8,6 +8,7 @@
 
 #include "platform/interface/qt/CompletionModel.h"
 #include "platform/interface/qt/LabelledBox.h"
+#include "platform/interface/qt/ListCompleter.h"
 
 namespace {
 Qt::Alignment ToQt(alignment value) {
@@ -86,7 +87,7 @@ void TextControlPeer::SetCompletions(std::shared_ptr<const std::vector<std::stri
     QCompleter* old = edit->completer();
     QCompleter* completer = nullptr;
     if (entries) {
-      completer = new QCompleter(edit);
+      completer = new ListCompleter(edit);
       completer->setModel(new CompletionModel(entries, completer));
       completer->setCaseSensitivity(Qt::CaseInsensitive);
     }

@@ -110,7 +110,11 @@ TEST_F(CopyLines, TheStoredFrameLeavesTheLinesOut) {
   Run([&] {
     ASSERT_TRUE(WaitForText("T_port", "25"));
     ChooseCcAndBcc();
-    ASSERT_TRUE(TD::WaitFor([&] { return Shown(); }));
+    // The display has the grown window before the user moves it.
+    ASSERT_TRUE(TD::WaitFor([&] {
+      BRect shown;
+      return TD::WidgetFrame("Velmo", &shown) && shown.Height() == kDefaultWindowFrame.Height() + kLines;
+    }));
     ASSERT_TRUE(TD::MoveWindow("Velmo", BPoint(100, 120)));
     EXPECT_TRUE(TD::WaitFor([&] { return Now().window.LeftTop() == BPoint(100, 120); }));
     ASSERT_TRUE(TD::PickMenuItem("M_velmo", {"File", "Quit"}));

@@ -270,6 +270,20 @@ void VelmoView::ToggleCopyLines() {
   else if (CopyText(fCcField).IsEmpty() && CopyText(fBccField).IsEmpty()) ShowCopyLines(false);
 }
 
+BTextControl* VelmoView::RecipientTarget() const {
+  BTextControl* last = fToField;
+  uint64 lastFocus = 0;
+  for (BTextControl* field :
+       {fFromField, fToField, fSubjectField, fServerField, fPortField, fCcField, fBccField}) {
+    const bool shown = field && !field->IsHidden();
+    if (shown && field->FocusOrder() > lastFocus) {
+      last = field;
+      lastFocus = field->FocusOrder();
+    }
+  }
+  return last == fCcField || last == fBccField ? last : fToField;
+}
+
 BString VelmoView::CopyText(const BTextControl* field) { return BString(field ? field->Text() : ""); }
 
 // The People folder is read on a thread of its own (PeopleReader), so the
@@ -468,7 +482,7 @@ void VelmoView::MessageReceived(BMessage* message) {
       SendAndQuit();
       break;
     case MSG_RECIPIENT_SELECTED:
-      fToField->SetText(message->GetString("email", ""));
+      RecipientTarget()->SetText(message->GetString("email", ""));
       fFilled.reset();
       NoteChange();
       break;

@@ -200,6 +200,10 @@ class VelmoView : public BView {
   // below To and the message text move by their height.
   void PlaceCopyLines(bool show);
   void AddCopyLines();
+  // Where a pick of the recipient menu goes: the address line (To, Cc or
+  // Bcc) the user was in last, unless another line of the form (From,
+  // Subject, Server, Port) took the focus after it; To when none.
+  BTextControl* RecipientTarget() const;
   // The text of a Cc or Bcc field; "" while it has not been made.
   static BString CopyText(const BTextControl* field);
   void AddRecipientMenu(const Layout& l);

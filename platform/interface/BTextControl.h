@@ -30,6 +30,11 @@ class BTextControl : public BControl {
   // without waiting for the display: a change of the number says the user
   // changed the text. 0 out of a window.
   uint64 UserEdits() const;
+  // When the field last took the keyboard focus, read without waiting for
+  // the display: a place in the order in which the fields of the process
+  // take it, larger for a later one; 0 while it never had it (and out of a
+  // window).
+  uint64 FocusOrder() const;
 
   // True shows a mark for each character typed instead of the text, for a
   // password. Text() still returns what was typed.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/interface/qt/TextControlPeer.h"
 
+#include <QApplication>
 #include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,10 @@ TextControlPeer::TextControlPeer(ViewPeer* parent, const PeerIdentity& identity,
                  QObject::connect(edit, &QLineEdit::editingFinished,
                                   [address = slot.address] { address.Report(BMessage(kPeerInvoked)); });
                  QObject::connect(edit, &QLineEdit::textChanged, [edits] { edits->Changed(); });
+                 QObject::connect(qApp, &QApplication::focusChanged, edit,
+                                  [edit, edits](QWidget*, QWidget* now) {
+                                    if (now == edit) edits->Focused();
+                                  });
                  slot.focus = edit;
                }),
       fEdits(std::move(edits)) {}

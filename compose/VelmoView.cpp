@@ -171,12 +171,12 @@ status_t VelmoView::Archive(BMessage* archive, bool deep) const {
 }
 
 BTextControl* VelmoView::AddField(BRect frame, const char* name, const char* label, int32 divider,
-                                  uint32 resizingMode) {
+                                  uint32 resizingMode, BView* before) {
   BTextControl* field = new BTextControl(frame, name, label, "", nullptr, resizingMode, kFieldFlags);
   field->SetFontSize(kFontSize);
   field->SetDivider(float(divider));
   field->SetAlignment(B_ALIGN_RIGHT, B_ALIGN_LEFT);
-  AddChild(field);
+  AddChild(field, before);
   return field;
 }
 
@@ -219,18 +219,12 @@ void VelmoView::AddTextFields(const Layout& l) {
 void VelmoView::AddCopyLines() {
   const Layout l(Bounds());
   const uint32 stretch = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP;
-  // Made apart and added before Subject, so that Tab goes To, Cc, Bcc.
-  fCcField = new BTextControl(BRect(l.L, l.T + 44, l.R, l.T + 66), "T_cc", "Cc :", "", nullptr, stretch,
-                              kFieldFlags);
-  fBccField = new BTextControl(BRect(l.L, l.T + 66, l.R, l.T + 88), "T_bcc", "Bcc :", "", nullptr, stretch,
-                               kFieldFlags);
-  for (BTextControl* field : {fCcField, fBccField}) {
-    field->SetFontSize(kFontSize);
-    field->SetDivider(57);
-    field->SetAlignment(B_ALIGN_RIGHT, B_ALIGN_LEFT);
-    if (fAddresses) field->SetCompletions(fAddresses);
-    AddChild(field, fSubjectField);
-  }
+  // Before Subject, so that Tab goes To, Cc, Bcc.
+  fCcField = AddField(BRect(l.L, l.T + 44, l.R, l.T + 66), "T_cc", "Cc :", 57, stretch, fSubjectField);
+  fBccField = AddField(BRect(l.L, l.T + 66, l.R, l.T + 88), "T_bcc", "Bcc :", 57, stretch, fSubjectField);
+  if (!fAddresses) return;
+  fCcField->SetCompletions(fAddresses);
+  fBccField->SetCompletions(fAddresses);
 }
 
 void VelmoView::PlaceCopyLines(bool show) {

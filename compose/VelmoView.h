@@ -88,9 +88,10 @@ class VelmoView : public BView {
   // Shows the server's reply in a stop alert; returns when it is closed.
   void MsgErreur(const char* reply);
 
-  // Makes one labelled text field and adds it as the last child.
-  BTextControl* AddField(BRect frame, const char* name, const char* label, int32 divider,
-                         uint32 resizingMode);
+  // Makes one labelled text field and adds it as the last child, or
+  // before the child `before` when it is given.
+  BTextControl* AddField(BRect frame, const char* name, const char* label, int32 divider, uint32 resizingMode,
+                         BView* before = nullptr);
   // Appends "Default", a separator and one item per stored server to the
   // menu of `field`.
   void AddMenu(BMenuField* field);

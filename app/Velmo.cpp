@@ -50,6 +50,7 @@ Velmo::Velmo() : BApplication(kVelmoSignature), fConfig(new BMessage(MSG_SETTING
   fMainWindowId = fMainWindow->Id();
   fMainWindowMessenger = BMessenger(fMainWindow);
   fMainWindowFrame = fMainWindow->DisplayFrame();
+  fCopyLinesHeight = fMainWindow->fComposeView->CopyLinesHeight();
   fMainWindow->Show();
   fConfigOpen = false;
 }
@@ -60,7 +61,7 @@ Velmo::~Velmo() {
 }
 
 bool Velmo::QuitRequested() {
-  fConfig->ReplaceRect(kWindowFrameKey.name, fMainWindowFrame.Get());
+  fConfig->ReplaceRect(kWindowFrameKey.name, FormFrame(fMainWindowFrame.Get()));
   // A send of a left-over mail must not hold up the quit: cut short, it
   // fails for now and the mail waits for the next start.
   BLooper::InterruptById(fOutboxSenderId);
@@ -151,8 +152,13 @@ bool Velmo::LockMainWindow() {
 
 void Velmo::StoreWindowFrame() {
   if (!LockMainWindow()) return;
-  fConfig->ReplaceRect(kWindowFrameKey.name, fMainWindow->Frame());
+  fConfig->ReplaceRect(kWindowFrameKey.name, FormFrame(fMainWindow->Frame()));
   fMainWindow->Unlock();
+}
+
+BRect Velmo::FormFrame(BRect frame) const {
+  frame.bottom -= fCopyLinesHeight->load();
+  return frame;
 }
 
 void Velmo::OpenConfigWindow() {
@@ -173,7 +179,7 @@ void Velmo::OpenOutboxWindow() {
 void Velmo::ApplySettings(const BMessage* settings) {
   *fConfig = *settings;
   if (LockMainWindow()) {
-    fConfig->ReplaceRect(kWindowFrameKey.name, fMainWindow->Frame());
+    fConfig->ReplaceRect(kWindowFrameKey.name, FormFrame(fMainWindow->Frame()));
     *fMainWindow->fComposeView->fConfig = *fConfig;
     fMainWindow->fComposeView->RebuildServerMenu();
     fMainWindow->Unlock();

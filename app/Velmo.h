@@ -4,6 +4,9 @@
 // settings file when it is made and writes them back when it goes.
 #pragma once
 
+#include <atomic>
+#include <memory>
+
 #include "platform/app/BApplication.h"
 #include "platform/app/BMessage.h"
 #include "platform/app/BMessenger.h"
@@ -69,6 +72,9 @@ class Velmo : public BApplication {
   // it (the close box) while a message for us was queued.
   bool LockMainWindow();
   void StoreWindowFrame();
+  // `frame` of the main window as the settings keep it: without the Cc
+  // and Bcc lines.
+  BRect FormFrame(BRect frame) const;
   void OpenConfigWindow();
   void OpenOutboxWindow();
   void ApplySettings(const BMessage* settings);
@@ -76,8 +82,10 @@ class Velmo : public BApplication {
   BMessage* fConfig;         // owned
   VelmoWindow* fMainWindow;  // owned by its own thread once shown
   int64 fMainWindowId;
-  BMessenger fMainWindowMessenger;        // safe to use after the window closed
-  DisplayedFrame fMainWindowFrame;        // likewise
+  BMessenger fMainWindowMessenger;  // safe to use after the window closed
+  DisplayedFrame fMainWindowFrame;  // likewise
+  // What the Cc and Bcc lines add to the window's height; likewise.
+  std::shared_ptr<const std::atomic<float>> fCopyLinesHeight;
   ConfigWindow* fConfigWindow = nullptr;  // not owned; never used after it closed
   bool fConfigOpen = false;
   bool fLinkReceived = false;

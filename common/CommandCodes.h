@@ -39,6 +39,7 @@ enum : uint32 {
   MSG_OUTBOX_CHANGED = four_char_code("OChg"),   // a report, or the window's timer -> Velmo -> OutboxWindow
   MSG_OUTBOX_SEND_NOW = four_char_code("OSNw"),  // OutboxWindow "Send now"
   MSG_OUTBOX_DELETE = four_char_code("ODel"),    // OutboxWindow "Delete"
+  MSG_TOGGLE_COPY_LINES = four_char_code("CcBc"),  // View > Cc and Bcc -> VelmoWindow
 };
 
 // The application's signature, also its replicants' "add_on".

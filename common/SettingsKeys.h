@@ -37,3 +37,8 @@ inline constexpr SettingsKey kServerPortKey{"ServerPort", B_INT32_TYPE};
 // one value. On by default, and so for a file written before the key was.
 inline constexpr SettingsKey kKeepSentCopyKey{"KeepSentCopy", B_BOOL_TYPE};
 inline constexpr bool kDefaultKeepSentCopy = true;
+
+// The signature that ends each new compose form, after "-- " on a line of
+// its own (the text as typed, lines ending in LF), one value. None by
+// default, and so for a file written before the key was.
+inline constexpr SettingsKey kSignatureKey{"Signature", B_STRING_TYPE};

@@ -33,7 +33,8 @@ int64 Now() {
 }  // namespace
 
 bool Draft::SameForm(const Draft& other) const {
-  return to == other.to && subject == other.subject && text == other.text;
+  return to == other.to && cc == other.cc && bcc == other.bcc && subject == other.subject &&
+         text == other.text;
 }
 
 DraftStore::DraftStore() : fFolder("velmo/drafts"), fIndex(fFolder, StateFolder("velmo")) {}
@@ -60,6 +61,8 @@ std::string DraftStore::Encode(const Draft& draft) {
   message.AddString("text", draft.text);
   message.AddInt64("saved", Now());
   message.AddBool("replicant", draft.replicant);
+  if (!draft.cc.IsEmpty()) message.AddString("cc", draft.cc);
+  if (!draft.bcc.IsEmpty()) message.AddString("bcc", draft.bcc);
   return message.Flatten();
 }
 
@@ -95,6 +98,8 @@ status_t DraftStore::Decode(const std::string& bytes, Draft* draft) {
       message.FindInt64("saved", 0, &decoded.saved) != B_OK ||
       message.FindBool("replicant", &decoded.replicant) != B_OK)
     return B_BAD_DATA;
+  message.FindString("cc", &decoded.cc);
+  message.FindString("bcc", &decoded.bcc);
   *draft = decoded;
   return B_OK;
 }

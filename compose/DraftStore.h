@@ -4,12 +4,12 @@
 // whole in one step). A file is a flattened message of our own (command
 // code kDraftCode, "version" 1) with the form's "to", "subject" and "text",
 // the time it was kept ("saved", seconds) and whether a replicant's form
-// owns it ("replicant"). A file that is damaged, larger than kMaxBytes, of
-// another kind or version, or a link, is skipped and left where it is.
-// While a folder of the path is not a real folder of the user's own (a
-// link to another place, another user's folder), drafts are off: nothing
-// is read, written or removed (see StateFolder::Check).
-// Safe from any thread: every call reads or writes the disk afresh.
+// owns it ("replicant"); "cc" and "bcc" where the form has them (a file
+// without them, as older versions wrote, reads as empty Cc and Bcc). A file that is damaged, larger than
+// kMaxBytes, of another kind or version, or a link, is skipped and left where it is. While a folder of the
+// path is not a real folder of the user's own (a link to another place, another user's folder), drafts are
+// off: nothing is read, written or removed (see StateFolder::Check). Safe from any thread: every call reads
+// or writes the disk afresh.
 #pragma once
 
 #include <vector>
@@ -25,10 +25,14 @@ struct Draft {
   BString text;
   int64 saved = 0;  // seconds since the epoch
   bool replicant = false;
+  BString cc;
+  BString bcc;
 
-  // A form whose To, Subject and text are empty has no draft.
-  bool IsEmpty() const { return to.IsEmpty() && subject.IsEmpty() && text.IsEmpty(); }
-  // Same To, Subject and text.
+  // A form whose To, Cc, Bcc, Subject and text are empty has no draft.
+  bool IsEmpty() const {
+    return to.IsEmpty() && cc.IsEmpty() && bcc.IsEmpty() && subject.IsEmpty() && text.IsEmpty();
+  }
+  // Same To, Cc, Bcc, Subject and text.
   bool SameForm(const Draft& other) const;
 };
 

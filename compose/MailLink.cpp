@@ -119,6 +119,8 @@ MailLink MailLink::Parse(const char* link) {
 
   const size_t question = text.find('?');
   std::string to = BeforeLineEnd(Decoded(text.substr(0, question)));
+  std::string cc;
+  std::string bcc;
   std::string subject;
   std::string body;
   std::string_view query =
@@ -131,8 +133,12 @@ MailLink MailLink::Parse(const char* link) {
     if (equals == std::string_view::npos) continue;  // a field needs a value, RFC 6068 section 2
     const std::string name = Decoded(field.substr(0, equals));
     const std::string value = Decoded(field.substr(equals + 1));
-    if (SameName(name, "to") || SameName(name, "cc")) {
+    if (SameName(name, "to")) {
       AddAddresses(to, BeforeLineEnd(value));
+    } else if (SameName(name, "cc")) {
+      AddAddresses(cc, BeforeLineEnd(value));
+    } else if (SameName(name, "bcc")) {
+      AddAddresses(bcc, BeforeLineEnd(value));
     } else if (SameName(name, "subject")) {
       subject = value;
     } else if (SameName(name, "body")) {
@@ -142,5 +148,7 @@ MailLink MailLink::Parse(const char* link) {
   result.to = BString(to);
   result.subject = BString(LineText(subject));
   result.body = BString(BodyText(body));
+  result.cc = BString(cc);
+  result.bcc = BString(bcc);
   return result;
 }

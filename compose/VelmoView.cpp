@@ -135,6 +135,8 @@ VelmoView::VelmoView(BMessage* archive) : BView(archive), fConfig(new BMessage),
   archive->FindString("port", &fSavedPort);
   archive->FindString("msg", &fSavedMsg);
   archive->FindString("draft", &fDraftId);
+  archive->FindString("cc", &fSavedCc);
+  archive->FindString("bcc", &fSavedBcc);
 }
 
 // The keeper goes first: it writes what is still queued.
@@ -161,6 +163,10 @@ status_t VelmoView::Archive(BMessage* archive, bool deep) const {
   archive->AddString("server", fServerField->Text());
   archive->AddString("port", fPortField->Text());
   archive->AddString("msg", fMsgView->Text());
+  if (fCopyLinesShown) {
+    archive->AddString("cc", fCcField->Text());
+    archive->AddString("bcc", fBccField->Text());
+  }
   // A form dragged out of the main window starts a draft of its own; a
   // replicant's archive keeps its draft for its next start.
   archive->AddString("draft", fRestored ? fDraftId : DraftStore::NewId());
@@ -168,12 +174,12 @@ status_t VelmoView::Archive(BMessage* archive, bool deep) const {
 }
 
 BTextControl* VelmoView::AddField(BRect frame, const char* name, const char* label, int32 divider,
-                                  uint32 resizingMode) {
+                                  uint32 resizingMode, BView* before) {
   BTextControl* field = new BTextControl(frame, name, label, "", nullptr, resizingMode, kFieldFlags);
   field->SetFontSize(kFontSize);
   field->SetDivider(float(divider));
   field->SetAlignment(B_ALIGN_RIGHT, B_ALIGN_LEFT);
-  AddChild(field);
+  AddChild(field, before);
   return field;
 }
 
@@ -213,6 +219,70 @@ void VelmoView::AddTextFields(const Layout& l) {
                         B_FOLLOW_RIGHT | B_FOLLOW_TOP);
 }
 
+void VelmoView::AddCopyLines() {
+  const Layout l(Bounds());
+  const uint32 stretch = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP;
+  // Before Subject, so that Tab goes To, Cc, Bcc.
+  fCcField = AddField(BRect(l.L, l.T + 44, l.R, l.T + 66), "T_cc", "Cc :", 57, stretch, fSubjectField);
+  fBccField = AddField(BRect(l.L, l.T + 66, l.R, l.T + 88), "T_bcc", "Bcc :", 57, stretch, fSubjectField);
+  if (!fAddresses) return;
+  fCcField->SetCompletions(fAddresses);
+  fBccField->SetCompletions(fAddresses);
+}
+
+void VelmoView::PlaceCopyLines(bool show) {
+  if (show == fCopyLinesShown) return;
+  const float dy = show ? kCopyLinesHeight : -kCopyLinesHeight;
+  for (BView* below : {static_cast<BView*>(fSubjectField), static_cast<BView*>(fServerField),
+                       static_cast<BView*>(fPortField), static_cast<BView*>(fServerMenuField)})
+    below->MoveBy(0, dy);
+  BView* message = fMsgView->Parent();
+  message->MoveBy(0, dy);
+  message->ResizeBy(0, -dy);
+  fCopyLinesShown = show;
+  fCopyLinesHeight->store(show ? kCopyLinesHeight : 0);
+  if (!show) {
+    fCcField->Hide();
+    fBccField->Hide();
+  } else if (!fCcField) {
+    AddCopyLines();
+  } else {
+    fCcField->Show();
+    fBccField->Show();
+  }
+}
+
+// Grown before the lines are placed and shrunk after they went, so that
+// the message text never has less than its height.
+void VelmoView::ShowCopyLines(bool show) {
+  if (show == fCopyLinesShown) return;
+  const float dh = show ? kCopyLinesHeight : -kCopyLinesHeight;
+  if (show) fRestored ? ResizeBy(0, dh) : Window()->ResizeBy(0, dh);
+  PlaceCopyLines(show);
+  if (!show) fRestored ? ResizeBy(0, dh) : Window()->ResizeBy(0, dh);
+}
+
+void VelmoView::ToggleCopyLines() {
+  if (!fCopyLinesShown) ShowCopyLines(true);
+  else if (CopyText(fCcField).IsEmpty() && CopyText(fBccField).IsEmpty()) ShowCopyLines(false);
+}
+
+BTextControl* VelmoView::RecipientTarget() const {
+  BTextControl* last = fToField;
+  uint64 lastFocus = 0;
+  for (BTextControl* field :
+       {fFromField, fToField, fSubjectField, fServerField, fPortField, fCcField, fBccField}) {
+    const bool shown = field && !field->IsHidden();
+    if (shown && field->FocusOrder() > lastFocus) {
+      last = field;
+      lastFocus = field->FocusOrder();
+    }
+  }
+  return last == fCcField || last == fBccField ? last : fToField;
+}
+
+BString VelmoView::CopyText(const BTextControl* field) { return BString(field ? field->Text() : ""); }
+
 // The People folder is read on a thread of its own (PeopleReader), so the
 // window shows at once whatever its size; until the read ends the menu
 // holds one disabled item that says so.
@@ -241,6 +311,11 @@ void VelmoView::PeopleRead() {
   addresses->reserve(people.size());
   for (const Person& person : people) addresses->push_back(person.email.String());
   fToField->SetCompletions(addresses);
+  fAddresses = addresses;
+  if (fCcField) {
+    fCcField->SetCompletions(addresses);
+    fBccField->SetCompletions(addresses);
+  }
   if (!HasChild(fRecipientField)) return;
   std::vector<BMenuItem*> items = RecipientMenu::MakeItems(people, addresses, this);
   // The people go before the menu takes its copy for the screen: with a
@@ -318,6 +393,11 @@ void VelmoView::SetFirstTexts() {
     fServerField->SetText(fSavedServer.String());
     fPortField->SetText(fSavedPort.String());
     fMsgView->SetText(fSavedMsg.String(), nullptr);
+    // The archive's frame already holds the lines it was made with.
+    if (fSavedCc.IsEmpty() && fSavedBcc.IsEmpty()) return;
+    PlaceCopyLines(true);
+    fCcField->SetText(fSavedCc.String());
+    fBccField->SetText(fSavedBcc.String());
     return;
   }
   mail_pop_account account;
@@ -325,6 +405,16 @@ void VelmoView::SetFirstTexts() {
   char host[B_MAIL_TEXT_LENGTH];
   if (get_smtp_host(host) == B_OK) fServerField->SetText(host);
   fPortField->SetText(DefaultPort().String());
+  if (const BString signature = NewFormText(BString()); !signature.IsEmpty())
+    fMsgView->SetText(signature.String(), nullptr);
+}
+
+BString VelmoView::NewFormText(const BString& body) const {
+  const BString signature(fConfig->GetString(kSignatureKey.name, ""));
+  if (signature.IsEmpty()) return body;
+  BString text(body);
+  if (!body.IsEmpty()) text << "\n";
+  return text << "\n-- \n" << signature;
 }
 
 void VelmoView::AddMenu(BMenuField* field) {
@@ -404,7 +494,7 @@ void VelmoView::MessageReceived(BMessage* message) {
       SendAndQuit();
       break;
     case MSG_RECIPIENT_SELECTED:
-      fToField->SetText(message->GetString("email", ""));
+      RecipientTarget()->SetText(message->GetString("email", ""));
       fFilled.reset();
       NoteChange();
       break;
@@ -475,10 +565,16 @@ bool VelmoView::StoreInOutbox(const OutboxMail& mail, Outbox::Held* stored) {
   return true;
 }
 
-void VelmoView::Fill(const BString& to, const BString& subject, const BString& text) {
+void VelmoView::Fill(const BString& to, const BString& subject, const BString& text, const BString& cc,
+                     const BString& bcc) {
   fToField->SetText(to.String());
   fSubjectField->SetText(subject.String());
   fMsgView->SetText(text.String(), nullptr);
+  if (!cc.IsEmpty() || !bcc.IsEmpty()) ShowCopyLines(true);
+  if (fCcField) {
+    fCcField->SetText(cc.String());
+    fBccField->SetText(bcc.String());
+  }
   fFilled.reset();
   // A text over the bound is cut by the view: then only the view knows it.
   if (text.Length() > fMsgView->MaxBytes()) return;
@@ -486,6 +582,8 @@ void VelmoView::Fill(const BString& to, const BString& subject, const BString& t
   fFilled->to = to;
   fFilled->subject = subject;
   fFilled->text = text;
+  fFilled->cc = cc;
+  fFilled->bcc = bcc;
   fFilledEdits = FormEdits();
 }
 
@@ -497,14 +595,20 @@ Draft VelmoView::FormDraft() const {
     draft.to = fToField->Text();
     draft.subject = fSubjectField->Text();
     draft.text = fMsgView->Text();
+    draft.cc = CopyText(fCcField);
+    draft.bcc = CopyText(fBccField);
   }
+  if (draft.to.IsEmpty() && draft.cc.IsEmpty() && draft.bcc.IsEmpty() && draft.subject.IsEmpty() &&
+      draft.text == NewFormText(BString()))
+    draft.text = "";
   draft.id = fDraftId;
   draft.replicant = fRestored;
   return draft;
 }
 
 uint64 VelmoView::FormEdits() const {
-  return fToField->UserEdits() + fSubjectField->UserEdits() + fMsgView->UserEdits();
+  const uint64 copies = fCcField ? fCcField->UserEdits() + fBccField->UserEdits() : 0;
+  return fToField->UserEdits() + fSubjectField->UserEdits() + fMsgView->UserEdits() + copies;
 }
 
 void VelmoView::NoteChange() {
@@ -551,7 +655,7 @@ void VelmoView::StartNewDraft() {
 }
 
 void VelmoView::FillFromDraft(const Draft& draft) {
-  Fill(draft.to, draft.subject, draft.text);
+  Fill(draft.to, draft.subject, draft.text, draft.cc, draft.bcc);
   fDraftId = draft.id;
   // The draft itself, not the fields read back: a key typed as soon as
   // they show must count as a change.
@@ -596,7 +700,8 @@ bool VelmoView::SendRequested() {
   // An index outside the tables (only a settings file written elsewhere
   // can hold one) sends the texts as typed rather than reading past them.
   OutgoingMail mail(fFromField->Text(), fToField->Text(), fSubjectField->Text(), fMsgView->Text(),
-                    fConfig->FindInt32(kEncodingKey.name, 0));
+                    fConfig->FindInt32(kEncodingKey.name, 0), CopyText(fCcField).String(),
+                    CopyText(fBccField).String());
   if (!ReadyToSend(mail)) return false;
   // strtol's value reduced to its low 16 bits: "65561" is port 25.
   const uint16 port = uint16(strtol(fPortField->Text(), nullptr, 10));
@@ -627,7 +732,7 @@ bool VelmoView::SendRequested() {
   const DeliveryOutcome outcome = job.Run(listener);
   LeaveOutbox(outcome.Sent(), &stored);
   if (!ShowOutcome(outcome)) return false;
-  KeepSentCopy(outgoing.message);
+  KeepSentCopy(outgoing);
   if (remember) KeepPassword(*account, password);
   return true;
 }
@@ -658,12 +763,12 @@ void VelmoView::KeepPassword(const MsmtpAccount& account, const SecretText& pass
 
 // One small file, written on the window's thread as the draft's removal
 // is; a failure leaves the bar saying the mail was sent.
-void VelmoView::KeepSentCopy(std::string_view stored) {
+void VelmoView::KeepSentCopy(const OutboxMail& mail) {
   bool keep = kDefaultKeepSentCopy;
   fConfig->FindBool(kKeepSentCopyKey.name, &keep);
   if (!keep) return;
   std::string why;
-  if (SentFolder().Keep(stored, &why) == B_OK) return;
+  if (SentFolder().Keep(mail.message, mail.sender, mail.recipients, &why) == B_OK) return;
   const std::string text = "The mail was sent, but no copy of it could be kept: " + why + ".";
   BAlert* alert =
       new BAlert("Copy not kept", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The compose form: From, To, Subject, Server and Port fields, the message
-// text, the progress bar of a send, the send buttons, the recipient and
-// server menus and the replicant handle.
+// The compose form: From, To, Subject, Server and Port fields (and Cc
+// and Bcc below To when they are asked for), the message text, the progress bar of a send, the send buttons,
+// the recipient and server menus and the replicant handle.
 //
 // It lives as the main window's content view ("MainView"), or restored
 // from an archive as a replicant in another program's shelf, where it keeps
@@ -9,6 +9,7 @@
 // AttachedToWindow, so a restored view builds the same form as a fresh one.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -59,8 +60,9 @@ class VelmoView : public BView {
   // The view alone (BView::Archive, never deep), then, when deep, the
   // handle's archive as "dragger"; then "class" "VelmoView", "add_on"
   // kVelmoSignature, "confdata" (fConfig) and the texts of the form as
-  // "from", "to", "subject", "server", "port" and "msg", and the form's
-  // draft id as "draft". Always B_OK.
+  // "from", "to", "subject", "server", "port" and "msg" (and "cc" and
+  // "bcc" while the Cc and Bcc lines show), and the form's draft id as
+  // "draft". Always B_OK.
   // For an attached view only: the texts are read from its fields.
   status_t Archive(BMessage* archive, bool deep = true) const override;
   // A new view built from the archive (no check of the archive).
@@ -87,9 +89,10 @@ class VelmoView : public BView {
   // Shows the server's reply in a stop alert; returns when it is closed.
   void MsgErreur(const char* reply);
 
-  // Makes one labelled text field and adds it as the last child.
-  BTextControl* AddField(BRect frame, const char* name, const char* label, int32 divider,
-                         uint32 resizingMode);
+  // Makes one labelled text field and adds it as the last child, or
+  // before the child `before` when it is given.
+  BTextControl* AddField(BRect frame, const char* name, const char* label, int32 divider, uint32 resizingMode,
+                         BView* before = nullptr);
   // Appends "Default", one item per msmtp account other than the default
   // one, a separator and one item per stored server to the menu of
   // `field`.
@@ -123,14 +126,42 @@ class VelmoView : public BView {
   // Removes the form's draft from the disk; the form keeps its texts and
   // takes a fresh id, so that a change starts a new draft.
   void DeleteDraft();
-  // Fills To, Subject and the text as the program does (from a draft, a
-  // mail link). Until the user edits them (FormEdits), FormDraft gives
+  // Fills To, Subject, the text, Cc and Bcc as the program does (from a
+  // draft, a mail link), showing the Cc and Bcc lines when `cc` or `bcc`
+  // is not empty. Until the user edits them (FormEdits), FormDraft gives
   // these texts without reading the fields back: a quit then never waits
   // for the display to lay out a long text it was given.
-  void Fill(const BString& to, const BString& subject, const BString& text);
-  // The form's To, Subject and text under its draft id.
+  void Fill(const BString& to, const BString& subject, const BString& text, const BString& cc = BString(),
+            const BString& bcc = BString());
+  // The form's To, Cc, Bcc, Subject and text under its draft id. A form
+  // whose only text is that of a new form (NewFormText of no body: the
+  // signature) gives an empty text, so that it counts as empty.
   Draft FormDraft() const;
+  // The text of a new form (a first start, a mail link): `body`, then,
+  // when the configuration holds a signature, a line "-- " and the
+  // signature (after an empty line when there is a body). Without a
+  // signature, `body` alone.
+  BString NewFormText(const BString& body) const;
   const BString& DraftId() const { return fDraftId; }
+
+  // The Cc and Bcc lines, below To. They are made the first time they
+  // show; until then the form has exactly the views and frames it has
+  // without them. Showing them makes the main window (a replicant: the
+  // view itself) taller by kCopyLinesHeight, moving the fields below To
+  // down by it, so the message text keeps its height; hiding them undoes
+  // that.
+  static constexpr float kCopyLinesHeight = 44;
+  void ShowCopyLines(bool show);
+  // View > "Cc and Bcc": shows the lines, or hides them while both are
+  // empty (with an address in one they stay).
+  void ToggleCopyLines();
+  bool CopyLinesShown() const { return fCopyLinesShown; }
+  // What the lines add to the view's height now (0 or kCopyLinesHeight),
+  // readable from any thread and after the view has gone: the frame the
+  // settings keep is the window's without it, so that the next start,
+  // which shows the lines only when asked, opens the window as it was.
+  using HeightRecord = std::shared_ptr<const std::atomic<float>>;
+  HeightRecord CopyLinesHeight() const { return fCopyLinesHeight; }
 
   // The texts restored from an archive; empty in a fresh view.
   BString fSavedServer;
@@ -139,6 +170,8 @@ class VelmoView : public BView {
   BString fSavedTo;
   BString fSavedSubject;
   BString fSavedMsg;
+  BString fSavedCc;
+  BString fSavedBcc;
   // The view's own configuration, owned; the application overwrites it,
   // under the window's lock, when new settings arrive.
   BMessage* fConfig;
@@ -153,6 +186,10 @@ class VelmoView : public BView {
   BTextControl* fSubjectField = nullptr;
   BTextControl* fServerField = nullptr;
   BTextControl* fPortField = nullptr;
+  // Null until the Cc and Bcc lines first show; then owned by the view
+  // tree (hidden, not removed, while the lines are hidden).
+  BTextControl* fCcField = nullptr;
+  BTextControl* fBccField = nullptr;
   BStatusBar* fStatusBar = nullptr;
   BMenuField* fServerMenuField = nullptr;
   // The recipient menu field; it may have been taken out of the form (and
@@ -166,8 +203,18 @@ class VelmoView : public BView {
   struct Layout;
 
   void AddTextFields(const Layout& l);
+  // Shows or hides the lines within the view's present height: the fields
+  // below To and the message text move by their height.
+  void PlaceCopyLines(bool show);
+  void AddCopyLines();
+  // Where a pick of the recipient menu goes: the address line (To, Cc or
+  // Bcc) the user was in last, unless another line of the form (From,
+  // Subject, Server, Port) took the focus after it; To when none.
+  BTextControl* RecipientTarget() const;
+  // The text of a Cc or Bcc field; "" while it has not been made.
+  static BString CopyText(const BTextControl* field);
   void AddRecipientMenu(const Layout& l);
-  // Fills the recipient menu and the To field's completions with the
+  // Fills the recipient menu and the address fields' completions with the
   // people the reader has read, says in the status bar how many the
   // folder's bound left out, if any, and ends the reader.
   void PeopleRead();
@@ -228,11 +275,12 @@ class VelmoView : public BView {
   // Stores the password the user asked to remember in the keyring, after
   // a send that worked; a warning alert says so when the keyring refuses.
   void KeepPassword(const MsmtpAccount& account, const SecretText& password);
-  // Keeps the message the server took, as it stores it (`stored`: its
-  // header block and text as they travelled, DataStream::Stored), in the
-  // sent folder, unless the configuration turns that off; a warning alert
-  // says why when it cannot be kept.
-  void KeepSentCopy(std::string_view stored);
+  // Keeps the message the server took, as it stores it (the mail's
+  // message: its header block and text as they travelled,
+  // DataStream::Stored), with its envelope, in the sent folder, unless the
+  // configuration turns that off; a warning alert says why when it cannot
+  // be kept.
+  void KeepSentCopy(const OutboxMail& mail);
   // A failure that is no reply of the server: the status bar and a stop
   // alert show text, and the alert shows the server's reply below it when
   // one is given. Returns false.
@@ -248,4 +296,9 @@ class VelmoView : public BView {
   // Reads the People folder while the view is attached and the read has
   // not ended; going with the view, it stops the read.
   std::unique_ptr<PeopleReader> fPeopleReader;
+  // The addresses of the People folder once read, for the completions of
+  // Cc and Bcc made later; null until then.
+  std::shared_ptr<const std::vector<std::string>> fAddresses;
+  bool fCopyLinesShown = false;
+  std::shared_ptr<std::atomic<float>> fCopyLinesHeight = std::make_shared<std::atomic<float>>(0.0f);
 };

@@ -102,6 +102,11 @@ void VelmoWindow::AddMenuBar() {
   file->AddItem(new BMenuItem("Quit", new BMessage(B_QUIT_REQUESTED), 'Q', B_COMMAND_KEY));
   bar->AddItem(file);
 
+  BMenu* view = new BMenu("View", B_ITEMS_IN_COLUMN);
+  view->AddItem(
+      new BMenuItem("Cc and Bcc", new BMessage(MSG_TOGGLE_COPY_LINES), 'C', B_COMMAND_KEY | B_SHIFT_KEY));
+  bar->AddItem(view);
+
   BMenu* preferences = new BMenu("Preferences", B_ITEMS_IN_COLUMN);
   preferences->AddItem(Item("Configuration", MSG_OPEN_CONFIG));
   preferences->AddItem(Item("Add new contact", MSG_ADD_CONTACT));
@@ -186,6 +191,9 @@ void VelmoWindow::MessageReceived(BMessage* message) {
     case MSG_DRAFTS_CHANGED:
       RebuildDraftsMenu();
       break;
+    case MSG_TOGGLE_COPY_LINES:
+      fComposeView->ToggleCopyLines();
+      break;
     case B_SIMPLE_DATA:
       break;
     default:
@@ -219,5 +227,5 @@ void VelmoWindow::FrameResized(float, float) {
 void VelmoWindow::FieldsUpdate(const char* link) {
   const MailLink parts = MailLink::Parse(link);
   fComposeView->StartNewDraft();
-  fComposeView->Fill(parts.to, parts.subject, parts.body);
+  fComposeView->Fill(parts.to, parts.subject, fComposeView->NewFormText(parts.body), parts.cc, parts.bcc);
 }

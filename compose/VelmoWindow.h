@@ -30,8 +30,8 @@ class VelmoWindow : public BWindow {
   void FrameMoved(BPoint newPosition) override;
   void FrameResized(float newWidth, float newHeight) override;
 
-  // Fills To, Subject and the message text from a mail link; the form's
-  // draft stays on disk and the link's text starts a new one.
+  // Fills To, Cc, Bcc, Subject and the message text from a mail link;
+  // the form's draft stays on disk and the link's text starts a new one.
   void FieldsUpdate(const char* link);
 
   // The compose view "MainView"; owned by the window's view tree.

@@ -25,11 +25,12 @@
 #include "platform/interface/BStringItem.h"
 #include "platform/interface/BStringView.h"
 #include "platform/interface/BTextControl.h"
+#include "platform/interface/BTextView.h"
 #include "platform/mime/BMimeType.h"
 
 namespace {
 
-constexpr BRect kWindowFrame(250, 100, 620, 300);
+constexpr BRect kWindowFrame(250, 100, 620, 380);
 // The type of mail links whose preferred program the window sets.
 constexpr char kEmailMimeType[] = "text/x-email";
 constexpr char kSystemMailSignature[] = "application/x-vnd.Be-MAIL";
@@ -100,6 +101,7 @@ ConfigWindow::ConfigWindow(const char* title, const BMessage* configuration)
   AddListBox();
   AddEncodingMenu();
   AddButtonsAndCheckBox();
+  AddSignatureBox();
   // Escape closes the window as its Close button does.
   AddShortcut(B_ESCAPE, 0, new BMessage(B_QUIT_REQUESTED));
 }
@@ -176,6 +178,18 @@ void ConfigWindow::AddButtonsAndCheckBox() {
   fConfig->FindBool(kKeepSentCopyKey.name, &keep);
   fKeepSentCheckBox->SetValue(keep ? B_CONTROL_ON : B_CONTROL_OFF);
   fMainView->AddChild(fKeepSentCheckBox);
+}
+
+// Below the buttons, the width of the server box.
+void ConfigWindow::AddSignatureBox() {
+  fMainView->AddChild(Caption(BRect(7, 195, 200, 208), "TitleSignature", "Signature :"));
+  fSignatureView = new BTextView(BRect(7, 212, 347, 273), "Signature", BRect(0, 0, 340, 61), kFollowLeftTop,
+                                 kControlFlags);
+  fSignatureView->SetAccessibleName("Signature");
+  fSignatureView->SetMaxBytes(kMaxSignatureBytes);
+  fSignatureView->SetText(fConfig->GetString(kSignatureKey.name, ""));
+  fMainView->AddChild(
+      new BScrollView("SV_Signature", fSignatureView, kFollowLeftTop, 0, false, true, B_FANCY_BORDER));
 }
 
 void ConfigWindow::MessageReceived(BMessage* message) {
@@ -274,5 +288,7 @@ void ConfigWindow::Save() {
   BMimeType(kEmailMimeType).SetPreferredApp(velmo ? kVelmoSignature : kSystemMailSignature, B_OPEN);
   fConfig->RemoveName(kKeepSentCopyKey.name);
   fConfig->AddBool(kKeepSentCopyKey.name, fKeepSentCheckBox->Value() == B_CONTROL_ON);
+  fConfig->RemoveName(kSignatureKey.name);
+  fConfig->AddString(kSignatureKey.name, fSignatureView->Text());
   be_app->PostMessage(fConfig);
 }

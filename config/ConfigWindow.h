@@ -2,7 +2,7 @@
 // The configuration window: the list of SMTP servers with fields to add,
 // change and remove them, the character set of outgoing text, whether
 // Velmo handles mail links, whether it keeps a copy of each mail sent,
-// and Save and Close.
+// Save and Close, and below them the signature of new mails.
 //
 // It works on its own copy of the configuration message; Save posts a copy
 // of that to the application (MSG_SETTINGS) and registers or unregisters
@@ -19,6 +19,7 @@ class BListView;
 class BMenu;
 class BMenuField;
 class BTextControl;
+class BTextView;
 struct ServerEntry;
 
 class ConfigWindow : public BWindow {
@@ -31,6 +32,8 @@ class ConfigWindow : public BWindow {
   // window writes is always loaded again.
   static constexpr int32 kMaxServers = 500;
   static constexpr int32 kMaxNameChars = 255;
+  // The most bytes of UTF-8 the signature holds (its box refuses more).
+  static constexpr int32 kMaxSignatureBytes = 16 * 1024;
 
   // `configuration` is only read: the window keeps a copy, in which the
   // server lists are cut to the length of the shortest, so that they stay
@@ -40,8 +43,8 @@ class ConfigWindow : public BWindow {
   ~ConfigWindow() override;
 
   // The server commands (Add, Modify, Remove, load the invoked row), the
-  // character set, Save (which also takes the sent-copy box's value into
-  // the copy); drops B_SIMPLE_DATA.
+  // character set, Save (which also takes the sent-copy box's value and
+  // the signature into the copy); drops B_SIMPLE_DATA.
   void MessageReceived(BMessage* message) override;
   // Sets the three input fields, then puts the focus on the nickname.
   void UpdateInputFields(const char* nick, const char* host, const char* port);
@@ -51,6 +54,7 @@ class ConfigWindow : public BWindow {
   void AddServerFields();
   void AddEncodingMenu();
   void AddButtonsAndCheckBox();
+  void AddSignatureBox();
   void FillServerList();
   // False, after an alert that says which, when `entry` has a name longer
   // than kMaxNameChars.
@@ -73,4 +77,5 @@ class ConfigWindow : public BWindow {
   BBox* fListBox;
   BCheckBox* fMimeCheckBox;
   BCheckBox* fKeepSentCheckBox;
+  BTextView* fSignatureView;
 };

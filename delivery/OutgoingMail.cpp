@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "delivery/OutgoingMail.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "delivery/DataStream.h"
@@ -35,30 +36,41 @@ bool IsPlainDomain(std::string_view domain) {
 }  // namespace
 
 OutgoingMail::OutgoingMail(const char* from, const char* to, const char* subject, const char* body,
-                           int32 encoding)
+                           int32 encoding, const char* cc, const char* bcc)
     : fFrom(from),
       fTo(to),
       fSubject(subject),
+      fCc(cc),
+      fBcc(bcc),
       fBody(body),
       fEncoding(encoding >= 0 && encoding < kEncodingCount ? encoding : kNoConversionIndex) {
   ReadEnvelope();
   Convert();
 }
 
-// A blank From is the null path; a mailbox of To without an address
-// ("Bo <>") is refused rather than left out, unless To has none at all.
+// A blank From is the null path; a mailbox without an address ("Bo <>")
+// is refused rather than left out, unless there is no recipient at all.
 void OutgoingMail::ReadEnvelope() {
   const Mailbox sender(fFrom);
   fSender = sender.Address();
   bool malformed = sender.Kind() == Mailbox::kMalformed, addressless = false;
-  for (const Mailbox& mailbox : Mailbox::List(fTo)) {
-    if (mailbox.Kind() == Mailbox::kAddress) fRecipients.push_back(mailbox.Address());
-    malformed |= mailbox.Kind() == Mailbox::kMalformed;
-    addressless |= mailbox.Kind() == Mailbox::kNoAddress;
-  }
+  for (const std::string* field : {&fTo, &fCc, &fBcc}) malformed |= !ReadRecipients(*field, &addressless);
   if (malformed) fProblem = kBadAddress;
   else if (fRecipients.empty()) fProblem = kNoRecipient;
   else if (addressless) fProblem = kBadAddress;
+}
+
+// An address named twice (in To and in Cc, say) is one recipient.
+bool OutgoingMail::ReadRecipients(std::string_view field, bool* addressless) {
+  bool wellFormed = true;
+  for (const Mailbox& mailbox : Mailbox::List(field)) {
+    if (mailbox.Kind() == Mailbox::kAddress &&
+        std::find(fRecipients.begin(), fRecipients.end(), mailbox.Address()) == fRecipients.end())
+      fRecipients.push_back(mailbox.Address());
+    wellFormed &= mailbox.Kind() != Mailbox::kMalformed;
+    *addressless |= mailbox.Kind() == Mailbox::kNoAddress;
+  }
+  return wellFormed;
 }
 
 void OutgoingMail::Convert() {
@@ -67,7 +79,7 @@ void OutgoingMail::Convert() {
   if (fEncoding != kNoConversionIndex) {
     const uint32 conversion = EncodingTab[fEncoding];
     fUnconvertible = LostCharacters(conversion, fFrom.c_str()) + LostCharacters(conversion, fTo.c_str()) +
-                     LostCharacters(conversion, fSubject.c_str()) +
+                     LostCharacters(conversion, fCc.c_str()) + LostCharacters(conversion, fSubject.c_str()) +
                      TextConvert(conversion, fBody.data(), &fConvertedBody);
   }
   fQuotedPrintable = DataStream::NeedsQuotedPrintable(Body());
@@ -93,7 +105,8 @@ std::string OutgoingMail::Header(const MessageStamp& stamp) const {
   HeaderWriter header(fEncoding);
   header.AddField("Date", stamp.DateText());
   header.AddAddresses("From", fFrom, false);
-  header.AddAddresses("To", fTo, true);
+  if (!Mailbox::List(fTo).empty()) header.AddAddresses("To", fTo, true);
+  if (!Mailbox::List(fCc).empty()) header.AddAddresses("Cc", fCc, true);
   header.AddText("Subject", fSubject);
   header.AddField("Message-ID", "<" + stamp.Unique() + "@" + MessageIdDomain() + ">");
   header.AddField("MIME-Version", "1.0");

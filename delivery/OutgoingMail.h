@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// One mail as it leaves: the envelope taken from the form's From and To
-// fields (RFC 5321 4.1.2), the texts in the chosen character set, and the
-// header block that names that set (RFC 5322 3.6, RFC 2045).
+// One mail as it leaves: the envelope taken from the form's From, To, Cc
+// and Bcc fields (RFC 5321 4.1.2), the texts in the chosen character set,
+// and the header block that names that set (RFC 5322 3.6, RFC 2045). Bcc
+// goes into the envelope only, never into the header (RFC 5322 3.6.3).
 #pragma once
 
 #include <string>
@@ -16,25 +17,29 @@ class OutgoingMail {
  public:
   enum Problem {
     kNoProblem,
-    kNoRecipient,  // To holds no address
-    kBadAddress,   // From or a mailbox of To is malformed (see Mailbox), or
-                   // a mailbox of To has no address beside others that do
+    kNoRecipient,  // To, Cc and Bcc hold no address
+    kBadAddress,   // From or a mailbox of To, Cc or Bcc is malformed (see
+                   // Mailbox), or one of theirs has no address beside
+                   // others that do
   };
 
-  // from, to, subject, body: the form's texts as typed (UTF-8; the caller
-  // keeps body while the mail is used). encoding: the row of the
-  // character-set tables; a row outside them sends the texts as typed,
+  // from, to, subject, body, cc, bcc: the form's texts as typed (UTF-8;
+  // the caller keeps body while the mail is used). encoding: the row of
+  // the character-set tables; a row outside them sends the texts as typed,
   // declared as UTF-8.
-  OutgoingMail(const char* from, const char* to, const char* subject, const char* body, int32 encoding);
+  OutgoingMail(const char* from, const char* to, const char* subject, const char* body, int32 encoding,
+               const char* cc = "", const char* bcc = "");
 
   // What keeps the mail from being sent before any byte goes out.
   Problem EnvelopeProblem() const { return fProblem; }
   // The address for MAIL FROM: "" when From is blank (the null path).
   const std::string& Sender() const { return fSender; }
-  // The addresses for RCPT TO, in the order of the To field.
+  // The addresses for RCPT TO: those of To, then Cc, then Bcc, in the
+  // order typed, each once.
   const std::vector<std::string>& Recipients() const { return fRecipients; }
 
-  // How many characters of the four texts the chosen set cannot write;
+  // How many characters of the texts of the header and the body (From,
+  // To, Cc, Subject, the text) the chosen set cannot write;
   // each would go out as a substitute byte.
   int32 Unconvertible() const { return fUnconvertible; }
   // The row the mail goes out in.
@@ -42,9 +47,11 @@ class OutgoingMail {
   // Sends every text as typed, with charset=UTF-8, whatever the row was.
   void SendAsUtf8();
 
-  // The header block: Date, From, To, Subject, Message-ID (its domain
-  // that of the From address, else the HELO name), MIME-Version,
-  // Content-Type and Content-Transfer-Encoding, then the empty line.
+  // The header block: Date, From, To (left out while To is blank: a mail
+  // to Bcc alone), Cc (only when it is not blank), Subject, Message-ID
+  // (its domain that of the From address, else the HELO name),
+  // MIME-Version, Content-Type and Content-Transfer-Encoding, then the
+  // empty line. No Bcc field.
   std::string Header(const MessageStamp& stamp) const;
   // The whole message as the server stores it (DataStream::Stored): the
   // Header of stamp, then the body as it travels.
@@ -55,10 +62,13 @@ class OutgoingMail {
 
  private:
   void ReadEnvelope();
+  // Adds the recipients of one address field; false when a mailbox of it
+  // is malformed, `*addressless` set when one has no address.
+  bool ReadRecipients(std::string_view field, bool* addressless);
   void Convert();
   std::string MessageIdDomain() const;
 
-  std::string fFrom, fTo, fSubject;
+  std::string fFrom, fTo, fSubject, fCc, fBcc;
   std::string_view fBody;  // measured once: the text may be large
   int32 fEncoding;
   Problem fProblem = kNoProblem;

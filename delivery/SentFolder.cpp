@@ -7,6 +7,7 @@
 namespace {
 
 constexpr char kRelative[] = "velmo/sent";
+constexpr char kEnvelopes[] = "velmo/envelopes";
 // The maildir's own folders, made and checked before a delivery so that
 // none of them is a link to elsewhere.
 constexpr const char* kMaildirFolders[] = {"tmp", "new", "cur"};
@@ -18,7 +19,14 @@ std::string Failure(const std::string& folder, status_t status) {
 
 }  // namespace
 
-SentFolder::SentFolder() : fBase(data_home_folder()), fRoot(fBase, kRelative) {}
+SentFolder::SentFolder()
+    : fBase(data_home_folder()), fRoot(fBase, kRelative), fEnvelopes(fBase, kEnvelopes) {}
+
+std::string SentFolder::EnvelopeText(const std::string& sender, const std::vector<std::string>& recipients) {
+  std::string text = "MAIL FROM:<" + sender + ">\n";
+  for (const std::string& recipient : recipients) text += "RCPT TO:<" + recipient + ">\n";
+  return text;
+}
 
 status_t SentFolder::MakeChecked(const StateFolder& folder, std::string* why) {
   const status_t made = folder.Make();
@@ -29,12 +37,22 @@ status_t SentFolder::MakeChecked(const StateFolder& folder, std::string* why) {
   return made;
 }
 
-status_t SentFolder::Keep(std::string_view message, std::string* why) const {
+status_t SentFolder::Keep(std::string_view message, const std::string& sender,
+                          const std::vector<std::string>& recipients, std::string* why) const {
   for (const char* name : kMaildirFolders)
     if (status_t status = MakeChecked(StateFolder(fBase, std::string(kRelative) + "/" + name), why);
         status != B_OK)
       return status;
-  const status_t status = Maildir(Path()).Deliver(message, nullptr);
-  if (status != B_OK) *why = Failure(Path(), status);
+  if (status_t status = MakeChecked(fEnvelopes, why); status != B_OK) return status;
+  const Maildir maildir(Path());
+  std::string name;
+  if (status_t status = maildir.Deliver(message, &name); status != B_OK) {
+    *why = Failure(Path(), status);
+    return status;
+  }
+  const status_t status = fEnvelopes.Write(name, EnvelopeText(sender, recipients));
+  if (status == B_OK) return B_OK;
+  *why = Failure(fEnvelopes.Path(), status);
+  maildir.Remove(name);
   return status;
 }

@@ -5,6 +5,21 @@
 // stored (DataStream::Stored), so that mutt or any other maildir reader
 // opens it as the recipient's copy.
 //
+// The envelope each went with (whom it was sent to: Bcc recipients appear
+// in no header) is kept in a file of the message's name in the folder
+// "velmo/envelopes" beside the maildir, in the words of the SMTP
+// commands that gave it:
+//
+//   MAIL FROM:<me@example.org>
+//   RCPT TO:<you@example.net>
+//   RCPT TO:<hidden@example.org>
+//
+// Outside the maildir no maildir reader takes it for a message (mutt and
+// Dovecot read only tmp, new and cur of one; notmuch reads every file
+// below its root, and these lines are no header). The name is the one the
+// message was delivered under; a reader that moves the message into cur
+// keeps it before the ":2," of its flags.
+//
 // The maildir and each of its levels below the data home must be real
 // folders of the user's own, as a StateFolder checks them: while one is a
 // link, another user's or writable by others, nothing is written there.
@@ -12,6 +27,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/storage/StateFolder.h"
 #include "platform/support/SupportDefs.h"
@@ -25,12 +41,19 @@ class SentFolder {
   const std::string& Path() const { return fRoot.Path(); }
 
   // Makes the maildir where missing (mode 0700) and delivers `message`
-  // into it whole, flushed to the disk. B_OK once it is there; otherwise
-  // the error, nothing is left in the maildir, and `*why` (not null) says
+  // into it whole, flushed to the disk, then the envelope file of
+  // `sender` ("" for the null path) and `recipients` (the addresses of
+  // RCPT TO, in order). B_OK once both are there; otherwise the error,
+  // nothing is left in the maildir, and `*why` (not null) says
   // in words what stood in the way, naming the folder with "~" for the
   // home ("~/.local/share/velmo is not a folder of your own",
   // "~/.local/share/velmo/sent: permission denied").
-  status_t Keep(std::string_view message, std::string* why) const;
+  status_t Keep(std::string_view message, const std::string& sender,
+                const std::vector<std::string>& recipients, std::string* why) const;
+  // The envelope folder as the environment named it when this was made.
+  const std::string& EnvelopePath() const { return fEnvelopes.Path(); }
+  // The text of an envelope file (see above): one line each, ending in LF.
+  static std::string EnvelopeText(const std::string& sender, const std::vector<std::string>& recipients);
 
  private:
   // Makes `folder` and checks it and every level above it.
@@ -38,4 +61,5 @@ class SentFolder {
 
   std::string fBase;  // the data home when the object was made
   StateFolder fRoot;
+  StateFolder fEnvelopes;
 };

@@ -67,4 +67,6 @@ void BTextControl::PeerInvoked(BMessage*) {
 
 uint64 BTextControl::UserEdits() const { return Peer() ? Peer()->Edits() : 0; }
 
+uint64 BTextControl::FocusOrder() const { return Peer() ? Peer()->FocusOrder() : 0; }
+
 TextControlPeer* BTextControl::Peer() const { return static_cast<TextControlPeer*>(BView::Peer()); }

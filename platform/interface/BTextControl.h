@@ -30,6 +30,11 @@ class BTextControl : public BControl {
   // without waiting for the display: a change of the number says the user
   // changed the text. 0 out of a window.
   uint64 UserEdits() const;
+  // When the field last took the keyboard focus, read without waiting for
+  // the display: a place in the order in which the fields of the process
+  // take it, larger for a later one; 0 while it never had it (and out of a
+  // window).
+  uint64 FocusOrder() const;
 
   // True shows a mark for each character typed instead of the text, for a
   // password. Text() still returns what was typed.
@@ -42,8 +47,11 @@ class BTextControl : public BControl {
   float Divider() const { return fDivider; }
   void SetAlignment(alignment label, alignment text);
   // While the user types, offers the entries that begin with the typed
-  // text (letter case ignored) to complete it. `entries` (UTF-8) is shared
-  // with the display and must not change; null or empty offers none.
+  // text (letter case ignored) to complete it; in a text holding commas,
+  // the text after the last of them (blanks skipped), which a chosen entry
+  // replaces, so that each member of a list of addresses completes.
+  // `entries` (UTF-8) is shared with the display and must not change;
+  // null or empty offers none.
   void SetCompletions(std::shared_ptr<const std::vector<std::string>> entries);
   void GetAlignment(alignment* label, alignment* text) const;
 

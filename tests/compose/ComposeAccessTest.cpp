@@ -117,10 +117,10 @@ TEST_F(ComposeAccess, AltAndALetterOpenTheMenus) {
     EXPECT_TRUE(TD::WaitFor([] { return TD::TakeShownMenu() == "File"; }));
     ASSERT_TRUE(TD::PressKey("Velmo", 'p', B_OPTION_KEY));
     EXPECT_TRUE(TD::WaitFor([] { return TD::TakeShownMenu() == "Preferences"; }));
-    EXPECT_EQ(TD::MenuLabels("M_velmo", {}), (std::vector<std::string>{"File", "Preferences"}))
+    EXPECT_EQ(TD::MenuLabels("M_velmo", {}), (std::vector<std::string>{"File", "View", "Preferences"}))
         << "the titles read as written, their mnemonics only underlined";
     // Whatever the desktop's font, no title hides behind the bar's "more" button.
-    EXPECT_EQ(TD::TitlesShownInBar("M_velmo"), (std::vector<std::string>{"File", "Preferences"}));
+    EXPECT_EQ(TD::TitlesShownInBar("M_velmo"), (std::vector<std::string>{"File", "View", "Preferences"}));
   });
 }
 

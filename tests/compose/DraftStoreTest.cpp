@@ -58,6 +58,42 @@ TEST(DraftStore, KeepsAFormInPrivateFoldersAndLoadsItBack) {
   EXPECT_EQ(DraftStore().Remove(draft.id.String()), B_OK) << "already gone";
 }
 
+// Cc and Bcc come back from the disk, and a file written before the form
+// had them (no "cc", no "bcc") reads as a form with empty ones.
+TEST(DraftStore, KeepsCcAndBccAndReadsOlderFilesWithout) {
+  TempHome home;
+  Draft draft = MakeDraft("Copies");
+  draft.cc = "Bo <bo@example.org>, cy@example.org";
+  draft.bcc = "hidden@example.org";
+  ASSERT_EQ(DraftStore().Keep(draft), B_OK);
+  Draft loaded;
+  ASSERT_EQ(DraftStore().Load(draft.id.String(), &loaded), B_OK);
+  EXPECT_EQ(loaded.cc, draft.cc);
+  EXPECT_EQ(loaded.bcc, draft.bcc);
+  EXPECT_TRUE(loaded.SameForm(draft));
+  loaded.bcc = "";
+  EXPECT_FALSE(loaded.SameForm(draft)) << "a Bcc of its own makes another form";
+
+  Draft onlyBcc;
+  onlyBcc.bcc = "b@x.org";
+  EXPECT_FALSE(onlyBcc.IsEmpty());
+
+  BMessage older(DraftStore::kDraftCode);
+  older.AddInt32("version", 1);
+  older.AddString("to", "ann@example.org");
+  older.AddString("subject", "Old");
+  older.AddString("text", "Written before Cc");
+  older.AddInt64("saved", 1797925364);
+  older.AddBool("replicant", false);
+  const BString id = DraftStore::NewId();
+  home.WriteFile(std::string(kFolder) + "/" + id.String() + ".draft", older.Flatten());
+  Draft old;
+  ASSERT_EQ(DraftStore().Load(id.String(), &old), B_OK);
+  EXPECT_EQ(old.subject, "Old");
+  EXPECT_EQ(old.cc, "");
+  EXPECT_EQ(old.bcc, "");
+}
+
 TEST(DraftStore, OnlyIdsItMadeNameFiles) {
   TempHome home;
   EXPECT_TRUE(DraftStore::IsId(DraftStore::NewId().String()));

@@ -89,6 +89,43 @@ TEST_F(RecipientMenuTest, PeopleOfTheFolderAreListedAndAPickReplacesTheWholeToTe
   });
 }
 
+// With the Cc and Bcc lines shown, a pick goes to the address line the user
+// was in last, and to To after another line; each line completes each of
+// its addresses from the folder.
+TEST_F(RecipientMenuTest, APickGoesToTheAddressLineTheUserWasInLast) {
+  MakeTypedFile(people, "Ann", kPersonType, "Ann", "ann@example.org");
+  MakeTypedFile(people, "Bob", kPersonType, "Bob", "bob@example.org");
+  Start();
+  Run([&] {
+    ReadMenu();
+    ASSERT_TRUE(TD::PickMenuItem("M_velmo", {"View", "Cc and Bcc"}));
+    ASSERT_TRUE(TD::WaitFor([] { return TD::CountViews("T_bcc") == 1; }));
+    ASSERT_TRUE(TD::PressKey("Velmo", B_ESCAPE));  // the window active, as the user's is
+    struct Case {
+      const char* typedIn;
+      const char* pick;
+      const char* line;
+      const char* address;
+    };
+    const Case cases[] = {
+        {"T_cc", "Bob", "T_cc", "bob@example.org"},      {"T_bcc", "Ann", "T_bcc", "ann@example.org"},
+        {"T_subject", "Bob", "T_to", "bob@example.org"}, {"T_cc", "Ann", "T_cc", "ann@example.org"},
+        {"T_to", "Ann", "T_to", "ann@example.org"},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.typedIn) + " " + c.pick);
+      ASSERT_TRUE(TD::Type(c.typedIn, "typed"));
+      ASSERT_TRUE(TD::WaitFor([&] { return TD::HasFocus(c.typedIn); }));
+      ASSERT_TRUE(TD::PickMenuItem(kRecipientField, {c.pick}));
+      EXPECT_TRUE(WaitForText(c.line, c.address)) << TD::Text(c.line);
+    }
+    for (const char* line : {"T_to", "T_cc", "T_bcc"}) {
+      ASSERT_TRUE(TD::Type(line, "carl@example.org, b"));
+      EXPECT_EQ(TD::Completions(line), std::vector<std::string>{"bob@example.org"}) << line;
+    }
+  });
+}
+
 TEST_F(RecipientMenuTest, NoPeopleFolderGivesAnEmptyMenuInAFieldThatIsStillThere) {
   Start();
   Run([this] {

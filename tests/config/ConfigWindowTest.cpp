@@ -152,7 +152,7 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
       const char* text;
     };
     const Widget widgets[] = {
-        {"MainConfView", BRect(0, 0, 370, 200), ""},
+        {"MainConfView", BRect(0, 0, 370, 280), ""},
         {"ListeBox", BRect(5, 5, 365, 124), ""},
         {"RemoveServer", BRect(285, 18, 351, 38), "Remove"},
         {"ModServer", BRect(285, 52, 351, 72), "Modify"},
@@ -171,6 +171,11 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
         {"CloseConfig", BRect(311, 167, 356, 187), "Close"},
         {"Mimecheckbox", BRect(5, 132, 200, 152), "Can be used with url links"},
         {"KeepSentCheckBox", BRect(5, 167, 200, 187), "Keep a copy of sent mail"},
+        {"TitleSignature", BRect(7, 195, 200, 208), "Signature :"},
+        // The box grows by the scroll bar and its border; the text's own
+        // widget holds the scroll bar.
+        {"SV_Signature", BRect(5, 210, 363, 275), ""},
+        {"Signature", BRect(2, 2, 356, 63), ""},
     };
     ASSERT_TRUE(TD::WaitFor([] { return TD::Text("TitlePort") == "Port :"; }));
     for (const Widget& widget : widgets) {
@@ -183,12 +188,12 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
     EXPECT_EQ(TD::BoxLabel("ListeBox"), "List of servers");
     BRect frame;
     ASSERT_TRUE(TD::WidgetFrame(kTitle, &frame));
-    EXPECT_EQ(frame, BRect(250, 100, 620, 300));
+    EXPECT_EQ(frame, BRect(250, 100, 620, 380));
 
     EXPECT_EQ(TD::TabOrder(kTitle),
               (std::vector<std::string>{"RemoveServer", "ModServer", "AddServer", "ServerList", "SNickName",
                                         "SAddress", "SPort", "MF_Encoding", "SaveConfig", "CloseConfig",
-                                        "Mimecheckbox", "KeepSentCheckBox"}));
+                                        "Mimecheckbox", "KeepSentCheckBox", "Signature"}));
     struct Spoken {
       const char* view;
       const char* name;
@@ -212,6 +217,8 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
         {"CloseConfig", "Close", "Button"},
         {"Mimecheckbox", "Can be used with url links", "CheckBox"},
         {"KeepSentCheckBox", "Keep a copy of sent mail", "CheckBox"},
+        {"TitleSignature", "Signature", "StaticText"},
+        {"Signature", "Signature", "EditableText"},
     };
     for (const Spoken& c : spoken) {
       EXPECT_EQ(TD::AccessibleName(c.view), c.name) << c.view;
@@ -226,7 +233,25 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
     ASSERT_TRUE(TD::ResizeWindow(kTitle, 500, 300));
     TD::ProcessEvents();
     ASSERT_TRUE(TD::WidgetFrame(kTitle, &frame));
-    EXPECT_EQ(frame, BRect(250, 100, 620, 300));
+    EXPECT_EQ(frame, BRect(250, 100, 620, 380));
+  });
+}
+
+// The box shows the stored signature (none from a file without one) and
+// Save hands on what it holds.
+TEST_F(ConfigWindowTest, TheSignatureBoxShowsTheStoredSignatureAndSaveTakesItsText) {
+  Run(Configuration({}), [&] {
+    ASSERT_TRUE(TD::WaitFor([] { return TD::Text("TitleSignature") == "Signature :"; }));
+    EXPECT_EQ(TD::Text("Signature"), "");
+    EXPECT_STREQ(Save().GetString(kSignatureKey.name, "(none)"), "");
+    ASSERT_TRUE(TD::Type("Signature", "Jan Kowalski\nexample.org"));
+    EXPECT_STREQ(Save().GetString(kSignatureKey.name, "(none)"), "Jan Kowalski\nexample.org");
+    Close();
+    BMessage stored = Configuration({});
+    stored.AddString(kSignatureKey.name, "Ann\n\u2014 sent from my desk");
+    Open(stored);
+    EXPECT_TRUE(TD::WaitFor([] { return TD::Text("Signature") == "Ann\n\u2014 sent from my desk"; }))
+        << TD::Text("Signature");
   });
 }
 

@@ -68,6 +68,60 @@ TEST(OutgoingMail, EnvelopeFromTheFromAndToFields) {
   }
 }
 
+// Cc and Bcc join the envelope after To, each address once; Cc shows in
+// the header after To, Bcc nowhere in it.
+TEST(OutgoingMail, CcAndBccGoIntoTheEnvelopeAndOnlyCcIntoTheHeader) {
+  struct Case {
+    const char* to;
+    const char* cc;
+    const char* bcc;
+    OutgoingMail::Problem problem;
+    std::vector<std::string> recipients;
+    std::vector<std::string> addressLines;  // the header's To and Cc lines, of a mail that goes
+  };
+  const Case cases[] = {
+      {"a@x.org",
+       "Bo <b@y.org>",
+       "c@z.org",
+       OutgoingMail::kNoProblem,
+       {"a@x.org", "b@y.org", "c@z.org"},
+       {"To: a@x.org", "Cc: Bo <b@y.org>"}},
+      {"a@x.org",
+       "",
+       "c@z.org, d@z.org",
+       OutgoingMail::kNoProblem,
+       {"a@x.org", "c@z.org", "d@z.org"},
+       {"To: a@x.org"}},
+      {"", "", "Hidden <c@z.org>", OutgoingMail::kNoProblem, {"c@z.org"}, {}},
+      {"", "b@y.org", "", OutgoingMail::kNoProblem, {"b@y.org"}, {"Cc: b@y.org"}},
+      {"a@x.org, b@y.org",
+       "b@y.org",
+       "a@x.org",
+       OutgoingMail::kNoProblem,
+       {"a@x.org", "b@y.org"},
+       {"To: a@x.org, b@y.org", "Cc: b@y.org"}},
+      {"", " , ", "", OutgoingMail::kNoRecipient, {}, {}},
+      {"a@x.org", "Bo <b@y.org", "", OutgoingMail::kBadAddress, {"a@x.org"}, {}},
+      {"a@x.org", "", "c@z.org\r\nRCPT TO:<evil@x>", OutgoingMail::kBadAddress, {"a@x.org"}, {}},
+      {"a@x.org", "", "Bo <>", OutgoingMail::kBadAddress, {"a@x.org"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.to) + " / " + c.cc + " / " + c.bcc);
+    const OutgoingMail mail("jan@example.org", c.to, "s", "b", kNoConversionIndex, c.cc, c.bcc);
+    EXPECT_EQ(mail.EnvelopeProblem(), c.problem);
+    EXPECT_EQ(mail.Recipients(), c.recipients);
+    const std::string header = mail.Header(kStamp);
+    std::vector<std::string> addressLines;
+    for (const std::string& line : Lines(header))
+      if (line.rfind("To:", 0) == 0 || line.rfind("Cc:", 0) == 0) addressLines.push_back(line);
+    if (c.problem == OutgoingMail::kNoProblem) {
+      EXPECT_EQ(addressLines, c.addressLines);
+    }
+    EXPECT_EQ(header.find("Bcc"), std::string::npos);
+    EXPECT_EQ(header.find("c@z.org"), std::string::npos) << "no Bcc address in the header";
+  }
+}
+
 TEST(OutgoingMail, HeaderBlockInItsOrderWithTheCharacterSet) {
   const OutgoingMail mail("Jan Kowalski <jan@example.org>", "you@example.net", "Hello", "Hi!\n", 0);
   EXPECT_EQ(mail.Header(kStamp),

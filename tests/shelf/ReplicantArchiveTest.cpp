@@ -240,6 +240,39 @@ TEST_F(ReplicantArchive, RestoredViewArchivedAgainCarriesTheSameFieldsWithItsFre
   });
 }
 
+// A form with its Cc and Bcc lines shown archives them as "cc" and "bcc";
+// the restored view shows them within the archived frame, and keeps them
+// when it is archived again.
+TEST_F(ReplicantArchive, CcAndBccLinesGoWithTheReplicant) {
+  Run([&] {
+    TypeTexts();
+    ASSERT_TRUE(TD::PickMenuItem("M_velmo", {"View", "Cc and Bcc"}));
+    ASSERT_TRUE(TD::WaitFor([] { return TD::CountViews("T_bcc") == 1; }));
+    ASSERT_TRUE(TD::Type("T_cc", "Cy <cy@example.org>"));
+    ASSERT_TRUE(TD::Type("T_bcc", "dee@example.org"));
+    ASSERT_TRUE(WaitForText("T_bcc", "dee@example.org"));
+    OpenShelf();
+    const BMessage archive = ArchiveMainView(true);
+    EXPECT_EQ(Strings(archive, "cc"), std::vector<std::string>{"Cy <cy@example.org>"});
+    EXPECT_EQ(Strings(archive, "bcc"), std::vector<std::string>{"dee@example.org"});
+    BRect archived;
+    ASSERT_EQ(archive.FindRect("_frame", &archived), B_OK);
+    VelmoView* restored = Restore(archive);
+    ASSERT_NE(restored, nullptr);
+    BMessage again;
+    InShelf([&] {
+      EXPECT_TRUE(restored->CopyLinesShown());
+      EXPECT_EQ(Shown(restored, "T_cc"), "Cy <cy@example.org>");
+      EXPECT_EQ(Shown(restored, "T_bcc"), "dee@example.org");
+      EXPECT_EQ(restored->Bounds().Height(), archived.Height()) << "the archived frame holds the lines";
+      EXPECT_EQ(restored->FindView("T_subject")->Frame().top, 3 + 44 + VelmoView::kCopyLinesHeight);
+      EXPECT_EQ(restored->Archive(&again, true), B_OK);
+    });
+    EXPECT_EQ(Strings(again, "cc"), Strings(archive, "cc"));
+    EXPECT_EQ(Strings(again, "bcc"), Strings(archive, "bcc"));
+  });
+}
+
 TEST_F(ReplicantArchive, LongBodyGoesIntoMsgAsOneStringAndComesBackWhole) {
   std::string body;
   for (int line = 0; body.size() < 300000; line++)

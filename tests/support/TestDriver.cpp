@@ -624,6 +624,19 @@ std::vector<std::string> TestDriver::Completions(const char* name) {
   return offered;
 }
 
+bool TestDriver::ChooseCompletion(const char* name, int row) {
+  QWidget* view = FindWidget(name);
+  auto* edit = view ? qobject_cast<QLineEdit*>(Editor(view)) : nullptr;
+  QCompleter* completer = edit ? edit->completer() : nullptr;
+  if (!completer) return false;
+  const QModelIndex index = completer->completionModel()->index(row, 0);
+  if (!index.isValid() || !WaitFor([completer] { return completer->popup()->isVisible(); })) return false;
+  QAbstractItemView* popup = completer->popup();
+  popup->setCurrentIndex(index);
+  QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualRect(index).center());
+  return true;
+}
+
 namespace {
 QMenu* FieldMenu(const char* name) {
   QWidget* view = FindWidget(name);

@@ -77,6 +77,9 @@ class TestDriver {
   // What the completer of a text control offers now for its typed text,
   // in its order; empty when it has no completer.
   static std::vector<std::string> Completions(const char* name);
+  // Chooses the completion at `row` of those offered, as a click on its
+  // row of the completer's list does; false when there is no such row.
+  static bool ChooseCompletion(const char* name, int row);
   // The text on the screen of a text control, text view, button, menu
   // field (its button) or a label part.
   static std::string Text(const char* name);

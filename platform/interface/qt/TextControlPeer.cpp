@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/interface/qt/TextControlPeer.h"
 
+#include <QApplication>
 #include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 
 #include "platform/interface/qt/CompletionModel.h"
 #include "platform/interface/qt/LabelledBox.h"
+#include "platform/interface/qt/ListCompleter.h"
 
 namespace {
 Qt::Alignment ToQt(alignment value) {
@@ -60,6 +62,10 @@ TextControlPeer::TextControlPeer(ViewPeer* parent, const PeerIdentity& identity,
                  QObject::connect(edit, &QLineEdit::editingFinished,
                                   [address = slot.address] { address.Report(BMessage(kPeerInvoked)); });
                  QObject::connect(edit, &QLineEdit::textChanged, [edits] { edits->Changed(); });
+                 QObject::connect(qApp, &QApplication::focusChanged, edit,
+                                  [edit, edits](QWidget*, QWidget* now) {
+                                    if (now == edit) edits->Focused();
+                                  });
                  slot.focus = edit;
                }),
       fEdits(std::move(edits)) {}
@@ -103,7 +109,7 @@ void TextControlPeer::SetCompletions(std::shared_ptr<const std::vector<std::stri
     QCompleter* old = edit->completer();
     QCompleter* completer = nullptr;
     if (entries) {
-      completer = new QCompleter(edit);
+      completer = new ListCompleter(edit);
       completer->setModel(new CompletionModel(entries, completer));
       completer->setCaseSensitivity(Qt::CaseInsensitive);
     }

@@ -29,6 +29,8 @@ class TextControlPeer final : public ViewPeer {
   void SetCompletions(std::shared_ptr<const std::vector<std::string>> entries);
   // How many edits the user has made (see EditCount); never waits.
   uint64 Edits() const { return fEdits->Value(); }
+  // When the edit box last took the focus (see EditCount); never waits.
+  uint64 FocusOrder() const { return fEdits->FocusOrder(); }
 
  private:
   TextControlPeer(ViewPeer* parent, const PeerIdentity& identity, const char* label, const char* text,

@@ -160,6 +160,40 @@ TEST_F(Controls, TypedTextIsWhatTextReturnsOnTheWindowThread) {
   EXPECT_EQ(frame, BRect(3, 3, 400, 25));
 }
 
+// In a list of addresses each member completes: what is offered matches
+// the text after the last comma, and the choice replaces only that.
+TEST_F(Controls, ATextControlCompletesTheMemberAfterTheLastComma) {
+  auto* to = new BTextControl(BRect(60, 25, 400, 47), "T_to", "To :", "", nullptr);
+  to->SetCompletions(std::make_shared<const std::vector<std::string>>(
+      std::vector<std::string>{"ann@example.org", "Anton@example.net", "bob@example.org"}));
+  view->AddChild(to);
+  window->Show();
+  // Qt's line edit takes a completer's choice only once it has had the
+  // focus in an active window, as it has when the user types in it.
+  ASSERT_TRUE(TD::Type("T_to", ""));
+  ASSERT_TRUE(TD::PressKey(title, B_ESCAPE));
+  struct Case {
+    const char* typed;
+    std::vector<std::string> offered;
+    const char* chosen;  // the text after the first offer is chosen
+  };
+  const Case cases[] = {
+      {"bob@example.org, an", {"ann@example.org", "Anton@example.net"}, "bob@example.org, ann@example.org"},
+      {"an", {"ann@example.org", "Anton@example.net"}, "ann@example.org"},
+      {"x@y.org,B", {"bob@example.org"}, "x@y.org, bob@example.org"},
+      {"a@b.org, c@d.org,   ANT", {"Anton@example.net"}, "a@b.org, c@d.org, Anton@example.net"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_TRUE(TD::Type("T_to", c.typed));
+    EXPECT_EQ(TD::Completions("T_to"), c.offered);
+    ASSERT_TRUE(TD::ChooseCompletion("T_to", 0));
+    EXPECT_TRUE(TD::WaitFor([&] { return TD::Text("T_to") == c.chosen; })) << TD::Text("T_to");
+  }
+  ASSERT_TRUE(TD::Type("T_to", "bob@example.org, "));
+  EXPECT_EQ(TD::Completions("T_to"), std::vector<std::string>{}) << "an empty member is offered none";
+}
+
 // A looper learns that the user changed a text without reading it: typed
 // keys count, the program's own SetText does not.
 TEST_F(Controls, UserEditsCountTheKeysTypedAndNotTheTextsSet) {

@@ -81,6 +81,8 @@ void Velmo::LoadConfig() {
   if (!HasTyped(fConfig, kWindowFrameKey)) fConfig->AddRect(kWindowFrameKey.name, kDefaultWindowFrame);
   if (!HasTyped(fConfig, kEncodingKey)) fConfig->AddInt32(kEncodingKey.name, kDefaultEncoding);
   if (!HasTyped(fConfig, kKeepSentCopyKey)) fConfig->AddBool(kKeepSentCopyKey.name, kDefaultKeepSentCopy);
+  if (!HasTyped(fConfig, kQueueWhenUnreachableKey))
+    fConfig->AddBool(kQueueWhenUnreachableKey.name, kDefaultQueueWhenUnreachable);
 }
 
 void Velmo::SaveConfig() {
@@ -105,6 +107,9 @@ void Velmo::MessageReceived(BMessage* message) {
     case MSG_CONFIG_CLOSED:
       fConfigOpen = false;
       break;
+    case MSG_OUTBOX_QUEUED:
+      fOutboxSender.SendMessage(message);
+      break;
     case B_SIMPLE_DATA:
       break;
     default:
@@ -128,6 +133,7 @@ void Velmo::ReadyToRun() {
   // Quit with the other loopers when the application ends.
   OutboxSender* sender = new OutboxSender(fMainWindowMessenger);
   fOutboxSenderId = sender->Id();
+  fOutboxSender = BMessenger(nullptr, sender);
   sender->Run();
   sender->PostMessage(MSG_SEND_OUTBOX);
 }

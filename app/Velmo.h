@@ -35,7 +35,8 @@ class Velmo : public BApplication {
   bool QuitRequested() override;
 
   // Keeps the window frame, opens the configuration window, applies new
-  // settings; drops B_SIMPLE_DATA.
+  // settings, hands MSG_OUTBOX_QUEUED on to the OutboxSender; drops
+  // B_SIMPLE_DATA.
   void MessageReceived(BMessage* message) override;
   // Posts the first argument that begins with "mailto:", in any letter
   // case, to the main window as MSG_ARGUMENT.
@@ -80,4 +81,5 @@ class Velmo : public BApplication {
   bool fConfigOpen = false;
   bool fLinkReceived = false;
   int64 fOutboxSenderId = -1;  // the OutboxSender's looper, once ReadyToRun made it
+  BMessenger fOutboxSender;    // the same; posts to it are dropped before and after
 };

@@ -34,6 +34,9 @@ enum : uint32 {
   MSG_DRAFTS_CHANGED = four_char_code("DChg"),  // DraftKeeper -> VelmoView -> its window, a draft written
   MSG_SEND_OUTBOX = four_char_code("OSnd"),     // Velmo (start) -> OutboxSender: send what is left
   MSG_OUTBOX_REPORT = four_char_code("ORpt"),   // OutboxSender -> VelmoWindow; "text", "failed" (bool)
+  MSG_SEND_LATER = four_char_code("OLtr"),      // File > Send later (Ctrl+Shift+Return) -> VelmoView
+  MSG_OUTBOX_QUEUED = four_char_code("OQue"),   // VelmoView -> Velmo -> OutboxSender: a mail waits
+  MSG_NET_CHANGED = four_char_code("ONet"),     // OutboxSender's network watch -> itself
 };
 
 // The application's signature, also its replicants' "add_on".

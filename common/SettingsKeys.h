@@ -37,3 +37,10 @@ inline constexpr SettingsKey kServerPortKey{"ServerPort", B_INT32_TYPE};
 // one value. On by default, and so for a file written before the key was.
 inline constexpr SettingsKey kKeepSentCopyKey{"KeepSentCopy", B_BOOL_TYPE};
 inline constexpr bool kDefaultKeepSentCopy = true;
+
+// Whether a send that fails for now (the server cannot be reached) keeps
+// its mail in the outbox, where the outbox's sender tries it again by
+// itself (app/OutboxSender.h), one value. Off by default, and so for a
+// file written before the key was: such a send then fails as it always did.
+inline constexpr SettingsKey kQueueWhenUnreachableKey{"QueueWhenUnreachable", B_BOOL_TYPE};
+inline constexpr bool kDefaultQueueWhenUnreachable = false;

@@ -2,6 +2,7 @@
 #include "compose/VelmoView.h"
 
 #include <cstdlib>
+#include <future>
 #include <memory>
 
 #include "common/CommandCodes.h"
@@ -19,6 +20,7 @@
 #include "delivery/SecureSession.h"
 #include "delivery/SentFolder.h"
 #include "packaging/velmo_version.h"
+#include "platform/app/BApplication.h"
 #include "platform/interface/BAlert.h"
 #include "platform/interface/BButton.h"
 #include "platform/interface/BDragger.h"
@@ -49,6 +51,8 @@ constexpr rgb_color kFailureColor = {255, 100, 100, 0};
 constexpr float kStep = 12.5;
 
 constexpr char kIdleLabel[] = "Sending indicator";
+constexpr char kQueuedLabel[] = "Queued";
+constexpr char kQueuedToRetryLabel[] = "Queued, will retry";
 constexpr char kMessageTooLong[] = "Too long: the message text holds at most 4 MiB";
 constexpr char kWordTooLong[] = "Not pasted: a word is longer than 1000 characters";
 static_assert(B_MAX_UNBROKEN_RUN == 1000, "the words above say the bound");
@@ -88,11 +92,11 @@ BString LeftOutText(size_t leftOut) {
   return text;
 }
 
-// Shows a delivery's steps in the status bar as they begin, and keeps a
-// password the user asked to remember once the server took it.
 // Shows the steps in the status bar; the mail leaves the outbox (`stored`)
 // the moment the server has it, so that a cut during QUIT does not send it
-// once more at the next start.
+// once more at the next start. The folder's flush, which makes that
+// removal last through a power cut, runs on a thread of its own beside
+// QUIT and the outcome's display; the listener's end waits for it.
 class StatusBarListener : public DeliveryListener {
  public:
   StatusBarListener(BStatusBar* bar, Outbox::Held* stored) : fBar(bar), fStored(stored) {}
@@ -100,11 +104,15 @@ class StatusBarListener : public DeliveryListener {
   void Progress(const DeliveryEvent& event) override {
     fBar->Update(event.kind == DeliveryEvent::kStep ? kStep : 0, event.text.c_str(), event.trailing.c_str());
   }
-  void Accepted() override { Outbox().Remove(fStored); }
+  void Accepted() override {
+    Outbox().Drop(fStored);
+    fFlush = std::async(std::launch::async, [] { Outbox().Flush(); });
+  }
 
  private:
   BStatusBar* fBar;
   Outbox::Held* fStored;
+  std::future<void> fFlush;  // its end waits for the flush
 };
 
 }  // namespace
@@ -385,6 +393,9 @@ void VelmoView::MessageReceived(BMessage* message) {
     case MSG_SEND_AND_QUIT:
       SendAndQuit();
       break;
+    case MSG_SEND_LATER:
+      SendLater();
+      break;
     case MSG_RECIPIENT_SELECTED:
       fToField->SetText(message->GetString("email", ""));
       fFilled.reset();
@@ -580,8 +591,7 @@ bool VelmoView::SendRequested() {
   OutgoingMail mail(fFromField->Text(), fToField->Text(), fSubjectField->Text(), fMsgView->Text(),
                     fConfig->FindInt32(kEncodingKey.name, 0));
   if (!ReadyToSend(mail)) return false;
-  // strtol's value reduced to its low 16 bits: "65561" is port 25.
-  const uint16 port = uint16(strtol(fPortField->Text(), nullptr, 10));
+  const uint16 port = FormPort();
 
   // A server with an account that asks for TLS or a login gets the
   // secured opening; any other gets the plain conversation.
@@ -595,35 +605,83 @@ bool VelmoView::SendRequested() {
   bool remember = false;
   if (account != nullptr && !FindPassword(*account, &password, &remember)) return false;
 
-  const OutboxMail outgoing{fServerField->Text(),
-                            port,
-                            mail.Sender(),
-                            mail.Recipients(),
-                            DraftStore::Encode(FormDraft()),
-                            mail.Stored(MessageStamp::Now())};
+  const OutboxMail outgoing = ToOutbox(mail, port);
   Outbox::Held stored;
   if (!StoreInOutbox(outgoing, &stored)) return false;
   StatusBarListener listener(fStatusBar, &stored);
   const DeliveryJob::Message message = outgoing.JobMessage();
   DeliveryJob job(outgoing.host, port, message, account, account ? &password : nullptr);
   const DeliveryOutcome outcome = job.Run(listener);
-  LeaveOutbox(outcome.Sent(), &stored);
-  if (!ShowOutcome(outcome)) return false;
+  const bool queued = KeepsQueued(outcome);
+  if (queued) StayQueued(outcome, &stored);
+  else LeaveOutbox(outcome.Sent(), &stored);
+  if (!ShowOutcome(outcome, queued)) return false;
   KeepSentCopy(outgoing.message);
   if (remember) KeepPassword(*account, password);
   return true;
 }
 
-bool VelmoView::ShowOutcome(const DeliveryOutcome& outcome) {
+bool VelmoView::ShowOutcome(const DeliveryOutcome& outcome, bool queued) {
   if (outcome.Sent()) {
     fStatusBar->SetBarColor(kSuccessColor);
     fStatusBar->Update(kStep, "", "Your Email has been sent");
     return true;
   }
-  if (outcome.alert == DeliveryOutcome::kFailureText) return SendFailure(outcome.text);
   StatusError(outcome.text.c_str());
+  // The failure shows as ever; the label says that the mail waits.
+  if (queued) fStatusBar->SetLabel(kQueuedToRetryLabel);
+  if (outcome.alert == DeliveryOutcome::kFailureText) FailureAlert(outcome.text);
   if (outcome.alert == DeliveryOutcome::kServerReply) MsgErreur(outcome.reply.c_str());
   return false;
+}
+
+bool VelmoView::KeepsQueued(const DeliveryOutcome& outcome) const {
+  bool queue = kDefaultQueueWhenUnreachable;
+  fConfig->FindBool(kQueueWhenUnreachableKey.name, &queue);
+  return queue && outcome.result == DeliveryOutcome::kFailedForNow;
+}
+
+// The mail stays for the outbox's sender to try again; the form keeps its
+// texts and no draft (the outbox holds it), as after a send.
+void VelmoView::StayQueued(const DeliveryOutcome& outcome, Outbox::Held* stored) {
+  Outbox().NoteFailure(*stored, outcome.InWords());
+  stored->LetGo();
+  be_app->PostMessage(MSG_OUTBOX_QUEUED);
+}
+
+void VelmoView::SendLater() {
+  fShowsRestored = false;
+  OutgoingMail mail(fFromField->Text(), fToField->Text(), fSubjectField->Text(), fMsgView->Text(),
+                    fConfig->FindInt32(kEncodingKey.name, 0));
+  if (!ReadyToSend(mail)) return;
+  Outbox::Held stored;
+  if (!StoreInOutbox(ToOutbox(mail, FormPort()), &stored)) return;
+  stored.LetGo();
+  be_app->PostMessage(MSG_OUTBOX_QUEUED);
+  fStatusBar->SetBarColor(kSuccessColor);
+  fStatusBar->Reset(kQueuedLabel, "");
+  ClearForm();
+}
+
+void VelmoView::ClearForm() {
+  fDraftId = DraftStore::NewId();
+  Fill("", "", "");
+  fKept = FormDraft();
+  fUnkept = false;
+}
+
+uint16 VelmoView::FormPort() const {
+  // strtol's value reduced to its low 16 bits: "65561" is port 25.
+  return uint16(strtol(fPortField->Text(), nullptr, 10));
+}
+
+OutboxMail VelmoView::ToOutbox(const OutgoingMail& mail, uint16 port) const {
+  return OutboxMail{fServerField->Text(),
+                    port,
+                    mail.Sender(),
+                    mail.Recipients(),
+                    DraftStore::Encode(FormDraft()),
+                    mail.Stored(MessageStamp::Now())};
 }
 
 // After the send, so that no keyring prompt or wait holds up the server;
@@ -666,10 +724,14 @@ bool VelmoView::FindPassword(const MsmtpAccount& account, SecretText* password, 
 
 bool VelmoView::SendFailure(const std::string& text) {
   StatusError(text.c_str());
+  FailureAlert(text);
+  return false;
+}
+
+void VelmoView::FailureAlert(const std::string& text) {
   BAlert* alert =
       new BAlert("Sending failed", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
   alert->Go();
-  return false;
 }
 
 // Stops, before anything is resolved or sent, a mail that lacks a

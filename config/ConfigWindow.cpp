@@ -29,7 +29,8 @@
 
 namespace {
 
-constexpr BRect kWindowFrame(250, 100, 620, 300);
+// One row taller than the form of old, for the queue's check box.
+constexpr BRect kWindowFrame(250, 100, 620, 322);
 // The type of mail links whose preferred program the window sets.
 constexpr char kEmailMimeType[] = "text/x-email";
 constexpr char kSystemMailSignature[] = "application/x-vnd.Be-MAIL";
@@ -176,6 +177,14 @@ void ConfigWindow::AddButtonsAndCheckBox() {
   fConfig->FindBool(kKeepSentCopyKey.name, &keep);
   fKeepSentCheckBox->SetValue(keep ? B_CONTROL_ON : B_CONTROL_OFF);
   fMainView->AddChild(fKeepSentCheckBox);
+  // In the row below, the width of the window: its words are long.
+  fQueueCheckBox =
+      new BCheckBox(BRect(5, 195, 365, 215), "QueueCheckBox", "Queue mail when the server cannot be reached",
+                    nullptr, kFollowLeftTop, kControlFlags);
+  bool queue = kDefaultQueueWhenUnreachable;
+  fConfig->FindBool(kQueueWhenUnreachableKey.name, &queue);
+  fQueueCheckBox->SetValue(queue ? B_CONTROL_ON : B_CONTROL_OFF);
+  fMainView->AddChild(fQueueCheckBox);
 }
 
 void ConfigWindow::MessageReceived(BMessage* message) {
@@ -274,5 +283,7 @@ void ConfigWindow::Save() {
   BMimeType(kEmailMimeType).SetPreferredApp(velmo ? kVelmoSignature : kSystemMailSignature, B_OPEN);
   fConfig->RemoveName(kKeepSentCopyKey.name);
   fConfig->AddBool(kKeepSentCopyKey.name, fKeepSentCheckBox->Value() == B_CONTROL_ON);
+  fConfig->RemoveName(kQueueWhenUnreachableKey.name);
+  fConfig->AddBool(kQueueWhenUnreachableKey.name, fQueueCheckBox->Value() == B_CONTROL_ON);
   be_app->PostMessage(fConfig);
 }

@@ -49,8 +49,8 @@ void Put(uint16 port, int index) {
   mail.sender = "me@example.org";
   mail.recipients = {"you@example.net"};
   const std::string id = std::to_string(index);
-  mail.message = "From: me@example.org\r\nTo: you@example.net\r\nSubject: mail " + id +
-                 "\r\nMessage-ID: <" + id + "@drain.example.org>\r\n\r\n";
+  mail.message = "From: me@example.org\r\nTo: you@example.net\r\nSubject: mail " + id + "\r\nMessage-ID: <" +
+                 id + "@drain.example.org>\r\n\r\n";
   for (int line = 0; line < 40; line++) mail.message += std::string(70, 'x') + "\r\n";
   Outbox::Held held;
   ASSERT_EQ(Outbox().Put(mail, &held), B_OK);

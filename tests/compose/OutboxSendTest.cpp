@@ -18,6 +18,7 @@
 #include "tests/support/Eventually.h"
 #include "tests/support/RefusingPort.h"
 #include "tests/support/ScriptedSmtpServer.h"
+#include "tests/support/UserXattrs.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -202,19 +203,20 @@ TEST_F(OutboxSend, AStartSendsWhatTheOutboxHoldsAndSaysWhatBecameOfIt) {
     bool asDraft;         // written back as a draft
     const char* account;  // msmtp settings for 127.0.0.1, or none
   };
-  const std::string stays = "; it stays in the outbox for the next start";
+  const std::string waits = "; it waits in the outbox and is tried again";
   const std::string password =
-      "A mail left from the last session needs the password of me at 127.0.0.1, "
+      "A mail left from the last session could not be sent: it needs the password of me at 127.0.0.1, "
       "which only a send from the window can ask for" +
-      stays;
+      waits;
   const std::string forNow =
-      "A mail left from the last session could not be sent: Connection to host failed" + stays;
+      "A mail left from the last session could not be sent: Connection to host failed" + waits;
   const Case cases[] = {
       {"sent", SmtpScript::Successful(), false,
        "A mail left from the last session has been sent to you@example.net", kSuccess, false, false, nullptr},
+      // With the server's own words.
       {"refused for good", RefusingRecipient(), false,
-       "A mail left from the last session was refused (Message error from server); it is back among the "
-       "drafts",
+       "A mail left from the last session was refused (Message error from server: 550 5.1.1 no); it is back "
+       "among the drafts",
        kFailure, false, true, nullptr},
       {"failed for now", {}, true, forNow.c_str(), kFailure, true, false, nullptr},
       // No password in the file, no keyring: only the password window
@@ -249,6 +251,13 @@ TEST_F(OutboxSend, AStartSendsWhatTheOutboxHoldsAndSaysWhatBecameOfIt) {
       EXPECT_EQ(server.ReceivedMessage(), mail.message.substr(0, mail.message.size() - 4) + "...\r\n.\r\n");
     }
     EXPECT_EQ(OutboxFiles("new").size(), c.stays ? 1u : 0u);
+    if (c.stays && OutboxFiles("new").size() == 1) {
+      // The words of the report, on the file for the Outbox window.
+      const std::string report = c.trailing, from = "could not be sent: ";
+      const size_t begin = report.find(from) + from.size();
+      EXPECT_EQ(UserXattr(Outbox().Folder() + "/new/" + OutboxFiles("new")[0], "user.velmo.failure"),
+                report.substr(begin, report.size() - waits.size() - begin));
+    }
     const std::vector<Draft> drafts = DraftStore().Newest(5);
     ASSERT_EQ(drafts.size(), c.asDraft ? 1u : 0u);
     if (c.asDraft) {

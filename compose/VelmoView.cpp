@@ -94,9 +94,11 @@ BString LeftOutText(size_t leftOut) {
 
 // Shows the steps in the status bar; the mail leaves the outbox (`stored`)
 // the moment the server has it, so that a cut during QUIT does not send it
-// once more at the next start. The folder's flush, which makes that
-// removal last through a power cut, runs on a thread of its own beside
-// QUIT and the outcome's display; the listener's end waits for it.
+// once more at the next start. What waits for the disk after that (the
+// removed file freed, and the folder's flush, which makes the removal
+// last through a power cut) runs on a thread of its own beside QUIT and
+// the outcome's display; the listener's end waits for it, and until then
+// the thread alone touches `stored`.
 class StatusBarListener : public DeliveryListener {
  public:
   StatusBarListener(BStatusBar* bar, Outbox::Held* stored) : fBar(bar), fStored(stored) {}
@@ -106,7 +108,10 @@ class StatusBarListener : public DeliveryListener {
   }
   void Accepted() override {
     Outbox().Drop(fStored);
-    fFlush = std::async(std::launch::async, [] { Outbox().Flush(); });
+    fFlush = std::async(std::launch::async, [stored = fStored] {
+      stored->LetGo();
+      Outbox().Flush();
+    });
   }
 
  private:
@@ -441,12 +446,12 @@ bool VelmoView::Send() {
 
 // Before the outcome shows (its alert may wait long): a mail not sent
 // gives the form back as its draft before it leaves, so that neither is
-// lost at any moment.
+// lost at any moment. A mail sent left when the server took it
+// (StatusBarListener).
 void VelmoView::LeaveOutbox(bool sent, Outbox::Held* stored) {
-  if (!sent) {
-    fKept = EmptyDraft();
-    KeepDraftNow();
-  }
+  if (sent) return;
+  fKept = EmptyDraft();
+  KeepDraftNow();
   Outbox().Remove(stored);
 }
 

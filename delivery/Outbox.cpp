@@ -100,17 +100,16 @@ status_t Outbox::Put(const OutboxMail& mail, Held* held) const {
 }
 
 status_t Outbox::Remove(Held* held) const {
-  const bool holds = !held->IsEmpty();
+  if (held->IsEmpty()) return B_OK;
   const status_t status = Drop(held);
-  return status == B_OK && holds ? Flush() : status;
+  held->LetGo();
+  return status == B_OK ? Flush() : status;
 }
 
 status_t Outbox::Drop(Held* held) const {
   if (held->IsEmpty()) return B_OK;
-  status_t status = CheckFolders();
-  if (status == B_OK) status = Maildir(fRoot).Drop(held->fName);
-  held->Set("", -1);
-  return status;
+  if (const status_t checked = CheckFolders(); checked != B_OK) return checked;
+  return Maildir(fRoot).Drop(held->fName);
 }
 
 status_t Outbox::Flush() const {

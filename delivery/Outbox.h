@@ -101,9 +101,11 @@ class Outbox {
   // Removes the held mail from new, flushes the folder, and lets it go.
   // B_OK also when the file was gone already; `held` is empty afterwards.
   status_t Remove(Held* held) const;
-  // As Remove, without the flush: the mail is gone for every reader (and
-  // every later start but one after a power cut) at once; Flush makes that
-  // last through a power cut too.
+  // Removes the held mail from new at once, and no more: it is gone for
+  // every reader (and every later start but one after a power cut), and
+  // `held` keeps the removed file's lock until it is let go (LetGo, or its
+  // end), when the file system frees the file, which may wait for the
+  // disk. Then Flush makes the removal last through a power cut too.
   status_t Drop(Held* held) const;
   // Flushes new, so that every mail dropped before stays gone after a
   // power cut. B_OK or the error of the flush.

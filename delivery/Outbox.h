@@ -102,7 +102,7 @@ class Outbox {
   // B_OK also when the file was gone already; `held` is empty afterwards.
   status_t Remove(Held* held) const;
   // Removes the held mail from new at once, and no more: it is gone for
-  // every reader (and every later start but one after a power cut), and
+  // every reader and every later start (but one after a power cut), and
   // `held` keeps the removed file's lock until it is let go (LetGo, or its
   // end), when the file system frees the file, which may wait for the
   // disk. Then Flush makes the removal last through a power cut too.

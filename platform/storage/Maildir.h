@@ -30,9 +30,9 @@ class Maildir {
   // B_NOT_A_DIRECTORY (a file stands in the way), ...
   status_t Make() const;
 
-  // Delivers message (making the maildir first where it is missing) (its bytes as
-  // they are) into new, and stores the file's name in `*name` (may be
-  // null). Returns B_OK once the file and its folder entry are on the
+  // Delivers message (its bytes as they are) into new, making the maildir
+  // first where a folder of it is missing, and stores the file's name in
+  // `*name` (may be null). Returns B_OK once the file and its folder entry are on the
   // disk; otherwise the first error (B_DEVICE_FULL, B_PERMISSION_DENIED,
   // ...), and then nothing is left in tmp or new.
   //

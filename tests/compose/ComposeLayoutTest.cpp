@@ -110,7 +110,8 @@ TEST_F(ComposeLayout, FreshViewInTheDefaultFrame) {
     for (const Shown& s : shown)
       EXPECT_TRUE(WaitForText(s.name, s.text)) << s.name << ": " << TD::Text(s.name);
     EXPECT_EQ(TD::MenuLabels("M_velmo", {}), (std::vector<std::string>{"File", "Preferences"}));
-    EXPECT_EQ(TD::MenuLabels("M_velmo", {"File"}), (std::vector<std::string>{"About", "Drafts", "Send later", "Quit"}));
+    EXPECT_EQ(TD::MenuLabels("M_velmo", {"File"}),
+              (std::vector<std::string>{"About", "Drafts", "Send later", "Quit"}));
     EXPECT_EQ(TD::MenuLabels("M_velmo", {"Preferences"}),
               (std::vector<std::string>{"Configuration", "Add new contact"}));
   });

@@ -305,6 +305,10 @@ namespace {
 // again by itself: "Send later", the queue box, the retries.
 class OutboxQueue : public OutboxSend {
  protected:
+  void TearDown() override {
+    unsetenv(OutboxSender::kFirstRetryVariable);
+    OutboxSend::TearDown();
+  }
   // The sender's first wait for this test (see OutboxSender.h), so that a
   // retry comes within the test's patience.
   static void FirstRetry(const char* milliseconds) {
@@ -362,6 +366,15 @@ TEST_F(OutboxQueue, SendLaterQueuesTheMailUntriedAndARetrySendsIt) {
     EXPECT_TRUE(OutboxFiles("new").empty());
     TD::WaitFor([] { return false; }, 1500);  // past a draft tick's second
     EXPECT_TRUE(DraftStore().Newest(5).empty()) << "an empty form keeps no draft";
+
+    // What keeps a send from starting keeps a mail from the outbox, in
+    // the same words; the form stays as it was.
+    Fill("127.0.0.1", std::to_string(server.Port()), "");
+    ASSERT_TRUE(TD::PickMenuItem("M_velmo", {"File", "Send later"}));
+    ASSERT_TRUE(TD::WaitFor([] { return Bar().trailingText == "No recipient"; }));
+    EXPECT_EQ(Bar().color, Opaque(kFailure));
+    EXPECT_TRUE(OutboxFiles("new").empty());
+    EXPECT_EQ(TD::Text("T_subject"), "Hello");
   });
 }
 

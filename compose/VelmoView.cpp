@@ -102,13 +102,17 @@ BString LeftOutText(size_t leftOut) {
 class StatusBarListener : public DeliveryListener {
  public:
   StatusBarListener(BStatusBar* bar, Outbox::Held* stored) : fBar(bar), fStored(stored) {}
+  ~StatusBarListener() override {
+    if (fFlush.valid()) fFlush.wait();
+  }
 
   void Progress(const DeliveryEvent& event) override {
     fBar->Update(event.kind == DeliveryEvent::kStep ? kStep : 0, event.text.c_str(), event.trailing.c_str());
   }
   void Accepted() override {
     Outbox().Drop(fStored);
-    fFlush = std::async(std::launch::async, [stored = fStored] {
+    // Where no thread can be had, it runs at the listener's end instead.
+    fFlush = std::async(std::launch::async | std::launch::deferred, [stored = fStored] {
       stored->LetGo();
       Outbox().Flush();
     });
@@ -117,7 +121,7 @@ class StatusBarListener : public DeliveryListener {
  private:
   BStatusBar* fBar;
   Outbox::Held* fStored;
-  std::future<void> fFlush;  // its end waits for the flush
+  std::future<void> fFlush;
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/OutboxSender.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "common/CommandCodes.h"
 #include "compose/DraftStore.h"
 #include "delivery/DeliveryJob.h"
@@ -12,7 +15,8 @@
 namespace {
 
 constexpr char kLeftOver[] = "A mail left from the last session ";
-constexpr char kStays[] = "; it stays in the outbox for the next start";
+constexpr char kQueued[] = "A queued mail ";
+constexpr char kWaits[] = "; it waits in the outbox and is tried again";
 
 // Nobody watches the steps of a send from the outbox; the mail leaves it
 // the moment the server has it, so that a cut during QUIT does not send
@@ -43,56 +47,111 @@ std::string Recipients(const OutboxMail& mail) {
   return list;
 }
 
+// The first wait: kFirstRetry, or what the test's variable says.
+std::chrono::milliseconds FirstRetry() {
+  const char* text = getenv(OutboxSender::kFirstRetryVariable);
+  const long long milliseconds = text ? atoll(text) : 0;
+  if (milliseconds > 0) return std::chrono::milliseconds(milliseconds);
+  return OutboxSender::kFirstRetry;
+}
+
+// Why a mail cannot go out before anything is sent (the msmtp settings
+// refused, a password that only the password window could give), in
+// words; "" when it can. Fills `*password` for an account that logs in.
+std::string Unready(const MsmtpConfig& accounts, const MsmtpAccount* account, SecretText* password) {
+  if (!accounts.Refusal().empty()) return accounts.Refusal();
+  if (account == nullptr || account->auth == MsmtpAccount::Auth::kOff) return "";
+  std::string failure;
+  const status_t found = MsmtpPassword::Find(*account, password, &failure);
+  if (found == B_NAME_NOT_FOUND)
+    return "it needs the password of " + account->user + " at " + account->host +
+           ", which only a send from the window can ask for";
+  return found == B_OK ? "" : failure;
+}
+
 }  // namespace
 
-OutboxSender::OutboxSender(BMessenger window) : BLooper("outbox sender"), fWindow(window) {}
+OutboxSender::OutboxSender(BMessenger window)
+    : BLooper("outbox sender"),
+      fWindow(window),
+      fFirstRetry(FirstRetry()),
+      fNextRetry(fFirstRetry),
+      fClock(BMessenger(nullptr, this), MSG_SEND_OUTBOX),
+      fWatch([messenger = BMessenger(nullptr, this)] { messenger.SendMessage(MSG_NET_CHANGED); }) {}
 
 void OutboxSender::MessageReceived(BMessage* message) {
-  if (message->what == MSG_SEND_OUTBOX) SendLeftOvers();
-  else BLooper::MessageReceived(message);
+  switch (message->what) {
+    case MSG_SEND_OUTBOX:
+      SendAll();
+      break;
+    case MSG_OUTBOX_QUEUED:
+      fNextRetry = fFirstRetry;
+      fClock.PostWithin(fFirstRetry);
+      break;
+    case MSG_NET_CHANGED:
+      // Nothing waits while no try is due; a change then brings nothing.
+      if (!fClock.IsSet()) break;
+      fNextRetry = fFirstRetry;
+      SendAll();
+      break;
+    default:
+      BLooper::MessageReceived(message);
+  }
 }
 
-void OutboxSender::SendLeftOvers() {
+void OutboxSender::SendAll() {
   const Outbox outbox;
   outbox.ClearDebris();
-  for (const std::string& name : outbox.Names()) SendOne(name);
+  bool waiting = false;
+  for (const std::string& name : outbox.Names()) waiting |= SendOne(name);
+  fStartPass = false;
+  if (!waiting) {
+    fClock.Cancel();
+    fNextRetry = fFirstRetry;
+    return;
+  }
+  fClock.PostAfter(fNextRetry);
+  fNextRetry = std::min(fNextRetry * 2, fFirstRetry * kLongestRetryFactor);
 }
 
-void OutboxSender::SendOne(const std::string& name) {
+bool OutboxSender::SendOne(const std::string& name) {
   const Outbox outbox;
   Outbox::Held held;
   OutboxMail mail;
-  // Busy: another process sends it right now; gone: it was sent meanwhile;
-  // not ours: left where it is.
-  if (outbox.Take(name, &held, &mail) != B_OK) return;
-  MsmtpConfig accounts(MsmtpConfig::Passwords::kRead);
-  if (!accounts.Refusal().empty())
-    return Report(kLeftOver + std::string("could not be sent: ") + accounts.Refusal() + kStays, true);
+  // Busy: another process (or a window) sends it right now and may leave
+  // it; gone: it was sent meanwhile; not ours: left where it is, untried.
+  if (const status_t taken = outbox.Take(name, &held, &mail); taken != B_OK) return taken == B_WOULD_BLOCK;
+  const MsmtpConfig accounts(MsmtpConfig::Passwords::kRead);
   const MsmtpAccount* account = DeliveryJob::AccountFor(accounts, mail.host, mail.port);
   SecretText password;
-  if (account != nullptr && account->auth != MsmtpAccount::Auth::kOff) {
-    std::string failure;
-    const status_t found = MsmtpPassword::Find(*account, &password, &failure);
-    if (found == B_NAME_NOT_FOUND)
-      return Report(kLeftOver + std::string("needs the password of ") + account->user + " at " +
-                        account->host + ", which only a send from the window can ask for" + kStays,
-                    true);
-    if (found != B_OK) return Report(kLeftOver + std::string("could not be sent: ") + failure + kStays, true);
+  DeliveryOutcome outcome;
+  outcome.text = Unready(accounts, account, &password);
+  if (outcome.text.empty()) {
+    const DeliveryJob::Message message = mail.JobMessage();
+    DeliveryJob job(mail.host, mail.port, message, account, account ? &password : nullptr);
+    LeaveWhenAccepted listener(outbox, &held);
+    outcome = job.Run(listener);
+  } else {
+    outcome.result = DeliveryOutcome::kFailedForNow;
   }
-  const DeliveryJob::Message message = mail.JobMessage();
-  DeliveryJob job(mail.host, mail.port, message, account, account ? &password : nullptr);
-  LeaveWhenAccepted listener(outbox, &held);
-  if (Settle(mail, job.Run(listener))) outbox.Remove(&held);
+  if (Settle(mail, outcome)) {
+    outbox.Remove(&held);
+    return false;
+  }
+  // Where the file system keeps no attributes the mail waits all the same.
+  outbox.NoteFailure(held, outcome.InWords());
+  return true;
 }
 
 bool OutboxSender::Settle(const OutboxMail& mail, const DeliveryOutcome& outcome) {
   switch (outcome.result) {
     case DeliveryOutcome::kSent:
-      Report(kLeftOver + std::string("has been sent to ") + Recipients(mail), false);
+      Report(Which() + "has been sent to " + Recipients(mail), false);
       DesktopNotification::Show("Velmo", "Mail sent", Recipients(mail));
       return true;
     case DeliveryOutcome::kFailedForNow:
-      Report(kLeftOver + std::string("could not be sent: ") + outcome.text + kStays, true);
+      // Said once, at the start; the Outbox window shows each later failure.
+      if (fStartPass) Report(Which() + "could not be sent: " + outcome.InWords() + kWaits, true);
       return false;
     case DeliveryOutcome::kFailedForGood:
       break;
@@ -100,14 +159,14 @@ bool OutboxSender::Settle(const OutboxMail& mail, const DeliveryOutcome& outcome
   DesktopNotification::Show("Velmo", "Mail not sent", RefusalWords(outcome));
   // Written back before it leaves: a crash in between keeps both.
   if (!WriteBackAsDraft(mail)) {
-    Report(
-        kLeftOver + std::string("was refused (") + outcome.text + ") and could not be made a draft" + kStays,
-        true);
+    Report(Which() + "was refused (" + outcome.InWords() + ") and could not be made a draft" + kWaits, true);
     return false;
   }
-  Report(kLeftOver + std::string("was refused (") + outcome.text + "); it is back among the drafts", true);
+  Report(Which() + "was refused (" + outcome.InWords() + "); it is back among the drafts", true);
   return true;
 }
+
+std::string OutboxSender::Which() const { return fStartPass ? kLeftOver : kQueued; }
 
 bool OutboxSender::WriteBackAsDraft(const OutboxMail& mail) {
   Draft draft;

@@ -1,41 +1,77 @@
 // SPDX-License-Identifier: MIT
-// Sends, on a looper of its own, the mails that an earlier session left in
-// the outbox (a kill, a crash or a power cut during their send), so that
-// no window waits for them. Each goes through a DeliveryJob with the msmtp
-// account an immediate send would use; a mail whose account needs a
-// password that only the password window could give stays in the outbox.
-// A mail sent leaves the outbox; a mail refused for good is written back
-// as a draft and then leaves it; a failure for now leaves it for the next
-// start. The main window hears of each in words (MSG_OUTBOX_REPORT).
+// Sends, on a looper of its own, the mails that wait in the outbox, so
+// that no window waits for them: those an earlier session left (a kill, a
+// crash or a power cut during their send, or mails queued then), and
+// those queued since ("Send later", or a send that could not reach its
+// server while "Queue mail when the server cannot be reached" is on).
+//
+// It tries every mail in the order they were queued (oldest first): at
+// the start, then, while mails are left, again kFirstRetry after a pass,
+// each further wait twice as long as the last up to kLongestRetry; at
+// once when the network may have come back (NetworkWatch), the waits then
+// starting again from kFirstRetry; and whenever it is asked to
+// (MSG_SEND_OUTBOX).
+//
+// Each goes through a DeliveryJob with the msmtp account an immediate
+// send would use; a mail whose account needs a password that only the
+// password window could give waits. A mail sent leaves the outbox; a mail
+// refused for good is written back as a draft and then leaves it, and is
+// tried no more; after a failure for now it waits, with the failure in
+// words on its file (Outbox::NoteFailure). The main window hears in words
+// (MSG_OUTBOX_REPORT) of each mail sent or refused, and, for the start's
+// pass only, of each that must wait.
+//
+// For tests, the environment variable VELMO_OUTBOX_FIRST_RETRY_MS (a
+// number of milliseconds, read once when the sender is made) takes the
+// place of kFirstRetry; the longest wait stays kLongestRetryFactor times
+// the first. Nothing else reads it.
 #pragma once
 
+#include <chrono>
 #include <string>
 
+#include "app/RetryClock.h"
 #include "platform/app/BLooper.h"
 #include "platform/app/BMessenger.h"
+#include "platform/net/NetworkWatch.h"
 
 struct DeliveryOutcome;
 struct OutboxMail;
 
 class OutboxSender : public BLooper {
  public:
+  static constexpr std::chrono::seconds kFirstRetry{30};
+  static constexpr int kLongestRetryFactor = 30;  // 15 minutes after a first wait of 30 s
+  static constexpr char kFirstRetryVariable[] = "VELMO_OUTBOX_FIRST_RETRY_MS";
+
   // `window`: where the reports go (the main window; it may have gone).
   explicit OutboxSender(BMessenger window);
 
-  // MSG_SEND_OUTBOX: sends every mail of the outbox that no other process
-  // holds, one after the other, after clearing the debris of cut writes.
+  // MSG_SEND_OUTBOX: tries every mail of the outbox that no other process
+  // holds now, after clearing the debris of cut writes. MSG_OUTBOX_QUEUED
+  // (a mail was put to wait): a pass kFirstRetry from now at the latest.
+  // MSG_NET_CHANGED: while mails wait, a pass now.
   void MessageReceived(BMessage* message) override;
 
  private:
-  void SendLeftOvers();
-  void SendOne(const std::string& name);
-  // The end of one mail's delivery: what becomes of it, the report, and
-  // for a mail sent or refused for good a desktop notification (waited
-  // for at most DesktopNotification::kBound). True when it may leave the
-  // outbox.
+  void SendAll();
+  // True when the mail `name` waits on for a later pass.
+  bool SendOne(const std::string& name);
+  // The end of one mail's try: what becomes of it, its report (the one
+  // place that tells of a mail sent or refused for good), and for a mail
+  // sent or refused for good a desktop notification (waited for at most
+  // DesktopNotification::kBound). True when it may leave the outbox.
   bool Settle(const OutboxMail& mail, const DeliveryOutcome& outcome);
   bool WriteBackAsDraft(const OutboxMail& mail);
   void Report(const std::string& text, bool failed);
+  // "A mail left from the last session " at the start's pass, else "A
+  // queued mail ".
+  std::string Which() const;
 
   BMessenger fWindow;
+  const std::chrono::milliseconds fFirstRetry;
+  std::chrono::milliseconds fNextRetry;
+  bool fStartPass = true;  // the first pass has not ended
+  RetryClock fClock;
+  NetworkWatch fWatch;  // last: it goes first, and tells nothing more
 };

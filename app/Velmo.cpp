@@ -83,6 +83,8 @@ void Velmo::LoadConfig() {
   if (!HasTyped(fConfig, kWindowFrameKey)) fConfig->AddRect(kWindowFrameKey.name, kDefaultWindowFrame);
   if (!HasTyped(fConfig, kEncodingKey)) fConfig->AddInt32(kEncodingKey.name, kDefaultEncoding);
   if (!HasTyped(fConfig, kKeepSentCopyKey)) fConfig->AddBool(kKeepSentCopyKey.name, kDefaultKeepSentCopy);
+  if (!HasTyped(fConfig, kQueueWhenUnreachableKey))
+    fConfig->AddBool(kQueueWhenUnreachableKey.name, kDefaultQueueWhenUnreachable);
 }
 
 void Velmo::SaveConfig() {
@@ -116,6 +118,9 @@ void Velmo::MessageReceived(BMessage* message) {
     case MSG_OUTBOX_CHANGED:
       if (fOutboxOpen) fOutboxWindow.SendMessage(message);
       break;
+    case MSG_OUTBOX_QUEUED:
+      fOutboxSender.SendMessage(message);
+      break;
     case B_SIMPLE_DATA:
       break;
     default:
@@ -139,7 +144,7 @@ void Velmo::ReadyToRun() {
   // Quit with the other loopers when the application ends.
   OutboxSender* sender = new OutboxSender(fMainWindowMessenger);
   fOutboxSenderId = sender->Id();
-  fOutboxSender = BMessenger(sender);
+  fOutboxSender = BMessenger(nullptr, sender);
   sender->Run();
   sender->PostMessage(MSG_SEND_OUTBOX);
 }

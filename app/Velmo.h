@@ -39,7 +39,8 @@ class Velmo : public BApplication {
 
   // Keeps the window frame, opens the configuration window and the Outbox
   // window (one each), applies new settings, passes MSG_OUTBOX_CHANGED on
-  // to the Outbox window; drops B_SIMPLE_DATA.
+  // to the Outbox window and MSG_OUTBOX_QUEUED to the OutboxSender; drops
+  // B_SIMPLE_DATA.
   void MessageReceived(BMessage* message) override;
   // Posts the first argument that begins with "mailto:", in any letter
   // case, to the main window as MSG_ARGUMENT.
@@ -90,7 +91,7 @@ class Velmo : public BApplication {
   bool fConfigOpen = false;
   bool fLinkReceived = false;
   int64 fOutboxSenderId = -1;  // the OutboxSender's looper, once ReadyToRun made it
-  BMessenger fOutboxSender;    // the same
+  BMessenger fOutboxSender;    // the same; posts to it are dropped before and after
   BMessenger fOutboxWindow;    // while fOutboxOpen
   bool fOutboxOpen = false;
 };

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // What the outbox adds to an immediate send: the mail made into the bytes
 // the server stores (DataStream::Stored), written whole into the outbox
-// (one file flushed with fsync, its folder flushed after the rename) and
-// removed again once the server took it (the folder flushed once more),
-// against the send's conversation alone (DeliveryJob to the fast local
-// sink, SmtpSink), alternating, for a small mail (three lines) and one of
-// 1 MiB. The outbox lives in a temporary home under /tmp, which must be a
-// real disk (not tmpfs) for the figure to mean anything.
+// (one file flushed with fsync, its folder flushed after the rename: what
+// a durable rename needs) and dropped again once the server took it (the
+// window waits for the unlink only; the file's freeing and the folder's
+// flush run on a thread of its own beside QUIT, measured here apart),
+// against the send's
+// conversation alone (DeliveryJob to the fast local sink, SmtpSink),
+// alternating, for a small mail (three lines) and one of 1 MiB. The outbox lives in a temporary home under
+// /tmp, which must be a real disk (not tmpfs) for the figure to mean anything.
 //
 // Usage: outbox_bench [rounds]   (default 41)
 // Ends with FIGURE| lines: each part of the outbox, with the
@@ -43,7 +45,7 @@ std::string MegabyteBody() {
 }
 
 struct Figures {
-  Samples put, remove, conversation;
+  Samples put, drop, flush, conversation;
 };
 
 void Round(const OutgoingMail& mail, uint16_t port, Figures* figures) {
@@ -52,12 +54,16 @@ void Round(const OutgoingMail& mail, uint16_t port, Figures* figures) {
   Outbox::Held held;
   const bool put = Outbox().Put(stored, &held) == B_OK;
   figures->put.AddMilliseconds(Clock::now() - start);
-  const Clock::time_point removing = Clock::now();
-  if (!put || Outbox().Remove(&held) != B_OK) {
+  const Clock::time_point dropping = Clock::now();
+  const bool dropped = put && Outbox().Drop(&held) == B_OK;
+  figures->drop.AddMilliseconds(Clock::now() - dropping);
+  const Clock::time_point flushing = Clock::now();
+  held.LetGo();
+  if (!dropped || Outbox().Flush() != B_OK) {
     std::fprintf(stderr, "the outbox could not be written\n");
     std::exit(1);
   }
-  figures->remove.AddMilliseconds(Clock::now() - removing);
+  figures->flush.AddMilliseconds(Clock::now() - flushing);
 
   const DeliveryJob::Message message{mail.Sender(), mail.Recipients(), mail.Header(kStamp), mail.Body(),
                                      mail.QuotedPrintable()};
@@ -91,15 +97,18 @@ int main(int argc, char** argv) {
   }
   for (const auto& [name, figures] : {std::pair{"small", &smallFigures}, std::pair{"1 MiB", &bigFigures}}) {
     std::fprintf(stderr, "%s mail, into the outbox: %s\n", name, figures->put.Summary("ms").c_str());
-    std::fprintf(stderr, "%s mail, out of the outbox: %s\n", name, figures->remove.Summary("ms").c_str());
+    std::fprintf(stderr, "%s mail, out of the outbox: %s\n", name, figures->drop.Summary("ms").c_str());
+    std::fprintf(stderr, "%s mail, the flush beside QUIT: %s\n", name, figures->flush.Summary("ms").c_str());
     std::fprintf(stderr, "%s mail, the conversation: %s\n", name,
                  figures->conversation.Summary("ms").c_str());
   }
   for (const auto& [name, figures] : {std::pair{"small", &smallFigures}, std::pair{"1 MiB", &bigFigures}}) {
     std::printf("FIGURE|%s send, into the outbox before the first byte (ms)|%.2f|%.2f|-\n", name,
                 figures->put.Median(), figures->conversation.Median());
-    std::printf("FIGURE|%s send, out of the outbox after the reply (ms)|%.2f|%.2f|-\n", name,
-                figures->remove.Median(), figures->conversation.Median());
+    std::printf("FIGURE|%s send, out of the outbox before the outcome shows (ms)|%.2f|%.2f|-\n", name,
+                figures->drop.Median(), figures->conversation.Median());
+    std::printf("FIGURE|%s send, the outbox's flush beside QUIT (ms)|%.2f|%.2f|-\n", name,
+                figures->flush.Median(), figures->conversation.Median());
   }
   return 0;
 }

@@ -40,6 +40,9 @@ enum : uint32 {
   MSG_OUTBOX_SEND_NOW = four_char_code("OSNw"),  // OutboxWindow "Send now"
   MSG_OUTBOX_DELETE = four_char_code("ODel"),    // OutboxWindow "Delete"
   MSG_TOGGLE_COPY_LINES = four_char_code("CcBc"),  // View > Cc and Bcc -> VelmoWindow
+  MSG_SEND_LATER = four_char_code("OLtr"),         // File > Send later (Ctrl+Shift+Return) -> VelmoView
+  MSG_OUTBOX_QUEUED = four_char_code("OQue"),      // VelmoView -> Velmo -> OutboxSender: a mail waits
+  MSG_NET_CHANGED = four_char_code("ONet"),        // OutboxSender's network watch -> itself
 };
 
 // The application's signature, also its replicants' "add_on".

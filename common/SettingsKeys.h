@@ -42,3 +42,10 @@ inline constexpr bool kDefaultKeepSentCopy = true;
 // its own (the text as typed, lines ending in LF), one value. None by
 // default, and so for a file written before the key was.
 inline constexpr SettingsKey kSignatureKey{"Signature", B_STRING_TYPE};
+
+// Whether a send that fails for now (the server cannot be reached) keeps
+// its mail in the outbox, where the outbox's sender tries it again by
+// itself (app/OutboxSender.h), one value. Off by default, and so for a
+// file written before the key was: such a send then fails as it always did.
+inline constexpr SettingsKey kQueueWhenUnreachableKey{"QueueWhenUnreachable", B_BOOL_TYPE};
+inline constexpr bool kDefaultQueueWhenUnreachable = false;

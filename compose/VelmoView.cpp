@@ -2,6 +2,7 @@
 #include "compose/VelmoView.h"
 
 #include <cstdlib>
+#include <future>
 #include <memory>
 
 #include "common/CommandCodes.h"
@@ -20,6 +21,7 @@
 #include "delivery/SecureSession.h"
 #include "delivery/SentFolder.h"
 #include "packaging/velmo_version.h"
+#include "platform/app/BApplication.h"
 #include "platform/interface/BAlert.h"
 #include "platform/interface/BButton.h"
 #include "platform/interface/BDragger.h"
@@ -52,6 +54,8 @@ constexpr rgb_color kFailureColor = {255, 100, 100, 0};
 constexpr float kStep = 12.5;
 
 constexpr char kIdleLabel[] = "Sending indicator";
+constexpr char kQueuedLabel[] = "Queued";
+constexpr char kQueuedToRetryLabel[] = "Queued, will retry";
 constexpr char kMessageTooLong[] = "Too long: the message text holds at most 4 MiB";
 constexpr char kWordTooLong[] = "Not pasted: a word is longer than 1000 characters";
 static_assert(B_MAX_UNBROKEN_RUN == 1000, "the words above say the bound");
@@ -91,23 +95,36 @@ BString LeftOutText(size_t leftOut) {
   return text;
 }
 
-// Shows a delivery's steps in the status bar as they begin, and keeps a
-// password the user asked to remember once the server took it.
 // Shows the steps in the status bar; the mail leaves the outbox (`stored`)
 // the moment the server has it, so that a cut during QUIT does not send it
-// once more at the next start.
+// once more at the next start. What waits for the disk after that (the
+// removed file freed, and the folder's flush, which makes the removal
+// last through a power cut) runs on a thread of its own beside QUIT and
+// the outcome's display; the listener's end waits for it, and until then
+// the thread alone touches `stored`.
 class StatusBarListener : public DeliveryListener {
  public:
   StatusBarListener(BStatusBar* bar, Outbox::Held* stored) : fBar(bar), fStored(stored) {}
+  ~StatusBarListener() override {
+    if (fFlush.valid()) fFlush.wait();
+  }
 
   void Progress(const DeliveryEvent& event) override {
     fBar->Update(event.kind == DeliveryEvent::kStep ? kStep : 0, event.text.c_str(), event.trailing.c_str());
   }
-  void Accepted() override { Outbox().Remove(fStored); }
+  void Accepted() override {
+    Outbox().Drop(fStored);
+    // Where no thread can be had, it runs at the listener's end instead.
+    fFlush = std::async(std::launch::async | std::launch::deferred, [stored = fStored] {
+      stored->LetGo();
+      Outbox().Flush();
+    });
+  }
 
  private:
   BStatusBar* fBar;
   Outbox::Held* fStored;
+  std::future<void> fFlush;
 };
 
 }  // namespace
@@ -493,6 +510,9 @@ void VelmoView::MessageReceived(BMessage* message) {
     case MSG_SEND_AND_QUIT:
       SendAndQuit();
       break;
+    case MSG_SEND_LATER:
+      SendLater();
+      break;
     case MSG_RECIPIENT_SELECTED:
       RecipientTarget()->SetText(message->GetString("email", ""));
       fFilled.reset();
@@ -538,12 +558,12 @@ bool VelmoView::Send() {
 
 // Before the outcome shows (its alert may wait long): a mail not sent
 // gives the form back as its draft before it leaves, so that neither is
-// lost at any moment.
+// lost at any moment. A mail sent left when the server took it
+// (StatusBarListener).
 void VelmoView::LeaveOutbox(bool sent, Outbox::Held* stored) {
-  if (!sent) {
-    fKept = EmptyDraft();
-    KeepDraftNow();
-  }
+  if (sent) return;
+  fKept = EmptyDraft();
+  KeepDraftNow();
   Outbox().Remove(stored);
 }
 
@@ -703,8 +723,7 @@ bool VelmoView::SendRequested() {
                     fConfig->FindInt32(kEncodingKey.name, 0), CopyText(fCcField).String(),
                     CopyText(fBccField).String());
   if (!ReadyToSend(mail)) return false;
-  // strtol's value reduced to its low 16 bits: "65561" is port 25.
-  const uint16 port = uint16(strtol(fPortField->Text(), nullptr, 10));
+  const uint16 port = FormPort();
 
   // A server with an account that asks for TLS or a login gets the
   // secured opening; any other gets the plain conversation.
@@ -718,36 +737,84 @@ bool VelmoView::SendRequested() {
   bool remember = false;
   if (account != nullptr && !FindPassword(*account, &password, &remember)) return false;
 
-  const OutboxMail outgoing{fServerField->Text(),
-                            port,
-                            mail.Sender(),
-                            mail.Recipients(),
-                            DraftStore::Encode(FormDraft()),
-                            mail.Stored(MessageStamp::Now())};
+  const OutboxMail outgoing = ToOutbox(mail, port);
   Outbox::Held stored;
   if (!StoreInOutbox(outgoing, &stored)) return false;
   StatusBarListener listener(fStatusBar, &stored);
   const DeliveryJob::Message message = outgoing.JobMessage();
   DeliveryJob job(outgoing.host, port, message, account, account ? &password : nullptr);
   const DeliveryOutcome outcome = job.Run(listener);
-  LeaveOutbox(outcome.Sent(), &stored);
-  if (!ShowOutcome(outcome)) return false;
+  const bool queued = KeepsQueued(outcome);
+  if (queued) StayQueued(outcome, &stored);
+  else LeaveOutbox(outcome.Sent(), &stored);
+  if (!ShowOutcome(outcome, queued)) return false;
   KeepSentCopy(outgoing);
   if (remember) KeepPassword(*account, password);
   return true;
 }
 
-bool VelmoView::ShowOutcome(const DeliveryOutcome& outcome) {
+bool VelmoView::ShowOutcome(const DeliveryOutcome& outcome, bool queued) {
   if (outcome.Sent()) {
     fStatusBar->SetBarColor(kSuccessColor);
     fStatusBar->Update(kStep, "", "Your Email has been sent");
     return true;
   }
-  if (outcome.alert == DeliveryOutcome::kFailureText) return SendFailure(outcome.text);
-  if (outcome.alert == DeliveryOutcome::kFailureAndReply) return SendFailure(outcome.text, outcome.reply);
   StatusError(outcome.text.c_str());
+  // The failure shows as ever; the label says that the mail waits.
+  if (queued) fStatusBar->SetLabel(kQueuedToRetryLabel);
+  if (outcome.alert == DeliveryOutcome::kFailureText) FailureAlert(outcome.text);
+  if (outcome.alert == DeliveryOutcome::kFailureAndReply) FailureAlert(outcome.text, outcome.reply);
   if (outcome.alert == DeliveryOutcome::kServerReply) MsgErreur(outcome.reply.c_str());
   return false;
+}
+
+bool VelmoView::KeepsQueued(const DeliveryOutcome& outcome) const {
+  bool queue = kDefaultQueueWhenUnreachable;
+  fConfig->FindBool(kQueueWhenUnreachableKey.name, &queue);
+  return queue && outcome.result == DeliveryOutcome::kFailedForNow;
+}
+
+// The mail stays for the outbox's sender to try again; the form keeps its
+// texts and no draft (the outbox holds it), as after a send.
+void VelmoView::StayQueued(const DeliveryOutcome& outcome, Outbox::Held* stored) {
+  Outbox().NoteFailure(*stored, outcome.InWords());
+  stored->LetGo();
+  be_app->PostMessage(MSG_OUTBOX_QUEUED);
+}
+
+void VelmoView::SendLater() {
+  fShowsRestored = false;
+  OutgoingMail mail(fFromField->Text(), fToField->Text(), fSubjectField->Text(), fMsgView->Text(),
+                    fConfig->FindInt32(kEncodingKey.name, 0));
+  if (!ReadyToSend(mail)) return;
+  Outbox::Held stored;
+  if (!StoreInOutbox(ToOutbox(mail, FormPort()), &stored)) return;
+  stored.LetGo();
+  be_app->PostMessage(MSG_OUTBOX_QUEUED);
+  fStatusBar->SetBarColor(kSuccessColor);
+  fStatusBar->Reset(kQueuedLabel, "");
+  ClearForm();
+}
+
+void VelmoView::ClearForm() {
+  fDraftId = DraftStore::NewId();
+  Fill("", "", "");
+  fKept = FormDraft();
+  fUnkept = false;
+}
+
+uint16 VelmoView::FormPort() const {
+  // strtol's value reduced to its low 16 bits: "65561" is port 25.
+  return uint16(strtol(fPortField->Text(), nullptr, 10));
+}
+
+OutboxMail VelmoView::ToOutbox(const OutgoingMail& mail, uint16 port) const {
+  return OutboxMail{fServerField->Text(),
+                    port,
+                    mail.Sender(),
+                    mail.Recipients(),
+                    DraftStore::Encode(FormDraft()),
+                    mail.Stored(MessageStamp::Now())};
 }
 
 // After the send, so that no keyring prompt or wait holds up the server;
@@ -815,13 +882,17 @@ bool VelmoView::FindToken(const MsmtpAccount& account, SecretText* token) {
 
 bool VelmoView::SendFailure(const std::string& text, const std::string& reply) {
   StatusError(text.c_str());
+  FailureAlert(text, reply);
+  return false;
+}
+
+void VelmoView::FailureAlert(const std::string& text, const std::string& reply) {
   BString shown(text.c_str());
   if (!reply.empty()) shown << "\n\n" << reply.c_str();
   shown.RemoveAll('\r');
   BAlert* alert =
       new BAlert("Sending failed", shown.String(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
   alert->Go();
-  return false;
 }
 
 // Stops, before anything is resolved or sent, a mail that lacks a

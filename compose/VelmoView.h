@@ -77,8 +77,12 @@ class VelmoView : public BView {
   // first byte goes out the mail is written to the outbox and the form's
   // draft removed; once the job has ended, before its outcome shows, the
   // mail leaves the outbox, and after a failure the form's draft is
-  // written back first. True when the server accepted the message, which
-  // is then kept in the sent folder (KeepSentCopy).
+  // written back first. But a failure for now, while the configuration's
+  // QueueWhenUnreachable is on, keeps the mail in the outbox for the
+  // OutboxSender (MSG_OUTBOX_QUEUED to the application), and no draft: the
+  // failure shows as ever, under the label "Queued, will retry". True when
+  // the server accepted the message, which is then kept in the sent
+  // folder (KeepSentCopy).
   bool SendRequested();
   // Shows a failure in the status bar, in the failure colour.
   void StatusError(const char* text);
@@ -230,6 +234,25 @@ class VelmoView : public BView {
   // SendRequested, then the draft: removed after a success, kept after a
   // failure.
   bool Send();
+  // File > Send later: the form's mail goes into the outbox, untried, for
+  // the OutboxSender (MSG_OUTBOX_QUEUED to the application); the status
+  // bar says "Queued", the form's draft goes and the form is cleared.
+  // What keeps a send from starting (no recipient, a bad address, the
+  // character set's question) keeps it from the outbox in the same words.
+  void SendLater();
+  // Empties To, Subject and the text under a fresh draft id: the next
+  // mail's form.
+  void ClearForm();
+  // The port of the Port field (see SendRequested).
+  uint16 FormPort() const;
+  // The mail as the outbox keeps it, stamped now, for the server of the
+  // form, with the form's draft.
+  OutboxMail ToOutbox(const OutgoingMail& mail, uint16 port) const;
+  // Whether the mail of a send that ended in `outcome` stays queued.
+  bool KeepsQueued(const DeliveryOutcome& outcome) const;
+  // Leaves the mail in the outbox, with its failure noted, for the
+  // OutboxSender, and tells the application.
+  void StayQueued(const DeliveryOutcome& outcome, Outbox::Held* stored);
   // The mail's way out of the outbox once its job has ended (see
   // SendRequested).
   void LeaveOutbox(bool sent, Outbox::Held* stored);
@@ -285,9 +308,13 @@ class VelmoView : public BView {
   // alert show text, and the alert shows the server's reply below it when
   // one is given. Returns false.
   bool SendFailure(const std::string& text, const std::string& reply = "");
+  // The stop alert "Sending failed" with text, and the server's reply
+  // below it when one is given; returns when it is closed.
+  void FailureAlert(const std::string& text, const std::string& reply = "");
   // The end of a delivery in the status bar, and an alert where the
-  // outcome asks for one (returning when it is closed). True when sent.
-  bool ShowOutcome(const DeliveryOutcome& outcome);
+  // outcome asks for one (returning when it is closed); `queued`: a
+  // failure whose mail waits in the outbox. True when sent.
+  bool ShowOutcome(const DeliveryOutcome& outcome, bool queued);
 
   bool ReadyToSend(OutgoingMail& mail);
   // Shows text as the end of a send that never started; returns false.

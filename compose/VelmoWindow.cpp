@@ -97,6 +97,8 @@ void VelmoWindow::AddMenuBar() {
   file->AddItem(Item("About", B_ABOUT_REQUESTED));
   fDraftsMenu = new BMenu("Drafts", B_ITEMS_IN_COLUMN);
   file->AddItem(fDraftsMenu);
+  file->AddItem(
+      new BMenuItem("Send later", new BMessage(MSG_SEND_LATER), B_RETURN, B_COMMAND_KEY | B_SHIFT_KEY));
   file->AddItem(Item("Outbox", MSG_OPEN_OUTBOX));
   // Ctrl+Q, shown beside the item.
   file->AddItem(new BMenuItem("Quit", new BMessage(B_QUIT_REQUESTED), 'Q', B_COMMAND_KEY));
@@ -163,6 +165,7 @@ void VelmoWindow::MessageReceived(BMessage* message) {
       be_app->PostMessage(message);
       break;
     case B_ABOUT_REQUESTED:
+    case MSG_SEND_LATER:
       fComposeView->MessageReceived(message);
       break;
     case B_QUIT_REQUESTED:

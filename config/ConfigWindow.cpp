@@ -30,7 +30,9 @@
 
 namespace {
 
-constexpr BRect kWindowFrame(250, 100, 620, 380);
+// Two rows taller than the form of old: the queue's check box, the
+// signature.
+constexpr BRect kWindowFrame(250, 100, 620, 402);
 // The type of mail links whose preferred program the window sets.
 constexpr char kEmailMimeType[] = "text/x-email";
 constexpr char kSystemMailSignature[] = "application/x-vnd.Be-MAIL";
@@ -178,12 +180,20 @@ void ConfigWindow::AddButtonsAndCheckBox() {
   fConfig->FindBool(kKeepSentCopyKey.name, &keep);
   fKeepSentCheckBox->SetValue(keep ? B_CONTROL_ON : B_CONTROL_OFF);
   fMainView->AddChild(fKeepSentCheckBox);
+  // In the row below, the width of the window: its words are long.
+  fQueueCheckBox =
+      new BCheckBox(BRect(5, 195, 365, 215), "QueueCheckBox", "Queue mail when the server cannot be reached",
+                    nullptr, kFollowLeftTop, kControlFlags);
+  bool queue = kDefaultQueueWhenUnreachable;
+  fConfig->FindBool(kQueueWhenUnreachableKey.name, &queue);
+  fQueueCheckBox->SetValue(queue ? B_CONTROL_ON : B_CONTROL_OFF);
+  fMainView->AddChild(fQueueCheckBox);
 }
 
-// Below the buttons, the width of the server box.
+// Below the check boxes, the width of the server box.
 void ConfigWindow::AddSignatureBox() {
-  fMainView->AddChild(Caption(BRect(7, 195, 200, 208), "TitleSignature", "Signature :"));
-  fSignatureView = new BTextView(BRect(7, 212, 347, 273), "Signature", BRect(0, 0, 340, 61), kFollowLeftTop,
+  fMainView->AddChild(Caption(BRect(7, 217, 200, 230), "TitleSignature", "Signature :"));
+  fSignatureView = new BTextView(BRect(7, 234, 347, 295), "Signature", BRect(0, 0, 340, 61), kFollowLeftTop,
                                  kControlFlags);
   fSignatureView->SetAccessibleName("Signature");
   fSignatureView->SetMaxBytes(kMaxSignatureBytes);
@@ -290,5 +300,7 @@ void ConfigWindow::Save() {
   fConfig->AddBool(kKeepSentCopyKey.name, fKeepSentCheckBox->Value() == B_CONTROL_ON);
   fConfig->RemoveName(kSignatureKey.name);
   fConfig->AddString(kSignatureKey.name, fSignatureView->Text());
+  fConfig->RemoveName(kQueueWhenUnreachableKey.name);
+  fConfig->AddBool(kQueueWhenUnreachableKey.name, fQueueCheckBox->Value() == B_CONTROL_ON);
   be_app->PostMessage(fConfig);
 }

@@ -2,6 +2,7 @@
 // The configuration window: the list of SMTP servers with fields to add,
 // change and remove them, the character set of outgoing text, whether
 // Velmo handles mail links, whether it keeps a copy of each mail sent,
+// whether a send that cannot reach its server keeps the mail queued,
 // Save and Close, and below them the signature of new mails.
 //
 // It works on its own copy of the configuration message; Save posts a copy
@@ -43,8 +44,8 @@ class ConfigWindow : public BWindow {
   ~ConfigWindow() override;
 
   // The server commands (Add, Modify, Remove, load the invoked row), the
-  // character set, Save (which also takes the sent-copy box's value and
-  // the signature into the copy); drops B_SIMPLE_DATA.
+  // character set, Save (which also takes the values of the sent-copy and
+  // queue boxes and the signature into the copy); drops B_SIMPLE_DATA.
   void MessageReceived(BMessage* message) override;
   // Sets the three input fields, then puts the focus on the nickname.
   void UpdateInputFields(const char* nick, const char* host, const char* port);
@@ -77,5 +78,6 @@ class ConfigWindow : public BWindow {
   BBox* fListBox;
   BCheckBox* fMimeCheckBox;
   BCheckBox* fKeepSentCheckBox;
+  BCheckBox* fQueueCheckBox;
   BTextView* fSignatureView;
 };

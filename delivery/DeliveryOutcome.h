@@ -37,4 +37,8 @@ struct DeliveryOutcome {
   Alert alert = kNoAlert;
 
   bool Sent() const { return result == kSent; }
+  // The failure in words for a report: `text`, then, where the server
+  // answered, its reply on one line ("Message error from server: 550
+  // 5.1.1 no such user"); "" when sent.
+  std::string InWords() const;
 };

@@ -5,13 +5,16 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
 #include "delivery/Base64.h"
+#include "platform/storage/BNode.h"
 #include "platform/storage/ErrnoStatus.h"
 #include "platform/storage/Maildir.h"
 #include "platform/storage/StateFolder.h"
+#include "platform/support/TypeCodes.h"
 
 namespace {
 
@@ -85,29 +88,49 @@ status_t Outbox::Put(const OutboxMail& mail, Held* held) const {
   if (HoldsLineEnd(mail.host) || HoldsLineEnd(mail.sender)) return B_BAD_VALUE;
   for (const std::string& recipient : mail.recipients)
     if (HoldsLineEnd(recipient)) return B_BAD_VALUE;
-  if (const status_t made = StateFolder(kRelative).Make(); made != B_OK) return made;
-  const Maildir maildir(fRoot);
-  if (const status_t made = maildir.Make(); made != B_OK) return made;
+  // Levels that are there are checked before anything is written; the
+  // delivery makes those that are missing (mode 0700), so that a put into
+  // an outbox that is there costs the two flushes and no folder calls.
   if (const status_t checked = CheckFolders(); checked != B_OK) return checked;
   std::string name;
   int lock = -1;
-  const status_t status = maildir.Deliver(Encode(mail), &name, &lock);
+  const status_t status = Maildir(fRoot).Deliver(Encode(mail), &name, &lock);
   if (status == B_OK) held->Set(std::move(name), lock);
   return status;
 }
 
 status_t Outbox::Remove(Held* held) const {
   if (held->IsEmpty()) return B_OK;
-  status_t status = CheckFolders();
-  if (status == B_OK) status = Maildir(fRoot).Remove(held->fName);
-  held->Set("", -1);
-  return status;
+  const status_t status = Drop(held);
+  held->LetGo();
+  return status == B_OK ? Flush() : status;
+}
+
+status_t Outbox::Drop(Held* held) const {
+  if (held->IsEmpty()) return B_OK;
+  if (const status_t checked = CheckFolders(); checked != B_OK) return checked;
+  return Maildir(fRoot).Drop(held->fName);
+}
+
+status_t Outbox::Flush() const {
+  if (const status_t checked = CheckFolders(); checked != B_OK) return checked;
+  return Maildir(fRoot).Flush();
+}
+
+status_t Outbox::NoteFailure(const Held& held, const std::string& words) const {
+  if (held.IsEmpty()) return B_BAD_VALUE;
+  if (const status_t checked = CheckFolders(); checked != B_OK) return checked;
+  BNode file((fRoot + "/new/" + held.Name()).c_str());
+  if (file.InitCheck() != B_OK) return file.InitCheck();
+  const ssize_t written = file.WriteAttr(kFailureAttribute, B_STRING_TYPE, 0, words.data(), words.size());
+  return written < 0 ? status_t(written) : B_OK;
 }
 
 std::vector<std::string> Outbox::Names() const {
   std::vector<std::string> names;
   if (CheckFolders() != B_OK) return names;
   for (const StateFolder::Entry& entry : Level("new").List()) names.push_back(entry.name);
+  std::sort(names.begin(), names.end(), Maildir::DeliveredBefore);
   return names;
 }
 

@@ -21,6 +21,9 @@
 // The envelope lines are never sent. A file is read back only whole and
 // well formed; any other is left where it is.
 //
+// A mail that waits carries, once a try has failed, the reason in words
+// (kFailureAttribute).
+//
 // A mail being sent is locked (flock) by its sender from the moment its
 // file is made, so a start that finds a locked file leaves it to the
 // process at work on it; a process that ends, however it ends, lets its
@@ -66,6 +69,9 @@ class Outbox {
     Held& operator=(const Held&) = delete;
     bool IsEmpty() const { return fLock < 0; }
     const std::string& Name() const { return fName; }
+    // Lets the lock go, leaving the mail in the outbox for whoever takes
+    // it next; empty afterwards.
+    void LetGo() { Set("", -1); }
 
    private:
     friend class Outbox;
@@ -79,17 +85,39 @@ class Outbox {
 
   const std::string& Folder() const { return fRoot; }
 
+  // The extended attribute (a BNode attribute, "user.velmo.failure" on
+  // disk) that holds, in words, why the last try of a waiting mail failed;
+  // absent before its first try. Its time queued is the file's
+  // modification time, which no try changes.
+  static constexpr char kFailureAttribute[] = "velmo.failure";
+
   // Writes `mail` into new (making the folders where missing), locked in
-  // `*held`. B_OK once file and folder entry are on the disk; else the
-  // first error (B_DEVICE_FULL, B_PERMISSION_DENIED, those of
-  // StateFolder::Check, B_BAD_VALUE for an envelope value holding a line
-  // end), and then nothing is left in tmp or new.
+  // `*held`: the file flushed to the disk, renamed into new, and new
+  // flushed, and nothing else waits for the disk. B_OK once file and
+  // folder entry are on the disk; else the first error (B_DEVICE_FULL,
+  // B_PERMISSION_DENIED, those of StateFolder::Check, B_BAD_VALUE for an
+  // envelope value holding a line end), and then nothing is left in tmp
+  // or new.
   status_t Put(const OutboxMail& mail, Held* held) const;
   // Removes the held mail from new, flushes the folder, and lets it go.
   // B_OK also when the file was gone already; `held` is empty afterwards.
   status_t Remove(Held* held) const;
+  // Removes the held mail from new at once, and no more: it is gone for
+  // every reader and every later start (but one after a power cut), and
+  // `held` keeps the removed file's lock until it is let go (LetGo, or its
+  // end), when the file system frees the file, which may wait for the
+  // disk. Then Flush makes the removal last through a power cut too.
+  status_t Drop(Held* held) const;
+  // Flushes new, so that every mail dropped before stays gone after a
+  // power cut. B_OK or the error of the flush.
+  status_t Flush() const;
+  // Records `words` as the held mail's last failure (kFailureAttribute).
+  // B_OK, or the error of the file system, which may keep no attributes:
+  // the mail waits all the same.
+  status_t NoteFailure(const Held& held, const std::string& words) const;
 
-  // The names of the mails in new, in no order.
+  // The names of the mails in new, in the order they were put (oldest
+  // first).
   std::vector<std::string> Names() const;
   // Locks the mail `name` into `*held` and reads it into `*mail`. B_WOULD_BLOCK
   // while another process holds it, B_ENTRY_NOT_FOUND when it has gone,

@@ -26,6 +26,11 @@ void BStatusBar::Update(float delta, const char* text, const char* trailingText)
   Push();
 }
 
+void BStatusBar::SetLabel(const char* label) {
+  fLabel.SetTo(label);
+  Push();
+}
+
 void BStatusBar::SetText(const char* text) {
   fText.SetTo(text);
   Push();

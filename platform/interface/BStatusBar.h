@@ -19,6 +19,8 @@ class BStatusBar : public BView {
   // Adds `delta` to the value (kept within 0 and the maximum) and
   // replaces the text and the trailing text.
   void Update(float delta, const char* text = nullptr, const char* trailingText = nullptr);
+  // Replaces the label; the value, the colour and the other texts stay.
+  void SetLabel(const char* label);
   void SetText(const char* text);
   void SetTrailingText(const char* text);
   void SetMaxValue(float max);

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 #include "platform/storage/BDirectory.h"
 #include "platform/storage/ErrnoStatus.h"
@@ -91,17 +93,25 @@ status_t Maildir::Make() const {
 }
 
 status_t Maildir::Deliver(std::string_view message, std::string* name, int* held) const {
-  if (const status_t made = Make(); made != B_OK) return made;
   const std::string unique = UniqueName();
   const std::string temporary = fRoot + "/tmp/" + unique;
   const std::string delivered = fRoot + "/new/" + unique;
+  // The folders are made only when the first try finds them missing: a
+  // delivery into a maildir that is there costs no folder calls.
   status_t status = WriteFile(temporary, message, held);
+  if (status == B_ENTRY_NOT_FOUND) {
+    if (const status_t made = Make(); made != B_OK) return made;
+    status = WriteFile(temporary, message, held);
+  }
   if (status != B_OK) {
     unlink(temporary.c_str());
     return status;
   }
   // Never over another file: a name taken in new is a failure, not a loss.
-  if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, delivered.c_str(), RENAME_NOREPLACE) != 0) {
+  auto move = [&] {
+    return renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, delivered.c_str(), RENAME_NOREPLACE) == 0;
+  };
+  if (!move() && (errno != ENOENT || Make() != B_OK || !move())) {
     status = status_from_errno(errno);
     unlink(temporary.c_str());
     Release(held);
@@ -117,8 +127,30 @@ status_t Maildir::Deliver(std::string_view message, std::string* name, int* held
 }
 
 status_t Maildir::Remove(const std::string& name) const {
+  if (const status_t dropped = Drop(name); dropped != B_OK) return dropped;
+  return Flush();
+}
+
+status_t Maildir::Drop(const std::string& name) const {
   if (unlink((fRoot + "/new/" + name).c_str()) != 0 && errno != ENOENT) return status_from_errno(errno);
-  return SyncFolder(fRoot + "/new");
+  return B_OK;
+}
+
+status_t Maildir::Flush() const { return SyncFolder(fRoot + "/new"); }
+
+bool Maildir::DeliveredBefore(const std::string& a, const std::string& b) {
+  // "SECONDS.MMICROS...": both numbers, or nothing for another form.
+  auto moment = [](const std::string& name) -> std::optional<std::pair<unsigned long long, unsigned long>> {
+    unsigned long long seconds = 0;
+    unsigned long micros = 0;
+    int used = 0;
+    if (sscanf(name.c_str(), "%llu.M%lu%n", &seconds, &micros, &used) != 2 || used == 0) return std::nullopt;
+    return std::pair{seconds, micros};
+  };
+  const auto first = moment(a), second = moment(b);
+  if (first.has_value() != second.has_value()) return first.has_value();
+  if (first && *first != *second) return *first < *second;
+  return a < b;
 }
 
 std::string Maildir::UniqueName() {

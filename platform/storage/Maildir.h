@@ -30,9 +30,9 @@ class Maildir {
   // B_NOT_A_DIRECTORY (a file stands in the way), ...
   status_t Make() const;
 
-  // Makes the maildir where missing, then delivers message (its bytes as
-  // they are) into new, and stores the file's name in `*name` (may be
-  // null). Returns B_OK once the file and its folder entry are on the
+  // Delivers message (its bytes as they are) into new, making the maildir
+  // first where a folder of it is missing, and stores the file's name in
+  // `*name` (may be null). Returns B_OK once the file and its folder entry are on the
   // disk; otherwise the first error (B_DEVICE_FULL, B_PERMISSION_DENIED,
   // ...), and then nothing is left in tmp or new.
   //
@@ -47,9 +47,22 @@ class Maildir {
   // folder, so that it does not come back after a power cut. B_OK also
   // when it was gone already; else the error of unlink or of the flush.
   status_t Remove(const std::string& name) const;
+  // Removes the message `name` from new without waiting for the disk: it
+  // is gone for every reader at once, and for good once Flush has
+  // returned (or the file system has written the folder by itself, within
+  // seconds); a power cut before that may bring it back. B_OK also when
+  // it was gone already; else the error of unlink.
+  status_t Drop(const std::string& name) const;
+  // Flushes new to the disk, so that every message dropped before lasts
+  // through a power cut. B_OK, or the error of open or fsync.
+  status_t Flush() const;
 
   // A name for the next delivery of this process (see above).
   static std::string UniqueName();
+  // True when the delivery named `a` was made before the one named `b`,
+  // by the seconds and microseconds their names begin with (ties by
+  // name); a name of another form goes after every name of this form.
+  static bool DeliveredBefore(const std::string& a, const std::string& b);
 
  private:
   std::string fRoot;

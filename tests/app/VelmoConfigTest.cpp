@@ -57,8 +57,11 @@ void ExpectDefaults(const BMessage& config) {
   bool keep = false;
   EXPECT_EQ(config.FindBool(kKeepSentCopyKey.name, &keep), B_OK);
   EXPECT_TRUE(keep) << "copies of sent mail are kept";
+  bool queue = true;
+  EXPECT_EQ(config.FindBool(kQueueWhenUnreachableKey.name, &queue), B_OK);
+  EXPECT_FALSE(queue) << "a send that fails is not queued";
   EXPECT_FALSE(config.HasField(kServerNickKey.name));
-  EXPECT_EQ(config.CountNames(B_ANY_TYPE), 3);
+  EXPECT_EQ(config.CountNames(B_ANY_TYPE), 4);
 }
 
 TEST(VelmoSettings, FirstStartGivesTheDefaultsAndCreatesTheFileAtExit) {
@@ -73,7 +76,8 @@ TEST(VelmoSettings, FirstStartGivesTheDefaultsAndCreatesTheFileAtExit) {
 
 // A file that lacks one of the fields, or holds it with another type,
 // gets just that default; everything else stays as stored. A file of a
-// Velmo older than the sent folder has no KeepSentCopy: it keeps copies.
+// Velmo older than the sent folder has no KeepSentCopy: it keeps copies;
+// one older than the queue has no QueueWhenUnreachable: it queues nothing.
 TEST(VelmoSettings, AMissingFieldGetsJustItsDefault) {
   struct MissingCase {
     const char* what;
@@ -81,6 +85,7 @@ TEST(VelmoSettings, AMissingFieldGetsJustItsDefault) {
     BRect frame;
     int32 encoding;
     bool keep = true;
+    bool queue = false;
   };
   const BRect stored(100, 120, 600, 700);
   const MissingCase cases[] = {
@@ -102,6 +107,10 @@ TEST(VelmoSettings, AMissingFieldGetsJustItsDefault) {
       {"copies off", [](BMessage* m) { m->AddBool(kKeepSentCopyKey.name, false); }, kDefaultFrame, 10, false},
       {"copies of another type", [](BMessage* m) { m->AddInt32(kKeepSentCopyKey.name, 0); }, kDefaultFrame,
        10, true},
+      {"queue on", [](BMessage* m) { m->AddBool(kQueueWhenUnreachableKey.name, true); }, kDefaultFrame, 10,
+       true, true},
+      {"queue of another type", [](BMessage* m) { m->AddInt32(kQueueWhenUnreachableKey.name, 1); },
+       kDefaultFrame, 10, true, false},
   };
   for (const MissingCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -116,6 +125,9 @@ TEST(VelmoSettings, AMissingFieldGetsJustItsDefault) {
     bool keep = !c.keep;
     EXPECT_EQ(config.FindBool(kKeepSentCopyKey.name, &keep), B_OK);
     EXPECT_EQ(keep, c.keep);
+    bool queue = !c.queue;
+    EXPECT_EQ(config.FindBool(kQueueWhenUnreachableKey.name, &queue), B_OK);
+    EXPECT_EQ(queue, c.queue);
     type_code type;
     int32 count = 0;
     ASSERT_EQ(config.GetInfo(kServerNickKey.name, &type, &count), B_OK);
@@ -153,6 +165,7 @@ TEST(VelmoSettings, FieldsFromOutsideSurviveALoadAndSave) {
     if (!message.HasField(kWindowFrameKey.name)) message.AddRect(kWindowFrameKey.name, BRect(1, 2, 300, 400));
     if (!message.HasField(kEncodingKey.name)) message.AddInt32(kEncodingKey.name, 4);
     message.AddBool(kKeepSentCopyKey.name, false);
+    message.AddBool(kQueueWhenUnreachableKey.name, true);
     TempHome temp;
     temp.WriteFile(kSettings, message.Flatten());
     { Velmo velmo; }
@@ -218,6 +231,7 @@ TEST(VelmoSettings, TheLongestServerListTheWindowTakesIsLoadedAgain) {
   full.AddRect(kWindowFrameKey.name, kDefaultFrame);
   full.AddInt32(kEncodingKey.name, kDefaultEncoding);
   full.AddBool(kKeepSentCopyKey.name, kDefaultKeepSentCopy);
+  full.AddBool(kQueueWhenUnreachableKey.name, kDefaultQueueWhenUnreachable);
   for (int32 i = 0; i < ConfigWindow::kMaxServers; i++) {
     full.AddString(kServerNickKey.name, longest.c_str());
     full.AddString(kServerHostKey.name, longest.c_str());
@@ -262,6 +276,7 @@ TEST(VelmoSettings, SaveThenLoadRoundTrips) {
   file.AddRect(kWindowFrameKey.name, BRect(10.5f, 20.25f, 400, 500));
   file.AddInt32(kEncodingKey.name, 13);
   file.AddBool(kKeepSentCopyKey.name, false);
+  file.AddBool(kQueueWhenUnreachableKey.name, true);
   temp.WriteFile(kSettings, file.Flatten());
   Velmo velmo;
   std::string loaded = velmo.Config().Flatten();

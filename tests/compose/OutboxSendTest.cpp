@@ -5,19 +5,27 @@
 // earlier session left, saying in the status bar what became of it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/OutboxSender.h"
+#include "common/CommandCodes.h"
+#include "common/SettingsKeys.h"
 #include "compose/DraftStore.h"
 #include "compose/VelmoView.h"
 #include "delivery/Outbox.h"
 #include "platform/net/BNetEndpoint.h"
 #include "tests/support/ComposeSendFixture.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/RealSmtpServer.h"
 #include "tests/support/RefusingPort.h"
 #include "tests/support/ScriptedSmtpServer.h"
+#include "tests/support/StatusBarHistory.h"
+#include "tests/support/UserXattrs.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -174,6 +182,7 @@ TEST_F(OutboxSend, AFailedSendTakesItsMailOutAndGivesTheDraftBack) {
       Fill("127.0.0.1", std::to_string(c.closedPort ? refusing.Port() : server.Port()), "you@example.net",
            c.what);
       SendUntil("B_send", c.trailing, kFailure);
+      EXPECT_EQ(Bar().label, "Sending message") << "the box is off: nothing waits";
       // The alert, where there is one, is still open: both are on disk already.
       EXPECT_TRUE(OutboxFiles("new").empty());
       const std::vector<Draft> newest = DraftStore().Newest(1);
@@ -202,19 +211,20 @@ TEST_F(OutboxSend, AStartSendsWhatTheOutboxHoldsAndSaysWhatBecameOfIt) {
     bool asDraft;         // written back as a draft
     const char* account;  // msmtp settings for 127.0.0.1, or none
   };
-  const std::string stays = "; it stays in the outbox for the next start";
+  const std::string waits = "; it waits in the outbox and is tried again";
   const std::string password =
-      "A mail left from the last session needs the password of me at 127.0.0.1, "
+      "A mail left from the last session could not be sent: it needs the password of me at 127.0.0.1, "
       "which only a send from the window can ask for" +
-      stays;
+      waits;
   const std::string forNow =
-      "A mail left from the last session could not be sent: Connection to host failed" + stays;
+      "A mail left from the last session could not be sent: Connection to host failed" + waits;
   const Case cases[] = {
       {"sent", SmtpScript::Successful(), false,
        "A mail left from the last session has been sent to you@example.net", kSuccess, false, false, nullptr},
+      // With the server's own words.
       {"refused for good", RefusingRecipient(), false,
-       "A mail left from the last session was refused (Message error from server); it is back among the "
-       "drafts",
+       "A mail left from the last session was refused (Message error from server: 550 5.1.1 no); it is back "
+       "among the drafts",
        kFailure, false, true, nullptr},
       {"failed for now", {}, true, forNow.c_str(), kFailure, true, false, nullptr},
       // No password in the file, no keyring: only the password window
@@ -249,6 +259,13 @@ TEST_F(OutboxSend, AStartSendsWhatTheOutboxHoldsAndSaysWhatBecameOfIt) {
       EXPECT_EQ(server.ReceivedMessage(), mail.message.substr(0, mail.message.size() - 4) + "...\r\n.\r\n");
     }
     EXPECT_EQ(OutboxFiles("new").size(), c.stays ? 1u : 0u);
+    if (c.stays && OutboxFiles("new").size() == 1) {
+      // The words of the report, on the file for the Outbox window.
+      const std::string report = c.trailing, from = "could not be sent: ";
+      const size_t begin = report.find(from) + from.size();
+      EXPECT_EQ(UserXattr(Outbox().Folder() + "/new/" + OutboxFiles("new")[0], "user.velmo.failure"),
+                report.substr(begin, report.size() - waits.size() - begin));
+    }
     const std::vector<Draft> drafts = DraftStore().Newest(5);
     ASSERT_EQ(drafts.size(), c.asDraft ? 1u : 0u);
     if (c.asDraft) {
@@ -278,6 +295,199 @@ TEST_F(OutboxSend, AQuitCutsASendOfTheOutboxShort) {
   End();
   EXPECT_LT(std::chrono::steady_clock::now() - begun, 30s) << "the quit waited for the send";
   EXPECT_EQ(OutboxFiles("new").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The mails that wait in the outbox, and how the program sends them
+// again by itself: "Send later", the queue box, the retries.
+class OutboxQueue : public OutboxSend {
+ protected:
+  void TearDown() override {
+    unsetenv(OutboxSender::kFirstRetryVariable);
+    OutboxSend::TearDown();
+  }
+  // The sender's first wait for this test (see OutboxSender.h), so that a
+  // retry comes within the test's patience.
+  static void FirstRetry(const char* milliseconds) {
+    setenv(OutboxSender::kFirstRetryVariable, milliseconds, 1);
+  }
+  void QueueWhenUnreachable() {
+    BMessage settings(MSG_SETTINGS);
+    settings.AddBool(kQueueWhenUnreachableKey.name, true);
+    WriteSettings(settings);
+  }
+  static std::string Failure(const std::string& name) {
+    return UserXattr(Outbox().Folder() + "/new/" + name, "user.velmo.failure");
+  }
+  // Waits until a try of the oldest waiting mail has failed to reach the
+  // server.
+  static bool WaitForAFailedTry() {
+    return TD::WaitFor(
+        [] {
+          const std::vector<std::string> names = Outbox().Names();
+          return !names.empty() && Failure(names[0]) == "Connection to host failed";
+        },
+        20000);
+  }
+};
+
+TEST_F(OutboxQueue, SendLaterQueuesTheMailUntriedAndARetrySendsIt) {
+  FirstRetry("1500");
+  RealSmtpServer server;
+  ASSERT_NE(server.Port(), 0) << "no aiosmtpd";
+  Start();
+  Run([&] {
+    Fill("127.0.0.1", std::to_string(server.Port()));
+    Draft draft;
+    ASSERT_TRUE(TD::WaitFor([&] { return FormDraftOnDisk(&draft); }, 10000)) << "no draft after a pause";
+    ASSERT_TRUE(TD::PickMenuItem("M_velmo", {"File", "Send later"}));
+    ASSERT_TRUE(TD::WaitFor([] { return Bar().label == "Queued"; }));
+    EXPECT_EQ(Bar().trailingText, "");
+    EXPECT_EQ(Bar().color, Opaque(kSuccess));
+    EXPECT_EQ(OutboxFiles("new").size(), 1u);
+    EXPECT_TRUE(server.Lines().empty()) << "tried at once: " << server.Lines().front();
+    EXPECT_TRUE(DraftStore().Newest(5).empty()) << "the draft went into the outbox";
+    // The next mail's form; the sender and the server stay.
+    for (const char* field : {"T_to", "T_subject", "T_msg"}) EXPECT_EQ(TD::Text(field), "") << field;
+    EXPECT_EQ(TD::Text("T_from"), kSender);
+    EXPECT_EQ(TD::Text("T_port"), std::to_string(server.Port()));
+
+    const RealSmtpServer::Message message = server.WaitForMessage(0);
+    ASSERT_TRUE(message.found);
+    EXPECT_EQ(message.data,
+              Header("me@example.org", "you@example.net", "Hello", "example.org") + "Hi!\r\nBye\r\n");
+    EXPECT_EQ(message.to, std::vector<std::string>{"you@example.net"});
+    ASSERT_TRUE(TD::WaitFor(
+        [] { return Bar().trailingText == "A queued mail has been sent to you@example.net"; }, 10000));
+    EXPECT_EQ(Bar().color, Opaque(kSuccess));
+    EXPECT_TRUE(OutboxFiles("new").empty());
+    TD::WaitFor([] { return false; }, 1500);  // past a draft tick's second
+    EXPECT_TRUE(DraftStore().Newest(5).empty()) << "an empty form keeps no draft";
+
+    // What keeps a send from starting keeps a mail from the outbox, in
+    // the same words; the form stays as it was.
+    Fill("127.0.0.1", std::to_string(server.Port()), "");
+    ASSERT_TRUE(TD::PickMenuItem("M_velmo", {"File", "Send later"}));
+    ASSERT_TRUE(TD::WaitFor([] { return Bar().trailingText == "No recipient"; }));
+    EXPECT_EQ(Bar().color, Opaque(kFailure));
+    EXPECT_TRUE(OutboxFiles("new").empty());
+    EXPECT_EQ(TD::Text("T_subject"), "Hello");
+  });
+}
+
+// With the box on, a send that cannot reach its server shows what it
+// shows today and keeps the mail; it goes once the server is back. (With
+// the box off, AFailedSendTakesItsMailOutAndGivesTheDraftBack.)
+TEST_F(OutboxQueue, TheQueueBoxKeepsAMailTheServerCannotTakeNow) {
+  FirstRetry("1000");
+  QueueWhenUnreachable();
+  std::optional<RefusingPort> refusing(std::in_place);
+  const uint16 port = refusing->Port();
+  Start();
+  Run([&] {
+    Fill("127.0.0.1", std::to_string(port));
+    const std::vector<StatusBarReading> states = SendUntil("B_send", "Connection to host failed", kFailure);
+    EXPECT_EQ(states.back().label, "Queued, will retry");
+    EXPECT_FLOAT_EQ(states.back().value, 25) << "the bar stays where the send brought it";
+    AlertReading alert;
+    EXPECT_FALSE(TD::FindAlert(&alert)) << "no alert, as today: " << alert.text;
+    const std::vector<std::string> waiting = OutboxFiles("new");
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(Failure(waiting[0]), "Connection to host failed");
+    TD::WaitFor([] { return false; }, 1500);  // past a draft tick's second
+    EXPECT_TRUE(DraftStore().Newest(5).empty()) << "no draft written back: the outbox has the mail";
+    EXPECT_EQ(TD::Text("T_to"), "you@example.net") << "the form as it was";
+
+    refusing.reset();
+    RealSmtpServer server(port);
+    ASSERT_NE(server.Port(), 0) << "no real server on the refusing port";
+    const RealSmtpServer::Message message = server.WaitForMessage(0, std::chrono::seconds(30));
+    ASSERT_TRUE(message.found);
+    EXPECT_EQ(message.data,
+              Header("me@example.org", "you@example.net", "Hello", "example.org") + "Hi!\r\nBye\r\n");
+    ASSERT_TRUE(TD::WaitFor([] { return OutboxFiles("new").empty(); }));
+  });
+}
+
+// The offline case: twenty mails queued while the server refuses every
+// connection, then the server back. Each goes once, oldest first, within
+// the longest wait of the schedule.
+TEST_F(OutboxQueue, TwentyMailsQueuedOfflineGoOnceEachInOrderWhenTheServerIsBack) {
+  constexpr int kMails = 20;
+  constexpr auto kFirst = std::chrono::milliseconds(200);
+  FirstRetry("200");
+  std::optional<RefusingPort> refusing(std::in_place);
+  const uint16 port = refusing->Port();
+  Start();
+  Run([&] {
+    for (int i = 0; i < kMails; i++) {
+      SCOPED_TRACE(i);
+      const std::string subject = "Mail " + std::to_string(i);
+      Fill("127.0.0.1", std::to_string(port), "you@example.net", subject.c_str());
+      // The menu and its key alike.
+      if (i % 2 == 0) ASSERT_TRUE(TD::PickMenuItem("M_velmo", {"File", "Send later"}));
+      else ASSERT_TRUE(TD::PressKey("Velmo", B_RETURN, B_COMMAND_KEY | B_SHIFT_KEY));
+      ASSERT_TRUE(TD::WaitFor([&] { return OutboxFiles("new").size() == size_t(i + 1); }));
+      ASSERT_TRUE(TD::WaitFor([] { return TD::Text("T_subject").empty(); }));
+    }
+    ASSERT_TRUE(WaitForAFailedTry());
+
+    refusing.reset();
+    RealSmtpServer server(port);
+    ASSERT_NE(server.Port(), 0) << "no real server on the refusing port";
+    const auto back = std::chrono::steady_clock::now();
+    for (int i = 0; i < kMails; i++) {
+      const RealSmtpServer::Message message = server.WaitForMessage(i, std::chrono::seconds(30));
+      ASSERT_TRUE(message.found) << "mail " << i;
+      EXPECT_NE(message.data.find("Subject: Mail " + std::to_string(i) + "\r\n"), std::string::npos)
+          << "mail " << i << " out of order:\n"
+          << message.data;
+    }
+    const auto took = std::chrono::steady_clock::now() - back;
+    EXPECT_LT(took, kFirst * OutboxSender::kLongestRetryFactor + std::chrono::seconds(5))
+        << "past the longest wait";
+    ASSERT_TRUE(TD::WaitFor([] { return OutboxFiles("new").empty(); }));
+    EXPECT_FALSE(server.WaitForMessage(kMails, std::chrono::seconds(2)).found) << "a mail went twice";
+  });
+}
+
+// A refusal for good met by a retry ends the retries: the mail is a draft
+// again, and the window is told once, with the server's words.
+TEST_F(OutboxQueue, ARefusalDuringARetryGivesTheDraftBackAndIsToldOnce) {
+  FirstRetry("300");
+  RealSmtpServer::Security refusal;
+  refusal.refused = "you@example.net";
+  RealSmtpServer server(refusal);
+  ASSERT_NE(server.Port(), 0) << "no aiosmtpd";
+  const std::string told =
+      "A queued mail was refused (Message error from server: 550 5.1.1 <you@example.net>: Recipient address "
+      "rejected); it is back among the drafts";
+  Start();
+  Run([&] {
+    Fill("127.0.0.1", std::to_string(server.Port()));
+    StatusBarHistory history(kBar);
+    ASSERT_TRUE(TD::PickMenuItem("M_velmo", {"File", "Send later"}));
+    ASSERT_TRUE(TD::WaitFor([&] { return Bar().trailingText == told; }, 20000)) << Bar().trailingText;
+    EXPECT_EQ(Bar().color, Opaque(kFailure));
+    EXPECT_TRUE(OutboxFiles("new").empty());
+    const std::vector<Draft> drafts = DraftStore().Newest(5);
+    ASSERT_EQ(drafts.size(), 1u);
+    EXPECT_EQ(drafts[0].subject, "Hello");
+    EXPECT_EQ(drafts[0].text, "Hi!\nBye");
+    EXPECT_EQ(TD::MenuLabels("M_velmo", {"File", "Drafts"}).front().rfind("Hello  (", 0), 0u)
+        << "File > Drafts offers it";
+
+    TD::WaitFor([] { return false; }, 3000);  // several waits of the schedule
+    int tries = 0;
+    for (const std::string& line : server.Lines()) tries += line.rfind("RCPT TO", 0) == 0;
+    EXPECT_EQ(tries, 1) << "tried again after the refusal";
+    int tellings = 0;
+    for (const StatusBarReading& state : history.States()) tellings += state.trailingText == told;
+    EXPECT_EQ(tellings, 1);
+  });
 }
 
 }  // namespace

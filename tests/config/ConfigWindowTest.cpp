@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -152,7 +153,7 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
       const char* text;
     };
     const Widget widgets[] = {
-        {"MainConfView", BRect(0, 0, 370, 280), ""},
+        {"MainConfView", BRect(0, 0, 370, 302), ""},
         {"ListeBox", BRect(5, 5, 365, 124), ""},
         {"RemoveServer", BRect(285, 18, 351, 38), "Remove"},
         {"ModServer", BRect(285, 52, 351, 72), "Modify"},
@@ -171,10 +172,11 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
         {"CloseConfig", BRect(311, 167, 356, 187), "Close"},
         {"Mimecheckbox", BRect(5, 132, 200, 152), "Can be used with url links"},
         {"KeepSentCheckBox", BRect(5, 167, 200, 187), "Keep a copy of sent mail"},
-        {"TitleSignature", BRect(7, 195, 200, 208), "Signature :"},
+        {"QueueCheckBox", BRect(5, 195, 365, 215), "Queue mail when the server cannot be reached"},
+        {"TitleSignature", BRect(7, 217, 200, 230), "Signature :"},
         // The box grows by the scroll bar and its border; the text's own
         // widget holds the scroll bar.
-        {"SV_Signature", BRect(5, 210, 363, 275), ""},
+        {"SV_Signature", BRect(5, 232, 363, 297), ""},
         {"Signature", BRect(2, 2, 356, 63), ""},
     };
     ASSERT_TRUE(TD::WaitFor([] { return TD::Text("TitlePort") == "Port :"; }));
@@ -188,12 +190,12 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
     EXPECT_EQ(TD::BoxLabel("ListeBox"), "List of servers");
     BRect frame;
     ASSERT_TRUE(TD::WidgetFrame(kTitle, &frame));
-    EXPECT_EQ(frame, BRect(250, 100, 620, 380));
+    EXPECT_EQ(frame, BRect(250, 100, 620, 402));
 
     EXPECT_EQ(TD::TabOrder(kTitle),
               (std::vector<std::string>{"RemoveServer", "ModServer", "AddServer", "ServerList", "SNickName",
                                         "SAddress", "SPort", "MF_Encoding", "SaveConfig", "CloseConfig",
-                                        "Mimecheckbox", "KeepSentCheckBox", "Signature"}));
+                                        "Mimecheckbox", "KeepSentCheckBox", "QueueCheckBox", "Signature"}));
     struct Spoken {
       const char* view;
       const char* name;
@@ -217,6 +219,7 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
         {"CloseConfig", "Close", "Button"},
         {"Mimecheckbox", "Can be used with url links", "CheckBox"},
         {"KeepSentCheckBox", "Keep a copy of sent mail", "CheckBox"},
+        {"QueueCheckBox", "Queue mail when the server cannot be reached", "CheckBox"},
         {"TitleSignature", "Signature", "StaticText"},
         {"Signature", "Signature", "EditableText"},
     };
@@ -233,7 +236,7 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
     ASSERT_TRUE(TD::ResizeWindow(kTitle, 500, 300));
     TD::ProcessEvents();
     ASSERT_TRUE(TD::WidgetFrame(kTitle, &frame));
-    EXPECT_EQ(frame, BRect(250, 100, 620, 380));
+    EXPECT_EQ(frame, BRect(250, 100, 620, 402));
   });
 }
 
@@ -605,45 +608,59 @@ TEST_F(ConfigWindowTest, TheCheckBoxShowsWhetherVelmoHandlesMailLinksNow) {
   });
 }
 
-// The sent-copy box shows the stored choice (a configuration without one
-// keeps copies) and Save stores what the box shows, pressed or not.
-TEST_F(ConfigWindowTest, TheSentCopyBoxShowsTheStoredChoiceAndSaveStoresWhatItShows) {
+// The sent-copy box and the queue box show the stored choice (a
+// configuration without one, as an older Velmo wrote it, shows the
+// default: copies kept, nothing queued) and Save stores what each box
+// shows, pressed or not.
+TEST_F(ConfigWindowTest, TheSettingsBoxesShowTheStoredChoiceAndSaveStoresWhatTheyShow) {
+  struct Box {
+    const char* view;
+    const SettingsKey& key;
+    bool byDefault;
+  };
+  const Box boxes[] = {
+      {"KeepSentCheckBox", kKeepSentCopyKey, kDefaultKeepSentCopy},
+      {"QueueCheckBox", kQueueWhenUnreachableKey, kDefaultQueueWhenUnreachable},
+  };
+  static_assert(kDefaultKeepSentCopy && !kDefaultQueueWhenUnreachable);
   struct Case {
     const char* what;
-    std::function<void(BMessage*)> store;
-    bool shown;
+    std::optional<bool> stored;
     bool press;
   };
   const Case cases[] = {
-      {"no choice stored", [](BMessage*) {}, true, false},
-      {"no choice stored, pressed", [](BMessage*) {}, true, true},
-      {"kept", [](BMessage* m) { m->AddBool(kKeepSentCopyKey.name, true); }, true, false},
-      {"off", [](BMessage* m) { m->AddBool(kKeepSentCopyKey.name, false); }, false, false},
-      {"off, pressed", [](BMessage* m) { m->AddBool(kKeepSentCopyKey.name, false); }, false, true},
+      {"no choice stored", std::nullopt, false},
+      {"no choice stored, pressed", std::nullopt, true},
+      {"on", true, false},
+      {"off", false, false},
+      {"off, pressed", false, true},
   };
   TD::RunApplication(&app, [&] {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.what);
-      BMessage config = Configuration({});
-      c.store(&config);
-      Open(config);
-      TD::ProcessEvents();
-      EXPECT_EQ(TD::IsChecked("KeepSentCheckBox"), c.shown);
-      const bool want = c.shown != c.press;
-      if (c.press) {
-        ASSERT_TRUE(TD::Press("KeepSentCheckBox"));
-        EXPECT_TRUE(TD::WaitFor([&] { return TD::IsChecked("KeepSentCheckBox") == want; }));
+    for (const Box& box : boxes) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(box.view) + ", " + c.what);
+        BMessage config = Configuration({});
+        if (c.stored) config.AddBool(box.key.name, *c.stored);
+        Open(config);
+        TD::ProcessEvents();
+        const bool shown = c.stored.value_or(box.byDefault);
+        EXPECT_EQ(TD::IsChecked(box.view), shown);
+        const bool want = shown != c.press;
+        if (c.press) {
+          ASSERT_TRUE(TD::Press(box.view));
+          EXPECT_TRUE(TD::WaitFor([&] { return TD::IsChecked(box.view) == want; }));
+        }
+        const BMessage saved = Save();
+        type_code type;
+        int32 count = 0;
+        ASSERT_EQ(saved.GetInfo(box.key.name, &type, &count), B_OK);
+        EXPECT_EQ(type, B_BOOL_TYPE);
+        EXPECT_EQ(count, 1);
+        bool value = !want;
+        EXPECT_EQ(saved.FindBool(box.key.name, &value), B_OK);
+        EXPECT_EQ(value, want);
+        Close();
       }
-      const BMessage saved = Save();
-      type_code type;
-      int32 count = 0;
-      ASSERT_EQ(saved.GetInfo(kKeepSentCopyKey.name, &type, &count), B_OK);
-      EXPECT_EQ(type, B_BOOL_TYPE);
-      EXPECT_EQ(count, 1);
-      bool keep = !want;
-      EXPECT_EQ(saved.FindBool(kKeepSentCopyKey.name, &keep), B_OK);
-      EXPECT_EQ(keep, want);
-      Close();
     }
   });
 }

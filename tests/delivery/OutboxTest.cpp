@@ -20,6 +20,7 @@
 #include "delivery/Base64.h"
 #include "delivery/DataStream.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/UserXattrs.h"
 
 namespace fs = std::filesystem;
 
@@ -95,6 +96,36 @@ TEST_F(OutboxTest, AMailIsWrittenWholeReadBackAndRemovedForGood) {
   OutboxMail read;
   EXPECT_EQ(outbox.Take(name, &again, &read), B_ENTRY_NOT_FOUND);
   EXPECT_TRUE(again.IsEmpty());
+}
+
+// The mails come back oldest first; a failure noted on one is the file's
+// attribute for the Outbox window, and leaves its time queued (the file's
+// modification time) as it was.
+TEST_F(OutboxTest, MailsComeOldestFirstAndCarryTheirLastFailure) {
+  ASSERT_TRUE(FolderKeepsUserXattrs(home.Home()));
+  const Outbox outbox;
+  std::vector<std::string> put;
+  for (int i = 0; i < 5; i++) {
+    Outbox::Held held;
+    ASSERT_EQ(outbox.Put(Sample(), &held), B_OK);
+    put.push_back(held.Name());
+  }
+  EXPECT_EQ(outbox.Names(), put);
+
+  Outbox::Held held;
+  OutboxMail mail;
+  ASSERT_EQ(outbox.Take(put[2], &held, &mail), B_OK);
+  const std::string path = root + "/new/" + put[2];
+  const fs::file_time_type queued = fs::last_write_time(path);
+  for (const char* words : {"Connection to host failed", "Message error from server: 421 4.3.2 busy"}) {
+    ASSERT_EQ(outbox.NoteFailure(held, words), B_OK);
+    EXPECT_EQ(UserXattr(path, "user.velmo.failure"), words);
+  }
+  EXPECT_EQ(fs::last_write_time(path), queued);
+  held.LetGo();
+  EXPECT_TRUE(held.IsEmpty());
+  EXPECT_EQ(outbox.Names(), put) << "a mail let go stays";
+  EXPECT_EQ(outbox.NoteFailure(held, "no mail held"), B_BAD_VALUE);
 }
 
 TEST_F(OutboxTest, AHeldMailIsBusyForOthersUntilItsHolderLetsGo) {

@@ -64,6 +64,8 @@ RealSmtpServer::RealSmtpServer(const Security& security, Milliseconds timeout) {
     options.insert(options.end(), {"--cert", security.certificate, "--key", security.key});
   if (security.implicitTls) options.push_back("--implicit-tls");
   if (security.pipelining) options.push_back("--pipelining");
+  if (!security.refused.empty()) options.insert(options.end(), {"--refuse", security.refused});
+  if (security.port != 0) options.insert(options.end(), {"--port", std::to_string(security.port)});
   if (!security.user.empty())
     options.insert(options.end(),
                    {"--user", security.user, "--password", security.password, "--methods", security.methods});

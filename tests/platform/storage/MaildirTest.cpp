@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -66,6 +67,56 @@ TEST_F(MaildirTest, ADeliveryLandsWholeInNewWithPrivateModes) {
   EXPECT_EQ(maildir.Make(), B_OK);
   ASSERT_EQ(maildir.Deliver("", nullptr), B_OK);
   EXPECT_EQ(Names(root + "/new").size(), 2u);
+}
+
+// A maildir that loses a folder (a user's clean-up) gets it back at the
+// next delivery, which looks for folders only when one is missing.
+TEST_F(MaildirTest, ADeliveryMakesAFolderThatWentMissing) {
+  const Maildir maildir(root);
+  for (const char* gone : {"/new", "/tmp", ""}) {
+    SCOPED_TRACE(gone);
+    ASSERT_EQ(maildir.Make(), B_OK);
+    fs::remove_all(root + gone);
+    std::string name;
+    ASSERT_EQ(maildir.Deliver("again", &name), B_OK);
+    EXPECT_EQ(Content(root + "/new/" + name), "again");
+    EXPECT_EQ(Mode(root + "/new"), 0700u);
+  }
+}
+
+// A message dropped is gone for every reader at once; Remove and Drop
+// then Flush leave the same folder.
+TEST_F(MaildirTest, DropTakesAMessageOutAtOnceAndFlushKeepsItOut) {
+  const Maildir maildir(root);
+  std::string first, second;
+  ASSERT_EQ(maildir.Deliver("one", &first), B_OK);
+  ASSERT_EQ(maildir.Deliver("two", &second), B_OK);
+  EXPECT_EQ(maildir.Drop(first), B_OK);
+  EXPECT_EQ(Names(root + "/new"), std::vector<std::string>{second});
+  EXPECT_EQ(maildir.Flush(), B_OK);
+  EXPECT_EQ(maildir.Drop(first), B_OK) << "gone already";
+  EXPECT_EQ(maildir.Remove(second), B_OK);
+  EXPECT_TRUE(fs::is_empty(root + "/new"));
+}
+
+// Oldest first by the time a name holds, whatever the number of its
+// digits; names of another form last.
+TEST_F(MaildirTest, DeliveriesSortByTheTimeTheirNamesHold) {
+  std::vector<std::string> names = {
+      "odd-name",
+      "1000000000.M000001P1Q1R0000000000000000.host",
+      "999999999.M999999P1Q1R0000000000000000.host",
+      "1000000000.M000000P9Q2R0000000000000000.host",
+      "1000000000.M000000P1Q1R0000000000000000.host",
+  };
+  std::sort(names.begin(), names.end(), Maildir::DeliveredBefore);
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "999999999.M999999P1Q1R0000000000000000.host",
+                       "1000000000.M000000P1Q1R0000000000000000.host",
+                       "1000000000.M000000P9Q2R0000000000000000.host",
+                       "1000000000.M000001P1Q1R0000000000000000.host",
+                       "odd-name",
+                   }));
 }
 
 TEST_F(MaildirTest, NamesFollowTheConventionAndNeverRepeat) {

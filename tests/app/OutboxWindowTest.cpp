@@ -103,13 +103,16 @@ class OutboxWindowTest : public ComposeSend {
 
 TEST_F(OutboxWindowTest, ListsTheQueuedMailsAndFollowsTheOutbox) {
   ASSERT_TRUE(FolderKeepsUserXattrs(fHome.Home()));
-  const RefusingPort closed;  // so the start's try fails for now and they stay
+  // So the start's try fails for now: they stay, and the try writes its
+  // failure on each.
+  const RefusingPort closed;
   const time_t day = 1797925364;
+  const std::string refused = "Connection to host failed";
   const std::vector<Queued> mails = {
-      {"Jörg Müller <joerg@example.de>", "Grüße aus Köln", day, "Connection to host failed"},
-      {"you@example.net", "Hello", day + 60, ""},
+      {"Jörg Müller <joerg@example.de>", "Grüße aus Köln", day, refused},
+      {"you@example.net", "Hello", day + 60, refused},
       {"Ann <ann@example.org>, bob@example.org", "A subject far longer than its column is", day + 120,
-       "Unable to resolve host"},
+       refused},
   };
   std::vector<std::string> names;
   for (const Queued& mail : mails) names.push_back(Queue(mail, closed.Port()));

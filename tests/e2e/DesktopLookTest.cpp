@@ -248,6 +248,12 @@ class DesktopKeys : public DesktopTest {};
 TEST_F(DesktopKeys, AltPReturnOpensTheConfigurationWhichTakesTheFocusAndEscapeClosesIt) {
   ChildProcess windowManager({"openbox", "--sm-disable"});
   ASSERT_TRUE(windowManager.Started()) << "Debian's openbox";
+  // A window mapped while the manager still takes over the screen may be
+  // missed by it: start once it has said it manages the screen (EWMH).
+  ASSERT_TRUE(Eventually([] {
+    return ChildProcess::Run({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, std::chrono::seconds(10))
+               .output.find("window id") != std::string::npos;
+  })) << "openbox did not take the screen";
   std::unique_ptr<RunningVelmo> velmo = StartVelmo();
   ASSERT_TRUE(velmo->WaitForWindow());
   const auto active = [] {

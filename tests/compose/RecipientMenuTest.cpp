@@ -195,13 +195,18 @@ TEST_F(RecipientMenuTest, CardsOfAVCardFileAreItemsBesidePersonFiles) {
   std::vector<std::string> expected;
   for (const std::string& name : ListingOrder(people)) {
     if (name == "Ann Example") expected.push_back("Ann");
-    if (name == "contacts.vcf") expected.insert(expected.end(), {"Dora Card", "Dora Card", "Rik"});
+    if (name == "contacts.vcf")
+      expected.insert(expected.end(),
+                      {"Dora Card <dora@example.org>", "Dora Card <dora@work.example>", "Rik"});
   }
   Start();
   Run([&] {
     EXPECT_EQ(ReadMenu(), expected);
     ASSERT_TRUE(TD::PickMenuItem(kRecipientField, {"Rik"}));
     EXPECT_TRUE(WaitForText("T_to", "erik@example.org")) << TD::Text("T_to");
+    // Of one card's two addresses, each item gives its own.
+    ASSERT_TRUE(TD::PickMenuItem(kRecipientField, {"Dora Card <dora@work.example>"}));
+    EXPECT_TRUE(WaitForText("T_to", "dora@work.example")) << TD::Text("T_to");
   });
 }
 

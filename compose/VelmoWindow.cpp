@@ -93,6 +93,7 @@ void VelmoWindow::AddMenuBar() {
   BRect barFrame = Bounds();
   barFrame.bottom = kMenuBarBottom;
   BMenuBar* bar = new BMenuBar(barFrame, "M_velmo", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, true);
+  bar->SetAccessibleName("Menu");
 
   BMenu* file = new BMenu("File", B_ITEMS_IN_COLUMN);
   file->AddItem(Item("About", B_ABOUT_REQUESTED));

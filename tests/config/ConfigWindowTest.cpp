@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -212,11 +213,18 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
         {"CloseConfig", "Close", "Button"},
         {"Mimecheckbox", "Can be used with url links", "CheckBox"},
         {"KeepSentCheckBox", "Keep a copy of sent mail", "CheckBox"},
+        {"MainConfView", "Configuration", "Client"},
+        {"SV_ServerList", "Server list", "Border"},
     };
     for (const Spoken& c : spoken) {
       EXPECT_EQ(TD::AccessibleName(c.view), c.name) << c.view;
       EXPECT_EQ(TD::AccessibleRole(c.view), c.role) << c.view;
     }
+    // Nothing in the tree says what the views are called inside.
+    EXPECT_EQ(TD::ViewNamesHeard(kTitle), std::vector<std::string>{});
+    const std::vector<std::string> heard = TD::SpokenNames(kTitle);
+    for (const char* internal : {"MainConfView", "ServerList", "ListeBox"})
+      EXPECT_EQ(std::count(heard.begin(), heard.end(), internal), 0) << internal;
     EXPECT_TRUE(TD::DrawsEqualAdvances("ServerList", "iiii", "WWWW")) << "the nickname column lines up";
 
     std::vector<std::string> labels(EncodingLabel, EncodingLabel + kEncodingCount);

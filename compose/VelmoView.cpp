@@ -463,8 +463,7 @@ uint64 VelmoView::FormEdits() const {
 void VelmoView::NoteChange() {
   fChangedAt = std::chrono::steady_clock::now();
   fUnkept = true;
-  if (fShowsRestored) fStatusBar->Reset(kIdleLabel, "");
-  fShowsRestored = false;
+  if (fShowsRestored) ShowIdleStatus();
 }
 
 // The texts are read only once the form has been still for kDraftQuiet,
@@ -661,6 +660,11 @@ bool VelmoView::StopBeforeSending(const char* text) {
   fStatusBar->Reset("Sending message", "");
   StatusError(text);
   return false;
+}
+
+void VelmoView::ShowIdleStatus() {
+  fStatusBar->Reset(kIdleLabel, "");
+  fShowsRestored = false;
 }
 
 void VelmoView::StatusError(const char* text) {

@@ -74,6 +74,10 @@ class VelmoView : public BView {
   bool SendRequested();
   // Shows a failure in the status bar, in the failure colour.
   void StatusError(const char* text);
+  // Puts the status bar back as a fresh form shows it: "Sending
+  // indicator", empty bar, no text beside it (a form that something else
+  // replaced says nothing of the mail before).
+  void ShowIdleStatus();
   // Shows the server's reply in a stop alert; returns when it is closed.
   void MsgErreur(const char* reply);
 

@@ -211,4 +211,8 @@ void VelmoWindow::FieldsUpdate(const char* link) {
   const MailLink parts = MailLink::Parse(link);
   fComposeView->StartNewDraft();
   fComposeView->Fill(parts.to, parts.subject, parts.body);
+  fComposeView->ShowIdleStatus();
+  // The user followed a link: the window that shows it comes forward,
+  // also from the task bar.
+  Activate();
 }

@@ -22,6 +22,7 @@ test_packages=(
   libattr1-dev
   python3 python3-aiosmtpd curl time
   xvfb xdotool x11-apps x11-utils xdg-utils imagemagick libx11-dev libxdamage-dev libxtst-dev
+  openbox  # a window manager, for what only one does (minimise, activate)
   desktop-file-utils librsvg2-bin appstream
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-user-session
   fonts-noto-core fonts-noto-mono  # a desktop's fonts, taller than the fallback

@@ -70,6 +70,27 @@ bool XdoTool::MoveWindow(const std::string& window, int x, int y) {
   return Xdotool({"windowmove", window, std::to_string(x), std::to_string(y)}).Succeeded();
 }
 
+bool XdoTool::Minimize(const std::string& window) {
+  return Xdotool({"windowminimize", "--sync", window}).Succeeded();
+}
+
+std::string XdoTool::ActiveWindow() {
+  const std::vector<std::string> lines = Lines(Xdotool({"getactivewindow"}).output);
+  return lines.empty() ? "" : lines.front();
+}
+
+std::string XdoTool::WindowState(const std::string& window) {
+  // xprop prints `_NET_WM_STATE(ATOM) = _NET_WM_STATE_HIDDEN, ...`, or
+  // `_NET_WM_STATE:  not found.`
+  const ChildProcess::Result result =
+      ChildProcess::Run({"xprop", "-id", window, "_NET_WM_STATE"}, kCallBound);
+  const std::string::size_type equals = result.output.find(" = ");
+  if (!result.Succeeded() || equals == std::string::npos) return "";
+  std::string value = result.output.substr(equals + 3);
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
 std::string XdoTool::WindowClass(const std::string& window) {
   // xprop prints `WM_CLASS(STRING) = "name", "Class"`.
   const ChildProcess::Result result = ChildProcess::Run({"xprop", "-id", window, "WM_CLASS"}, kCallBound);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/interface/qt/WindowPeer.h"
 
+#include <QGuiApplication>
 #include <QShortcut>
 
 #include "platform/interface/qt/KeyMapping.h"
@@ -64,6 +65,19 @@ void WindowPeer::SetShown(bool shown) {
     if (shown) QtDisplay::Get().PrepareToShow();
     slot.widget->setVisible(shown);
     if (shown) slot.widget->raise();
+  });
+}
+
+void WindowPeer::Activate(std::string token) {
+  Post([token = std::move(token)](PeerSlot& slot) {
+    QWidget* window = slot.widget;
+    // Qt's Wayland activation takes the token from the environment, once.
+    if (!token.empty() && QGuiApplication::platformName() == QLatin1String("wayland"))
+      qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(token));
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
   });
 }
 

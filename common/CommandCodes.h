@@ -32,6 +32,7 @@ enum : uint32 {
   MSG_OPEN_DRAFT = four_char_code("DOpn"),      // File > Drafts item -> VelmoWindow; "id" (string)
   MSG_DELETE_DRAFT = four_char_code("DDel"),    // File > Delete draft -> VelmoWindow
   MSG_DRAFTS_CHANGED = four_char_code("DChg"),  // DraftKeeper -> VelmoView -> its window, a draft written
+  MSG_PEOPLE_CHANGED = four_char_code("PChg"),  // the People folder's monitor -> VelmoView, after changes
 };
 
 // The application's signature, also its replicants' "add_on".

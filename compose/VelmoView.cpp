@@ -20,6 +20,7 @@
 #include "delivery/SecureSession.h"
 #include "delivery/SentFolder.h"
 #include "packaging/velmo_version.h"
+#include "platform/app/NodeMonitor.h"
 #include "platform/interface/BAlert.h"
 #include "platform/interface/BButton.h"
 #include "platform/interface/BDragger.h"
@@ -133,6 +134,7 @@ VelmoView::VelmoView(BMessage* archive) : BView(archive), fConfig(new BMessage),
 // The keeper goes first: it writes what is still queued.
 VelmoView::~VelmoView() {
   fKeeper.reset();
+  fPeopleMonitor.reset();
   fPeopleReader.reset();
   delete fConfig;
 }
@@ -218,6 +220,18 @@ void VelmoView::AddRecipientMenu(const Layout& l) {
                                    B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
   fRecipientField->SetDivider(0);
   AddChild(fRecipientField);
+  // Watched before the first read, so that no change falls between them.
+  fPeopleMonitor =
+      std::make_unique<NodeMonitor>(PeopleFolder::kDefaultPath, BMessenger(this), MSG_PEOPLE_CHANGED);
+  ReadPeople();
+}
+
+void VelmoView::ReadPeople() {
+  if (fPeopleReader) {
+    fPeopleChanged = true;
+    return;
+  }
+  fPeopleChanged = false;
   fPeopleReader =
       std::make_unique<PeopleReader>(PeopleFolder::kDefaultPath, BMessenger(this), MSG_PEOPLE_READ);
 }
@@ -227,6 +241,7 @@ void VelmoView::PeopleRead() {
   size_t leftOut = 0;
   std::vector<Person> people = fPeopleReader->Take(&leftOut);
   fPeopleReader.reset();
+  if (fPeopleChanged) ReadPeople();
   // In the text beside the label: a send's outcome or "Draft restored"
   // shown meanwhile stays, and the next send clears it.
   if (leftOut > 0) fStatusBar->SetText(LeftOutText(leftOut).String());
@@ -388,6 +403,9 @@ void VelmoView::MessageReceived(BMessage* message) {
       break;
     case MSG_PEOPLE_READ:
       PeopleRead();
+      break;
+    case MSG_PEOPLE_CHANGED:
+      ReadPeople();
       break;
     case B_TEXT_REFUSED:
       StatusError(message->HasField("unbroken") ? kWordTooLong : kMessageTooLong);

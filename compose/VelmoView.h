@@ -26,6 +26,7 @@ class BMenu;
 class DraftKeeper;
 class OutgoingMail;
 class BMenuField;
+class NodeMonitor;
 class PeopleReader;
 class BStatusBar;
 class BTextControl;
@@ -158,8 +159,12 @@ class VelmoView : public BView {
   void AddRecipientMenu(const Layout& l);
   // Fills the recipient menu and the To field's completions with the
   // people the reader has read, says in the status bar how many the
-  // folder's bound left out, if any, and ends the reader.
+  // folder's bound left out, if any, and ends the reader; reads again
+  // when the folder changed meanwhile.
   void PeopleRead();
+  // Starts reading the People folder, or, while a read runs, has it read
+  // once more after that one.
+  void ReadPeople();
   bool HasChild(const BView* child) const;
   void AddServerMenu(const Layout& l);
   void AddMessageText(const Layout& l);
@@ -219,4 +224,8 @@ class VelmoView : public BView {
   // Reads the People folder while the view is attached and the read has
   // not ended; going with the view, it stops the read.
   std::unique_ptr<PeopleReader> fPeopleReader;
+  // Tells the view of changes in the People folder, so that the menu
+  // follows the folder while the program runs.
+  std::unique_ptr<NodeMonitor> fPeopleMonitor;
+  bool fPeopleChanged = false;  // since the running read began
 };

@@ -46,8 +46,16 @@ done
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "$(basename "$0"): these packages are missing and there is no sudo to install them:" >&2
+    echo "  ${missing[*]}" >&2
+    echo "Ask someone with root to run: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
   echo "Installing with sudo (the only step that needs root): ${missing[*]}" >&2
   sudo_cmd=(sudo)
+else
+  echo "Installing: ${missing[*]}" >&2
 fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update

@@ -79,8 +79,8 @@ TEST_F(ScreenReader, HearsWhatEachControlOfTheMainWindowIs) {
         << Describe(objects);
   }
   // Nothing reads a view's internal name or a label letter by letter.
-  for (const char* internal :
-       {"server", "msg", "S E N D", "S E N D  &  Q U I T", "status sent", "velmo", "replicant handle", "MainView"}) {
+  for (const char* internal : {"server", "msg", "S E N D", "S E N D  &  Q U I T", "status sent", "velmo",
+                               "replicant handle", "MainView"}) {
     EXPECT_TRUE(std::none_of(objects.begin(), objects.end(), [&](const Spoken& o) {
       return o.name == internal;
     })) << internal;

@@ -206,9 +206,10 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
   std::vector<std::string> arguments;
   const char* argument;
   for (int32 i = 0; message->FindString("argv", i, &argument) == B_OK; i++) arguments.emplace_back(argument);
-  if (message->FindString(kActivationTokenField, &argument) == B_OK) {
+  {
+    // Only the latest launch's token counts: one it did not use is stale.
     std::lock_guard lock(fTokenMutex);
-    fActivationToken = argument;
+    fActivationToken = message->GetString(kActivationTokenField, "");
   }
   DeliverArguments(arguments);
   int64 token = 0;

@@ -11,7 +11,8 @@
 // later launch in "argv" (argv[0] first), reaches ArgvReceived the same way;
 // when it also holds "be:activation_token" (the desktop's token for bringing a
 // window forward, which that launch received), the token is kept for the
-// next BWindow::Activate (TakeActivationToken) before ArgvReceived runs.
+// next BWindow::Activate (TakeActivationToken) before ArgvReceived runs, in
+// place of any that an earlier launch left unused.
 //
 // SIGTERM and SIGINT become a quit of the system: the constructor blocks
 // them (every thread started afterwards inherits that), and while Run()
@@ -91,9 +92,9 @@ class BApplication : public BLooper {
   // Replaces the launch arguments (tests; the platform reads them from the
   // process at construction).
   void SetLaunchArguments(std::vector<std::string> arguments);
-  // The activation token of the latest later launch that handed one over
-  // and was not yet used, moved out to the caller (empty when there is
-  // none). Any thread.
+  // The activation token of the latest later launch, if it handed one
+  // over and it was not yet used, moved out to the caller (empty when
+  // there is none). Any thread.
   std::string TakeActivationToken();
 
  protected:

@@ -13,6 +13,7 @@ set -euo pipefail
 run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libpng-dev libfontconfig-dev
+  libxcb1-dev  # the startup notification of a window brought forward on X11
   attr
 )
 # To test, benchmark, fuzz and package it as well.

@@ -86,11 +86,20 @@ TEST_F(MailLinkLaunch, ALinkHandedToAMinimisedWindowBringsItBackActive) {
   ASSERT_TRUE(XdoTool::Minimize(window));
   ASSERT_TRUE(Eventually(hidden)) << XdoTool::WindowState(window);
 
+  auto forward = [&] { return !hidden() && XdoTool::ActiveWindow() == window; };
   ASSERT_TRUE(LaunchAgain({"mailto:boss@example.org?subject=Forward"}).Succeeded());
-  EXPECT_TRUE(Eventually([&] { return !hidden() && XdoTool::ActiveWindow() == window; }))
-      << "state: " << XdoTool::WindowState(window) << "; active: " << XdoTool::ActiveWindow()
-      << "; Velmo's: " << window;
+  EXPECT_TRUE(Eventually(forward)) << "state: " << XdoTool::WindowState(window)
+                                   << "; active: " << XdoTool::ActiveWindow() << "; Velmo's: " << window;
   EXPECT_EQ(XdoTool::VisibleWindows(RunningVelmo::kTitle), std::vector<std::string>{window});
+
+  // A launch of the desktop's, with its startup notification: the window
+  // that answers it says so, for the desktop to end the launch's feedback.
+  ASSERT_TRUE(XdoTool::Minimize(window));
+  ASSERT_TRUE(Eventually(hidden)) << XdoTool::WindowState(window);
+  const std::string launch = "velmo-test-42_TIME0";
+  ASSERT_TRUE(LaunchAgain({"mailto:again@example.org"}, {"DESKTOP_STARTUP_ID=" + launch}).Succeeded());
+  EXPECT_TRUE(Eventually(forward)) << "state: " << XdoTool::WindowState(window);
+  EXPECT_EQ(XdoTool::Property(window, "_NET_STARTUP_ID"), "\"" + launch + "\"");
   EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));
 }
 

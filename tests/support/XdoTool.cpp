@@ -79,11 +79,11 @@ std::string XdoTool::ActiveWindow() {
   return lines.empty() ? "" : lines.front();
 }
 
-std::string XdoTool::WindowState(const std::string& window) {
-  // xprop prints `_NET_WM_STATE(ATOM) = _NET_WM_STATE_HIDDEN, ...`, or
-  // `_NET_WM_STATE:  not found.`
-  const ChildProcess::Result result =
-      ChildProcess::Run({"xprop", "-id", window, "_NET_WM_STATE"}, kCallBound);
+std::string XdoTool::WindowState(const std::string& window) { return Property(window, "_NET_WM_STATE"); }
+
+std::string XdoTool::Property(const std::string& window, const std::string& name) {
+  // xprop prints `NAME(TYPE) = VALUE`, or `NAME:  not found.`
+  const ChildProcess::Result result = ChildProcess::Run({"xprop", "-id", window, name}, kCallBound);
   const std::string::size_type equals = result.output.find(" = ");
   if (!result.Succeeded() || equals == std::string::npos) return "";
   std::string value = result.output.substr(equals + 3);
@@ -91,12 +91,5 @@ std::string XdoTool::WindowState(const std::string& window) {
   return value;
 }
 
-std::string XdoTool::WindowClass(const std::string& window) {
-  // xprop prints `WM_CLASS(STRING) = "name", "Class"`.
-  const ChildProcess::Result result = ChildProcess::Run({"xprop", "-id", window, "WM_CLASS"}, kCallBound);
-  const std::string::size_type equals = result.output.find(" = ");
-  if (!result.Succeeded() || equals == std::string::npos) return "";
-  std::string value = result.output.substr(equals + 3);
-  while (!value.empty() && value.back() == '\n') value.pop_back();
-  return value;
-}
+// xprop prints `WM_CLASS(STRING) = "name", "Class"`.
+std::string XdoTool::WindowClass(const std::string& window) { return Property(window, "WM_CLASS"); }

@@ -77,7 +77,7 @@ TEST_F(PersonWindowTest, APersonFileGivenToTheEditorOpensAndSaveWritesIntoIt) {
   const std::string ann = MakeTypedFile(people, "Ann Example", kPersonType, "Ann", "ann@example.org");
   home.WriteFile("people/Bob", "kept");
   Run(
-      [] {
+      [&] {
         ASSERT_TRUE(TD::IsShown(PersonWindow::kOpenedTitle));
         EXPECT_EQ(TD::Text("T_name"), "Ann Example");
         EXPECT_EQ(TD::Text("T_nickname"), "Ann");
@@ -94,14 +94,16 @@ TEST_F(PersonWindowTest, APersonFileGivenToTheEditorOpensAndSaveWritesIntoIt) {
         EXPECT_TRUE(WaitForStatus("Saved \"Ann\".")) << TD::Text("S_status");
         ASSERT_TRUE(TD::Type("T_nickname", "Annie"));
         ASSERT_TRUE(TD::Press("B_save"));
-        EXPECT_TRUE(WaitForStatus("Saved \"Ann\".")) << TD::Text("S_status") << ": the renamed file";
+        // The line says what it said: the attribute tells the save.
+        EXPECT_TRUE(TD::WaitFor([&] { return UserAttr(people + "/Ann", "META:nickname") == "Annie"; }, 20000))
+            << "the renamed file is saved into";
+        EXPECT_EQ(TD::Text("S_status"), "Saved \"Ann\".");
       },
       ann.c_str());
   std::vector<std::string> files = ListingOrder(people);
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::string>{"Ann", "Bob"}));
   EXPECT_EQ(UserAttr(people + "/Ann", "META:email"), "ann@work.example");
-  EXPECT_EQ(UserAttr(people + "/Ann", "META:nickname"), "Annie");
   EXPECT_EQ(home.ReadFile("people/Bob"), "kept");
 }
 

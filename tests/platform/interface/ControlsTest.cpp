@@ -341,6 +341,10 @@ TEST_F(Controls, CompletionsGivenAgainReplaceTheOnesBefore) {
       set = true;
     });
     ASSERT_TRUE(TD::WaitFor([&] { return set.load(); }));
+    // On the screen once the display has taken them: all of them, for a
+    // completer that has seen no typing yet.
+    const Entries all = lists[i] ? *lists[i] : Entries();
+    ASSERT_TRUE(TD::WaitFor([&] { return TD::Completions("T_to") == all; }));
     ASSERT_TRUE(TD::Type("T_to", "a"));
     EXPECT_TRUE(TD::WaitFor([&] { return TD::Completions("T_to") == offered[i]; }));
   }

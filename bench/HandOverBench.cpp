@@ -28,7 +28,7 @@ struct Listening {
   std::atomic<int> received{0};
   SingleLaunch first{kSignature};
   Listening() {
-    first.Start({"velmo"}, [this](std::vector<std::string>, SingleLaunch::Answer answer) {
+    first.Start({"velmo"}, [this](std::vector<std::string>, std::string, SingleLaunch::Answer answer) {
       received++;
       answer(true);
     });
@@ -59,7 +59,8 @@ BENCHMARK(BM_SecondStart)->Unit(benchmark::kMicrosecond);
 void BM_SecondLaunchProcess(benchmark::State& state) {
   TempHome home;
   SingleLaunch first("application/x-vnd.Velmo-probe");
-  first.Start({"velmo"}, [](std::vector<std::string>, SingleLaunch::Answer answer) { answer(true); });
+  first.Start({"velmo"},
+              [](std::vector<std::string>, std::string, SingleLaunch::Answer answer) { answer(true); });
   std::vector<std::string> arguments = {SINGLE_LAUNCH_PROBE, home.Home(), "0", kArguments[1]};
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());

@@ -17,6 +17,11 @@
 // Target: the hostile folder's start, with the opening, peaks at most
 // 80 MiB above the resident memory before it.
 //
+// And a card saved while Velmo runs, from its write until the recipient
+// menu shows it (the folder's monitor waits for the burst to settle, then
+// the folder is read again), for an empty folder and 10,000 person files.
+// Target: within a second.
+//
 // The files are written once per run, so the figures are for a warm page
 // cache; a cold first start after boot also waits for the disk.
 #include <benchmark/benchmark.h>
@@ -30,6 +35,7 @@
 
 #include "app/Velmo.h"
 #include "compose/PeopleFolder.h"
+#include "compose/RecipientMenu.h"
 #include "compose/VelmoWindow.h"
 #include "tests/support/PersonFiles.h"
 #include "tests/support/TempHome.h"
@@ -122,6 +128,43 @@ void BM_StartUntilTheRecipientMenuIsShown(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_StartUntilTheRecipientMenuIsShown)->Apply(Folders)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Whether the recipient menu, opened, holds an item labelled `label`.
+bool MenuHolds(const std::string& label) {
+  const std::vector<std::string> shown = TD::MenuLabels("M_To", {});
+  return std::find(shown.begin(), shown.end(), label) != shown.end();
+}
+
+void BM_CardAddedUntilTheMenuShowsIt(benchmark::State& state) {
+  PeopleHome home(state.range(0), 0);
+  const std::string card = home.home.Home() + "/people/zed.vcf";
+  // Past 2,000 people the new one is under its initial.
+  const std::string label = state.range(0) > 2000 ? "Z" : "Zed";
+  Velmo* velmo = new Velmo();
+  if (!TD::WaitFor([&] { return TD::Text("M_To") == "Send To" && !MenuHolds(RecipientMenu::kReadingLabel); },
+                   60000))
+    state.SkipWithError("the folder was not read");
+  for (auto _ : state) {
+    std::ofstream(card, std::ios::binary)
+        << "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Zed\r\nEMAIL:zed@example.org\r\n"
+           "END:VCARD\r\n";
+    const bool shown = TD::WaitFor([&] { return MenuHolds(label); }, 10000);
+    state.PauseTiming();
+    std::filesystem::remove(card);
+    if (!shown || !TD::WaitFor([&] { return !MenuHolds(label); }, 10000)) {
+      state.SkipWithError("the menu did not follow the folder");
+      break;
+    }
+    state.ResumeTiming();
+  }
+  if (!EndStart(velmo)) state.SkipWithError("the ended program's window stays on the screen");
+}
+BENCHMARK(BM_CardAddedUntilTheMenuShowsIt)
+    ->ArgNames({"people", "cards"})
+    ->Args({0, 0})
+    ->Args({10000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A card file at the size bound: one card of as many addresses as fit,
 // each of a few letters ("EMAIL:3f2a@x").

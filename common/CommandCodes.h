@@ -43,6 +43,7 @@ enum : uint32 {
   MSG_SEND_LATER = four_char_code("OLtr"),         // File > Send later (Ctrl+Shift+Return) -> VelmoView
   MSG_OUTBOX_QUEUED = four_char_code("OQue"),      // VelmoView -> Velmo -> OutboxSender: a mail waits
   MSG_NET_CHANGED = four_char_code("ONet"),        // OutboxSender's network watch -> itself
+  MSG_PEOPLE_CHANGED = four_char_code("PChg"),     // the People folder's monitor -> VelmoView, after changes
 };
 
 // The application's signature, also its replicants' "add_on".

@@ -211,8 +211,13 @@ struct Card {
   void AddItems(PeopleList* items) const {
     if (broken || (version != "3.0" && version != "4.0")) return;
     const std::string& name = !nickname.empty() ? nickname : formattedName;
-    for (const std::string& address : addresses)
-      items->Add(Person{BString(name.empty() ? address : name), BString(address)});
+    // One address goes by the name alone; several each name their own, so
+    // that the menu tells them apart.
+    const bool several = addresses.size() > 1;
+    for (const std::string& address : addresses) {
+      const std::string label = name.empty() ? address : several ? name + " <" + address + ">" : name;
+      items->Add(Person{BString(label), BString(address)});
+    }
     items->LeaveOut(leftOut);
   }
 };

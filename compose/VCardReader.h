@@ -9,7 +9,9 @@
 // parameter values may be quoted; text values are unescaped (\\ \, \; \n).
 //
 // Each address of a card gives one item, labelled by the card's first
-// nickname, else its formatted name (FN), else the address itself. Items
+// nickname, else its formatted name (FN), else the address itself; where
+// a card with a name holds several addresses, each item's label is
+// "Name <address>", so that they can be told apart. Items
 // go into a PeopleList, whose bounds hold inside one card too: the
 // addresses past them are counted as left out, not kept.
 // A card whose version is not 3.0 or 4.0 (a 2.1 card, whose

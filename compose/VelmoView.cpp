@@ -22,6 +22,7 @@
 #include "delivery/SentFolder.h"
 #include "packaging/velmo_version.h"
 #include "platform/app/BApplication.h"
+#include "platform/app/NodeMonitor.h"
 #include "platform/interface/BAlert.h"
 #include "platform/interface/BButton.h"
 #include "platform/interface/BDragger.h"
@@ -159,6 +160,7 @@ VelmoView::VelmoView(BMessage* archive) : BView(archive), fConfig(new BMessage),
 // The keeper goes first: it writes what is still queued.
 VelmoView::~VelmoView() {
   fKeeper.reset();
+  fPeopleMonitor.reset();
   fPeopleReader.reset();
   delete fConfig;
 }
@@ -312,6 +314,18 @@ void VelmoView::AddRecipientMenu(const Layout& l) {
                                    B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
   fRecipientField->SetDivider(0);
   AddChild(fRecipientField);
+  // Watched before the first read, so that no change falls between them.
+  fPeopleMonitor =
+      std::make_unique<NodeMonitor>(PeopleFolder::kDefaultPath, BMessenger(this), MSG_PEOPLE_CHANGED);
+  ReadPeople();
+}
+
+void VelmoView::ReadPeople() {
+  if (fPeopleReader) {
+    fPeopleChanged = true;
+    return;
+  }
+  fPeopleChanged = false;
   fPeopleReader =
       std::make_unique<PeopleReader>(PeopleFolder::kDefaultPath, BMessenger(this), MSG_PEOPLE_READ);
 }
@@ -321,6 +335,7 @@ void VelmoView::PeopleRead() {
   size_t leftOut = 0;
   std::vector<Person> people = fPeopleReader->Take(&leftOut);
   fPeopleReader.reset();
+  if (fPeopleChanged) ReadPeople();
   // In the text beside the label: a send's outcome or "Draft restored"
   // shown meanwhile stays, and the next send clears it.
   if (leftOut > 0) fStatusBar->SetText(LeftOutText(leftOut).String());
@@ -521,6 +536,9 @@ void VelmoView::MessageReceived(BMessage* message) {
     case MSG_PEOPLE_READ:
       PeopleRead();
       break;
+    case MSG_PEOPLE_CHANGED:
+      ReadPeople();
+      break;
     case B_TEXT_REFUSED:
       StatusError(message->HasField("unbroken") ? kWordTooLong : kMessageTooLong);
       break;
@@ -634,8 +652,7 @@ uint64 VelmoView::FormEdits() const {
 void VelmoView::NoteChange() {
   fChangedAt = std::chrono::steady_clock::now();
   fUnkept = true;
-  if (fShowsRestored) fStatusBar->Reset(kIdleLabel, "");
-  fShowsRestored = false;
+  if (fShowsRestored) ShowIdleStatus();
 }
 
 // The texts are read only once the form has been still for kDraftQuiet,
@@ -931,6 +948,11 @@ void VelmoView::ShowOutboxReport(const char* text, bool failed) {
   }
   fStatusBar->SetBarColor(kSuccessColor);
   fStatusBar->Update(0, "", text);
+}
+
+void VelmoView::ShowIdleStatus() {
+  fStatusBar->Reset(kIdleLabel, "");
+  fShowsRestored = false;
 }
 
 void VelmoView::StatusError(const char* text) {

@@ -30,6 +30,7 @@ class DraftKeeper;
 class OutgoingMail;
 class BMenuField;
 class BMenuItem;
+class NodeMonitor;
 class PeopleReader;
 class BStatusBar;
 class BTextControl;
@@ -90,6 +91,10 @@ class VelmoView : public BView {
   // (MSG_OUTBOX_REPORT): in the status bar, in the failure colour when
   // `failed`, else in the success colour.
   void ShowOutboxReport(const char* text, bool failed);
+  // Puts the status bar back as a fresh form shows it: "Sending
+  // indicator", empty bar, no text beside it (a form that something else
+  // replaced says nothing of the mail before).
+  void ShowIdleStatus();
   // Shows the server's reply in a stop alert; returns when it is closed.
   void MsgErreur(const char* reply);
 
@@ -220,8 +225,12 @@ class VelmoView : public BView {
   void AddRecipientMenu(const Layout& l);
   // Fills the recipient menu and the address fields' completions with the
   // people the reader has read, says in the status bar how many the
-  // folder's bound left out, if any, and ends the reader.
+  // folder's bound left out, if any, and ends the reader; reads again
+  // when the folder changed meanwhile.
   void PeopleRead();
+  // Starts reading the People folder, or, while a read runs, has it read
+  // once more after that one.
+  void ReadPeople();
   bool HasChild(const BView* child) const;
   void AddServerMenu(const Layout& l);
   void AddMessageText(const Layout& l);
@@ -328,4 +337,8 @@ class VelmoView : public BView {
   std::shared_ptr<const std::vector<std::string>> fAddresses;
   bool fCopyLinesShown = false;
   std::shared_ptr<std::atomic<float>> fCopyLinesHeight = std::make_shared<std::atomic<float>>(0.0f);
+  // Tells the view of changes in the People folder, so that the menu
+  // follows the folder while the program runs.
+  std::unique_ptr<NodeMonitor> fPeopleMonitor;
+  bool fPeopleChanged = false;  // since the running read began
 };

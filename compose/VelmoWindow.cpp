@@ -92,6 +92,7 @@ void VelmoWindow::AddMenuBar() {
   BRect barFrame = Bounds();
   barFrame.bottom = kMenuBarBottom;
   BMenuBar* bar = new BMenuBar(barFrame, "M_velmo", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, true);
+  bar->SetAccessibleName("Menu");
 
   BMenu* file = new BMenu("File", B_ITEMS_IN_COLUMN);
   file->AddItem(Item("About", B_ABOUT_REQUESTED));
@@ -231,4 +232,8 @@ void VelmoWindow::FieldsUpdate(const char* link) {
   const MailLink parts = MailLink::Parse(link);
   fComposeView->StartNewDraft();
   fComposeView->Fill(parts.to, parts.subject, fComposeView->NewFormText(parts.body), parts.cc, parts.bcc);
+  fComposeView->ShowIdleStatus();
+  // The user followed a link: the window that shows it comes forward,
+  // also from the task bar.
+  Activate();
 }

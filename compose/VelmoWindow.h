@@ -32,6 +32,8 @@ class VelmoWindow : public BWindow {
 
   // Fills To, Cc, Bcc, Subject and the message text from a mail link;
   // the form's draft stays on disk and the link's text starts a new one.
+  // The status bar goes back to idle and the window comes forward
+  // (Activate).
   void FieldsUpdate(const char* link);
 
   // The compose view "MainView"; owned by the window's view tree.

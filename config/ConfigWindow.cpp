@@ -99,6 +99,7 @@ ConfigWindow::ConfigWindow(const char* title, const BMessage* configuration)
   ServerList(fConfig).KeepCompleteServers();
   fMainView = new BView(Bounds(), "MainConfView", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
   fMainView->SetViewColor(220, 220, 220);
+  fMainView->SetAccessibleName("Configuration");
   AddChild(fMainView);
   AddListBox();
   AddEncodingMenu();
@@ -127,8 +128,10 @@ void ConfigWindow::AddListBox() {
   fServerList->SetFont(be_fixed_font, B_FONT_ALL);
   fServerList->SetAccessibleName("Servers");
   FillServerList();
-  fListBox->AddChild(new BScrollView("SV_ServerList", fServerList, B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS, false,
-                                     true, B_FANCY_BORDER));
+  BScrollView* scroller = new BScrollView("SV_ServerList", fServerList, B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS,
+                                          false, true, B_FANCY_BORDER);
+  scroller->SetAccessibleName("Server list");
+  fListBox->AddChild(scroller);
   AddServerFields();
 }
 

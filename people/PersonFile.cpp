@@ -2,6 +2,8 @@
 #include "people/PersonFile.h"
 
 #include "platform/storage/BDirectory.h"
+#include "platform/storage/BEntry.h"
+#include "platform/storage/BFile.h"
 #include "platform/storage/BNodeInfo.h"
 #include "platform/storage/NewFile.h"
 #include "platform/support/TypeCodes.h"
@@ -29,7 +31,16 @@ BString ValueProblem(const char* what, const BString& value) {
   return problem;
 }
 
-status_t WriteText(NewFile& file, const char* attribute, const BString& value) {
+// The attribute as text, at most kMaxValueBytes; empty when it is missing.
+BString ReadText(const BNode& node, const char* attribute) {
+  char buffer[PersonFile::kMaxValueBytes + 1];
+  const ssize_t read = node.ReadAttr(attribute, B_STRING_TYPE, 0, buffer, PersonFile::kMaxValueBytes);
+  if (read < 0) return BString();
+  buffer[read] = '\0';
+  return BString(buffer);
+}
+
+status_t WriteText(BNode& file, const char* attribute, const BString& value) {
   const ssize_t written = file.WriteAttr(attribute, B_STRING_TYPE, 0, value.String(), size_t(value.Length()));
   return written < 0 ? status_t(written) : B_OK;
 }
@@ -54,6 +65,35 @@ BString PersonFile::Problem() const {
     if (problem.Length() > 0) return problem;
   }
   return "";
+}
+
+status_t PersonFile::Open(const char* path, PersonFile* person) {
+  BEntry entry(path, true);
+  if (entry.InitCheck() != B_OK) return entry.InitCheck();
+  if (!entry.Exists()) return B_ENTRY_NOT_FOUND;
+  if (!entry.IsFile()) return B_BAD_TYPE;
+  BFile file(&entry, B_READ_ONLY);
+  if (file.InitCheck() != B_OK) return file.InitCheck();
+  char type[B_MIME_TYPE_LENGTH];
+  BNodeInfo info(&file);
+  if (info.InitCheck() != B_OK || info.GetType(type) != B_OK || BString(type) != kPersonType)
+    return B_BAD_TYPE;
+  char name[B_FILE_NAME_LENGTH];
+  if (const status_t named = entry.GetName(name); named != B_OK) return named;
+  *person = PersonFile(name, ReadText(file, "META:nickname"), ReadText(file, "META:email"));
+  return B_OK;
+}
+
+status_t PersonFile::Update(const char* path) const {
+  BFile file(path, B_READ_WRITE);
+  if (file.InitCheck() != B_OK) return file.InitCheck();
+  status_t status = WriteText(file, "META:nickname", fNickname);
+  if (status == B_OK) status = WriteText(file, "META:email", fEmail);
+  if (status != B_OK) return status;
+  BEntry entry(path);
+  char name[B_FILE_NAME_LENGTH];
+  if ((status = entry.GetName(name)) != B_OK) return status;
+  return FileName() == name ? B_OK : entry.Rename(FileName().String(), false);
 }
 
 status_t PersonFile::Create(const char* folder) const {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "people/PersonWindow.h"
 
+#include <string>
+
 #include "people/PersonFile.h"
 #include "platform/app/BApplication.h"
 #include "platform/interface/BButton.h"
@@ -31,9 +33,36 @@ BString Outcome(status_t status, const PersonFile& person) {
   return text;
 }
 
+// The line that says what a Save into an opened file did.
+BString UpdateOutcome(status_t status, const PersonFile& person) {
+  BString text;
+  switch (status) {
+    case B_OK:
+      return text << "Saved \"" << person.FileName() << "\".";
+    case B_FILE_EXISTS:
+      return text << "Another file is named \"" << person.FileName() << "\"; choose another name.";
+    default:
+      return text << "Could not save: " << strerror_status(status) << ".";
+  }
+}
+
+// Why `file` cannot be shown, for the line below the fields.
+BString OpenFailure(status_t status, const char* file) {
+  BString text;
+  text << "Cannot open \"" << file << "\": ";
+  switch (status) {
+    case B_BAD_TYPE:
+      return text << "it is not a person file.";
+    case B_ENTRY_NOT_FOUND:
+      return text << "there is no such file.";
+    default:
+      return text << strerror_status(status) << ".";
+  }
+}
+
 }  // namespace
 
-PersonWindow::PersonWindow(const char* folder)
+PersonWindow::PersonWindow(const char* folder, const char* file)
     : BWindow(kFrame, kTitle, B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, B_NOT_RESIZABLE | B_NOT_ZOOMABLE),
       fFolder(folder) {
   BView* view = new BView(Bounds(), "PersonView", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
@@ -48,6 +77,21 @@ PersonWindow::PersonWindow(const char* folder)
   save->MakeDefault();  // Return in a field saves
   view->AddChild(save);
   fName->MakeFocus();
+  if (file) Open(file);
+}
+
+void PersonWindow::Open(const char* file) {
+  PersonFile person("", "", "");
+  const status_t opened = PersonFile::Open(file, &person);
+  if (opened != B_OK) {
+    fStatus->SetText(OpenFailure(opened, file).String());
+    return;
+  }
+  fFile = file;
+  SetTitle(kOpenedTitle);
+  fName->SetText(person.Name().String());
+  fNickname->SetText(person.Nickname().String());
+  fEmail->SetText(person.Email().String());
 }
 
 BTextControl* PersonWindow::AddField(BView* parent, float top, const char* name, const char* label) {
@@ -79,5 +123,16 @@ void PersonWindow::Save() {
     fStatus->SetText(problem.String());
     return;
   }
-  fStatus->SetText(Outcome(person.Create(fFolder.String()), person).String());
+  if (fFile.IsEmpty()) {
+    fStatus->SetText(Outcome(person.Create(fFolder.String()), person).String());
+    return;
+  }
+  const status_t updated = person.Update(fFile.String());
+  if (updated == B_OK) {
+    // A new name is a new file name beside the old one.
+    std::string path = fFile.String();
+    path.erase(path.rfind('/') + 1);  // all of it when there is no "/"
+    fFile = (path + person.FileName().String()).c_str();
+  }
+  fStatus->SetText(UpdateOutcome(updated, person).String());
 }

@@ -3,6 +3,6 @@
 
 #include "people/PersonWindow.h"
 
-VelmoPeople::VelmoPeople(const char* folder) : BApplication(kPeopleSignature) {
-  (new PersonWindow(folder))->Show();
+VelmoPeople::VelmoPeople(const char* folder, const char* file) : BApplication(kPeopleSignature) {
+  (new PersonWindow(folder, file))->Show();
 }

@@ -11,6 +11,8 @@ if [ "$(id -u)" -eq 0 ]; then
   echo "$(basename "$0"): run this as your own user, not as root; it asks sudo only to install packages" >&2
   exit 1
 fi
+echo "Checking the Debian packages that building and running need" >&2
 "$top/scripts/setup-deps.sh" run
 "$top/scripts/build.sh" build -DVELMO_TESTS=OFF -DVELMO_BENCH=OFF
+echo "Starting $top/build/bin/velmo" >&2
 exec "$top/build/bin/velmo" "$@"

@@ -13,6 +13,7 @@ set -euo pipefail
 run_packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libpng-dev libfontconfig-dev
+  libxcb1-dev  # the startup notification of a window brought forward on X11
   attr
   libcurl4-openssl-dev  # HTTPS to an OAuth2 token endpoint (its headers; loaded at first use)
   libdbus-1-dev  # desktop notifications
@@ -24,6 +25,7 @@ test_packages=(
   libattr1-dev
   python3 python3-aiosmtpd curl time
   xvfb xdotool x11-apps x11-utils xdg-utils imagemagick libx11-dev libxdamage-dev libxtst-dev
+  openbox  # a window manager, for what only one does (minimise, activate)
   desktop-file-utils librsvg2-bin appstream
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-user-session
   fonts-noto-core fonts-noto-mono  # a desktop's fonts, taller than the fallback
@@ -50,8 +52,16 @@ done
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "$(basename "$0"): these packages are missing and there is no sudo to install them:" >&2
+    echo "  ${missing[*]}" >&2
+    echo "Ask someone with root to run: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
   echo "Installing with sudo (the only step that needs root): ${missing[*]}" >&2
   sudo_cmd=(sudo)
+else
+  echo "Installing: ${missing[*]}" >&2
 fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update

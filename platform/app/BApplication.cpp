@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "platform/app/DisplayServer.h"
 #include "platform/app/SignalWatcher.h"
@@ -29,6 +30,8 @@ constexpr char kSystemQuitField[] = "be:system_quit";
 constexpr auto kSystemQuitWait = std::chrono::milliseconds(1500);
 // The hand-over answer that a B_ARGV_RECEIVED of a later launch carries.
 constexpr char kAnswerField[] = "be:answer";
+// The activation token that a later launch received from the desktop.
+constexpr char kActivationTokenField[] = "be:activation_token";
 
 // The arguments the process was started with, from /proc/self/cmdline
 // (NUL-separated); empty when it cannot be read.
@@ -203,9 +206,19 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
   std::vector<std::string> arguments;
   const char* argument;
   for (int32 i = 0; message->FindString("argv", i, &argument) == B_OK; i++) arguments.emplace_back(argument);
+  {
+    // Only the latest launch's token counts: one it did not use is stale.
+    std::lock_guard lock(fTokenMutex);
+    fActivationToken = message->GetString(kActivationTokenField, "");
+  }
   DeliverArguments(arguments);
   int64 token = 0;
   if (message->FindInt64(kAnswerField, 0, &token) == B_OK) Answer(token, !fQuitQueued);
+}
+
+std::string BApplication::TakeActivationToken() {
+  std::lock_guard lock(fTokenMutex);
+  return std::exchange(fActivationToken, std::string());
 }
 
 void BApplication::Answer(int64 token, bool taken) {
@@ -234,9 +247,11 @@ void BApplication::HandOverIdentity() {
 void BApplication::JoinRunningInstance() {
   const BLaunchAttributes* attributes = OwnAttributes();
   if (!attributes || attributes->LaunchMode() != B_SINGLE_LAUNCH) return;
-  auto receiver = [this](std::vector<std::string> arguments, SingleLaunch::Answer answer) {
+  auto receiver = [this](std::vector<std::string> arguments, std::string activation,
+                         SingleLaunch::Answer answer) {
     BMessage handOver(B_ARGV_RECEIVED);
     for (const std::string& argument : arguments) handOver.AddString("argv", argument.c_str());
+    if (!activation.empty()) handOver.AddString(kActivationTokenField, activation.c_str());
     int64 token;
     {
       std::lock_guard lock(fAnswersMutex);

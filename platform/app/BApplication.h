@@ -8,7 +8,11 @@
 // application's thread and locked, ArgvReceived with the launch arguments
 // (when there are more than the program name) and ReadyToRun. A
 // B_ARGV_RECEIVED message posted to the application, with the strings of a
-// later launch in "argv" (argv[0] first), reaches ArgvReceived the same way.
+// later launch in "argv" (argv[0] first), reaches ArgvReceived the same way;
+// when it also holds "be:activation_token" (the desktop's token for bringing a
+// window forward, which that launch received), the token is kept for the
+// next BWindow::Activate (TakeActivationToken) before ArgvReceived runs, in
+// place of any that an earlier launch left unused.
 //
 // SIGTERM and SIGINT become a quit of the system: the constructor blocks
 // them (every thread started afterwards inherits that), and while Run()
@@ -88,6 +92,10 @@ class BApplication : public BLooper {
   // Replaces the launch arguments (tests; the platform reads them from the
   // process at construction).
   void SetLaunchArguments(std::vector<std::string> arguments);
+  // The activation token of the latest later launch, if it handed one
+  // over and it was not yet used, moved out to the caller (empty when
+  // there is none). Any thread.
+  std::string TakeActivationToken();
 
  protected:
   void LoopEnded() override;
@@ -128,6 +136,8 @@ class BApplication : public BLooper {
   std::mutex fAnswersMutex;
   std::map<int64, std::function<void(bool)>> fAnswers;
   int64 fNextAnswer = 1;  // guarded by fAnswersMutex
+  std::mutex fTokenMutex;
+  std::string fActivationToken;  // guarded by fTokenMutex
 };
 
 extern BApplication* be_app;

@@ -32,7 +32,7 @@ class BDragger : public BView {
 
  protected:
   std::unique_ptr<ViewPeer> MakePeer(ViewPeer* parent) override;
-  std::string AccessibleName() const override { return "replicant handle"; }
+  std::string AccessibleName() const override { return "Drag to a shelf"; }
   void JoinedWindow() override;
   void PeerInvoked(BMessage* report) override;
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/app/BApplication.h"
 #include "platform/interface/qt/PeerMessages.h"
 #include "platform/interface/qt/WindowPeer.h"
 
@@ -69,6 +70,11 @@ void BWindow::Show() {
     fPeer->SetShown(true);
   }
   if (!IsRunning()) Run();
+}
+
+void BWindow::Activate(bool active) {
+  if (!active || fHidden) return;
+  fPeer->Activate(be_app ? be_app->TakeActivationToken() : std::string());
 }
 
 void BWindow::Hide() {

@@ -46,6 +46,13 @@ class BWindow : public BLooper {
   void Show();
   void Hide();
   bool IsHidden() const { return fHidden; }
+  // Brings a shown window forward for the user: out of its minimised
+  // state, raised and made the active window. The window manager decides
+  // in the end; the activation token of the launch that asked for it, if
+  // the application has one (BApplication::TakeActivationToken), goes
+  // with the request, so that the desktop knows that the user asked.
+  // `active` false does nothing: a window is left by activating another.
+  void Activate(bool active = true);
 
   // The views added to the window itself (see BView for the tree).
   void AddChild(BView* child, BView* before = nullptr) { fTopView->AddChild(child, before); }

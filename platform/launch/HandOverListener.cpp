@@ -170,8 +170,10 @@ void HandOverListener::Loop() {
       Client& client = it->second;
       bool ended = false;
       std::vector<std::string> arguments;
+      std::string token;
       if (!ReadWaiting(*client.socket, client.bytes, &ended) ||
-          (ended && ArgvHandOver::Decode(client.bytes.data(), client.bytes.size(), arguments) != B_OK)) {
+          (ended &&
+           ArgvHandOver::Decode(client.bytes.data(), client.bytes.size(), arguments, &token) != B_OK)) {
         clients.erase(it);
         continue;
       }
@@ -181,17 +183,19 @@ void HandOverListener::Loop() {
       std::weak_ptr<Shared> shared = fShared;
       std::weak_ptr<LocalSocket> socket = client.socket;
       const int sendTimeoutMs = fReadTimeoutMs;
-      fReceiver(std::move(arguments), [shared, socket, sendTimeoutMs, id = reading[k]](bool taken) {
-        std::shared_ptr<Shared> alive = shared.lock();
-        if (!alive) return;
-        // Gone when the client was dropped meanwhile (its time ran out,
-        // or the listener stopped or stopped accepting).
-        if (std::shared_ptr<LocalSocket> open = socket.lock(); open && taken)
-          open->SendAll(&kAcknowledgement, 1, Clock::now() + std::chrono::milliseconds(sendTimeoutMs));
-        std::lock_guard lock(alive->mutex);
-        alive->answers.emplace_back(id, taken);
-        alive->Wake();
-      });
+      fReceiver(std::move(arguments), std::move(token),
+                [shared, socket, sendTimeoutMs, id = reading[k]](bool taken) {
+                  std::shared_ptr<Shared> alive = shared.lock();
+                  if (!alive) return;
+                  // Gone when the client was dropped meanwhile (its time ran out,
+                  // or the listener stopped or stopped accepting).
+                  if (std::shared_ptr<LocalSocket> open = socket.lock(); open && taken)
+                    open->SendAll(&kAcknowledgement, 1,
+                                  Clock::now() + std::chrono::milliseconds(sendTimeoutMs));
+                  std::lock_guard lock(alive->mutex);
+                  alive->answers.emplace_back(id, taken);
+                  alive->Wake();
+                });
     }
   }
   if (fListening.IsValid()) {

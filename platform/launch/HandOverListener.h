@@ -32,9 +32,10 @@ class HandOverListener {
   // Says whether one hand-over was taken; callable once, from any thread,
   // also after the listener has gone (then it does nothing).
   using Answer = std::function<void(bool taken)>;
-  // Called on the listener's thread; it must return at once and call the
-  // answer later (or not at all).
-  using Receiver = std::function<void(std::vector<std::string> arguments, Answer answer)>;
+  // Called on the listener's thread with the arguments and the activation
+  // token (empty when the launch had none) of one hand-over; it must
+  // return at once and call the answer later (or not at all).
+  using Receiver = std::function<void(std::vector<std::string> arguments, std::string token, Answer answer)>;
 
   // Takes `listening`, a socket that listens at `socketPath` (the owner
   // alone may use that path; it is made again after SetAccepting stopped

@@ -119,7 +119,7 @@ void SingleLaunch::SetAccepting(bool accepting) {
 SingleLaunch::Outcome SingleLaunch::Start(const std::vector<std::string>& arguments, Receiver receiver) {
   if (fSocketPath.empty() || fLockFd >= 0) return Outcome::kUnavailable;
   std::string bytes;
-  const bool fits = ArgvHandOver::Encode(arguments, bytes) == B_OK;
+  const bool fits = ArgvHandOver::Encode(arguments, bytes, ArgvHandOver::LaunchToken()) == B_OK;
   auto deadline = LocalSocket::Clock::now() + std::chrono::milliseconds(kClientTimeoutMs);
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - LocalSocket::Clock::now());

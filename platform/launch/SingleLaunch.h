@@ -63,8 +63,9 @@ class SingleLaunch {
   SingleLaunch(const SingleLaunch&) = delete;
   SingleLaunch& operator=(const SingleLaunch&) = delete;
 
-  // Becomes the instance for the signature, or hands `arguments` to the
-  // one that runs. `receiver` is kept and used only for kFirstInstance;
+  // Becomes the instance for the signature, or hands `arguments` and the
+  // launch's activation token (ArgvHandOver::LaunchToken) to the one that
+  // runs. `receiver` is kept and used only for kFirstInstance;
   // when it is null, the socket listens but no thread serves it until
   // SetReceiver (later launches wait in its backlog meanwhile), so that a
   // launcher starts no thread before the program is loaded.

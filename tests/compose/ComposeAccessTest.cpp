@@ -4,6 +4,7 @@
 // every control and command.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@ TEST_F(ComposeAccess, EveryControlSaysWhatItIs) {
         {"B_send_quit", "Send and quit", "Button"},
         {"Velmo", "Velmo", "Window"},
         {"MainView", "Compose form", "Client"},
+        {"M_velmo", "Menu", "MenuBar"},
     };
     for (const Spoken& c : controls) {
       SCOPED_TRACE(c.view);
@@ -56,6 +58,12 @@ TEST_F(ComposeAccess, EveryControlSaysWhatItIs) {
     EXPECT_EQ(TD::Text("B_send_quit"), "S E N D  &  Q U I T");
     // The status bar's label and trailing text describe it.
     EXPECT_EQ(TD::AccessibleDescription("SB_status_sent"), "Sending indicator");
+    // Nothing in the tree says what the views are called inside.
+    EXPECT_EQ(TD::ViewNamesHeard("Velmo"), std::vector<std::string>{});
+    const std::vector<std::string> heard = TD::SpokenNames("Velmo");
+    for (const char* internal : {"velmo", "replicant handle", "MainView", "status sent", "msg"})
+      EXPECT_EQ(std::count(heard.begin(), heard.end(), internal), 0) << internal;
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "Drag to a shelf"), 1) << "the form's handle";
   });
 }
 

@@ -469,6 +469,27 @@ TEST_F(ComposeSend, ALinkWithALineEndInItsAddressSendsToTheAddressBeforeIt) {
   });
 }
 
+// A link that replaces the form after a send leaves no word of that send
+// in the status bar: the new mail has not been sent.
+TEST_F(ComposeSend, ALinkAfterASendPutsTheStatusBarBackToIdle) {
+  ScriptedSmtpServer server(SmtpScript::Successful());
+  Start();
+  Run([&] {
+    Fill("127.0.0.1", std::to_string(server.Port()));
+    SendUntil("B_send", "Your Email has been sent", kSuccess);
+    BMessage link(MSG_ARGUMENT);
+    link.AddString("Argument", "mailto:next@example.org?subject=Next");
+    Window()->PostMessage(&link);
+    ASSERT_TRUE(WaitForText("T_subject", "Next"));
+    StatusBarReading reading;
+    EXPECT_TRUE(TD::WaitFor([&] {
+      return TD::ReadStatusBar("SB_status_sent", &reading) && reading.label == "Sending indicator" &&
+             reading.trailingText.empty() && reading.text.empty() && reading.value == 0;
+    })) << reading.label
+        << " | " << reading.text << " | " << reading.trailingText << " | " << reading.value;
+  });
+}
+
 TEST_F(ComposeSend, SendAndQuitEndsTheProgramAfterASuccess) {
   ScriptedSmtpServer server(SmtpScript::Successful());
   Start();

@@ -187,11 +187,12 @@ TEST_F(PeopleFolderTest, CardFilesAndPersonFilesComeTogetherInTheFolderOrder) {
   WriteFile(people + "/broken.vcf", "BEGIN:VCARD\r\nno colon here\r\n");
   WriteFile(people + "/friends/deep.vcf", CardOf("Deep", {"deep@example.org"}));
 
-  const std::map<std::string, std::vector<std::string>> labels = {{"Ann Example", {"Ann"}},
-                                                                  {"bob.vcf", {"Bob", "Bob", "Carl"}},
-                                                                  {"DORA.VCF", {"Dora"}},
-                                                                  {"typed", {"Eve"}},
-                                                                  {"person.vcf", {"Fay"}}};
+  const std::map<std::string, std::vector<std::string>> labels = {
+      {"Ann Example", {"Ann"}},
+      {"bob.vcf", {"Bob <bob@home.example>", "Bob <bob@work.example>", "Carl"}},
+      {"DORA.VCF", {"Dora"}},
+      {"typed", {"Eve"}},
+      {"person.vcf", {"Fay"}}};
   std::vector<std::string> expected;
   for (const std::string& name : ListingOrder(people))
     if (labels.count(name)) expected.insert(expected.end(), labels.at(name).begin(), labels.at(name).end());
@@ -199,7 +200,7 @@ TEST_F(PeopleFolderTest, CardFilesAndPersonFilesComeTogetherInTheFolderOrder) {
   EXPECT_EQ(Nicknames(found), expected);
   std::vector<std::string> bobs;
   for (const Person& person : found)
-    if (person.nickname == "Bob") bobs.push_back(person.email.String());
+    if (person.nickname.StartsWith("Bob <")) bobs.push_back(person.email.String());
   EXPECT_EQ(bobs, (std::vector<std::string>{"bob@home.example", "bob@work.example"}));
 }
 
@@ -261,10 +262,11 @@ std::string CardOfMany(const std::string& name, size_t count, const std::string&
 // people that fit come in folder order, and the rest are counted.
 TEST_F(PeopleFolderTest, TheFolderGivesPeopleUpToItsBoundsAndCountsTheRest) {
   const size_t most = PeopleList::kMaxPeople;
-  // 255 bytes of label and 255 of address: the text bound comes first.
+  // 255 bytes of name and 255 of address, so labels "name <address>" of
+  // 513 bytes: the text bound comes first.
   const std::string longName(255, 'n');
   const std::string longDomain = std::string(255 - 7, 'd');
-  const size_t longFit = PeopleList::kMaxTextBytes / 510;
+  const size_t longFit = PeopleList::kMaxTextBytes / (255 + 2 + 255 + 1 + 255);
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, std::string>> files;  // name, content

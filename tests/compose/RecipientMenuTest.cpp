@@ -134,6 +134,31 @@ TEST_F(RecipientMenuTest, NoPeopleFolderGivesAnEmptyMenuInAFieldThatIsStillThere
   });
 }
 
+// The menu follows the folder while Velmo runs: a card saved by an address
+// book, a contact made with "Add new contact", one removed, and a folder
+// made only after the start.
+TEST_F(RecipientMenuTest, TheMenuFollowsAdditionsAndRemovalsWhileVelmoRuns) {
+  Start();
+  Run([&] {
+    EXPECT_TRUE(ReadMenu().empty());
+    auto shows = [](const std::vector<std::string>& labels) {
+      return TD::WaitFor([&] { return TD::MenuLabels(kRecipientField, {}) == labels; });
+    };
+    std::filesystem::create_directories(people);
+    std::ofstream(people + "/dora.vcf", std::ios::binary)
+        << "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Dora\r\nEMAIL:dora@example.org\r\nEND:VCARD\r\n";
+    EXPECT_TRUE(shows({"Dora"})) << "a card added";
+    MakeTypedFile(people, "Ann Example", kPersonType, "Ann", "ann@example.org");
+    EXPECT_TRUE(shows(InListingOrder({{"dora.vcf", "Dora"}, {"Ann Example", "Ann"}})))
+        << "a person file added";
+    std::filesystem::remove(people + "/dora.vcf");
+    EXPECT_TRUE(shows({"Ann"})) << "a card removed";
+    ASSERT_TRUE(TD::PickMenuItem(kRecipientField, {"Ann"}));
+    EXPECT_TRUE(WaitForText("T_to", "ann@example.org")) << TD::Text("T_to");
+    EXPECT_EQ(TD::Completions("T_to"), std::vector<std::string>{"ann@example.org"});
+  });
+}
+
 TEST_F(RecipientMenuTest, TwoPeopleWithOneNicknameGiveTwoItems) {
   MakeTypedFile(people, "Sam at home", kPersonType, "Sam", "sam@home.example");
   MakeTypedFile(people, "Sam at work", kPersonType, "Sam", "sam@work.example");
@@ -232,13 +257,18 @@ TEST_F(RecipientMenuTest, CardsOfAVCardFileAreItemsBesidePersonFiles) {
   std::vector<std::string> expected;
   for (const std::string& name : ListingOrder(people)) {
     if (name == "Ann Example") expected.push_back("Ann");
-    if (name == "contacts.vcf") expected.insert(expected.end(), {"Dora Card", "Dora Card", "Rik"});
+    if (name == "contacts.vcf")
+      expected.insert(expected.end(),
+                      {"Dora Card <dora@example.org>", "Dora Card <dora@work.example>", "Rik"});
   }
   Start();
   Run([&] {
     EXPECT_EQ(ReadMenu(), expected);
     ASSERT_TRUE(TD::PickMenuItem(kRecipientField, {"Rik"}));
     EXPECT_TRUE(WaitForText("T_to", "erik@example.org")) << TD::Text("T_to");
+    // Of one card's two addresses, each item gives its own.
+    ASSERT_TRUE(TD::PickMenuItem(kRecipientField, {"Dora Card <dora@work.example>"}));
+    EXPECT_TRUE(WaitForText("T_to", "dora@work.example")) << TD::Text("T_to");
   });
 }
 

@@ -53,20 +53,23 @@ TEST(VCardReaderTest, CardsAsAddressBooksExportThem) {
              "FN:Ann Example", "ORG:Example Ltd.;", "item1.EMAIL;type=INTERNET;type=pref:ann@example.org",
              "item1.X-ABLabel:_$!<Other>!$_", "EMAIL;type=INTERNET;type=WORK:ann.example@work.example",
              "TEL;type=CELL;type=VOICE;type=pref:+1 555 0100", "REV:2024-01-01T10:00:00Z"}),
-       {{"Ann Example", "ann@example.org"}, {"Ann Example", "ann.example@work.example"}}},
+       {{"Ann Example <ann@example.org>", "ann@example.org"},
+        {"Ann Example <ann.example@work.example>", "ann.example@work.example"}}},
       {"two 3.0 cards in one file, a nickname, a folded note",
        Card({"VERSION:3.0", "FN:Bob Builder", "N:Builder;Bob;;;", "NICKNAME:Bobby",
              "EMAIL;TYPE=INTERNET;TYPE=HOME:bob@home.example", "EMAIL;TYPE=INTERNET:bob@work.example",
              "NOTE:A long note that goes on\\n and on\\, folded by", "  the exporter at 75 octets"}) +
            Card({"VERSION:3.0", "FN:Carol", "EMAIL;TYPE=INTERNET:carol@example.net"}),
-       {{"Bobby", "bob@home.example"}, {"Bobby", "bob@work.example"}, {"Carol", "carol@example.net"}}},
+       {{"Bobby <bob@home.example>", "bob@home.example"},
+        {"Bobby <bob@work.example>", "bob@work.example"},
+        {"Carol", "carol@example.net"}}},
       {"a 4.0 card whose UTF-8 name is folded inside a character",
        Card({"VERSION:4.0", "UID:urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1", "FN:J\xc3",
              " \xb6rg M\xc3\xbcller", "N:M\xc3\xbcller;J\xc3\xb6rg;;;",
              "EMAIL;PREF=1;TYPE=work:joerg@example.de", "EMAIL;TYPE=home:j\xc3\xb6rg@example.de",
              "REV:20240101T100000Z"}),
-       {{"J\xc3\xb6rg M\xc3\xbcller", "joerg@example.de"},
-        {"J\xc3\xb6rg M\xc3\xbcller", "j\xc3\xb6rg@example.de"}}},
+       {{"J\xc3\xb6rg M\xc3\xbcller <joerg@example.de>", "joerg@example.de"},
+        {"J\xc3\xb6rg M\xc3\xbcller <j\xc3\xb6rg@example.de>", "j\xc3\xb6rg@example.de"}}},
       {"escaped text and a quoted parameter holding ; and :",
        Card({"VERSION:3.0", "FN:Doe\\, Jane\\; PhD \\\\ Esq.",
              "EMAIL;X-EVOLUTION-UI-SLOT=1;TYPE=\"work,pref;x:y\":jane@example.com"}),
@@ -140,7 +143,8 @@ TEST(VCardReaderTest, OnlyAddressesThatCanGoIntoToAsTheyStandAreTaken) {
                  "EMAIL:tab\tinside@example.org",
                  "EMAIL;ENCODING=b:YUBleGFtcGxlLm9yZw==", "EMAIL;CHARSET=ISO-8859-1:latin@example.org",
                  "EMAIL:" + tooLong, "EMAIL:" + longest, "EMAIL;CHARSET=\"utf-8\":kept@example.org"}));
-  EXPECT_EQ(items, (Items{{"Many", longest}, {"Many", "kept@example.org"}}));
+  EXPECT_EQ(items,
+            (Items{{"Many <" + longest + ">", longest}, {"Many <kept@example.org>", "kept@example.org"}}));
 }
 
 TEST(VCardReaderTest, BytesWithoutACardGiveNothing) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -222,11 +223,18 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
         {"QueueCheckBox", "Queue mail when the server cannot be reached", "CheckBox"},
         {"TitleSignature", "Signature", "StaticText"},
         {"Signature", "Signature", "EditableText"},
+        {"MainConfView", "Configuration", "Client"},
+        {"SV_ServerList", "Server list", "Border"},
     };
     for (const Spoken& c : spoken) {
       EXPECT_EQ(TD::AccessibleName(c.view), c.name) << c.view;
       EXPECT_EQ(TD::AccessibleRole(c.view), c.role) << c.view;
     }
+    // Nothing in the tree says what the views are called inside.
+    EXPECT_EQ(TD::ViewNamesHeard(kTitle), std::vector<std::string>{});
+    const std::vector<std::string> heard = TD::SpokenNames(kTitle);
+    for (const char* internal : {"MainConfView", "ServerList", "ListeBox"})
+      EXPECT_EQ(std::count(heard.begin(), heard.end(), internal), 0) << internal;
     EXPECT_TRUE(TD::DrawsEqualAdvances("ServerList", "iiii", "WWWW")) << "the nickname column lines up";
 
     std::vector<std::string> labels(EncodingLabel, EncodingLabel + kEncodingCount);

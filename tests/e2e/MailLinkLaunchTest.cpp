@@ -5,6 +5,7 @@
 // once. What the fields hold is checked by sending them to a real server.
 #include "tests/support/DesktopTest.h"
 #include "tests/support/ParsedMail.h"
+#include "tests/support/WindowManager.h"
 #include "tests/support/XdoTool.h"
 
 namespace {
@@ -66,6 +67,39 @@ TEST_F(MailLinkLaunch, LaterLaunchEndsAtOnceAndReplacesWhatWasTyped) {
   ASSERT_TRUE(message.found);
   EXPECT_EQ(message.to, std::vector<std::string>{"third@example.org"}) << "only the first link counts";
   EXPECT_EQ(SubjectAndText(1), Texts("", "\r\n"));
+  EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));
+}
+
+// Under a window manager, as on a desktop: a link followed while the
+// window is minimised must show where the user looks, not fill a hidden
+// window.
+TEST_F(MailLinkLaunch, ALinkHandedToAMinimisedWindowBringsItBackActive) {
+  WindowManager manager;
+  ASSERT_TRUE(manager.Running()) << "openbox did not start";
+  std::unique_ptr<RunningVelmo> velmo = StartVelmo();
+  ASSERT_TRUE(velmo->WaitForWindow());
+  const std::string window = XdoTool::WaitForWindow(velmo->Pid(), RunningVelmo::kTitle, kBound);
+  ASSERT_FALSE(window.empty());
+  auto hidden = [&] {
+    return XdoTool::WindowState(window).find("_NET_WM_STATE_HIDDEN") != std::string::npos;
+  };
+  ASSERT_TRUE(XdoTool::Minimize(window));
+  ASSERT_TRUE(Eventually(hidden)) << XdoTool::WindowState(window);
+
+  auto forward = [&] { return !hidden() && XdoTool::ActiveWindow() == window; };
+  ASSERT_TRUE(LaunchAgain({"mailto:boss@example.org?subject=Forward"}).Succeeded());
+  EXPECT_TRUE(Eventually(forward)) << "state: " << XdoTool::WindowState(window)
+                                   << "; active: " << XdoTool::ActiveWindow() << "; Velmo's: " << window;
+  EXPECT_EQ(XdoTool::VisibleWindows(RunningVelmo::kTitle), std::vector<std::string>{window});
+
+  // A launch of the desktop's, with its startup notification: the window
+  // that answers it says so, for the desktop to end the launch's feedback.
+  ASSERT_TRUE(XdoTool::Minimize(window));
+  ASSERT_TRUE(Eventually(hidden)) << XdoTool::WindowState(window);
+  const std::string launch = "velmo-test-42_TIME0";
+  ASSERT_TRUE(LaunchAgain({"mailto:again@example.org"}, {"DESKTOP_STARTUP_ID=" + launch}).Succeeded());
+  EXPECT_TRUE(Eventually(forward)) << "state: " << XdoTool::WindowState(window);
+  EXPECT_EQ(XdoTool::Property(window, "_NET_STARTUP_ID"), "\"" + launch + "\"");
   EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));
 }
 

@@ -70,6 +70,8 @@ TEST_F(ScreenReader, HearsWhatEachControlOfTheMainWindowIs) {
       {"push button", "Send", ""},
       {"menu item", "File", ""},
       {"menu item", "Preferences", ""},
+      {"menu bar", "Menu", ""},
+      {"filler", "Drag to a shelf", ""},
   };
   for (const Spoken& object : heard) {
     EXPECT_NE(std::find(objects.begin(), objects.end(), object), objects.end())
@@ -77,7 +79,8 @@ TEST_F(ScreenReader, HearsWhatEachControlOfTheMainWindowIs) {
         << Describe(objects);
   }
   // Nothing reads a view's internal name or a label letter by letter.
-  for (const char* internal : {"server", "msg", "S E N D", "S E N D  &  Q U I T", "status sent"}) {
+  for (const char* internal : {"server", "msg", "S E N D", "S E N D  &  Q U I T", "status sent", "velmo",
+                               "replicant handle", "MainView"}) {
     EXPECT_TRUE(std::none_of(objects.begin(), objects.end(), [&](const Spoken& o) {
       return o.name == internal;
     })) << internal;

@@ -10,9 +10,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> arguments;
-  if (ArgvHandOver::Decode(data, size, arguments) != B_OK) return 0;
+  std::string token;
+  if (ArgvHandOver::Decode(data, size, arguments, &token) != B_OK) return 0;
   std::string again;
-  if (ArgvHandOver::Encode(arguments, again) != B_OK) abort();
+  if (ArgvHandOver::Encode(arguments, again, token) != B_OK) abort();
   if (again.size() != size || again.compare(0, size, reinterpret_cast<const char*>(data), size) != 0) abort();
   return 0;
 }

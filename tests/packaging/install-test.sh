@@ -23,7 +23,7 @@ done
 for entry in velmo velmo-shelf velmo-people; do
   file=$prefix/share/applications/$entry.desktop
   desktop-file-validate "$file" || fail "$entry.desktop is not valid"
-  grep -qx "Exec=$prefix/bin/$entry\( %u\)\?" "$file" || fail "$entry.desktop does not run $prefix/bin/$entry"
+  grep -qx "Exec=$prefix/bin/$entry\( %[uf]\)\?" "$file" || fail "$entry.desktop does not run $prefix/bin/$entry"
 done
 grep -qx "Exec=$prefix/bin/velmo mailto:" "$prefix/share/applications/velmo.desktop" ||
   fail "no New Message action running $prefix/bin/velmo"

@@ -24,10 +24,10 @@ class PersonWindowTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(FolderKeepsUserXattrs(home.Home())); }
 
-  // Runs the editor, saving into the temporary home's People folder, with
-  // `steps` inside its loop.
-  void Run(const std::function<void()>& steps) {
-    VelmoPeople* app = new VelmoPeople((home.Home() + "/people").c_str());
+  // Runs the editor, on `file` when given, saving into the temporary
+  // home's People folder, with `steps` inside its loop.
+  void Run(const std::function<void()>& steps, const char* file = nullptr) {
+    VelmoPeople* app = new VelmoPeople((home.Home() + "/people").c_str(), file);
     EXPECT_EQ(TD::RunApplication(app, steps), B_OK);
     delete app;
   }
@@ -76,6 +76,66 @@ TEST_F(PersonWindowTest, AProblemOrATakenNameIsShownAndNothingIsWritten) {
   });
   EXPECT_EQ(ListingOrder(home.Home() + "/people"), std::vector<std::string>{"Ann"});
   EXPECT_EQ(home.ReadFile("people/Ann"), "kept");
+}
+
+// The desktop opens a person file with the editor (its entry's %f): the
+// window shows the file, and Save writes into it, renaming it for a new
+// name but never over another file.
+TEST_F(PersonWindowTest, APersonFileGivenToTheEditorOpensAndSaveWritesIntoIt) {
+  const std::string people = home.Home() + "/people";
+  const std::string ann = MakeTypedFile(people, "Ann Example", kPersonType, "Ann", "ann@example.org");
+  home.WriteFile("people/Bob", "kept");
+  Run(
+      [&] {
+        ASSERT_TRUE(TD::IsShown(PersonWindow::kOpenedTitle));
+        EXPECT_EQ(TD::Text("T_name"), "Ann Example");
+        EXPECT_EQ(TD::Text("T_nickname"), "Ann");
+        EXPECT_EQ(TD::Text("T_email"), "ann@example.org");
+        ASSERT_TRUE(TD::Type("T_email", "ann@work.example"));
+        ASSERT_TRUE(TD::Press("B_save"));
+        EXPECT_TRUE(WaitForStatus("Saved \"Ann Example\".")) << TD::Text("S_status");
+        ASSERT_TRUE(TD::Type("T_name", "Bob"));
+        ASSERT_TRUE(TD::Press("B_save"));
+        EXPECT_TRUE(WaitForStatus("Another file is named \"Bob\"; choose another name."))
+            << TD::Text("S_status");
+        ASSERT_TRUE(TD::Type("T_name", "Ann"));
+        ASSERT_TRUE(TD::Press("B_save"));
+        EXPECT_TRUE(WaitForStatus("Saved \"Ann\".")) << TD::Text("S_status");
+        ASSERT_TRUE(TD::Type("T_nickname", "Annie"));
+        ASSERT_TRUE(TD::Press("B_save"));
+        // The line says what it said: the attribute tells the save.
+        EXPECT_TRUE(TD::WaitFor([&] { return UserAttr(people + "/Ann", "META:nickname") == "Annie"; }, 20000))
+            << "the renamed file is saved into";
+        EXPECT_EQ(TD::Text("S_status"), "Saved \"Ann\".");
+      },
+      ann.c_str());
+  std::vector<std::string> files = ListingOrder(people);
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"Ann", "Bob"}));
+  EXPECT_EQ(UserAttr(people + "/Ann", "META:email"), "ann@work.example");
+  EXPECT_EQ(home.ReadFile("people/Bob"), "kept");
+}
+
+TEST_F(PersonWindowTest, AFileThatIsNoPersonFileOpensANewPersonThatSaysWhy) {
+  home.WriteFile("notes.txt", "text");
+  const struct {
+    std::string file;
+    std::string status;
+  } cases[] = {
+      {home.Home() + "/notes.txt", "Cannot open \"" + home.Home() + "/notes.txt\": it is not a person file."},
+      {home.Home() + "/missing", "Cannot open \"" + home.Home() + "/missing\": there is no such file."},
+      {home.Home(), "Cannot open \"" + home.Home() + "\": it is not a person file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Run(
+        [&] {
+          ASSERT_TRUE(TD::IsShown(PersonWindow::kTitle));
+          EXPECT_EQ(TD::Text("S_status"), c.status);
+          EXPECT_EQ(TD::Text("T_name"), "");
+        },
+        c.file.c_str());
+  }
 }
 
 TEST_F(PersonWindowTest, ClosingTheWindowEndsTheProgram) {

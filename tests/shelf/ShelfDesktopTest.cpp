@@ -70,7 +70,7 @@ class ShelfDesktop : public DesktopTest {
  protected:
   // Where in the shelf window the form is dropped, and the form's handle.
   static constexpr Point kDropPoint{25, 18};
-  static constexpr Control kHandle{"filler", "replicant handle"};
+  static constexpr Control kHandle{"filler", "Drag to a shelf"};
 
   // Presses the left button at `from`, moves in steps to `to` (screen
   // coordinates) and lets go there, as a hand drags.

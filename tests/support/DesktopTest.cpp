@@ -45,10 +45,11 @@ std::unique_ptr<RunningVelmo> DesktopTest::StartVelmo(const std::vector<std::str
   return std::make_unique<RunningVelmo>(kVelmo, arguments);
 }
 
-ChildProcess::Result DesktopTest::LaunchAgain(const std::vector<std::string>& arguments) const {
+ChildProcess::Result DesktopTest::LaunchAgain(const std::vector<std::string>& arguments,
+                                              const std::vector<std::string>& extra) const {
   std::vector<std::string> argv = {kVelmo};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return ChildProcess::Run(argv, kBound);
+  return ChildProcess::Run(argv, kBound, extra);
 }
 
 ::testing::AssertionResult DesktopTest::Press(pid_t pid, Control control) {

@@ -68,8 +68,10 @@ class DesktopTest : public ::testing::Test {
 
   // Starts the real velmo with these arguments; the caller waits for its window.
   std::unique_ptr<RunningVelmo> StartVelmo(const std::vector<std::string>& arguments = {}) const;
-  // Runs a later `velmo ARGUMENTS` to its end, at most kBound.
-  ChildProcess::Result LaunchAgain(const std::vector<std::string>& arguments) const;
+  // Runs a later `velmo ARGUMENTS` to its end, at most kBound, with the
+  // "NAME=value" variables of `extra` in its environment.
+  ChildProcess::Result LaunchAgain(const std::vector<std::string>& arguments,
+                                   const std::vector<std::string>& extra = {}) const;
 
   // Waits until process pid shows control and clicks its middle, as a
   // person clicks what they see.

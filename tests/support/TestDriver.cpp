@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/TestDriver.h"
 
+#include <set>
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
@@ -88,7 +90,7 @@ QWidget* ReplicantHandle(const char* title) {
   for (QWidget* top : QApplication::topLevelWidgets()) {
     if (top->windowTitle() != QString::fromUtf8(title) || !top->isVisible()) continue;
     for (QWidget* widget : top->findChildren<QWidget*>())
-      if (widget->accessibleName() == QStringLiteral("replicant handle")) return widget;
+      if (widget->accessibleName() == QStringLiteral("Drag to a shelf")) return widget;
   }
   return nullptr;
 }
@@ -476,6 +478,34 @@ QAccessibleInterface* AccessibleOf(const char* name) {
 std::string TestDriver::AccessibleName(const char* name) {
   QAccessibleInterface* spoken = AccessibleOf(name);
   return spoken ? spoken->text(QAccessible::Name).toStdString() : std::string();
+}
+
+namespace {
+void CollectSpoken(QAccessibleInterface* node, int depth, std::vector<std::string>* names) {
+  if (!node || depth > 64) return;
+  if (const QString name = node->text(QAccessible::Name); !name.isEmpty())
+    names->push_back(name.toStdString());
+  for (int i = 0; i < node->childCount(); i++) CollectSpoken(node->child(i), depth + 1, names);
+}
+}  // namespace
+
+std::vector<std::string> TestDriver::SpokenNames(const char* title) {
+  std::vector<std::string> names;
+  if (QWidget* window = FindWindow(title))
+    CollectSpoken(QAccessible::queryAccessibleInterface(window), 0, &names);
+  return names;
+}
+
+std::vector<std::string> TestDriver::ViewNamesHeard(const char* title) {
+  std::vector<std::string> heard;
+  QWidget* window = FindWindow(title);
+  if (!window) return heard;
+  std::set<std::string> views;
+  for (QWidget* widget : window->findChildren<QWidget*>())
+    if (widget->property(kViewProperty).toBool()) views.insert(widget->objectName().toStdString());
+  for (const std::string& name : SpokenNames(title))
+    if (views.count(name)) heard.push_back(name);
+  return heard;
 }
 
 std::string TestDriver::AccessibleDescription(const char* name) {

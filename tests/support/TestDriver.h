@@ -124,6 +124,13 @@ class TestDriver {
   static std::string AccessibleName(const char* name);
   static std::string AccessibleDescription(const char* name);
   static std::string AccessibleRole(const char* name);
+  // The names of every object that assistive technology finds in the
+  // window titled `title` (the window's own first, then its tree's in
+  // depth-first order), empty names left out.
+  static std::vector<std::string> SpokenNames(const char* title);
+  // Those of SpokenNames that are the view name of a widget of the
+  // window: internal names that no listener should hear.
+  static std::vector<std::string> ViewNamesHeard(const char* title);
   // Makes the window the active one and presses `key` with `modifiers`
   // (as for BWindow::AddShortcut) where its keyboard focus is, as a user
   // does: window shortcuts and menu keys answer it. False without such a

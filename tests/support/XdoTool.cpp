@@ -70,12 +70,26 @@ bool XdoTool::MoveWindow(const std::string& window, int x, int y) {
   return Xdotool({"windowmove", window, std::to_string(x), std::to_string(y)}).Succeeded();
 }
 
-std::string XdoTool::WindowClass(const std::string& window) {
-  // xprop prints `WM_CLASS(STRING) = "name", "Class"`.
-  const ChildProcess::Result result = ChildProcess::Run({"xprop", "-id", window, "WM_CLASS"}, kCallBound);
+bool XdoTool::Minimize(const std::string& window) {
+  return Xdotool({"windowminimize", "--sync", window}).Succeeded();
+}
+
+std::string XdoTool::ActiveWindow() {
+  const std::vector<std::string> lines = Lines(Xdotool({"getactivewindow"}).output);
+  return lines.empty() ? "" : lines.front();
+}
+
+std::string XdoTool::WindowState(const std::string& window) { return Property(window, "_NET_WM_STATE"); }
+
+std::string XdoTool::Property(const std::string& window, const std::string& name) {
+  // xprop prints `NAME(TYPE) = VALUE`, or `NAME:  not found.`
+  const ChildProcess::Result result = ChildProcess::Run({"xprop", "-id", window, name}, kCallBound);
   const std::string::size_type equals = result.output.find(" = ");
   if (!result.Succeeded() || equals == std::string::npos) return "";
   std::string value = result.output.substr(equals + 3);
   while (!value.empty() && value.back() == '\n') value.pop_back();
   return value;
 }
+
+// xprop prints `WM_CLASS(STRING) = "name", "Class"`.
+std::string XdoTool::WindowClass(const std::string& window) { return Property(window, "WM_CLASS"); }

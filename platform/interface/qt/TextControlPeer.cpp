@@ -106,14 +106,13 @@ void TextControlPeer::SetAlignment(alignment label, alignment text) {
 void TextControlPeer::SetCompletions(std::shared_ptr<const std::vector<std::string>> entries) {
   Post([entries = std::move(entries)](PeerSlot& slot) {
     auto* edit = slot.Part<QLineEdit>("edit");
-    QCompleter* old = edit->completer();
     QCompleter* completer = nullptr;
     if (entries) {
       completer = new ListCompleter(edit);
       completer->setModel(new CompletionModel(entries, completer));
       completer->setCaseSensitivity(Qt::CaseInsensitive);
     }
+    // The edit deletes the completer it had, which is its child.
     edit->setCompleter(completer);
-    if (old) old->deleteLater();
   });
 }

@@ -26,6 +26,10 @@ class WindowPeer final : public ViewPeer {
   // Shows the window, raised and active (it takes the keyboard focus, as
   // a window the user just opened does), or hides it.
   void SetShown(bool shown);
+  // Un-minimises, raises and activates the shown window; `token` (may be
+  // empty) is the activation token of the launch that asked for it, an
+  // XDG activation token on Wayland, a startup notification id on X11.
+  void Activate(std::string token);
   // Reports kPeerShortcut with `index` when `key` with exactly `modifiers`
   // is pressed anywhere in the window (see KeyMapping).
   void AddShortcut(int32 index, uint32 key, uint32 modifiers);

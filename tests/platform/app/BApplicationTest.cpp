@@ -23,6 +23,7 @@ class TestApp : public BApplication {
     for (int32 i = 0; i < argc; i++) call.emplace_back(argv[i]);
     EXPECT_EQ(argv[argc], nullptr);
     arguments.push_back(call);
+    tokens.push_back(TakeActivationToken());
     hooks.push_back("argv");
     hookThread = std::this_thread::get_id();
     EXPECT_TRUE(IsLocked());
@@ -33,6 +34,7 @@ class TestApp : public BApplication {
     if (onReady) onReady();
   }
   std::vector<std::vector<std::string>> arguments;
+  std::vector<std::string> tokens;  // the activation token at each ArgvReceived
   std::vector<std::string> hooks;
   std::thread::id hookThread;
   std::function<void()> onReady;
@@ -105,6 +107,26 @@ TEST(BApplication, ArgvReceivedGetsTheLaunchArgumentsAndLaterHandOvers) {
   EXPECT_EQ(app.arguments[0], (std::vector<std::string>{"velmo", "first", "MAILTO:sales"}));
   EXPECT_EQ(app.arguments[1], (std::vector<std::string>{"velmo", "mailto:two"}));
   EXPECT_EQ(app.hookThread, runThread);  // no display: the loop runs on Run's thread
+}
+
+// The token a later launch hands over is there, once, for the window that
+// its link brings forward.
+TEST(BApplication, EachHandOverBringsItsActivationToken) {
+  TestApp app;
+  app.SetLaunchArguments({"velmo"});
+  app.onReady = [&] {
+    for (const char* token : {"first-token", "", "third-token"}) {
+      BMessage handOver(B_ARGV_RECEIVED);
+      handOver.AddString("argv", "velmo");
+      handOver.AddString("argv", "mailto:x");
+      if (*token) handOver.AddString("be:activation_token", token);
+      be_app_messenger.SendMessage(&handOver);
+    }
+    be_app_messenger.SendMessage(B_QUIT_REQUESTED);
+  };
+  ASSERT_TRUE(RunsToTheEnd(app));
+  EXPECT_EQ(app.tokens, (std::vector<std::string>{"first-token", "", "third-token"}));
+  EXPECT_EQ(app.TakeActivationToken(), "") << "taken once";
 }
 
 TEST(BApplication, SigtermBecomesQuitRequested) {

@@ -4,8 +4,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <iterator>
+#include <memory>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/interface/BAlert.h"
 #include "platform/interface/BButton.h"
@@ -346,6 +350,38 @@ TEST_F(Controls, TextControlsKeepLongTextsWhole) {
   ASSERT_TRUE(TD::WaitFor([&] { return read.load(); }));
   EXPECT_EQ(seenFirst, first);
   EXPECT_EQ(seenLater, later);
+}
+
+// Completions given again (a list that follows a folder) replace the ones
+// before; none at all takes them away.
+TEST_F(Controls, CompletionsGivenAgainReplaceTheOnesBefore) {
+  auto* field = new BTextControl(BRect(3, 3, 400, 25), "T_to", "To :", "", nullptr);
+  view->AddChild(field);
+  window->Show();
+  using Entries = std::vector<std::string>;
+  const std::shared_ptr<const Entries> lists[] = {
+      std::make_shared<Entries>(Entries{"ann@example.org", "bob@example.org"}),
+      std::make_shared<Entries>(Entries{"anna@example.org"}),
+      std::make_shared<Entries>(Entries{"amy@example.org", "ann@example.org"}),
+      nullptr,
+  };
+  const Entries offered[] = {
+      {"ann@example.org"}, {"anna@example.org"}, {"amy@example.org", "ann@example.org"}, {}};
+  for (size_t i = 0; i < std::size(lists); i++) {
+    SCOPED_TRACE(i);
+    std::atomic<bool> set{false};
+    OnWindowThread([&] {
+      field->SetCompletions(lists[i]);
+      set = true;
+    });
+    ASSERT_TRUE(TD::WaitFor([&] { return set.load(); }));
+    // On the screen once the display has taken them: all of them, for a
+    // completer that has seen no typing yet.
+    const Entries all = lists[i] ? *lists[i] : Entries();
+    ASSERT_TRUE(TD::WaitFor([&] { return TD::Completions("T_to") == all; }));
+    ASSERT_TRUE(TD::Type("T_to", "a"));
+    EXPECT_TRUE(TD::WaitFor([&] { return TD::Completions("T_to") == offered[i]; }));
+  }
 }
 
 TEST_F(Controls, StatusBarShowsTextsValueAndColour) {

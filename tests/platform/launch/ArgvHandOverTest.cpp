@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,6 +35,33 @@ TEST(ArgvHandOver, RoundTripsArgumentLists) {
     ASSERT_EQ(ArgvHandOver::Decode(bytes.data(), bytes.size(), decoded), B_OK);
     EXPECT_EQ(decoded, arguments);
   }
+}
+
+TEST(ArgvHandOver, RoundTripsTheActivationTokenBesideTheArguments) {
+  const std::pair<Arguments, std::string> cases[] = {
+      {{"velmo", "mailto:a"}, "openbox-1234-host-velmo-0_TIME56789"},
+      {{}, "wayland token"},
+      {{"velmo"}, std::string(ArgvHandOver::kMaxTokenBytes, 't')},
+      {{"velmo"}, ""},
+  };
+  for (const auto& [arguments, token] : cases) {
+    std::string bytes;
+    ASSERT_EQ(ArgvHandOver::Encode(arguments, bytes, token), B_OK);
+    Arguments decoded{"left over"};
+    std::string decodedToken = "left over";
+    ASSERT_EQ(ArgvHandOver::Decode(bytes.data(), bytes.size(), decoded, &decodedToken), B_OK);
+    EXPECT_EQ(decoded, arguments);
+    EXPECT_EQ(decodedToken, token);
+    // A reader that wants no token still takes the arguments.
+    ASSERT_EQ(ArgvHandOver::Decode(bytes.data(), bytes.size(), decoded), B_OK);
+    EXPECT_EQ(decoded, arguments);
+  }
+  std::string bytes = "stale";
+  EXPECT_EQ(ArgvHandOver::Encode({"velmo"}, bytes, std::string(ArgvHandOver::kMaxTokenBytes + 1, 't')),
+            B_BUFFER_OVERFLOW);
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_EQ(ArgvHandOver::Encode({"velmo"}, bytes, std::string("a\0b", 3)), B_BAD_VALUE);
+  EXPECT_TRUE(bytes.empty());
 }
 
 TEST(ArgvHandOver, EncodeRefusesWhatCannotBeHandedOver) {
@@ -76,11 +104,23 @@ TEST(ArgvHandOver, DecodeRefusesMalformedInput) {
       {"count over the bound", Header(ArgvHandOver::kMaxArguments + 1), B_BUFFER_OVERFLOW},
       {"oversized", Header(1) + Uint32(ArgvHandOver::kMaxBytes) + std::string(ArgvHandOver::kMaxBytes, 'x'),
        B_BUFFER_OVERFLOW},
+      {"token without its length", good + "TOKN", B_BAD_DATA},
+      {"token of another magic", good + "TOKX" + Uint32(1) + "t", B_BAD_DATA},
+      {"empty token", good + "TOKN" + Uint32(0), B_BAD_DATA},
+      {"token cut off", good + "TOKN" + Uint32(5) + "tok", B_BAD_DATA},
+      {"bytes after the token", good + "TOKN" + Uint32(1) + "tx", B_BAD_DATA},
+      {"NUL inside the token", good + "TOKN" + Uint32(3) + std::string("a\0b", 3), B_BAD_DATA},
+      {"token over the bound",
+       good + "TOKN" + Uint32(ArgvHandOver::kMaxTokenBytes + 1) +
+           std::string(ArgvHandOver::kMaxTokenBytes + 1, 't'),
+       B_BUFFER_OVERFLOW},
   };
   for (const Case& c : cases) {
     Arguments decoded{"left over"};
-    EXPECT_EQ(ArgvHandOver::Decode(c.bytes.data(), c.bytes.size(), decoded), c.expected) << c.what;
+    std::string token = "left over";
+    EXPECT_EQ(ArgvHandOver::Decode(c.bytes.data(), c.bytes.size(), decoded, &token), c.expected) << c.what;
     EXPECT_TRUE(decoded.empty()) << c.what;
+    EXPECT_TRUE(token.empty()) << c.what;
   }
 }
 

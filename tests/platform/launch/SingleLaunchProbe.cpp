@@ -37,14 +37,15 @@ int main(int argc, char** argv) {
   std::condition_variable arrived;
   std::vector<std::vector<std::string>> received;
   SingleLaunch launch("application/x-vnd.Velmo-probe");
-  auto outcome = launch.Start(arguments, [&](std::vector<std::string> list, SingleLaunch::Answer answer) {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      received.push_back(std::move(list));
-      arrived.notify_all();
-    }
-    answer(true);
-  });
+  auto outcome =
+      launch.Start(arguments, [&](std::vector<std::string> list, std::string, SingleLaunch::Answer answer) {
+        {
+          std::lock_guard<std::mutex> lock(mutex);
+          received.push_back(std::move(list));
+          arrived.notify_all();
+        }
+        answer(true);
+      });
   if (outcome == SingleLaunch::Outcome::kHandedOver) return 0;
   if (outcome != SingleLaunch::Outcome::kFirstInstance) return 3;
   std::string pid = std::to_string(getpid());

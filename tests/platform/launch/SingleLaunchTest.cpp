@@ -44,10 +44,11 @@ constexpr const char* kSignature = "application/x-vnd.Velmo-launch-test";
 class Inbox {
  public:
   SingleLaunch::Receiver Receiver() {
-    return [this](Arguments arguments, SingleLaunch::Answer answer) {
+    return [this](Arguments arguments, std::string token, SingleLaunch::Answer answer) {
       {
         std::lock_guard<std::mutex> lock(fMutex);
         fLists.push_back(std::move(arguments));
+        fTokens.push_back(std::move(token));
         fArrived.notify_all();
       }
       answer(true);
@@ -59,11 +60,17 @@ class Inbox {
     fArrived.wait_for(lock, std::chrono::seconds(5), [&] { return fLists.size() >= count; });
     return fLists;
   }
+  // The activation token of each list so far, in order.
+  std::vector<std::string> Tokens() {
+    std::lock_guard<std::mutex> lock(fMutex);
+    return fTokens;
+  }
 
  private:
   std::mutex fMutex;
   std::condition_variable fArrived;
   std::vector<Arguments> fLists;
+  std::vector<std::string> fTokens;
 };
 
 // A private folder under the home whose path is `length` bytes long: too
@@ -119,6 +126,39 @@ TEST(SingleLaunch, FirstInstanceReceivesLaterLaunchesInOrder) {
     EXPECT_EQ(second.Start(arguments, inbox.Receiver()), Outcome::kHandedOver);
   }
   EXPECT_EQ(inbox.WaitFor(later.size()), later);
+}
+
+// The token that the desktop gave a later launch, to bring the window
+// forward, goes over with its arguments: Wayland's before X11's.
+TEST(SingleLaunch, ALaterLaunchHandsOverTheActivationTokenItWasGiven) {
+  DesktopHome home;
+  Inbox inbox;
+  SingleLaunch first(kSignature);
+  ASSERT_EQ(first.Start({"velmo"}, inbox.Receiver()), Outcome::kFirstInstance);
+  struct Launch {
+    const char* wayland;
+    const char* x11;
+    std::string token;
+  };
+  const Launch launches[] = {
+      {nullptr, nullptr, ""},
+      {nullptr, "openbox-42-host-velmo_TIME12345", "openbox-42-host-velmo_TIME12345"},
+      {"wl-token-1", "x11-token", "wl-token-1"},
+      {"", "", ""},
+  };
+  for (const Launch& launch : launches) {
+    for (auto [name, value] :
+         {std::pair{"XDG_ACTIVATION_TOKEN", launch.wayland}, std::pair{"DESKTOP_STARTUP_ID", launch.x11}})
+      value ? setenv(name, value, 1) : unsetenv(name);
+    SingleLaunch second(kSignature);
+    EXPECT_EQ(second.Start({"velmo", "mailto:a"}, inbox.Receiver()), Outcome::kHandedOver);
+  }
+  unsetenv("XDG_ACTIVATION_TOKEN");
+  unsetenv("DESKTOP_STARTUP_ID");
+  EXPECT_EQ(inbox.WaitFor(std::size(launches)).size(), std::size(launches));
+  std::vector<std::string> expected;
+  for (const Launch& launch : launches) expected.push_back(launch.token);
+  EXPECT_EQ(inbox.Tokens(), expected);
 }
 
 TEST(SingleLaunch, OwnerGoneLetsTheNextLaunchOwnAndRemovesItsSocket) {
@@ -244,7 +284,8 @@ TEST(SingleLaunch, ALaunchThatCannotHandOverNeverBecomesASecondInstance) {
     DesktopHome home;
     std::vector<Arguments> refused;
     SingleLaunch first(kSignature);
-    ASSERT_EQ(first.Start({"velmo"}, [&](Arguments, SingleLaunch::Answer answer) { answer(c.answer); }),
+    ASSERT_EQ(first.Start({"velmo"},
+                          [&](Arguments, std::string, SingleLaunch::Answer answer) { answer(c.answer); }),
               Outcome::kFirstInstance)
         << c.what;
     SingleLaunch later(kSignature);

@@ -25,7 +25,7 @@ test_packages=(
   libattr1-dev
   python3 python3-aiosmtpd curl time
   xvfb xdotool x11-apps x11-utils xdg-utils imagemagick libx11-dev libxdamage-dev libxtst-dev
-  openbox  # a window manager, for what only one does (minimise, activate)
+  openbox  # a window manager, for what only one does (minimise, activate, focus)
   desktop-file-utils librsvg2-bin appstream
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-user-session
   fonts-noto-core fonts-noto-mono  # a desktop's fonts, taller than the fallback
@@ -35,7 +35,6 @@ test_packages=(
   heaptrack  # where the memory of a benchmark goes
   msmtp  # msmtpq, the outbox drain's reference
   qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme  # the desktops' platform themes
-  openbox  # a window manager for the tests of focus
 )
 
 case "${1:-all}" in

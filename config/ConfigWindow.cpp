@@ -196,8 +196,8 @@ void ConfigWindow::AddButtonsAndCheckBox() {
 // Below the check boxes, the width of the server box.
 void ConfigWindow::AddSignatureBox() {
   fMainView->AddChild(Caption(BRect(7, 217, 200, 230), "TitleSignature", "Signature :"));
-  fSignatureView = new BTextView(BRect(7, 234, 347, 295), "Signature", BRect(0, 0, 340, 61), kFollowLeftTop,
-                                 kControlFlags);
+  fSignatureView = new BTextView(BRect(7, 234, 347, 295), "SignatureText", BRect(0, 0, 340, 61),
+                                 kFollowLeftTop, kControlFlags);
   fSignatureView->SetAccessibleName("Signature");
   fSignatureView->SetMaxBytes(kMaxSignatureBytes);
   fSignatureView->SetText(fConfig->GetString(kSignatureKey.name, ""));

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "delivery/HeaderReader.h"
+#include "delivery/Outbox.h"
 #include "platform/storage/BNode.h"
 #include "platform/support/TypeCodes.h"
 
@@ -39,7 +40,7 @@ bool OutboxListing::Learn(const StateFolder::Entry& entry, Known* known) {
 std::string OutboxListing::Failure(const std::string& name) const {
   const BNode node((fOutbox.Folder() + "/new/" + name).c_str());
   std::string text(kMaxFailureBytes, '\0');
-  const ssize_t read = node.ReadAttr(kFailureAttribute, B_STRING_TYPE, 0, text.data(), text.size());
+  const ssize_t read = node.ReadAttr(Outbox::kFailureAttribute, B_STRING_TYPE, 0, text.data(), text.size());
   text.resize(read > 0 ? size_t(read) : 0);
   // A value written with its terminating NUL shows without it.
   if (const size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);

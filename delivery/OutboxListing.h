@@ -18,16 +18,13 @@ struct QueuedMail {
   std::string to;       // the message's To, decoded (HeaderReader)
   std::string subject;  // its Subject, likewise
   int64 queued = 0;     // the file's modification time, seconds since the epoch
-  // The last failed try in words (the file's attribute kFailureAttribute);
-  // "" before the first failure.
+  // The last failed try in words (the file's attribute
+  // Outbox::kFailureAttribute); "" before the first failure.
   std::string failure;
 };
 
 class OutboxListing {
  public:
-  // The attribute, on a mail's file, in which its sender writes the words
-  // of its last failed try.
-  static constexpr char kFailureAttribute[] = "velmo.failure";
   // The longest failure read; a longer one is cut.
   static constexpr size_t kMaxFailureBytes = 4096;
 

@@ -87,7 +87,7 @@ class OutboxWindowTest : public ComposeSend {
   }
   static void SetFailure(const std::string& name, const std::string& failure) {
     const std::string path = Outbox().Folder() + "/new/" + name;
-    EXPECT_EQ(setxattr(path.c_str(), (std::string("user.") + OutboxListing::kFailureAttribute).c_str(),
+    EXPECT_EQ(setxattr(path.c_str(), (std::string("user.") + Outbox::kFailureAttribute).c_str(),
                        failure.data(), failure.size(), 0),
               0);
   }

@@ -178,7 +178,7 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
         // The box grows by the scroll bar and its border; the text's own
         // widget holds the scroll bar.
         {"SV_Signature", BRect(5, 232, 363, 297), ""},
-        {"Signature", BRect(2, 2, 356, 63), ""},
+        {"SignatureText", BRect(2, 2, 356, 63), ""},
     };
     ASSERT_TRUE(TD::WaitFor([] { return TD::Text("TitlePort") == "Port :"; }));
     for (const Widget& widget : widgets) {
@@ -193,10 +193,11 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
     ASSERT_TRUE(TD::WidgetFrame(kTitle, &frame));
     EXPECT_EQ(frame, BRect(250, 100, 620, 402));
 
-    EXPECT_EQ(TD::TabOrder(kTitle),
-              (std::vector<std::string>{"RemoveServer", "ModServer", "AddServer", "ServerList", "SNickName",
-                                        "SAddress", "SPort", "MF_Encoding", "SaveConfig", "CloseConfig",
-                                        "Mimecheckbox", "KeepSentCheckBox", "QueueCheckBox", "Signature"}));
+    EXPECT_EQ(
+        TD::TabOrder(kTitle),
+        (std::vector<std::string>{"RemoveServer", "ModServer", "AddServer", "ServerList", "SNickName",
+                                  "SAddress", "SPort", "MF_Encoding", "SaveConfig", "CloseConfig",
+                                  "Mimecheckbox", "KeepSentCheckBox", "QueueCheckBox", "SignatureText"}));
     struct Spoken {
       const char* view;
       const char* name;
@@ -222,7 +223,7 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
         {"KeepSentCheckBox", "Keep a copy of sent mail", "CheckBox"},
         {"QueueCheckBox", "Queue mail when the server cannot be reached", "CheckBox"},
         {"TitleSignature", "Signature", "StaticText"},
-        {"Signature", "Signature", "EditableText"},
+        {"SignatureText", "Signature", "EditableText"},
         {"MainConfView", "Configuration", "Client"},
         {"SV_ServerList", "Server list", "Border"},
     };
@@ -253,16 +254,16 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
 TEST_F(ConfigWindowTest, TheSignatureBoxShowsTheStoredSignatureAndSaveTakesItsText) {
   Run(Configuration({}), [&] {
     ASSERT_TRUE(TD::WaitFor([] { return TD::Text("TitleSignature") == "Signature :"; }));
-    EXPECT_EQ(TD::Text("Signature"), "");
+    EXPECT_EQ(TD::Text("SignatureText"), "");
     EXPECT_STREQ(Save().GetString(kSignatureKey.name, "(none)"), "");
-    ASSERT_TRUE(TD::Type("Signature", "Jan Kowalski\nexample.org"));
+    ASSERT_TRUE(TD::Type("SignatureText", "Jan Kowalski\nexample.org"));
     EXPECT_STREQ(Save().GetString(kSignatureKey.name, "(none)"), "Jan Kowalski\nexample.org");
     Close();
     BMessage stored = Configuration({});
     stored.AddString(kSignatureKey.name, "Ann\n\u2014 sent from my desk");
     Open(stored);
-    EXPECT_TRUE(TD::WaitFor([] { return TD::Text("Signature") == "Ann\n\u2014 sent from my desk"; }))
-        << TD::Text("Signature");
+    EXPECT_TRUE(TD::WaitFor([] { return TD::Text("SignatureText") == "Ann\n\u2014 sent from my desk"; }))
+        << TD::Text("SignatureText");
   });
 }
 

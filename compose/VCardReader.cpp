@@ -215,7 +215,7 @@ struct Card {
     // that the menu tells them apart.
     const bool several = addresses.size() > 1;
     for (const std::string& address : addresses) {
-      const std::string label = name.empty() ? address : several ? name + " <" + address + ">" : name;
+      const std::string label = name.empty() ? address : several ? Label(name + " <" + address + ">") : name;
       items->Add(Person{BString(label), BString(address)});
     }
     items->LeaveOut(leftOut);

@@ -262,11 +262,11 @@ std::string CardOfMany(const std::string& name, size_t count, const std::string&
 // people that fit come in folder order, and the rest are counted.
 TEST_F(PeopleFolderTest, TheFolderGivesPeopleUpToItsBoundsAndCountsTheRest) {
   const size_t most = PeopleList::kMaxPeople;
-  // 255 bytes of name and 255 of address, so labels "name <address>" of
-  // 513 bytes: the text bound comes first.
+  // 255 bytes of name and 255 of address, so labels "name <address>" cut
+  // at 255 bytes: the text bound comes first.
   const std::string longName(255, 'n');
   const std::string longDomain = std::string(255 - 7, 'd');
-  const size_t longFit = PeopleList::kMaxTextBytes / (255 + 2 + 255 + 1 + 255);
+  const size_t longFit = PeopleList::kMaxTextBytes / (255 + 255);
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, std::string>> files;  // name, content

@@ -90,6 +90,9 @@ TEST(VCardReaderTest, CardsAsAddressBooksExportThem) {
        Card({"VERSION:4.0", "FN:First\\nSecond", "EMAIL:fs@example.org"}) +
            Card({"VERSION:4.0", "FN:" + Repeated("\xc3\xb6", 130), "EMAIL:o@example.org"}),
        {{"First Second", "fs@example.org"}, {Repeated("\xc3\xb6", 127), "o@example.org"}}},
+      {"a long name of a card with two addresses: each label is cut at 255 bytes too",
+       Card({"VERSION:4.0", "FN:" + Repeated("n", 250), "EMAIL:a@example.org", "EMAIL:b@example.org"}),
+       {{Repeated("n", 250) + " <a@e", "a@example.org"}, {Repeated("n", 250) + " <b@e", "b@example.org"}}},
   };
   for (const CardCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -143,8 +146,8 @@ TEST(VCardReaderTest, OnlyAddressesThatCanGoIntoToAsTheyStandAreTaken) {
                  "EMAIL:tab\tinside@example.org",
                  "EMAIL;ENCODING=b:YUBleGFtcGxlLm9yZw==", "EMAIL;CHARSET=ISO-8859-1:latin@example.org",
                  "EMAIL:" + tooLong, "EMAIL:" + longest, "EMAIL;CHARSET=\"utf-8\":kept@example.org"}));
-  EXPECT_EQ(items,
-            (Items{{"Many <" + longest + ">", longest}, {"Many <kept@example.org>", "kept@example.org"}}));
+  EXPECT_EQ(items, (Items{{("Many <" + longest + ">").substr(0, 255), longest},
+                          {"Many <kept@example.org>", "kept@example.org"}}));
 }
 
 TEST(VCardReaderTest, BytesWithoutACardGiveNothing) {

@@ -66,7 +66,8 @@ TEST_F(CopyLines, TheViewMenuShowsThemAndHidesThemWhileEmpty) {
     const Frames before = Now();
 
     ChooseCcAndBcc();
-    ASSERT_TRUE(TD::WaitFor([&] { return Shown(); }));
+    TD::WaitFor([&] { return Shown() && Now().window.Height() == before.window.Height() + kLines; });
+    ASSERT_TRUE(Shown());
     const Frames shown = Now();
     EXPECT_EQ(shown.window.Height(), before.window.Height() + kLines) << "the window grows by the lines";
     EXPECT_EQ(shown.window.LeftTop(), before.window.LeftTop());
@@ -96,7 +97,10 @@ TEST_F(CopyLines, TheViewMenuShowsThemAndHidesThemWhileEmpty) {
     ASSERT_TRUE(TD::Type("T_bcc", ""));
     ASSERT_TRUE(WaitForText("T_bcc", ""));
     ASSERT_TRUE(TD::PressKey("Velmo", 'c', B_COMMAND_KEY | B_SHIFT_KEY));
-    ASSERT_TRUE(TD::WaitFor([&] { return !Shown(); }));
+    // The window's frame, and with it its views', follow once the display
+    // has made the window smaller again.
+    TD::WaitFor([&] { return !Shown() && Now().window == before.window; });
+    EXPECT_FALSE(Shown());
     const Frames hidden = Now();
     EXPECT_EQ(hidden.window, before.window);
     for (const auto& [name, frame] : before.children) EXPECT_EQ(hidden.children.at(name), frame) << name;
@@ -144,7 +148,8 @@ TEST_F(CopyLines, ALinkFillsThemAndADraftKeepsThemOverARestart) {
     EXPECT_TRUE(WaitForText("T_bcc", "c@x.org"));
     EXPECT_TRUE(WaitForText("T_subject", "Copies"));
     EXPECT_TRUE(Shown());
-    EXPECT_EQ(Now().window.Height(), kDefaultWindowFrame.Height() + kLines);
+    EXPECT_TRUE(TD::WaitFor([&] { return Now().window.Height() == kDefaultWindowFrame.Height() + kLines; }))
+        << Now().window.Height();
   });
 }
 

@@ -754,9 +754,9 @@ bool VelmoView::SendRequested() {
   bool remember = false;
   if (account != nullptr && !FindPassword(*account, &password, &remember)) return false;
 
-  const OutboxMail outgoing = ToOutbox(mail, port);
+  OutboxMail outgoing;
   Outbox::Held stored;
-  if (!StoreInOutbox(outgoing, &stored)) return false;
+  if (!ToOutbox(mail, port, &outgoing) || !StoreInOutbox(outgoing, &stored)) return false;
   StatusBarListener listener(fStatusBar, &stored);
   const DeliveryJob::Message message = outgoing.JobMessage();
   DeliveryJob job(outgoing.host, port, message, account, account ? &password : nullptr);
@@ -804,8 +804,9 @@ void VelmoView::SendLater() {
   OutgoingMail mail(fFromField->Text(), fToField->Text(), fSubjectField->Text(), fMsgView->Text(),
                     fConfig->FindInt32(kEncodingKey.name, 0));
   if (!ReadyToSend(mail)) return;
+  OutboxMail outgoing;
   Outbox::Held stored;
-  if (!StoreInOutbox(ToOutbox(mail, FormPort()), &stored)) return;
+  if (!ToOutbox(mail, FormPort(), &outgoing) || !StoreInOutbox(outgoing, &stored)) return;
   stored.LetGo();
   be_app->PostMessage(MSG_OUTBOX_QUEUED);
   fStatusBar->SetBarColor(kSuccessColor);
@@ -825,13 +826,13 @@ uint16 VelmoView::FormPort() const {
   return uint16(strtol(fPortField->Text(), nullptr, 10));
 }
 
-OutboxMail VelmoView::ToOutbox(const OutgoingMail& mail, uint16 port) const {
-  return OutboxMail{fServerField->Text(),
-                    port,
-                    mail.Sender(),
-                    mail.Recipients(),
-                    DraftStore::Encode(FormDraft()),
-                    mail.Stored(MessageStamp::Now())};
+bool VelmoView::ToOutbox(const OutgoingMail& mail, uint16 port, OutboxMail* outgoing) {
+  std::string message, failure;
+  if (!mail.Stored(MessageStamp::Now(), &message, &failure)) return StopBeforeSending(failure.c_str());
+  *outgoing = OutboxMail{
+      fServerField->Text(), port, mail.Sender(), mail.Recipients(), DraftStore::Encode(FormDraft()),
+      std::move(message)};
+  return true;
 }
 
 // After the send, so that no keyring prompt or wait holds up the server;
@@ -925,6 +926,14 @@ bool VelmoView::ReadyToSend(OutgoingMail& mail) {
     case OutgoingMail::kNoProblem:
       break;
   }
+  if (const std::string unreadable = mail.UnreadableAttachment(); !unreadable.empty())
+    return StopBeforeSending(unreadable.c_str());
+  // The outbox reads back no larger file: a mail that must wait there
+  // would never leave it. The text counts thrice (quoted-printable at
+  // worst) and once more in base64 for the draft beside it.
+  if (mail.AttachedOctets() + mail.Body().size() * 5 > Outbox::kMaxBytes)
+    return StopBeforeSending(
+        "The attachments are too large to send: the outbox takes mails of at most 64 MiB");
   if (mail.Unconvertible() == 0) return true;
   BAlert* alert =
       new BAlert("Characters missing", UnconvertibleText(mail.Unconvertible(), mail.Encoding()).String(),

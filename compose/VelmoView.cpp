@@ -734,11 +734,7 @@ void VelmoView::LoadArchivedDraft() {
 }
 
 bool VelmoView::SendRequested() {
-  // An index outside the tables (only a settings file written elsewhere
-  // can hold one) sends the texts as typed rather than reading past them.
-  OutgoingMail mail(fFromField->Text(), fToField->Text(), fSubjectField->Text(), fMsgView->Text(),
-                    fConfig->FindInt32(kEncodingKey.name, 0), CopyText(fCcField).String(),
-                    CopyText(fBccField).String());
+  OutgoingMail mail = FormMail();
   if (!ReadyToSend(mail)) return false;
   const uint16 port = FormPort();
 
@@ -801,8 +797,7 @@ void VelmoView::StayQueued(const DeliveryOutcome& outcome, Outbox::Held* stored)
 
 void VelmoView::SendLater() {
   fShowsRestored = false;
-  OutgoingMail mail(fFromField->Text(), fToField->Text(), fSubjectField->Text(), fMsgView->Text(),
-                    fConfig->FindInt32(kEncodingKey.name, 0));
+  OutgoingMail mail = FormMail();
   if (!ReadyToSend(mail)) return;
   OutboxMail outgoing;
   Outbox::Held stored;
@@ -824,6 +819,14 @@ void VelmoView::ClearForm() {
 uint16 VelmoView::FormPort() const {
   // strtol's value reduced to its low 16 bits: "65561" is port 25.
   return uint16(strtol(fPortField->Text(), nullptr, 10));
+}
+
+// An index outside the tables (only a settings file written elsewhere can
+// hold one) sends the texts as typed rather than reading past them.
+OutgoingMail VelmoView::FormMail() const {
+  return OutgoingMail(fFromField->Text(), fToField->Text(), fSubjectField->Text(), fMsgView->Text(),
+                      fConfig->FindInt32(kEncodingKey.name, 0), CopyText(fCcField).String(),
+                      CopyText(fBccField).String());
 }
 
 bool VelmoView::ToOutbox(const OutgoingMail& mail, uint16 port, OutboxMail* outgoing) {

@@ -935,8 +935,9 @@ bool VelmoView::ReadyToSend(OutgoingMail& mail) {
   // would never leave it. The text counts thrice (quoted-printable at
   // worst) and once more in base64 for the draft beside it.
   if (mail.AttachedOctets() + mail.Body().size() * 5 > Outbox::kMaxBytes)
-    return StopBeforeSending(
-        "The attachments are too large to send: the outbox takes mails of at most 64 MiB");
+    return StopBeforeSending(("The attachments are too large to send: the outbox takes mails of at most " +
+                              std::to_string(Outbox::kMaxBytes >> 20) + " MiB")
+                                 .c_str());
   if (mail.Unconvertible() == 0) return true;
   BAlert* alert =
       new BAlert("Characters missing", UnconvertibleText(mail.Unconvertible(), mail.Encoding()).String(),

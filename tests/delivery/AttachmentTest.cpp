@@ -92,7 +92,8 @@ TEST(Attachments, ArriveWholeBesideTheTextAsTyped) {
   home.WriteFile("files/notes.txt", "plain\nlines\n");
   home.WriteFile("files/photo.jpg", Binary(100000));
   home.WriteFile("files/empty.bin", "");
-  home.WriteFile("files/R\xC3\xA9sum\xC3\xA9 \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.pdf", Binary(57 * 1024));
+  home.WriteFile("files/R\xC3\xA9sum\xC3\xA9 \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.pdf",
+                 Binary(57 * 1024));
   home.WriteFile("files/a \"quoted\" name;x=y.dat", Binary(58));
   std::string longName;
   for (int i = 0; i < 40; i++) longName += "\xC3\xA9";
@@ -103,21 +104,25 @@ TEST(Attachments, ArriveWholeBesideTheTextAsTyped) {
     const char* text;
     int32 encoding;
     std::vector<std::pair<std::string, std::string>> attached;  // name, type
-    std::vector<std::string> expected;  // the attachments' lines
+    std::vector<std::string> expected;                          // the attachments' lines
   };
   const std::string nonAscii = "R\xC3\xA9sum\xC3\xA9 \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.pdf";
   const Case cases[] = {
-      {"Hello,\nthe notes.", kNoConversionIndex, {{"notes.txt", "text/plain"}},
+      {"Hello,\nthe notes.",
+       kNoConversionIndex,
+       {{"notes.txt", "text/plain"}},
        {Arrived("notes.txt", "text/plain")}},
-      {"Caf\xC3\xA9, see below.\n", 0,
+      {"Caf\xC3\xA9, see below.\n",
+       0,
        {{"photo.jpg", "image/jpeg"}, {"empty.bin", ""}, {nonAscii, "application/pdf"}},
-       {Arrived("photo.jpg", "image/jpeg"),
-        Arrived("empty.bin", "application/octet-stream"),
+       {Arrived("photo.jpg", "image/jpeg"), Arrived("empty.bin", "application/octet-stream"),
         Arrived(nonAscii, "application/pdf")}},
-      {"", kNoConversionIndex, {{"a \"quoted\" name;x=y.dat", "not a type"}, {longName, "text/plain"}},
-       {Arrived("a \"quoted\" name;x=y.dat", "application/octet-stream"),
-        Arrived(longName, "text/plain")}},
-      {"--=_20261222084244.0123456789abcdef\nlooks like the boundary", kNoConversionIndex,
+      {"",
+       kNoConversionIndex,
+       {{"a \"quoted\" name;x=y.dat", "not a type"}, {longName, "text/plain"}},
+       {Arrived("a \"quoted\" name;x=y.dat", "application/octet-stream"), Arrived(longName, "text/plain")}},
+      {"--=_20261222084244.0123456789abcdef\nlooks like the boundary",
+       kNoConversionIndex,
        {{"notes.txt", "text/plain"}},
        {Arrived("notes.txt", "text/plain")}},
   };
@@ -185,7 +190,8 @@ TEST(Attachments, AnUnreadableFileIsNamedAndNothingIsMade) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OutgoingMail mail("me@example.org", "you@example.net", "Hi", "text", kNoConversionIndex);
-    mail.Attach({Attachment(home.Home() + "/here.txt", "text/plain"), Attachment(home.Home() + "/" + c.name, "")});
+    mail.Attach(
+        {Attachment(home.Home() + "/here.txt", "text/plain"), Attachment(home.Home() + "/" + c.name, "")});
     EXPECT_EQ(mail.UnreadableAttachment(), c.words);
     std::string message = "untouched", failure;
     EXPECT_EQ(mail.Stored(kStamp, &message, &failure), c.words.empty());

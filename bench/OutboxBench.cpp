@@ -50,7 +50,9 @@ struct Figures {
 
 void Round(const OutgoingMail& mail, uint16_t port, Figures* figures) {
   const Clock::time_point start = Clock::now();
-  OutboxMail stored{"127.0.0.1", port, mail.Sender(), mail.Recipients(), "", mail.Stored(kStamp)};
+  std::string bytes, failure;
+  mail.Stored(kStamp, &bytes, &failure);
+  OutboxMail stored{"127.0.0.1", port, mail.Sender(), mail.Recipients(), "", std::move(bytes)};
   Outbox::Held held;
   const bool put = Outbox().Put(stored, &held) == B_OK;
   figures->put.AddMilliseconds(Clock::now() - start);

@@ -734,11 +734,7 @@ void VelmoView::LoadArchivedDraft() {
 }
 
 bool VelmoView::SendRequested() {
-  // An index outside the tables (only a settings file written elsewhere
-  // can hold one) sends the texts as typed rather than reading past them.
-  OutgoingMail mail(fFromField->Text(), fToField->Text(), fSubjectField->Text(), fMsgView->Text(),
-                    fConfig->FindInt32(kEncodingKey.name, 0), CopyText(fCcField).String(),
-                    CopyText(fBccField).String());
+  OutgoingMail mail = FormMail();
   if (!ReadyToSend(mail)) return false;
   const uint16 port = FormPort();
 
@@ -754,9 +750,9 @@ bool VelmoView::SendRequested() {
   bool remember = false;
   if (account != nullptr && !FindPassword(*account, &password, &remember)) return false;
 
-  const OutboxMail outgoing = ToOutbox(mail, port);
+  OutboxMail outgoing;
   Outbox::Held stored;
-  if (!StoreInOutbox(outgoing, &stored)) return false;
+  if (!ToOutbox(mail, port, &outgoing) || !StoreInOutbox(outgoing, &stored)) return false;
   StatusBarListener listener(fStatusBar, &stored);
   const DeliveryJob::Message message = outgoing.JobMessage();
   DeliveryJob job(outgoing.host, port, message, account, account ? &password : nullptr);
@@ -801,11 +797,11 @@ void VelmoView::StayQueued(const DeliveryOutcome& outcome, Outbox::Held* stored)
 
 void VelmoView::SendLater() {
   fShowsRestored = false;
-  OutgoingMail mail(fFromField->Text(), fToField->Text(), fSubjectField->Text(), fMsgView->Text(),
-                    fConfig->FindInt32(kEncodingKey.name, 0));
+  OutgoingMail mail = FormMail();
   if (!ReadyToSend(mail)) return;
+  OutboxMail outgoing;
   Outbox::Held stored;
-  if (!StoreInOutbox(ToOutbox(mail, FormPort()), &stored)) return;
+  if (!ToOutbox(mail, FormPort(), &outgoing) || !StoreInOutbox(outgoing, &stored)) return;
   stored.LetGo();
   be_app->PostMessage(MSG_OUTBOX_QUEUED);
   fStatusBar->SetBarColor(kSuccessColor);
@@ -825,13 +821,21 @@ uint16 VelmoView::FormPort() const {
   return uint16(strtol(fPortField->Text(), nullptr, 10));
 }
 
-OutboxMail VelmoView::ToOutbox(const OutgoingMail& mail, uint16 port) const {
-  return OutboxMail{fServerField->Text(),
-                    port,
-                    mail.Sender(),
-                    mail.Recipients(),
-                    DraftStore::Encode(FormDraft()),
-                    mail.Stored(MessageStamp::Now())};
+// An index outside the tables (only a settings file written elsewhere can
+// hold one) sends the texts as typed rather than reading past them.
+OutgoingMail VelmoView::FormMail() const {
+  return OutgoingMail(fFromField->Text(), fToField->Text(), fSubjectField->Text(), fMsgView->Text(),
+                      fConfig->FindInt32(kEncodingKey.name, 0), CopyText(fCcField).String(),
+                      CopyText(fBccField).String());
+}
+
+bool VelmoView::ToOutbox(const OutgoingMail& mail, uint16 port, OutboxMail* outgoing) {
+  std::string message, failure;
+  if (!mail.Stored(MessageStamp::Now(), &message, &failure)) return StopBeforeSending(failure.c_str());
+  *outgoing = OutboxMail{
+      fServerField->Text(), port, mail.Sender(), mail.Recipients(), DraftStore::Encode(FormDraft()),
+      std::move(message)};
+  return true;
 }
 
 // After the send, so that no keyring prompt or wait holds up the server;
@@ -925,6 +929,15 @@ bool VelmoView::ReadyToSend(OutgoingMail& mail) {
     case OutgoingMail::kNoProblem:
       break;
   }
+  if (const std::string unreadable = mail.UnreadableAttachment(); !unreadable.empty())
+    return StopBeforeSending(unreadable.c_str());
+  // The outbox reads back no larger file: a mail that must wait there
+  // would never leave it. The text counts thrice (quoted-printable at
+  // worst) and once more in base64 for the draft beside it.
+  if (mail.AttachedOctets() + mail.Body().size() * 5 > Outbox::kMaxBytes)
+    return StopBeforeSending(("The attachments are too large to send: the outbox takes mails of at most " +
+                              std::to_string(Outbox::kMaxBytes >> 20) + " MiB")
+                                 .c_str());
   if (mail.Unconvertible() == 0) return true;
   BAlert* alert =
       new BAlert("Characters missing", UnconvertibleText(mail.Unconvertible(), mail.Encoding()).String(),

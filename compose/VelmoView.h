@@ -254,9 +254,14 @@ class VelmoView : public BView {
   void ClearForm();
   // The port of the Port field (see SendRequested).
   uint16 FormPort() const;
-  // The mail as the outbox keeps it, stamped now, for the server of the
-  // form, with the form's draft.
-  OutboxMail ToOutbox(const OutgoingMail& mail, uint16 port) const;
+  // The mail of the form's fields as they are, in the configured
+  // character set; it views the text, so it lives no longer than an edit.
+  OutgoingMail FormMail() const;
+  // Stores in `*outgoing` the mail as the outbox keeps it, stamped now,
+  // for the server of the form, with the form's draft; false, with the
+  // unreadable file named in the status bar, when an attachment cannot
+  // be read.
+  bool ToOutbox(const OutgoingMail& mail, uint16 port, OutboxMail* outgoing);
   // Whether the mail of a send that ended in `outcome` stays queued.
   bool KeepsQueued(const DeliveryOutcome& outcome) const;
   // Leaves the mail in the outbox, with its failure noted, for the

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Base64 with padding (RFC 4648 4), for the B encoding of encoded-words
-// (RFC 2047 4.1) and the arguments of AUTH (RFC 4954 4).
+// (RFC 2047 4.1), the arguments of AUTH (RFC 4954 4) and attached files
+// (RFC 2045 6.8, split into lines by the caller).
 #pragma once
 
 #include <string>

@@ -37,17 +37,6 @@ std::string Unquoted(std::string_view name) {
   return plain;
 }
 
-// The name as one quoted string: in quotes, with a backslash before each
-// quote and backslash of its own (RFC 5322 3.2.4).
-std::string Quoted(std::string_view name) {
-  std::string quoted = "\"";
-  for (const char c : name) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  return quoted + '"';
-}
-
 // Whether name holds, outside its quoted strings, a sign that a display
 // name may not hold bare (RFC 5322 3.2.3: the specials but the dot, which
 // obsolete names hold, and the quote and parentheses that make quoted
@@ -106,4 +95,13 @@ std::vector<Mailbox> Mailbox::List(std::string_view field) {
     if (comma == std::string_view::npos) return mailboxes;
     field.remove_prefix(comma + 1);
   }
+}
+
+std::string Mailbox::Quoted(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + '"';
 }

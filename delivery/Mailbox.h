@@ -50,6 +50,10 @@ class Mailbox {
   // for an address.
   std::string HeaderText() const;
 
+  // text as one quoted string: in quotes, with a backslash before each
+  // quote and backslash of its own (RFC 5322 3.2.4).
+  static std::string Quoted(std::string_view text);
+
  private:
   void ReadBracketed(size_t open);
   void Judge();

@@ -18,6 +18,9 @@ int32 LostCharacters(uint32 conversion, const char* text) {
   return TextConvert(conversion, text, &ignored);
 }
 
+// How every boundary of a multipart body begins.
+constexpr std::string_view kBoundaryStart = "=_";
+
 // The longest name the domain system holds, as text (RFC 1035 2.3.4).
 constexpr size_t kMaxDomain = 253;
 
@@ -82,7 +85,26 @@ void OutgoingMail::Convert() {
                      LostCharacters(conversion, fCc.c_str()) + LostCharacters(conversion, fSubject.c_str()) +
                      TextConvert(conversion, fBody.data(), &fConvertedBody);
   }
-  fQuotedPrintable = DataStream::NeedsQuotedPrintable(Body());
+  // A boundary begins with "=_", which quoted-printable never writes.
+  fQuotedPrintable = DataStream::NeedsQuotedPrintable(Body()) ||
+                     (!fAttachments.empty() && Body().find(kBoundaryStart) != std::string_view::npos);
+}
+
+void OutgoingMail::Attach(std::vector<Attachment> files) {
+  fAttachments = std::move(files);
+  Convert();
+}
+
+std::string OutgoingMail::UnreadableAttachment() const {
+  for (const Attachment& file : fAttachments)
+    if (std::string problem = file.Problem(); !problem.empty()) return problem;
+  return "";
+}
+
+uint64 OutgoingMail::AttachedOctets() const {
+  uint64 octets = 0;
+  for (const Attachment& file : fAttachments) octets += file.PartOctets();
+  return octets;
 }
 
 void OutgoingMail::SendAsUtf8() {
@@ -110,11 +132,41 @@ std::string OutgoingMail::Header(const MessageStamp& stamp) const {
   header.AddText("Subject", fSubject);
   header.AddField("Message-ID", "<" + stamp.Unique() + "@" + MessageIdDomain() + ">");
   header.AddField("MIME-Version", "1.0");
+  if (!fAttachments.empty()) {
+    header.AddField("Content-Type", "multipart/mixed; boundary=\"" + Boundary(stamp) + "\"");
+    return header.Block();
+  }
   header.AddField("Content-Type", std::string("text/plain; charset=") + EncodingMimeName[fEncoding]);
   header.AddField("Content-Transfer-Encoding", fQuotedPrintable ? "quoted-printable" : "7bit");
   return header.Block();
 }
 
-std::string OutgoingMail::Stored(const MessageStamp& stamp) const {
-  return DataStream::Stored(Header(stamp), Body(), fQuotedPrintable);
+std::string OutgoingMail::Boundary(const MessageStamp& stamp) const {
+  return std::string(kBoundaryStart) + stamp.Unique();
+}
+
+std::string OutgoingMail::TextFields() const {
+  return std::string("Content-Type: text/plain; charset=") + EncodingMimeName[fEncoding] +
+         "\r\nContent-Transfer-Encoding: " + (fQuotedPrintable ? "quoted-printable" : "7bit") + "\r\n\r\n";
+}
+
+// The CR LF before each delimiter belongs to it (RFC 2046 5.1.1), so a
+// text that ends with a line end gets one more to keep it.
+bool OutgoingMail::Stored(const MessageStamp& stamp, std::string* message, std::string* failure) const {
+  const std::string header = Header(stamp);
+  if (fAttachments.empty()) {
+    *message = DataStream::Stored(header, Body(), fQuotedPrintable);
+    return true;
+  }
+  const std::string delimiter = "--" + Boundary(stamp);
+  const std::string_view text = Body();
+  std::string whole = DataStream::Stored(header + delimiter + "\r\n" + TextFields(), text, fQuotedPrintable);
+  if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) whole += "\r\n";
+  for (const Attachment& file : fAttachments) {
+    whole.append(delimiter).append("\r\n");
+    if (!file.AppendPart(&whole, failure)) return false;
+  }
+  whole.append(delimiter).append("--\r\n");
+  *message = std::move(whole);
+  return true;
 }

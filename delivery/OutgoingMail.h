@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "delivery/Attachment.h"
 #include "delivery/MessageStamp.h"
 #include "platform/support/BString.h"
 #include "platform/support/SupportDefs.h"
@@ -47,16 +48,32 @@ class OutgoingMail {
   // Sends every text as typed, with charset=UTF-8, whatever the row was.
   void SendAsUtf8();
 
+  // Files that go after the text, each as its own part, in this order.
+  void Attach(std::vector<Attachment> files);
+  // Why the first attached file that cannot be read now cannot be, in
+  // words (Attachment::Problem); "" when every one can.
+  std::string UnreadableAttachment() const;
+  // The bytes the attachments' parts will take (Attachment::PartOctets),
+  // for a bound on the message before its files are read.
+  uint64 AttachedOctets() const;
+
   // The header block: Date, From, To (left out while To is blank: a mail
   // to Bcc alone), Cc (only when it is not blank), Subject, Message-ID
   // (its domain that of the From address, else the HELO name),
   // MIME-Version, Content-Type and Content-Transfer-Encoding, then the
-  // empty line. No Bcc field.
+  // empty line. No Bcc field. With attachments the Content-Type is
+  // multipart/mixed, its boundary made of the stamp's unique part, and
+  // the text's type and transfer encoding go to the first part.
   std::string Header(const MessageStamp& stamp) const;
-  // The whole message as the server stores it (DataStream::Stored): the
-  // Header of stamp, then the body as it travels.
-  std::string Stored(const MessageStamp& stamp) const;
-  // The body in the mail's character set, and how it must travel.
+  // Stores in `*message` the whole message as the server stores it
+  // (DataStream::Stored): the Header of stamp, then the body as it
+  // travels; with attachments, the text as the first part and then each
+  // file's part (Attachment::AppendPart), the files read now. False, with
+  // `*failure` naming the file and the reason and `*message` unchanged,
+  // when one cannot be read.
+  bool Stored(const MessageStamp& stamp, std::string* message, std::string* failure) const;
+  // The body in the mail's character set, and how it must travel (for the
+  // text alone: without attachments it is the whole body).
   std::string_view Body() const;
   bool QuotedPrintable() const { return fQuotedPrintable; }
 
@@ -67,6 +84,9 @@ class OutgoingMail {
   bool ReadRecipients(std::string_view field, bool* addressless);
   void Convert();
   std::string MessageIdDomain() const;
+  std::string Boundary(const MessageStamp& stamp) const;
+  // The text's own Content-Type and Content-Transfer-Encoding lines.
+  std::string TextFields() const;
 
   std::string fFrom, fTo, fSubject, fCc, fBcc;
   std::string_view fBody;  // measured once: the text may be large
@@ -77,4 +97,5 @@ class OutgoingMail {
   int32 fUnconvertible = 0;
   BString fConvertedBody;
   bool fQuotedPrintable = false;
+  std::vector<Attachment> fAttachments;
 };

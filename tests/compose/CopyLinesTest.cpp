@@ -16,6 +16,7 @@
 #include "common/SettingsKeys.h"
 #include "compose/VelmoView.h"
 #include "compose/VelmoWindow.h"
+#include "delivery/Outbox.h"
 #include "platform/interface/InterfaceDefs.h"
 #include "tests/support/ComposeSendFixture.h"
 #include "tests/support/RealSmtpServer.h"
@@ -193,6 +194,26 @@ TEST_F(CopyLines, CcGoesToTheHeaderAndTheEnvelopeBccToTheEnvelopeOnly) {
             "RCPT TO:<bo@example.org>\n"
             "RCPT TO:<cy@example.org>\n"
             "RCPT TO:<hidden@example.org>\n");
+}
+
+// File > "Send later" keeps the same envelope and header as a send.
+TEST_F(CopyLines, SendLaterKeepsCcAndBcc) {
+  Start();
+  Run([&] {
+    Fill("127.0.0.1", "2525", "you@example.net", "Copies", "Hi all");
+    ChooseCcAndBcc();
+    ASSERT_TRUE(TD::WaitFor([] { return TD::CountViews("T_cc") == 1; }));
+    ASSERT_TRUE(TD::Type("T_cc", "Bo <bo@example.org>"));
+    ASSERT_TRUE(TD::Type("T_bcc", "hidden@example.org"));
+    ASSERT_TRUE(TD::PickMenuItem("M_velmo", {"File", "Send later"}));
+    ASSERT_TRUE(TD::WaitFor([] { return Outbox().Names().size() == 1; }));
+  });
+  OutboxMail queued;
+  ASSERT_EQ(Outbox().Look(Outbox().Names().front(), &queued), B_OK);
+  EXPECT_EQ(queued.recipients,
+            (std::vector<std::string>{"you@example.net", "bo@example.org", "hidden@example.org"}));
+  EXPECT_NE(queued.message.find("\r\nCc: Bo <bo@example.org>\r\n"), std::string::npos) << queued.message;
+  EXPECT_EQ(queued.message.find("hidden"), std::string::npos);
 }
 
 }  // namespace

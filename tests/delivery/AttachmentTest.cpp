@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: MIT
+// Mails with attached files, sent by the delivery job to Debian's aiosmtpd
+// and read back as a receiver reads them: Python's email package with its
+// default policy (check_attachments.py beside this file).
+#include "delivery/Attachment.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "delivery/DeliveryJob.h"
+#include "delivery/Encodings.h"
+#include "delivery/Outbox.h"
+#include "delivery/OutgoingMail.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/RealSmtpServer.h"
+#include "tests/support/TempHome.h"
+
+namespace {
+
+const MessageStamp kStamp(1797925364, 3600, "20261222084244.0123456789abcdef");
+
+class QuietListener : public DeliveryListener {
+ public:
+  void Progress(const DeliveryEvent&) override {}
+};
+
+// Every byte value, many times, and a length that is no multiple of a
+// base64 group or line.
+std::string Binary(size_t size) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; i++) bytes[i] = char((i * 7 + i / 256) & 255);
+  return bytes;
+}
+
+// The checker's lines for the stored message in `file`, compared with
+// the attached files `originals`.
+std::vector<std::string> Checked(const std::string& file, const std::vector<std::string>& originals) {
+  const std::string script =
+      (std::filesystem::path(__FILE__).parent_path() / "check_attachments.py").string();
+  std::vector<std::string> argv = {"/usr/bin/python3", script, file};
+  argv.insert(argv.end(), originals.begin(), originals.end());
+  const ChildProcess::Result run = ChildProcess::Run(argv, std::chrono::seconds(60));
+  EXPECT_TRUE(run.Succeeded()) << run.output;
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < run.output.size();) {
+    const size_t end = run.output.find('\n', at);
+    lines.push_back(run.output.substr(at, end - at));
+    at = end == std::string::npos ? run.output.size() : end + 1;
+  }
+  return lines;
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (const char c : bytes) {
+    hex += digits[static_cast<unsigned char>(c) >> 4];
+    hex += digits[static_cast<unsigned char>(c) & 15];
+  }
+  return hex;
+}
+
+// The text as Python gives it back: CR LF line ends.
+std::string AsStored(std::string text) {
+  for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.replace(at, 1, "\r\n");
+  return text;
+}
+
+// The checker's line for the attachment `name` of `type`, its bytes
+// those of the file.
+std::string Arrived(const std::string& name, const std::string& type) {
+  return "attachment " + Hex(name) + " " + Hex(name) + " " + type + " same";
+}
+
+// Sends the message as the outbox keeps it, as the form's send does.
+bool SendStored(const OutgoingMail& mail, const std::string& message, uint16 port) {
+  const OutboxMail stored{"127.0.0.1", port, mail.Sender(), mail.Recipients(), "", message};
+  const DeliveryJob::Message job = stored.JobMessage();
+  QuietListener listener;
+  return DeliveryJob("127.0.0.1", port, job).Run(listener).Sent();
+}
+
+}  // namespace
+
+TEST(Attachments, ArriveWholeBesideTheTextAsTyped) {
+  TempHome home;
+  home.WriteFile("files/notes.txt", "plain\nlines\n");
+  home.WriteFile("files/photo.jpg", Binary(100000));
+  home.WriteFile("files/empty.bin", "");
+  home.WriteFile("files/R\xC3\xA9sum\xC3\xA9 \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.pdf",
+                 Binary(57 * 1024));
+  home.WriteFile("files/a \"quoted\" name;x=y.dat", Binary(58));
+  std::string longName;
+  for (int i = 0; i < 40; i++) longName += "\xC3\xA9";
+  longName += ".txt";
+  home.WriteFile("files/" + longName, "long\n");
+  const std::string files = home.Home() + "/files/";
+  struct Case {
+    const char* text;
+    int32 encoding;
+    std::vector<std::pair<std::string, std::string>> attached;  // name, type
+    std::vector<std::string> expected;                          // the attachments' lines
+  };
+  const std::string nonAscii = "R\xC3\xA9sum\xC3\xA9 \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.pdf";
+  const Case cases[] = {
+      {"Hello,\nthe notes.",
+       kNoConversionIndex,
+       {{"notes.txt", "text/plain"}},
+       {Arrived("notes.txt", "text/plain")}},
+      {"Caf\xC3\xA9, see below.\n",
+       0,
+       {{"photo.jpg", "image/jpeg"}, {"empty.bin", ""}, {nonAscii, "application/pdf"}},
+       {Arrived("photo.jpg", "image/jpeg"), Arrived("empty.bin", "application/octet-stream"),
+        Arrived(nonAscii, "application/pdf")}},
+      {"",
+       kNoConversionIndex,
+       {{"a \"quoted\" name;x=y.dat", "not a type"}, {longName, "text/plain"}},
+       {Arrived("a \"quoted\" name;x=y.dat", "application/octet-stream"), Arrived(longName, "text/plain")}},
+      {"--=_20261222084244.0123456789abcdef\nlooks like the boundary",
+       kNoConversionIndex,
+       {{"notes.txt", "text/plain"}},
+       {Arrived("notes.txt", "text/plain")}},
+  };
+  RealSmtpServer server;
+  ASSERT_NE(server.Port(), 0);
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    OutgoingMail mail("me@example.org", "you@example.net", "Files", c.text, c.encoding);
+    std::vector<Attachment> attached;
+    std::vector<std::string> originals;
+    for (const auto& [name, type] : c.attached) {
+      attached.emplace_back(files + name, type);
+      originals.push_back(files + name);
+    }
+    mail.Attach(attached);
+    EXPECT_EQ(mail.UnreadableAttachment(), "");
+    std::string message, failure;
+    ASSERT_TRUE(mail.Stored(kStamp, &message, &failure)) << failure;
+    for (size_t at = 0, end; at < message.size(); at = end + 2) {
+      end = message.find("\r\n", at);
+      ASSERT_NE(end, std::string::npos);
+      EXPECT_LE(end - at, 78u) << message.substr(at, end - at);
+    }
+    ASSERT_TRUE(SendStored(mail, message, server.Port()));
+    const RealSmtpServer::Message arrived = server.WaitForMessage(index);
+    ASSERT_TRUE(arrived.found);
+    EXPECT_EQ(arrived.data, message);
+    std::vector<std::string> expected = {"type multipart/mixed"};
+    expected.push_back("text " + Hex(AsStored(c.text)));
+    expected.insert(expected.end(), c.expected.begin(), c.expected.end());
+    EXPECT_EQ(Checked(server.Folder() + "/" + std::to_string(index) + ".eml", originals), expected);
+    index++;
+  }
+}
+
+// With nothing attached the message is the single text part it always was.
+TEST(Attachments, NoneLeavesTheSingleTextPart) {
+  OutgoingMail mail("me@example.org", "you@example.net", "Hi", "Hi!\n", kNoConversionIndex);
+  mail.Attach({});
+  std::string message, failure;
+  ASSERT_TRUE(mail.Stored(kStamp, &message, &failure));
+  EXPECT_EQ(message, mail.Header(kStamp) + "Hi!\r\n");
+  EXPECT_NE(message.find("Content-Type: text/plain; charset=UTF-8\r\n"), std::string::npos);
+}
+
+// A file gone, unreadable or a folder stops the mail before it is made,
+// in words that name the file.
+TEST(Attachments, AnUnreadableFileIsNamedAndNothingIsMade) {
+  TempHome home;
+  home.WriteFile("here.txt", "here");
+  home.WriteFile("locked.txt", "secret");
+  home.WriteFile("folder/inside", "x");
+  std::filesystem::permissions(home.Home() + "/locked.txt", std::filesystem::perms::none);
+  const bool root = geteuid() == 0;  // root reads a file of mode 000
+  struct Case {
+    const char* name;
+    std::string words;
+  };
+  const Case cases[] = {
+      {"gone.pdf", "gone.pdf: No such file or directory"},
+      {"folder", "folder: Is a directory"},
+      {"locked.txt", root ? "" : "locked.txt: Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OutgoingMail mail("me@example.org", "you@example.net", "Hi", "text", kNoConversionIndex);
+    mail.Attach(
+        {Attachment(home.Home() + "/here.txt", "text/plain"), Attachment(home.Home() + "/" + c.name, "")});
+    EXPECT_EQ(mail.UnreadableAttachment(), c.words);
+    std::string message = "untouched", failure;
+    EXPECT_EQ(mail.Stored(kStamp, &message, &failure), c.words.empty());
+    EXPECT_EQ(failure, c.words);
+    if (!c.words.empty()) {
+      EXPECT_EQ(message, "untouched");
+    }
+  }
+}
+
+// The bound checked before the files are read is the size of what
+// reading them adds.
+TEST(Attachments, PartOctetsAreWhatThePartsTake) {
+  TempHome home;
+  const size_t sizes[] = {0, 1, 2, 3, 56, 57, 58, 57 * 1024, 57 * 1024 + 1, 300001};
+  for (const size_t size : sizes) {
+    SCOPED_TRACE(size);
+    home.WriteFile("f\xC3\xA9.bin", Binary(size));
+    const Attachment file(home.Home() + "/f\xC3\xA9.bin", "application/x-test");
+    std::string part, failure;
+    ASSERT_TRUE(file.AppendPart(&part, &failure));
+    EXPECT_EQ(file.PartOctets(), part.size());
+  }
+  EXPECT_EQ(Attachment(home.Home() + "/gone", "").PartOctets(), 0u);
+}

@@ -5,7 +5,8 @@
 // same server, account and message, alternating in one run. Once with a
 // server that offers PIPELINING (RFC 2920), as Postfix and Exim do, and
 // once with one that does not. Goal: Velmo no slower than the faster of
-// the two.
+// the two. Velmo's first send to each server is timed apart: the sends
+// after it are a second send in the same run, which may resume TLS.
 //
 // The link is delay_proxy.py beside this file (every byte relayed after
 // 25 ms each way), which needs no privilege and no tc netem.
@@ -138,8 +139,9 @@ int Compare(const TestCertificates& certificates, bool pipelining, int rounds) {
     return 1;
   }
   const bool haveMsmtp = Succeeded({"msmtp", "--version"});
-  Samples velmo, msmtp, curl;
+  Samples first, velmo, msmtp, curl;
   int failures = 0;
+  Time(&first, &failures, [&] { return VelmoSend(server.Account(), server.Header()); });
   for (int i = 0; i < rounds; i++) {
     Time(&velmo, &failures, [&] { return VelmoSend(server.Account(), server.Header()); });
     if (haveMsmtp) Time(&msmtp, &failures, [&] { return Succeeded(server.Msmtp()); });
@@ -147,7 +149,8 @@ int Compare(const TestCertificates& certificates, bool pipelining, int rounds) {
   }
   const char* kind = pipelining ? "server with PIPELINING" : "server without PIPELINING";
   std::printf("%s, 50 ms round trip:\n", kind);
-  std::printf("  velmo  %s\n", velmo.Summary("ms").c_str());
+  std::printf("  velmo, the first send to this server: %s\n", first.Summary("ms").c_str());
+  std::printf("  velmo  %s (a second send in the same run)\n", velmo.Summary("ms").c_str());
   if (haveMsmtp) std::printf("  msmtp  %s\n", msmtp.Summary("ms").c_str());
   else std::printf("  msmtp  not installed: skipped\n");
   std::printf("  curl   %s\n", curl.Summary("ms").c_str());

@@ -47,6 +47,7 @@ bool DeliveryJob::Converse() {
     return Fail(DeliveryOutcome::kFailedForNow, "Unable to resolve host");
   if (!connection.Create()) return Fail(DeliveryOutcome::kFailedForNow, "Can't create socket");
   Step("Connecting host");
+  if (fSession) fSession->Prepare();
   if (!connection.Connect()) return Fail(DeliveryOutcome::kFailedForNow, "Connection to host failed");
   fConnected = true;
   if (fSession && !fSession->SecureFirst()) return SessionFailure();

@@ -92,6 +92,10 @@ std::string SecureSession::Refusal(const MsmtpAccount& account) {
   return "";
 }
 
+void SecureSession::Prepare() const {
+  if (fAccount.tls) TlsChannel::Prepare(TlsOptions());
+}
+
 bool SecureSession::SecureFirst() { return !fAccount.ImplicitTls() || Secure(); }
 
 bool SecureSession::Open(const Shown& shown, const SecretText& password) {
@@ -112,12 +116,16 @@ bool SecureSession::StartTls(const Shown& shown) {
 }
 
 bool SecureSession::Secure() {
+  return fConnection->SecureNow(TlsOptions()) || Fail(fConnection->TlsFailure());
+}
+
+TlsChannel::Options SecureSession::TlsOptions() const {
   TlsChannel::Options options;
   options.host = fAccount.host;
   options.trustFile = fAccount.tlsTrustFile;
   options.verify = fAccount.tlsCertCheck;
   PinBytes(fAccount.tlsFingerprint, &options.pin);  // Refusal has refused a malformed one
-  return fConnection->SecureNow(options) || Fail(fConnection->TlsFailure());
+  return options;
 }
 
 bool SecureSession::Login(const SecretText& password) {

@@ -35,6 +35,11 @@ class SecureSession {
   // MsmtpAccount::UsesToken, its access token).
   bool NeedsPassword() const { return fAccount.auth != MsmtpAccount::Auth::kOff; }
 
+  // Starts making, off the caller's thread, what the handshake of an
+  // account with TLS will need (TlsChannel::Prepare), so that it is ready
+  // when the handshake comes: for the time the connection is being made.
+  // Nothing for an account without TLS.
+  void Prepare() const;
   // For TLS from the first byte: the handshake, before the greeting is
   // read. True when the account does not ask for it or it succeeded.
   bool SecureFirst();
@@ -59,6 +64,8 @@ class SecureSession {
  private:
   bool StartTls(const Shown& shown);
   bool Secure();
+  // What the handshake checks, as the account says.
+  TlsChannel::Options TlsOptions() const;
   bool Login(const SecretText& password);
   bool LoginPlain(const SecretText& password);
   bool LoginLogin(const SecretText& password);

@@ -6,6 +6,11 @@
 // socket; the channel owns the TLS state and, from the handshake on, keeps
 // the socket non-blocking so that every wait is its own, bounded by a
 // deadline.
+//
+// What a handshake needs from the trust store is made once per trust
+// source and kept for the process; the sessions a server gives (TLS 1.3
+// tickets) are kept in memory only, a few, each for one later handshake
+// with the same host, port and checks, which then resumes.
 #pragma once
 
 #include <chrono>
@@ -34,6 +39,13 @@ class TlsChannel {
     // name checks above; "" for none.
     std::string pin;
   };
+
+  // Starts making, on a thread of its own, what a handshake with options
+  // will need (the trust store read once), so that the handshake does not
+  // wait for it; returns at once. Does nothing when it is made or being
+  // made. A failure (an unreadable trust file, no OpenSSL) is the
+  // handshake's to report. Safe from any thread.
+  static void Prepare(const Options& options);
 
   TlsChannel();
   ~TlsChannel();
@@ -79,6 +91,9 @@ class TlsChannel {
   status_t HandshakeFailure(status_t result, const Options& options);
   // B_OK when the server's certificate has the digest options.pin.
   status_t CheckPin(const Options& options);
+  // From a checked handshake on: the sessions the server gives are kept
+  // for the next connection to it.
+  void KeepSessions();
 
   std::unique_ptr<State> fState;
   int fSocket = -1;

@@ -219,6 +219,56 @@ TEST_F(SecuredDeliveryJob, StartTlsAndTlsConversationsLineForLine) {
   }
 }
 
+// A second send in the same run resumes the TLS session of the first
+// (what the server saw: a resumed handshake), with STARTTLS and with TLS
+// from the first byte; an account that checks the server otherwise (a
+// pin, another trust file, no check) or names it otherwise never takes
+// another's session: an untrusted server stays untrusted.
+TEST_F(SecuredDeliveryJob, ASecondSendResumesTlsOnlyUnderTheSameChecks) {
+  const std::string pin = "tls_fingerprint " + Fingerprint(fCertificates.ServerCertificate()) + "\n";
+  const std::string other = "tls_trust_file " + fCertificates.OtherCaFile() + "\n";
+  struct Send {
+    const char* what;
+    std::string settings;
+    const char* host;
+    const char* tls;  // what the server saw, "" when the send fails
+  };
+  const Send sends[] = {
+      {"the first send", Trust(), "127.0.0.1", "new"},
+      {"a second send", Trust(), "127.0.0.1", "resumed"},
+      {"a pinned account", other + pin, "127.0.0.1", "new"},
+      {"the pinned account again", other + pin, "127.0.0.1", "resumed"},
+      {"a trust file that trusts nothing here", other, "127.0.0.1", ""},
+      {"no certificate check", "tls_certcheck off\n", "127.0.0.1", "new"},
+      {"the server by another name", Trust(), "localhost", "new"},
+      {"the first account once more", Trust(), "127.0.0.1", "resumed"},
+  };
+  for (const bool implicitTls : {false, true}) {
+    SCOPED_TRACE(implicitTls ? "TLS from the first byte" : "STARTTLS");
+    RealSmtpServer server(Server(implicitTls));
+    ASSERT_NE(server.Port(), 0) << "aiosmtpd did not start";
+    const std::string mode = implicitTls ? "tls on\ntls_starttls off\nauth on\n" : "tls on\nauth on\n";
+    int stored = 0;
+    for (const Send& send : sends) {
+      SCOPED_TRACE(send.what);
+      const MsmtpAccount account = TestAccount(send.host, server.Port(), send.settings + mode);
+      const SecretText password(kPassword);
+      const TestMail mail;
+      RecordingListener listener;
+      const DeliveryOutcome outcome =
+          DeliveryJob(send.host, server.Port(), mail.message, &account, &password).Run(listener);
+      EXPECT_EQ(outcome.Sent(), *send.tls != '\0') << outcome.text << outcome.reply;
+      if (!outcome.Sent()) {
+        EXPECT_EQ(outcome.text, "The certificate of 127.0.0.1 is not trusted");
+        continue;
+      }
+      const RealSmtpServer::Message message = server.WaitForMessage(stored++);
+      ASSERT_TRUE(message.found);
+      EXPECT_EQ(message.tls, send.tls);
+    }
+  }
+}
+
 // A message above the limit the server states with SIZE (aiosmtpd's is
 // 32 MiB) is never offered: it fails for good before MAIL FROM.
 TEST_F(SecuredDeliveryJob, AMessageLargerThanTheServerTakesFailsBeforeMailFrom) {

@@ -376,16 +376,6 @@ TEST_F(SecureSessionTest, ARefusedLoginSaysWhatToDoAboveTheServersWords) {
   }
 }
 
-// The certificate's SHA-256 as msmtp --serverinfo shows it: "AB:01:...".
-std::string Fingerprint(const std::string& certificate) {
-  const ChildProcess::Result printed =
-      ChildProcess::Run({"openssl", "x509", "-noout", "-fingerprint", "-sha256", "-in", certificate}, 10s);
-  const size_t equals = printed.output.find('=');
-  if (equals == std::string::npos) return "";
-  const std::string fingerprint = printed.output.substr(equals + 1);
-  return fingerprint.substr(0, fingerprint.find('\n'));
-}
-
 TEST_F(SecureSessionTest, NamesItselfAndTrustsAsTheAccountSays) {
   const std::string right = Fingerprint(fCertificates.ServerCertificate());
   ASSERT_EQ(right.size(), 95u) << right;

@@ -11,6 +11,7 @@
 
 #include "platform/mail/MsmtpConfig.h"
 #include "platform/net/BNetEndpoint.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/RealSmtpServer.h"
 #include "tests/support/TestCertificates.h"
 
@@ -36,6 +37,16 @@ inline std::vector<std::string> CrLfLines(const std::string& bytes) {
     at = end + 2;
   }
   return lines;
+}
+
+// The certificate's SHA-256 as msmtp --serverinfo shows it: "AB:01:...".
+inline std::string Fingerprint(const std::string& certificate) {
+  const ChildProcess::Result printed = ChildProcess::Run(
+      {"openssl", "x509", "-noout", "-fingerprint", "-sha256", "-in", certificate}, std::chrono::seconds(10));
+  const size_t equals = printed.output.find('=');
+  if (equals == std::string::npos) return "";
+  const std::string fingerprint = printed.output.substr(equals + 1);
+  return fingerprint.substr(0, fingerprint.find('\n'));
 }
 
 // Certificates made for the test, and the endpoint's waits put back after it.

@@ -137,6 +137,7 @@ RealSmtpServer::Message RealSmtpServer::WaitForMessage(int index, Milliseconds t
     if (key == "helo") message.helo = value;
     if (key == "from") message.from = value;
     if (key == "to") message.to.push_back(value);
+    if (key == "tls") message.tls = value;
   }
   return message;
 }

@@ -85,6 +85,7 @@ void Velmo::LoadConfig() {
   if (!HasTyped(fConfig, kKeepSentCopyKey)) fConfig->AddBool(kKeepSentCopyKey.name, kDefaultKeepSentCopy);
   if (!HasTyped(fConfig, kQueueWhenUnreachableKey))
     fConfig->AddBool(kQueueWhenUnreachableKey.name, kDefaultQueueWhenUnreachable);
+  if (!HasTyped(fConfig, kCheckSpellingKey)) fConfig->AddBool(kCheckSpellingKey.name, kDefaultCheckSpelling);
 }
 
 void Velmo::SaveConfig() {
@@ -187,6 +188,7 @@ void Velmo::ApplySettings(const BMessage* settings) {
     fConfig->ReplaceRect(kWindowFrameKey.name, FormFrame(fMainWindow->Frame()));
     *fMainWindow->fComposeView->fConfig = *fConfig;
     fMainWindow->fComposeView->RebuildServerMenu();
+    fMainWindow->fComposeView->UpdateSpelling();
     fMainWindow->Unlock();
   }
   SaveConfig();

@@ -17,6 +17,7 @@ struct EnchantLibrary {
   decltype(&enchant_broker_free) free = nullptr;
   decltype(&enchant_broker_request_dict) request = nullptr;
   decltype(&enchant_broker_free_dict) freeDict = nullptr;
+  decltype(&enchant_broker_dict_exists) exists = nullptr;
   decltype(&enchant_dict_check) check = nullptr;
   decltype(&enchant_dict_suggest) suggest = nullptr;
   decltype(&enchant_dict_free_string_list) freeList = nullptr;
@@ -34,6 +35,7 @@ const EnchantLibrary* Library() {
                        bind_function(image, "enchant_broker_free", &functions.free) &&
                        bind_function(image, "enchant_broker_request_dict", &functions.request) &&
                        bind_function(image, "enchant_broker_free_dict", &functions.freeDict) &&
+                       bind_function(image, "enchant_broker_dict_exists", &functions.exists) &&
                        bind_function(image, "enchant_dict_check", &functions.check) &&
                        bind_function(image, "enchant_dict_suggest", &functions.suggest) &&
                        bind_function(image, "enchant_dict_free_string_list", &functions.freeList) &&
@@ -119,4 +121,13 @@ std::string SpellChecker::LocaleLanguage() {
   std::string locale = value != nullptr ? value : "";
   locale = locale.substr(0, locale.find_first_of(".@"));
   return locale == "C" || locale == "POSIX" ? std::string() : locale;
+}
+
+bool SpellChecker::DictionaryExists(const std::string& language) {
+  const EnchantLibrary* library = language.empty() ? nullptr : Library();
+  EnchantBroker* broker = library != nullptr ? library->init() : nullptr;
+  if (broker == nullptr) return false;
+  const bool exists = library->exists(broker, language.c_str()) != 0;
+  library->free(broker);
+  return exists;
 }

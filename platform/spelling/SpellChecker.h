@@ -50,6 +50,9 @@ class SpellChecker {
   // ("de_DE.UTF-8@euro" gives "de_DE"); empty under C or POSIX or with
   // none set.
   static std::string LocaleLanguage();
+  // Whether a dictionary for `language` is installed, without opening it;
+  // false for an empty language or without Enchant.
+  static bool DictionaryExists(const std::string& language);
 
  private:
   struct Enchant;

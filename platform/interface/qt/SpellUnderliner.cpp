@@ -160,7 +160,8 @@ void SpellUnderliner::AddActions(QMenu* menu, int position, const Replace& repla
     for (const std::string& suggestion : fChecker->Suggestions(spelt)) {
       const QString replacement = QString::fromStdString(suggestion);
       QAction* action = new QAction(replacement, menu);
-      connect(action, &QAction::triggered, this, [word, replacement, replace] { replace(word, replacement); });
+      connect(action, &QAction::triggered, this,
+              [word, replacement, replace] { replace(word, replacement); });
       menu->insertAction(first, action);
     }
     QAction* add = new QAction(QStringLiteral("Add to dictionary"), menu);

@@ -18,6 +18,7 @@ TEST(SpellCheckerTest, FlagsMisspeltWordsAndPassesCorrectOnes) {
   TempHome home;
   SpellChecker checker("en_US");
   ASSERT_TRUE(checker.HasDictionary()) << "install hunspell-en-us (scripts/setup-deps.sh)";
+  EXPECT_TRUE(SpellChecker::DictionaryExists("en_US"));
   const struct {
     const char* word;
     Verdict verdict;
@@ -66,6 +67,7 @@ TEST(SpellCheckerTest, WithoutADictionarySaysNone) {
   for (const char* language : {"", "xx_YY"}) {
     SpellChecker checker(language);
     EXPECT_FALSE(checker.HasDictionary()) << language;
+    EXPECT_FALSE(SpellChecker::DictionaryExists(language)) << language;
     EXPECT_EQ(checker.Check("recieve"), Verdict::kNoDictionary) << language;
     EXPECT_TRUE(checker.Suggestions("recieve").empty()) << language;
     EXPECT_EQ(checker.AddToPersonal("recieve"), B_NO_INIT) << language;

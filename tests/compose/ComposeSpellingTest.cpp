@@ -49,9 +49,11 @@ TEST_F(ComposeSpelling, TheUsersOwnWordsAreUnderlinedAndASuggestionReplacesOne) 
   Start();
   Run([&] {
     ASSERT_TRUE(TD::Paste("T_msg", kSample, true));
-    EXPECT_TRUE(Underlines({"recieve", "mesage", "attachement"})) << testing::PrintToString(TD::UnderlinedWords("T_msg"));
+    EXPECT_TRUE(Underlines({"recieve", "mesage", "attachement"}))
+        << testing::PrintToString(TD::UnderlinedWords("T_msg"));
     ASSERT_TRUE(TD::ChooseFromTextMenu("T_msg", "mesage", "message"));
-    EXPECT_TRUE(WaitForText("T_msg", std::string(kSample).replace(std::string(kSample).find("mesage"), 6, "message")));
+    EXPECT_TRUE(WaitForText("T_msg",
+                            std::string(kSample).replace(std::string(kSample).find("mesage"), 6, "message")));
     EXPECT_TRUE(Underlines({"recieve", "attachement"}));
   });
 }

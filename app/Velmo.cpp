@@ -85,7 +85,6 @@ void Velmo::LoadConfig() {
   if (!HasTyped(fConfig, kKeepSentCopyKey)) fConfig->AddBool(kKeepSentCopyKey.name, kDefaultKeepSentCopy);
   if (!HasTyped(fConfig, kQueueWhenUnreachableKey))
     fConfig->AddBool(kQueueWhenUnreachableKey.name, kDefaultQueueWhenUnreachable);
-  if (!HasTyped(fConfig, kCheckSpellingKey)) fConfig->AddBool(kCheckSpellingKey.name, kDefaultCheckSpelling);
 }
 
 void Velmo::SaveConfig() {

@@ -70,4 +70,27 @@ TEST_F(ComposeSpelling, WithTheBoxOffNothingIsUnderlined) {
   });
 }
 
+// The box in the configuration window turns the underlines off and on in
+// the open form.
+TEST_F(ComposeSpelling, TheConfigurationBoxTurnsTheUnderlinesOffAndOn) {
+  Settings(std::nullopt);
+  Start();
+  Run([&] {
+    ASSERT_TRUE(TD::Paste("T_msg", kSample, true));
+    ASSERT_TRUE(Underlines({"recieve", "mesage", "attachement"}));
+    ASSERT_TRUE(TD::PickMenuItem("M_velmo", {"Preferences", "Configuration"}));
+    ASSERT_TRUE(TD::WaitFor([] { return TD::CountViews("SpellingCheckBox") == 1; }));
+    EXPECT_TRUE(TD::WaitFor([] { return TD::Text("SpellingNote") == "Dictionary: en_US"; }));
+    ASSERT_TRUE(TD::IsChecked("SpellingCheckBox"));
+    ASSERT_TRUE(TD::Press("SpellingCheckBox"));
+    ASSERT_TRUE(TD::WaitFor([] { return !TD::IsChecked("SpellingCheckBox"); }));
+    ASSERT_TRUE(TD::Press("SaveConfig"));
+    EXPECT_TRUE(Underlines({}));
+    ASSERT_TRUE(TD::Press("SpellingCheckBox"));
+    ASSERT_TRUE(TD::Press("SaveConfig"));
+    EXPECT_TRUE(Underlines({"recieve", "mesage", "attachement"}));
+    ASSERT_TRUE(TD::Press("CloseConfig"));
+  });
+}
+
 }  // namespace

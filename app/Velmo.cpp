@@ -187,6 +187,7 @@ void Velmo::ApplySettings(const BMessage* settings) {
     fConfig->ReplaceRect(kWindowFrameKey.name, FormFrame(fMainWindow->Frame()));
     *fMainWindow->fComposeView->fConfig = *fConfig;
     fMainWindow->fComposeView->RebuildServerMenu();
+    fMainWindow->fComposeView->UpdateSpelling();
     fMainWindow->Unlock();
   }
   SaveConfig();

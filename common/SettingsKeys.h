@@ -49,3 +49,11 @@ inline constexpr SettingsKey kSignatureKey{"Signature", B_STRING_TYPE};
 // file written before the key was: such a send then fails as it always did.
 inline constexpr SettingsKey kQueueWhenUnreachableKey{"QueueWhenUnreachable", B_BOOL_TYPE};
 inline constexpr bool kDefaultQueueWhenUnreachable = false;
+
+// Whether the message text is checked for spelling as it is typed, in the
+// dictionary of the desktop's language, one value. On by default, and so
+// for a file written before the key was (its readers take the default
+// where the key is missing; a load adds none); without a dictionary for
+// the language nothing is checked either way.
+inline constexpr SettingsKey kCheckSpellingKey{"CheckSpelling", B_BOOL_TYPE};
+inline constexpr bool kDefaultCheckSpelling = true;

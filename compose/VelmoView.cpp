@@ -40,6 +40,7 @@
 #include "platform/mail/MsmtpPassword.h"
 #include "platform/mail/OAuth2Provider.h"
 #include "platform/mail/OAuth2SignIn.h"
+#include "platform/spelling/SpellChecker.h"
 
 namespace {
 
@@ -379,6 +380,7 @@ void VelmoView::AddMessageText(const Layout& l) {
                            BRect(0, 0, l.W - 16, l.H - 150), B_FOLLOW_ALL_SIDES, kFieldFlags);
   fMsgView->SetAccessibleName("Message");
   fMsgView->SetMaxBytes(kMaxMessageBytes);
+  UpdateSpelling();
   AddChild(new BScrollView("SV_Message", fMsgView, B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS, false, true,
                            B_FANCY_BORDER));
 }
@@ -502,6 +504,12 @@ void VelmoView::RebuildServerMenu() {
   BMenu* menu = fServerMenuField->Menu();
   menu->RemoveItems(0, menu->CountItems(), true);
   AddMenu(fServerMenuField);
+}
+
+void VelmoView::UpdateSpelling() {
+  bool check = kDefaultCheckSpelling;
+  fConfig->FindBool(kCheckSpellingKey.name, &check);
+  fMsgView->SetSpellChecking(check ? SpellChecker::LocaleLanguage().c_str() : nullptr);
 }
 
 void VelmoView::MessageReceived(BMessage* message) {

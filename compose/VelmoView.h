@@ -112,6 +112,9 @@ class VelmoView : public BView {
   void AddAccountItems(std::vector<BMenuItem*>* items);
   // Empties the server menu and fills it again from fConfig.
   void RebuildServerMenu();
+  // Turns the spell checking of the message text on or off as fConfig
+  // says, in the desktop's language.
+  void UpdateSpelling();
 
   // Drafts (see DraftStore). The form hands its draft to a DraftKeeper
   // about a second after the last change; these act at once, on the

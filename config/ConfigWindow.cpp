@@ -27,12 +27,13 @@
 #include "platform/interface/BTextControl.h"
 #include "platform/interface/BTextView.h"
 #include "platform/mime/BMimeType.h"
+#include "platform/spelling/SpellChecker.h"
 
 namespace {
 
-// Two rows taller than the form of old: the queue's check box, the
-// signature.
-constexpr BRect kWindowFrame(250, 100, 620, 402);
+// Taller than the form of old by the queue's check box, the signature,
+// the spelling's check box and the line about its dictionary.
+constexpr BRect kWindowFrame(250, 100, 620, 442);
 // The type of mail links whose preferred program the window sets.
 constexpr char kEmailMimeType[] = "text/x-email";
 constexpr char kSystemMailSignature[] = "application/x-vnd.Be-MAIL";
@@ -105,6 +106,7 @@ ConfigWindow::ConfigWindow(const char* title, const BMessage* configuration)
   AddEncodingMenu();
   AddButtonsAndCheckBox();
   AddSignatureBox();
+  AddSpellingCheckBox();
   // Escape closes the window as its Close button does.
   AddShortcut(B_ESCAPE, 0, new BMessage(B_QUIT_REQUESTED));
 }
@@ -203,6 +205,22 @@ void ConfigWindow::AddSignatureBox() {
   fSignatureView->SetText(fConfig->GetString(kSignatureKey.name, ""));
   fMainView->AddChild(
       new BScrollView("SV_Signature", fSignatureView, kFollowLeftTop, 0, false, true, B_FANCY_BORDER));
+}
+
+// Below the signature: the box, and a line that names the dictionary or
+// says how to install one (without one the box turns nothing on).
+void ConfigWindow::AddSpellingCheckBox() {
+  fSpellingCheckBox = new BCheckBox(BRect(5, 303, 365, 323), "SpellingCheckBox",
+                                    "Check spelling while typing", nullptr, kFollowLeftTop, kControlFlags);
+  bool check = kDefaultCheckSpelling;
+  fConfig->FindBool(kCheckSpellingKey.name, &check);
+  fSpellingCheckBox->SetValue(check ? B_CONTROL_ON : B_CONTROL_OFF);
+  const std::string language = SpellChecker::LocaleLanguage();
+  const bool installed = SpellChecker::DictionaryExists(language);
+  fMainView->AddChild(fSpellingCheckBox);
+  const BString note = installed ? BString("Dictionary: ") << language.c_str()
+                                 : BString("Install a dictionary for spell checking, such as hunspell-en-us");
+  fMainView->AddChild(Caption(BRect(7, 325, 365, 338), "SpellingNote", note.String()));
 }
 
 void ConfigWindow::MessageReceived(BMessage* message) {
@@ -305,5 +323,7 @@ void ConfigWindow::Save() {
   fConfig->AddString(kSignatureKey.name, fSignatureView->Text());
   fConfig->RemoveName(kQueueWhenUnreachableKey.name);
   fConfig->AddBool(kQueueWhenUnreachableKey.name, fQueueCheckBox->Value() == B_CONTROL_ON);
+  fConfig->RemoveName(kCheckSpellingKey.name);
+  fConfig->AddBool(kCheckSpellingKey.name, fSpellingCheckBox->Value() == B_CONTROL_ON);
   be_app->PostMessage(fConfig);
 }

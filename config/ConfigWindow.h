@@ -3,7 +3,8 @@
 // change and remove them, the character set of outgoing text, whether
 // Velmo handles mail links, whether it keeps a copy of each mail sent,
 // whether a send that cannot reach its server keeps the mail queued,
-// Save and Close, and below them the signature of new mails.
+// Save and Close, below them the signature of new mails, and whether the
+// message text is checked for spelling as it is typed.
 //
 // It works on its own copy of the configuration message; Save posts a copy
 // of that to the application (MSG_SETTINGS) and registers or unregisters
@@ -45,7 +46,7 @@ class ConfigWindow : public BWindow {
 
   // The server commands (Add, Modify, Remove, load the invoked row), the
   // character set, Save (which also takes the values of the sent-copy and
-  // queue boxes and the signature into the copy); drops B_SIMPLE_DATA.
+  // queue boxes, the signature and the spelling box into the copy); drops B_SIMPLE_DATA.
   void MessageReceived(BMessage* message) override;
   // Sets the three input fields, then puts the focus on the nickname.
   void UpdateInputFields(const char* nick, const char* host, const char* port);
@@ -56,6 +57,7 @@ class ConfigWindow : public BWindow {
   void AddEncodingMenu();
   void AddButtonsAndCheckBox();
   void AddSignatureBox();
+  void AddSpellingCheckBox();
   void FillServerList();
   // False, after an alert that says which, when `entry` has a name longer
   // than kMaxNameChars.
@@ -80,4 +82,5 @@ class ConfigWindow : public BWindow {
   BCheckBox* fKeepSentCheckBox;
   BCheckBox* fQueueCheckBox;
   BTextView* fSignatureView;
+  BCheckBox* fSpellingCheckBox;
 };

@@ -17,6 +17,7 @@ run_packages=(
   attr
   libcurl4-openssl-dev  # HTTPS to an OAuth2 token endpoint (its headers; loaded at first use)
   libdbus-1-dev  # desktop notifications
+  libenchant-2-dev  # spell checking (its headers; loaded when a checker is made)
 )
 # To test, benchmark, fuzz and package it as well.
 test_packages=(
@@ -30,6 +31,7 @@ test_packages=(
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0 dbus-user-session
   fonts-noto-core fonts-noto-mono  # a desktop's fonts, taller than the fallback
   libssl-dev openssl libsecret-1-dev gnome-keyring libsecret-tools
+  hunspell-en-us  # a dictionary for the spell checking tests
   shellcheck clang-format git
   dpkg-dev lintian
   heaptrack  # where the memory of a benchmark goes

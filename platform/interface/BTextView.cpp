@@ -66,10 +66,16 @@ void BTextView::MakeEditable(bool editable) {
   if (Peer()) Peer()->SetEditable(editable);
 }
 
+void BTextView::SetSpellChecking(const char* language) {
+  fSpelling.SetTo(language ? language : "");
+  if (Peer()) Peer()->SetSpelling(fSpelling.String());
+}
+
 std::unique_ptr<ViewPeer> BTextView::MakePeer(ViewPeer* parent) {
   auto peer = std::make_unique<TextViewPeer>(parent, Identity(), fText.String(), fMaxBytes);
   peer->SetWrapWidth(fTextRect.Width() + 1);
   peer->SetEditable(fEditable);
+  if (fSpelling.Length() > 0) peer->SetSpelling(fSpelling.String());
   return peer;
 }
 

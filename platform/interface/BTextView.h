@@ -49,6 +49,12 @@ class BTextView : public BView {
   int32 MaxBytes() const { return fMaxBytes; }
   void MakeEditable(bool editable = true);
   bool IsEditable() const { return fEditable; }
+  // Underlines, while the view shows, the words that the dictionary of
+  // `language` (a tag such as "en_US"; see SpellChecker) lacks, a moment
+  // after the user stops typing, and offers corrections in the view's
+  // context menu. Quoted lines, addresses, URLs and a signature are left
+  // alone. Null or empty, or without such a dictionary: none (the default).
+  void SetSpellChecking(const char* language);
 
  protected:
   std::unique_ptr<ViewPeer> MakePeer(ViewPeer* parent) override;
@@ -62,4 +68,5 @@ class BTextView : public BView {
   BRect fTextRect;
   bool fEditable = true;
   int32 fMaxBytes;
+  BString fSpelling;  // the language, or empty
 };

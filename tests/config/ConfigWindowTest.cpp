@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -147,6 +148,7 @@ class ConfigWindowTest : public ::testing::Test {
 };
 
 TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndTexts) {
+  setenv("LC_ALL", "C", 1);  // no dictionary: the line says how to install one
   Run(Configuration({}), [&] {
     struct Widget {
       const char* name;
@@ -154,7 +156,7 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
       const char* text;
     };
     const Widget widgets[] = {
-        {"MainConfView", BRect(0, 0, 370, 302), ""},
+        {"MainConfView", BRect(0, 0, 370, 342), ""},
         {"ListeBox", BRect(5, 5, 365, 124), ""},
         {"RemoveServer", BRect(285, 18, 351, 38), "Remove"},
         {"ModServer", BRect(285, 52, 351, 72), "Modify"},
@@ -179,6 +181,9 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
         // widget holds the scroll bar.
         {"SV_Signature", BRect(5, 232, 363, 297), ""},
         {"SignatureText", BRect(2, 2, 356, 63), ""},
+        {"SpellingCheckBox", BRect(5, 303, 365, 323), "Check spelling while typing"},
+        {"SpellingNote", BRect(7, 325, 365, 338),
+         "Install a dictionary for spell checking, such as hunspell-en-us"},
     };
     ASSERT_TRUE(TD::WaitFor([] { return TD::Text("TitlePort") == "Port :"; }));
     for (const Widget& widget : widgets) {
@@ -191,13 +196,13 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
     EXPECT_EQ(TD::BoxLabel("ListeBox"), "List of servers");
     BRect frame;
     ASSERT_TRUE(TD::WidgetFrame(kTitle, &frame));
-    EXPECT_EQ(frame, BRect(250, 100, 620, 402));
+    EXPECT_EQ(frame, BRect(250, 100, 620, 442));
 
-    EXPECT_EQ(
-        TD::TabOrder(kTitle),
-        (std::vector<std::string>{"RemoveServer", "ModServer", "AddServer", "ServerList", "SNickName",
-                                  "SAddress", "SPort", "MF_Encoding", "SaveConfig", "CloseConfig",
-                                  "Mimecheckbox", "KeepSentCheckBox", "QueueCheckBox", "SignatureText"}));
+    EXPECT_EQ(TD::TabOrder(kTitle),
+              (std::vector<std::string>{"RemoveServer", "ModServer", "AddServer", "ServerList", "SNickName",
+                                        "SAddress", "SPort", "MF_Encoding", "SaveConfig", "CloseConfig",
+                                        "Mimecheckbox", "KeepSentCheckBox", "QueueCheckBox", "SignatureText",
+                                        "SpellingCheckBox"}));
     struct Spoken {
       const char* view;
       const char* name;
@@ -224,6 +229,8 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
         {"QueueCheckBox", "Queue mail when the server cannot be reached", "CheckBox"},
         {"TitleSignature", "Signature", "StaticText"},
         {"SignatureText", "Signature", "EditableText"},
+        {"SpellingCheckBox", "Check spelling while typing", "CheckBox"},
+        {"SpellingNote", "Install a dictionary for spell checking, such as hunspell-en-us", "StaticText"},
         {"MainConfView", "Configuration", "Client"},
         {"SV_ServerList", "Server list", "Border"},
     };
@@ -245,7 +252,7 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
     ASSERT_TRUE(TD::ResizeWindow(kTitle, 500, 300));
     TD::ProcessEvents();
     ASSERT_TRUE(TD::WidgetFrame(kTitle, &frame));
-    EXPECT_EQ(frame, BRect(250, 100, 620, 402));
+    EXPECT_EQ(frame, BRect(250, 100, 620, 442));
   });
 }
 
@@ -617,9 +624,9 @@ TEST_F(ConfigWindowTest, TheCheckBoxShowsWhetherVelmoHandlesMailLinksNow) {
   });
 }
 
-// The sent-copy box and the queue box show the stored choice (a
+// The sent-copy, queue and spelling boxes show the stored choice (a
 // configuration without one, as an older Velmo wrote it, shows the
-// default: copies kept, nothing queued) and Save stores what each box
+// default: copies kept, nothing queued, spelling checked) and Save stores what each box
 // shows, pressed or not.
 TEST_F(ConfigWindowTest, TheSettingsBoxesShowTheStoredChoiceAndSaveStoresWhatTheyShow) {
   struct Box {
@@ -630,8 +637,9 @@ TEST_F(ConfigWindowTest, TheSettingsBoxesShowTheStoredChoiceAndSaveStoresWhatThe
   const Box boxes[] = {
       {"KeepSentCheckBox", kKeepSentCopyKey, kDefaultKeepSentCopy},
       {"QueueCheckBox", kQueueWhenUnreachableKey, kDefaultQueueWhenUnreachable},
+      {"SpellingCheckBox", kCheckSpellingKey, kDefaultCheckSpelling},
   };
-  static_assert(kDefaultKeepSentCopy && !kDefaultQueueWhenUnreachable);
+  static_assert(kDefaultKeepSentCopy && !kDefaultQueueWhenUnreachable && kDefaultCheckSpelling);
   struct Case {
     const char* what;
     std::optional<bool> stored;
@@ -670,6 +678,29 @@ TEST_F(ConfigWindowTest, TheSettingsBoxesShowTheStoredChoiceAndSaveStoresWhatThe
         EXPECT_EQ(value, want);
         Close();
       }
+    }
+  });
+}
+
+// The line below the spelling box names the desktop language's dictionary,
+// or says how to install one when there is none.
+TEST_F(ConfigWindowTest, TheSpellingLineNamesTheDictionaryOrHowToInstallOne) {
+  const struct {
+    const char* locale;
+    const char* line;
+  } cases[] = {
+      {"en_US.UTF-8", "Dictionary: en_US"},
+      {"C", "Install a dictionary for spell checking, such as hunspell-en-us"},
+      {"xx_YY.UTF-8", "Install a dictionary for spell checking, such as hunspell-en-us"},
+  };
+  TD::RunApplication(&app, [&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.locale);
+      setenv("LC_ALL", c.locale, 1);
+      Open(Configuration({}));
+      EXPECT_TRUE(TD::WaitFor([&] { return TD::Text("SpellingNote") == c.line; }))
+          << TD::Text("SpellingNote");
+      Close();
     }
   });
 }

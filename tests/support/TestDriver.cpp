@@ -386,13 +386,20 @@ bool TestDriver::DropReplicant(const char* name, BPoint where, const std::string
 
 bool TestDriver::HasReplicantHandle(const char* title) { return ReplicantHandle(title) != nullptr; }
 
-bool TestDriver::ChooseFromHandleMenu(const char* title, const char* label) {
-  QWidget* handle = ReplicantHandle(title);
-  if (!handle) return false;
-  const QPoint at(3, 3);
-  QContextMenuEvent click(QContextMenuEvent::Mouse, at, handle->mapToGlobal(at));
-  QApplication::sendEvent(handle, &click);
-  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+namespace {
+
+// Right-clicks `widget` at `at` (its own coordinates) and returns the
+// context menu that opens; null when none does.
+QMenu* OpenContextMenu(QWidget* widget, QPoint at) {
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+  QApplication::sendEvent(widget, &click);
+  return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// Chooses `label` from the context menu that a right click on `widget` at
+// `at` opens, as the keyboard does; false, with it closed, without one.
+bool ChooseFromContextMenu(QWidget* widget, QPoint at, const char* label) {
+  QMenu* menu = OpenContextMenu(widget, at);
   if (!menu) return false;
   for (QAction* action : menu->actions()) {
     if (action->text() != QString::fromUtf8(label)) continue;
@@ -402,6 +409,56 @@ bool TestDriver::ChooseFromHandleMenu(const char* title, const char* label) {
   }
   menu->close();
   return false;
+}
+
+// The place in a text edit's viewport where `word` first stands whole: the
+// middle of its first character.
+bool WordPoint(QTextEdit* edit, const char* word, QPoint* at) {
+  const QTextCursor found = edit->document()->find(QString::fromUtf8(word), 0, QTextDocument::FindWholeWords);
+  if (found.isNull()) return false;
+  QTextCursor inside(found);
+  inside.setPosition(found.selectionStart() + 1);
+  *at = edit->cursorRect(inside).center();
+  return true;
+}
+
+QTextEdit* FindTextEdit(const char* name) { return qobject_cast<QTextEdit*>(FindWidget(name)); }
+
+}  // namespace
+
+bool TestDriver::ChooseFromHandleMenu(const char* title, const char* label) {
+  QWidget* handle = ReplicantHandle(title);
+  return handle && ChooseFromContextMenu(handle, QPoint(3, 3), label);
+}
+
+std::vector<std::string> TestDriver::UnderlinedWords(const char* name) {
+  std::vector<std::string> words;
+  QTextEdit* edit = FindTextEdit(name);
+  if (!edit) return words;
+  for (const QTextEdit::ExtraSelection& selection : edit->extraSelections()) {
+    if (selection.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline &&
+        selection.format.underlineColor() == QColor(Qt::red))
+      words.push_back(selection.cursor.selectedText().toStdString());
+  }
+  return words;
+}
+
+bool TestDriver::ChooseFromTextMenu(const char* name, const char* word, const char* label) {
+  QTextEdit* edit = FindTextEdit(name);
+  QPoint at;
+  return edit && WordPoint(edit, word, &at) && ChooseFromContextMenu(edit->viewport(), at, label);
+}
+
+std::vector<std::string> TestDriver::TextMenuLabels(const char* name, const char* word) {
+  std::vector<std::string> labels;
+  QTextEdit* edit = FindTextEdit(name);
+  QPoint at;
+  QMenu* menu = edit && WordPoint(edit, word, &at) ? OpenContextMenu(edit->viewport(), at) : nullptr;
+  if (!menu) return labels;
+  for (QAction* action : menu->actions())
+    labels.push_back(action->isSeparator() ? "-" : Plain(action->text()));
+  menu->close();
+  return labels;
 }
 
 bool TestDriver::CloseWindow(const char* title) {

@@ -101,6 +101,16 @@ class TestDriver {
   // again, when there is no handle or its menu has no such item.
   static bool ChooseFromHandleMenu(const char* title, const char* label);
 
+  // The words of text view `name` that show the red wavy underline of a
+  // misspelling, in the text's order.
+  static std::vector<std::string> UnderlinedWords(const char* name);
+  // Right-clicks the first place in text view `name` where `word` stands
+  // whole and chooses `label` from the context menu that opens; false,
+  // with the menu closed again, when there is no such word or item.
+  static bool ChooseFromTextMenu(const char* name, const char* word, const char* label);
+  // The labels of that menu, separators as "-", closed again after.
+  static std::vector<std::string> TextMenuLabels(const char* name, const char* word);
+
   // What the user does to a window: the close box, a move of the client
   // area to `where`, a resize to the platform's Width/Height.
   static bool CloseWindow(const char* title);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/interface/qt/TextEdit.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextBoundaryFinder>
 #include <QTextDocumentFragment>
@@ -9,6 +11,7 @@
 #include <limits>
 
 #include "platform/interface/BTextView.h"
+#include "platform/interface/qt/SpellUnderliner.h"
 
 namespace {
 
@@ -53,6 +56,13 @@ TextEdit::TextEdit(QWidget* parent, Refused refused)
   setTabChangesFocus(true);
 }
 
+TextEdit::~TextEdit() = default;
+
+void TextEdit::SetSpelling(const std::string& language) {
+  fSpelling.reset();
+  if (!language.empty()) fSpelling = std::make_unique<SpellUnderliner>(this, language);
+}
+
 void TextEdit::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier && !isReadOnly()) {
     if (Fits(QStringLiteral("\t"))) insertPlainText(QStringLiteral("\t"));
@@ -77,6 +87,22 @@ void TextEdit::insertFromMimeData(const QMimeData* source) {
     return;
   }
   if (Fits(source->text(), true)) QTextEdit::insertFromMimeData(source);
+}
+
+void TextEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu(event->pos());
+  if (fSpelling && !isReadOnly()) {
+    fSpelling->AddActions(
+        menu, cursorForPosition(event->pos()).position(),
+        [this](const QTextCursor& word, const QString& replacement) { Replace(word, replacement); });
+  }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
+void TextEdit::Replace(const QTextCursor& word, const QString& replacement) {
+  setTextCursor(word);
+  if (Fits(replacement)) insertPlainText(replacement);
 }
 
 bool TextEdit::Fits(const QString& inserted, bool pasted) const {

@@ -13,6 +13,10 @@
 
 #include <QTextEdit>
 #include <functional>
+#include <memory>
+#include <string>
+
+class SpellUnderliner;
 
 class TextEdit : public QTextEdit {
  public:
@@ -22,14 +26,22 @@ class TextEdit : public QTextEdit {
   using Refused = std::function<void(qint64 bytes, qint64 unbroken)>;
 
   TextEdit(QWidget* parent, Refused refused);
+  ~TextEdit() override;
 
   // The most bytes of UTF-8 the text may hold; what it holds already stays.
   void SetMaxBytes(qint64 maxBytes) { fMaxBytes = maxBytes; }
+  // Underlines misspelt words with the dictionary of `language` (a tag
+  // such as "en_US"), offering corrections in the context menu; empty:
+  // no spell checking (the default).
+  void SetSpelling(const std::string& language);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   // Paste and drop.
   void insertFromMimeData(const QMimeData* source) override;
+  // The standard menu, under a misspelt word with its corrections first;
+  // it opens without waiting for it to close.
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   // Whether `inserted`, put in place of the selection, keeps the text
@@ -39,7 +51,10 @@ class TextEdit : public QTextEdit {
   // The length in bytes the text would have with `adding` bytes in place
   // of the selection.
   qint64 BytesWith(qint64 adding) const;
+  // Puts `replacement` in place of what `word` selects, as typing it would.
+  void Replace(const QTextCursor& word, const QString& replacement);
 
   Refused fRefused;
   qint64 fMaxBytes;
+  std::unique_ptr<SpellUnderliner> fSpelling;  // null without spell checking
 };

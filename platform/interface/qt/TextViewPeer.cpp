@@ -65,3 +65,7 @@ void TextViewPeer::SetEditable(bool editable) {
 void TextViewPeer::SetMaxBytes(int64 maxBytes) {
   Post([maxBytes](PeerSlot& slot) { Edit(slot)->SetMaxBytes(maxBytes); });
 }
+
+void TextViewPeer::SetSpelling(const std::string& language) {
+  Post([language](PeerSlot& slot) { Edit(slot)->SetSpelling(language); });
+}

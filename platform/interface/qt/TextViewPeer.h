@@ -28,6 +28,8 @@ class TextViewPeer final : public ViewPeer {
   void SetWrapWidth(float width);
   void SetEditable(bool editable);
   void SetMaxBytes(int64 maxBytes);
+  // See TextEdit::SetSpelling.
+  void SetSpelling(const std::string& language);
   // How many edits the user has made (see EditCount); never waits.
   uint64 Edits() const { return fEdits->Value(); }
 

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+// Spell checking of the message text in the running program on the
+// offscreen platform, under an English locale with the hunspell-en-us
+// dictionary the setup script installs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/CommandCodes.h"
+#include "common/SettingsKeys.h"
+#include "tests/support/TestDriver.h"
+#include "tests/support/VelmoFixture.h"
+
+namespace {
+using TD = TestDriver;
+using Words = std::vector<std::string>;
+
+constexpr char kSample[] =
+    "Hello Ann,\n"
+    "I recieve your mesage, thanks.\n"
+    "Write to bob@exampel.org or see www.exampel.org/pagge.\n"
+    "> On Monday you wrote: wrongg\n"
+    "The attachement is below.\n"
+    "\n-- \nJan Kowalskii\nexampel.org";
+
+class ComposeSpelling : public VelmoFixture {
+ protected:
+  ComposeSpelling() { setenv("LC_ALL", "en_US.UTF-8", 1); }
+
+  // Settings that check spelling as `check` says; without the key when unset.
+  void Settings(std::optional<bool> check) const {
+    BMessage settings(MSG_SETTINGS);
+    settings.AddInt32(kEncodingKey.name, kDefaultEncoding);
+    if (check) settings.AddBool(kCheckSpellingKey.name, *check);
+    WriteSettings(settings);
+  }
+
+  static bool Underlines(const Words& words) {
+    return TD::WaitFor([&] { return TD::UnderlinedWords("T_msg") == words; });
+  }
+};
+
+// A settings file of an older Velmo, without the key, checks as well.
+TEST_F(ComposeSpelling, TheUsersOwnWordsAreUnderlinedAndASuggestionReplacesOne) {
+  Settings(std::nullopt);
+  Start();
+  Run([&] {
+    ASSERT_TRUE(TD::Paste("T_msg", kSample, true));
+    EXPECT_TRUE(Underlines({"recieve", "mesage", "attachement"}))
+        << testing::PrintToString(TD::UnderlinedWords("T_msg"));
+    ASSERT_TRUE(TD::ChooseFromTextMenu("T_msg", "mesage", "message"));
+    EXPECT_TRUE(WaitForText("T_msg",
+                            std::string(kSample).replace(std::string(kSample).find("mesage"), 6, "message")));
+    EXPECT_TRUE(Underlines({"recieve", "attachement"}));
+  });
+}
+
+TEST_F(ComposeSpelling, WithTheBoxOffNothingIsUnderlined) {
+  Settings(false);
+  Start();
+  Run([&] {
+    ASSERT_TRUE(TD::Paste("T_msg", kSample, true));
+    ASSERT_TRUE(WaitForText("T_msg", kSample));
+    // Longer than the pause and a check take.
+    TD::WaitFor([] { return !TD::UnderlinedWords("T_msg").empty(); }, 1500);
+    EXPECT_EQ(TD::UnderlinedWords("T_msg"), Words{});
+  });
+}
+
+// The box in the configuration window turns the underlines off and on in
+// the open form.
+TEST_F(ComposeSpelling, TheConfigurationBoxTurnsTheUnderlinesOffAndOn) {
+  Settings(std::nullopt);
+  Start();
+  Run([&] {
+    ASSERT_TRUE(TD::Paste("T_msg", kSample, true));
+    ASSERT_TRUE(Underlines({"recieve", "mesage", "attachement"}));
+    ASSERT_TRUE(TD::PickMenuItem("M_velmo", {"Preferences", "Configuration"}));
+    ASSERT_TRUE(TD::WaitFor([] { return TD::CountViews("SpellingCheckBox") == 1; }));
+    EXPECT_TRUE(TD::WaitFor([] { return TD::Text("SpellingNote") == "Dictionary: en_US"; }));
+    ASSERT_TRUE(TD::IsChecked("SpellingCheckBox"));
+    ASSERT_TRUE(TD::Press("SpellingCheckBox"));
+    ASSERT_TRUE(TD::WaitFor([] { return !TD::IsChecked("SpellingCheckBox"); }));
+    ASSERT_TRUE(TD::Press("SaveConfig"));
+    EXPECT_TRUE(Underlines({}));
+    ASSERT_TRUE(TD::Press("SpellingCheckBox"));
+    ASSERT_TRUE(TD::Press("SaveConfig"));
+    EXPECT_TRUE(Underlines({"recieve", "mesage", "attachement"}));
+    ASSERT_TRUE(TD::Press("CloseConfig"));
+  });
+}
+
+}  // namespace

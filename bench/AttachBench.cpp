@@ -64,11 +64,13 @@ int main() {
   ResetPeak();
   const double before = PeakResident();
   {
-    OutgoingMail mail("me@example.org", "you@example.net", "A large file", "See the file.", kNoConversionIndex);
+    OutgoingMail mail("me@example.org", "you@example.net", "A large file", "See the file.",
+                      kNoConversionIndex);
     mail.Attach({Attachment(path, "application/octet-stream")});
     std::string message, failure;
     if (!mail.Stored(MessageStamp::Now(), &message, &failure)) Fail(failure.c_str());
-    const OutboxMail stored{"127.0.0.1", sink.Port(), mail.Sender(), mail.Recipients(), "", std::move(message)};
+    const OutboxMail stored{"127.0.0.1",       sink.Port(), mail.Sender(),
+                            mail.Recipients(), "",          std::move(message)};
     Outbox::Held held;
     if (Outbox().Put(stored, &held) != B_OK) Fail("the outbox could not be written");
     const DeliveryJob::Message job = stored.JobMessage();

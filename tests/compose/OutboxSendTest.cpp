@@ -5,6 +5,7 @@
 // earlier session left, saying in the status bar what became of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -434,6 +435,20 @@ TEST_F(OutboxQueue, TwentyMailsQueuedOfflineGoOnceEachInOrderWhenTheServerIsBack
       ASSERT_TRUE(TD::WaitFor([] { return TD::Text("T_subject").empty(); }));
     }
     ASSERT_TRUE(WaitForAFailedTry());
+    // The Outbox window lists every one of them while they wait.
+    ASSERT_TRUE(TD::PickMenuItem("M_velmo", {"File", "Outbox"}));
+    const auto listed = [&](int count) {
+      const std::vector<std::string> rows = TD::ListRows("OutboxList");
+      if (rows.size() != size_t(count)) return false;
+      for (int i = 0; i < count; i++) {
+        const std::string subject = "  Mail " + std::to_string(i) + " ";
+        if (std::none_of(rows.begin(), rows.end(),
+                         [&](const std::string& row) { return row.find(subject) != std::string::npos; }))
+          return false;
+      }
+      return true;
+    };
+    EXPECT_TRUE(TD::WaitFor([&] { return listed(kMails); }, 10000)) << TD::ListRows("OutboxList").size();
 
     refusing.reset();
     RealSmtpServer server(port);
@@ -450,6 +465,7 @@ TEST_F(OutboxQueue, TwentyMailsQueuedOfflineGoOnceEachInOrderWhenTheServerIsBack
     EXPECT_LT(took, kFirst * OutboxSender::kLongestRetryFactor + std::chrono::seconds(5))
         << "past the longest wait";
     ASSERT_TRUE(TD::WaitFor([] { return OutboxFiles("new").empty(); }));
+    EXPECT_TRUE(TD::WaitFor([&] { return listed(0); }, 10000)) << "the window still lists sent mails";
     EXPECT_FALSE(server.WaitForMessage(kMails, std::chrono::seconds(2)).found) << "a mail went twice";
   });
 }

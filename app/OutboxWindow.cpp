@@ -11,6 +11,7 @@
 #include "platform/interface/BScrollView.h"
 #include "platform/interface/BStringItem.h"
 #include "platform/interface/BStringView.h"
+#include "platform/support/LocaleFormat.h"
 
 namespace {
 
@@ -45,11 +46,7 @@ std::string Column(const std::string& text, size_t width) {
 
 // When the mail was queued, in the locale's short date and time.
 std::string QueuedText(int64 queued) {
-  const time_t when = time_t(queued);
-  struct tm local;
-  char text[64] = "";
-  if (localtime_r(&when, &local)) strftime(text, sizeof text, "%x %X", &local);
-  return text;
+  return LocaleFormat::DateTime(time_t(queued), LocaleFormat::DateStyle::kSeconds);
 }
 
 std::string RowText(const QueuedMail& mail) {

@@ -50,10 +50,18 @@ inline constexpr SettingsKey kSignatureKey{"Signature", B_STRING_TYPE};
 inline constexpr SettingsKey kQueueWhenUnreachableKey{"QueueWhenUnreachable", B_BOOL_TYPE};
 inline constexpr bool kDefaultQueueWhenUnreachable = false;
 
-// Whether the message text is checked for spelling as it is typed, in the
-// dictionary of the desktop's language, one value. On by default, and so
-// for a file written before the key was (its readers take the default
-// where the key is missing; a load adds none); without a dictionary for
-// the language nothing is checked either way.
+// Whether the message text and the Subject are checked for spelling as
+// they are typed, in the dictionary of kSpellingLanguageKey, one value.
+// On by default where that dictionary is installed, and so for a file
+// written before the key was (its readers take the default where the key
+// is missing; a load adds none); without the dictionary nothing is
+// checked either way, and the configuration window shows the box off.
 inline constexpr SettingsKey kCheckSpellingKey{"CheckSpelling", B_BOOL_TYPE};
 inline constexpr bool kDefaultCheckSpelling = true;
+
+// The language of the spelling's dictionary, one value: a tag as Enchant
+// lists its dictionaries ("en_US", "de_DE"). Without the key, as in a
+// file written before it was, the desktop's language
+// (SpellChecker::LocaleLanguage); read through SpellingLanguage
+// (common/SpellingLanguage.h).
+inline constexpr SettingsKey kSpellingLanguageKey{"SpellingLanguage", B_STRING_TYPE};

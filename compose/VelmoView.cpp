@@ -8,6 +8,7 @@
 #include "common/CommandCodes.h"
 #include "common/ServerList.h"
 #include "common/SettingsKeys.h"
+#include "common/SpellingLanguage.h"
 #include "compose/DraftKeeper.h"
 #include "compose/PasswordWindow.h"
 #include "compose/PeopleFolder.h"
@@ -40,7 +41,7 @@
 #include "platform/mail/MsmtpPassword.h"
 #include "platform/mail/OAuth2Provider.h"
 #include "platform/mail/OAuth2SignIn.h"
-#include "platform/spelling/SpellChecker.h"
+#include "platform/support/LocaleFormat.h"
 
 namespace {
 
@@ -509,7 +510,10 @@ void VelmoView::RebuildServerMenu() {
 void VelmoView::UpdateSpelling() {
   bool check = kDefaultCheckSpelling;
   fConfig->FindBool(kCheckSpellingKey.name, &check);
-  fMsgView->SetSpellChecking(check ? SpellChecker::LocaleLanguage().c_str() : nullptr);
+  // Without the language's dictionary the views check nothing.
+  const std::string language = check ? SpellingLanguage(*fConfig) : std::string();
+  fMsgView->SetSpellChecking(language.c_str());
+  fSubjectField->SetSpellChecking(language.c_str());
 }
 
 void VelmoView::MessageReceived(BMessage* message) {
@@ -944,7 +948,7 @@ bool VelmoView::ReadyToSend(OutgoingMail& mail) {
   // worst) and once more in base64 for the draft beside it.
   if (mail.AttachedOctets() + mail.Body().size() * 5 > Outbox::kMaxBytes)
     return StopBeforeSending(("The attachments are too large to send: the outbox takes mails of at most " +
-                              std::to_string(Outbox::kMaxBytes >> 20) + " MiB")
+                              LocaleFormat::SizeText(Outbox::kMaxBytes))
                                  .c_str());
   if (mail.Unconvertible() == 0) return true;
   BAlert* alert =

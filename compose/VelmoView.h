@@ -112,8 +112,8 @@ class VelmoView : public BView {
   void AddAccountItems(std::vector<BMenuItem*>* items);
   // Empties the server menu and fills it again from fConfig.
   void RebuildServerMenu();
-  // Turns the spell checking of the message text on or off as fConfig
-  // says, in the desktop's language.
+  // Turns the spell checking of the message text and the Subject on or
+  // off as fConfig says, in the language it names (SpellingLanguage).
   void UpdateSpelling();
 
   // Drafts (see DraftStore). The form hands its draft to a DraftKeeper

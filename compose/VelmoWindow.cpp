@@ -16,6 +16,7 @@
 #include "platform/interface/BTextControl.h"
 #include "platform/interface/BTextView.h"
 #include "platform/launch/BRoster.h"
+#include "platform/support/LocaleFormat.h"
 
 namespace {
 
@@ -51,13 +52,10 @@ BString DraftTitle(const Draft& draft) {
   return title.IsEmpty() ? BString("(no subject)") : title;
 }
 
-// "Title  (2026-12-22 09:30)", in local time.
+// "Title  (2026-12-22 09:30)", in local time as the locale writes it.
 BString DraftLabel(const Draft& draft) {
-  char when[32] = "";
-  const time_t saved = time_t(draft.saved);
-  struct tm local;
-  if (localtime_r(&saved, &local)) strftime(when, sizeof when, "%Y-%m-%d %H:%M", &local);
-  return DraftTitle(draft) << "  (" << when << ")";
+  const std::string when = LocaleFormat::DateTime(time_t(draft.saved), LocaleFormat::DateStyle::kMinutes);
+  return DraftTitle(draft) << "  (" << when.c_str() << ")";
 }
 
 // Why the People editor did not start, in words; `status` is what the

@@ -10,6 +10,7 @@
 #include "common/CommandCodes.h"
 #include "common/ServerList.h"
 #include "common/SettingsKeys.h"
+#include "common/SpellingLanguage.h"
 #include "config/MakeListString.h"
 #include "delivery/Encodings.h"
 #include "platform/app/BApplication.h"
@@ -32,7 +33,7 @@
 namespace {
 
 // Taller than the form of old by the queue's check box, the signature,
-// the spelling's check box and the line about its dictionary.
+// the spelling's row and the line about its dictionary.
 constexpr BRect kWindowFrame(250, 100, 620, 442);
 // The type of mail links whose preferred program the window sets.
 constexpr char kEmailMimeType[] = "text/x-email";
@@ -82,6 +83,14 @@ BTextControl* InputField(BRect frame, const char* name, const char* spoken) {
 
 BButton* Button(BRect frame, const char* name, const char* label, uint32 command) {
   return new BButton(frame, name, label, new BMessage(command), kFollowLeftTop, kControlFlags);
+}
+
+// The line below the spelling's row: the dictionary of `language`, or how
+// to install one.
+BString DictionaryNote(const std::string& language) {
+  return SpellChecker::DictionaryExists(language)
+             ? BString("Dictionary: ") << language.c_str()
+             : BString("Install a dictionary for spell checking, such as hunspell-en-us");
 }
 
 // True when Velmo is the preferred handler of mail links now.
@@ -207,20 +216,45 @@ void ConfigWindow::AddSignatureBox() {
       new BScrollView("SV_Signature", fSignatureView, kFollowLeftTop, 0, false, true, B_FANCY_BORDER));
 }
 
-// Below the signature: the box, and a line that names the dictionary or
-// says how to install one (without one the box turns nothing on).
+// Below the signature: the box, the menu of the installed dictionaries
+// beside it, and a line that names the dictionary or says how to install
+// one (without one the box turns nothing on, and shows off unless the
+// settings turned it on).
 void ConfigWindow::AddSpellingCheckBox() {
-  fSpellingCheckBox = new BCheckBox(BRect(5, 303, 365, 323), "SpellingCheckBox",
+  fSpellingCheckBox = new BCheckBox(BRect(5, 303, 255, 323), "SpellingCheckBox",
                                     "Check spelling while typing", nullptr, kFollowLeftTop, kControlFlags);
-  bool check = kDefaultCheckSpelling;
+  const std::string language = SpellingLanguage(*fConfig);
+  bool check = kDefaultCheckSpelling && SpellChecker::DictionaryExists(language);
   fConfig->FindBool(kCheckSpellingKey.name, &check);
   fSpellingCheckBox->SetValue(check ? B_CONTROL_ON : B_CONTROL_OFF);
-  const std::string language = SpellChecker::LocaleLanguage();
-  const bool installed = SpellChecker::DictionaryExists(language);
   fMainView->AddChild(fSpellingCheckBox);
-  const BString note = installed ? BString("Dictionary: ") << language.c_str()
-                                 : BString("Install a dictionary for spell checking, such as hunspell-en-us");
-  fMainView->AddChild(Caption(BRect(7, 325, 365, 338), "SpellingNote", note.String()));
+  AddLanguageMenu(language);
+  fSpellingNote = Caption(BRect(7, 325, 365, 338), "SpellingNote", DictionaryNote(language).String());
+  fMainView->AddChild(fSpellingNote);
+}
+
+void ConfigWindow::AddLanguageMenu(const std::string& language) {
+  fLanguageMenu = new BMenu("Language", B_ITEMS_IN_COLUMN);
+  fLanguageMenu->SetRadioMode(true);
+  for (const std::string& tag : SpellChecker::Dictionaries()) {
+    auto* picked = new BMessage(MSG_LANGUAGE_SELECTED);
+    picked->AddString("language", tag.c_str());
+    auto* item = new BMenuItem(tag.c_str(), picked, 0, 0);
+    item->SetMarked(tag == language);
+    fLanguageMenu->AddItem(item);
+  }
+  auto* field = new BMenuField(BRect(260, 303, 365, 323), "MF_SpellingLanguage", "", fLanguageMenu, true,
+                               kFollowLeftTop, kControlFlags);
+  field->SetDivider(0);
+  field->SetAccessibleName("Dictionary language");
+  fMainView->AddChild(field);
+}
+
+void ConfigWindow::LanguageSelected(const BMessage* message) {
+  const char* language = message->GetString("language", "");
+  fConfig->RemoveName(kSpellingLanguageKey.name);
+  fConfig->AddString(kSpellingLanguageKey.name, language);
+  fSpellingNote->SetText(DictionaryNote(language).String());
 }
 
 void ConfigWindow::MessageReceived(BMessage* message) {
@@ -239,6 +273,9 @@ void ConfigWindow::MessageReceived(BMessage* message) {
       break;
     case MSG_ENCODING_SELECTED:
       EncodingSelected();
+      break;
+    case MSG_LANGUAGE_SELECTED:
+      LanguageSelected(message);
       break;
     case MSG_SAVE_CONFIG:
       Save();

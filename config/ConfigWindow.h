@@ -4,13 +4,16 @@
 // Velmo handles mail links, whether it keeps a copy of each mail sent,
 // whether a send that cannot reach its server keeps the mail queued,
 // Save and Close, below them the signature of new mails, and whether the
-// message text is checked for spelling as it is typed.
+// message text and the Subject are checked for spelling as they are
+// typed, and in which installed dictionary.
 //
 // It works on its own copy of the configuration message; Save posts a copy
 // of that to the application (MSG_SETTINGS) and registers or unregisters
 // Velmo as the mail-link handler. Closing drops what was not saved, and
 // the window's end posts MSG_CONFIG_CLOSED to the application.
 #pragma once
+
+#include <string>
 
 #include "platform/app/BMessage.h"
 #include "platform/interface/BWindow.h"
@@ -20,6 +23,7 @@ class BCheckBox;
 class BListView;
 class BMenu;
 class BMenuField;
+class BStringView;
 class BTextControl;
 class BTextView;
 struct ServerEntry;
@@ -46,7 +50,8 @@ class ConfigWindow : public BWindow {
 
   // The server commands (Add, Modify, Remove, load the invoked row), the
   // character set, Save (which also takes the values of the sent-copy and
-  // queue boxes, the signature and the spelling box into the copy); drops B_SIMPLE_DATA.
+  // queue boxes, the signature and the spelling box into the copy), the
+  // dictionary's language (into the copy at once); drops B_SIMPLE_DATA.
   void MessageReceived(BMessage* message) override;
   // Sets the three input fields, then puts the focus on the nickname.
   void UpdateInputFields(const char* nick, const char* host, const char* port);
@@ -58,6 +63,10 @@ class ConfigWindow : public BWindow {
   void AddButtonsAndCheckBox();
   void AddSignatureBox();
   void AddSpellingCheckBox();
+  // The installed dictionaries, `language` marked (none when it is not
+  // among them).
+  void AddLanguageMenu(const std::string& language);
+  void LanguageSelected(const BMessage* message);
   void FillServerList();
   // False, after an alert that says which, when `entry` has a name longer
   // than kMaxNameChars.
@@ -83,4 +92,6 @@ class ConfigWindow : public BWindow {
   BCheckBox* fQueueCheckBox;
   BTextView* fSignatureView;
   BCheckBox* fSpellingCheckBox;
+  BMenu* fLanguageMenu;
+  BStringView* fSpellingNote;
 };

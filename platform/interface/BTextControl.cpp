@@ -47,6 +47,11 @@ void BTextControl::SetCompletions(std::shared_ptr<const std::vector<std::string>
   if (Peer()) Peer()->SetCompletions(fCompletions);
 }
 
+void BTextControl::SetSpellChecking(const char* language) {
+  fSpelling.SetTo(language ? language : "");
+  if (Peer()) Peer()->SetSpelling(fSpelling.String());
+}
+
 void BTextControl::GetAlignment(alignment* label, alignment* text) const {
   if (label) *label = fLabelAlignment;
   if (text) *text = fTextAlignment;
@@ -58,6 +63,7 @@ std::unique_ptr<ViewPeer> BTextControl::MakePeer(ViewPeer* parent) {
   peer->SetAlignment(fLabelAlignment, fTextAlignment);
   if (fTypingHidden) peer->HideTyping(true);
   if (fCompletions) peer->SetCompletions(fCompletions);
+  if (fSpelling.Length() > 0) peer->SetSpelling(fSpelling.String());
   return peer;
 }
 

@@ -54,6 +54,13 @@ class BTextControl : public BControl {
   // null or empty offers none.
   void SetCompletions(std::shared_ptr<const std::vector<std::string>> entries);
   void GetAlignment(alignment* label, alignment* text) const;
+  // Underlines, while the field shows, the words that the dictionary of
+  // `language` (a tag such as "en_US"; see SpellChecker) lacks, a moment
+  // after the user stops typing, and offers corrections in the field's
+  // context menu. Addresses and URLs are left alone, and so is a field
+  // that hides its typing. Null or empty, or without such a dictionary:
+  // none (the default).
+  void SetSpellChecking(const char* language);
 
  protected:
   std::unique_ptr<ViewPeer> MakePeer(ViewPeer* parent) override;
@@ -69,4 +76,5 @@ class BTextControl : public BControl {
   alignment fTextAlignment = B_ALIGN_LEFT;
   bool fTypingHidden = false;
   std::shared_ptr<const std::vector<std::string>> fCompletions;
+  BString fSpelling;  // the language, or empty
 };

@@ -3,6 +3,7 @@
 
 #include <enchant.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/support/BindFunction.h"
@@ -18,6 +19,7 @@ struct EnchantLibrary {
   decltype(&enchant_broker_request_dict) request = nullptr;
   decltype(&enchant_broker_free_dict) freeDict = nullptr;
   decltype(&enchant_broker_dict_exists) exists = nullptr;
+  decltype(&enchant_broker_list_dicts) list = nullptr;
   decltype(&enchant_dict_check) check = nullptr;
   decltype(&enchant_dict_suggest) suggest = nullptr;
   decltype(&enchant_dict_free_string_list) freeList = nullptr;
@@ -36,6 +38,7 @@ const EnchantLibrary* Library() {
                        bind_function(image, "enchant_broker_request_dict", &functions.request) &&
                        bind_function(image, "enchant_broker_free_dict", &functions.freeDict) &&
                        bind_function(image, "enchant_broker_dict_exists", &functions.exists) &&
+                       bind_function(image, "enchant_broker_list_dicts", &functions.list) &&
                        bind_function(image, "enchant_dict_check", &functions.check) &&
                        bind_function(image, "enchant_dict_suggest", &functions.suggest) &&
                        bind_function(image, "enchant_dict_free_string_list", &functions.freeList) &&
@@ -130,4 +133,21 @@ bool SpellChecker::DictionaryExists(const std::string& language) {
   const bool exists = library->exists(broker, language.c_str()) != 0;
   library->free(broker);
   return exists;
+}
+
+std::vector<std::string> SpellChecker::Dictionaries() {
+  std::vector<std::string> languages;
+  const EnchantLibrary* library = Library();
+  EnchantBroker* broker = library != nullptr ? library->init() : nullptr;
+  if (broker == nullptr) return languages;
+  library->list(
+      broker,
+      [](const char* tag, const char*, const char*, const char*, void* found) {
+        static_cast<std::vector<std::string>*>(found)->emplace_back(tag);
+      },
+      &languages);
+  library->free(broker);
+  std::sort(languages.begin(), languages.end());
+  languages.erase(std::unique(languages.begin(), languages.end()), languages.end());
+  return languages;
 }

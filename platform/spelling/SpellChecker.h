@@ -53,6 +53,9 @@ class SpellChecker {
   // Whether a dictionary for `language` is installed, without opening it;
   // false for an empty language or without Enchant.
   static bool DictionaryExists(const std::string& language);
+  // The languages of the installed dictionaries, each once, sorted
+  // ("de_DE", "en", "en_US"); empty without Enchant or dictionaries.
+  static std::vector<std::string> Dictionaries();
 
  private:
   struct Enchant;

@@ -19,6 +19,7 @@
 #include "delivery/Encodings.h"
 #include "platform/app/BApplication.h"
 #include "platform/interface/BListView.h"
+#include "platform/spelling/SpellChecker.h"
 #include "tests/support/Inbox.h"
 #include "tests/support/TestDriver.h"
 #include "tests/support/VelmoDesktopHome.h"
@@ -181,7 +182,8 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
         // widget holds the scroll bar.
         {"SV_Signature", BRect(5, 232, 363, 297), ""},
         {"SignatureText", BRect(2, 2, 356, 63), ""},
-        {"SpellingCheckBox", BRect(5, 303, 365, 323), "Check spelling while typing"},
+        {"SpellingCheckBox", BRect(5, 303, 255, 323), "Check spelling while typing"},
+        {"MF_SpellingLanguage", BRect(260, 303, 365, 323), "Language"},
         {"SpellingNote", BRect(7, 325, 365, 338),
          "Install a dictionary for spell checking, such as hunspell-en-us"},
     };
@@ -202,7 +204,7 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
               (std::vector<std::string>{"RemoveServer", "ModServer", "AddServer", "ServerList", "SNickName",
                                         "SAddress", "SPort", "MF_Encoding", "SaveConfig", "CloseConfig",
                                         "Mimecheckbox", "KeepSentCheckBox", "QueueCheckBox", "SignatureText",
-                                        "SpellingCheckBox"}));
+                                        "SpellingCheckBox", "MF_SpellingLanguage"}));
     struct Spoken {
       const char* view;
       const char* name;
@@ -230,6 +232,7 @@ TEST_F(ConfigWindowTest, TheWidgetsStandWhereTheirFramesSayWithTheirNamesAndText
         {"TitleSignature", "Signature", "StaticText"},
         {"SignatureText", "Signature", "EditableText"},
         {"SpellingCheckBox", "Check spelling while typing", "CheckBox"},
+        {"MF_SpellingLanguage", "Dictionary language", "ButtonMenu"},
         {"SpellingNote", "Install a dictionary for spell checking, such as hunspell-en-us", "StaticText"},
         {"MainConfView", "Configuration", "Client"},
         {"SV_ServerList", "Server list", "Border"},
@@ -626,9 +629,11 @@ TEST_F(ConfigWindowTest, TheCheckBoxShowsWhetherVelmoHandlesMailLinksNow) {
 
 // The sent-copy, queue and spelling boxes show the stored choice (a
 // configuration without one, as an older Velmo wrote it, shows the
-// default: copies kept, nothing queued, spelling checked) and Save stores what each box
-// shows, pressed or not.
+// default: copies kept, nothing queued, spelling checked where the
+// language has a dictionary) and Save stores what each box shows, pressed
+// or not.
 TEST_F(ConfigWindowTest, TheSettingsBoxesShowTheStoredChoiceAndSaveStoresWhatTheyShow) {
+  setenv("LC_ALL", "en_US.UTF-8", 1);
   struct Box {
     const char* view;
     const SettingsKey& key;
@@ -702,6 +707,55 @@ TEST_F(ConfigWindowTest, TheSpellingLineNamesTheDictionaryOrHowToInstallOne) {
           << TD::Text("SpellingNote");
       Close();
     }
+  });
+}
+
+// Without a dictionary for the language the spelling box shows off unless
+// the settings turned it on; the language is the desktop's or the one
+// stored.
+TEST_F(ConfigWindowTest, TheSpellingBoxIsOnByDefaultOnlyWhereTheLanguageHasADictionary) {
+  const struct {
+    const char* locale;
+    const char* stored;  // the stored language, or null
+    bool shown;
+  } cases[] = {
+      {"en_US.UTF-8", nullptr, true}, {"C", nullptr, false},           {"xx_YY.UTF-8", nullptr, false},
+      {"xx_YY.UTF-8", "en_US", true}, {"en_US.UTF-8", "xx_YY", false},
+  };
+  TD::RunApplication(&app, [&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.locale) + ", " + (c.stored ? c.stored : "none stored"));
+      setenv("LC_ALL", c.locale, 1);
+      BMessage config = Configuration({});
+      if (c.stored) config.AddString(kSpellingLanguageKey.name, c.stored);
+      Open(config);
+      TD::ProcessEvents();
+      EXPECT_EQ(TD::IsChecked("SpellingCheckBox"), c.shown);
+      Close();
+    }
+  });
+}
+
+// The menu beside the box lists the installed dictionaries with the
+// language in use marked; a pick goes into the saved settings and the
+// line below names it.
+TEST_F(ConfigWindowTest, TheLanguageMenuListsTheInstalledDictionariesAndSaveStoresThePick) {
+  setenv("LC_ALL", "en_US.UTF-8", 1);
+  const std::vector<std::string> installed = SpellChecker::Dictionaries();
+  ASSERT_NE(std::find(installed.begin(), installed.end(), "en_US"), installed.end())
+      << "install hunspell-en-us (scripts/setup-deps.sh)";
+  TD::RunApplication(&app, [&] {
+    Open(Configuration({}));
+    EXPECT_EQ(TD::MenuLabels("MF_SpellingLanguage", {}), installed);
+    EXPECT_EQ(TD::MarkedItem("MF_SpellingLanguage"), "en_US");
+    EXPECT_EQ(Save().GetString(kSpellingLanguageKey.name, "(none)"), std::string("(none)"))
+        << "the desktop's language is followed until the user picks one";
+    const std::string other = installed.front() != "en_US" ? installed.front() : installed.back();
+    ASSERT_TRUE(TD::PickMenuItem("MF_SpellingLanguage", {other}));
+    EXPECT_TRUE(TD::WaitFor([&] { return TD::Text("SpellingNote") == "Dictionary: " + other; }))
+        << TD::Text("SpellingNote");
+    EXPECT_EQ(Save().GetString(kSpellingLanguageKey.name, ""), other);
+    Close();
   });
 }
 

@@ -422,7 +422,72 @@ bool WordPoint(QTextEdit* edit, const char* word, QPoint* at) {
   return true;
 }
 
+// The first x in a line edit at which its own hit test gives a cursor
+// place past `index`, or -1.
+int FirstXPast(QLineEdit* edit, int index) {
+  const int y = edit->height() / 2;
+  for (int x = 0; x < edit->width(); x++)
+    if (edit->cursorPositionAt(QPoint(x, y)) > index) return x;
+  return -1;
+}
+
+// The place in a line edit where `word` first stands whole: between its
+// first two characters, by the edit's own hit test.
+bool WordPoint(QLineEdit* edit, const char* word, QPoint* at) {
+  const QString text = edit->text();
+  const QString wanted = QString::fromUtf8(word);
+  for (qsizetype from = text.indexOf(wanted); from >= 0; from = text.indexOf(wanted, from + 1)) {
+    const qsizetype end = from + wanted.size();
+    if ((from > 0 && text[from - 1].isLetter()) || (end < text.size() && text[end].isLetter())) continue;
+    const int first = FirstXPast(edit, int(from)), second = FirstXPast(edit, int(from) + 1);
+    if (first < 0 || second < 0) return false;
+    *at = QPoint((first + second) / 2, edit->height() / 2);
+    return true;
+  }
+  return false;
+}
+
+// The words of a line edit under which red is drawn: each run of columns
+// holding red pixels below the middle of what the edit shows, taken back
+// to the text by the edit's own hit test.
+std::vector<std::string> RedUnderlinedWords(QLineEdit* edit) {
+  const QImage image = edit->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const qreal ratio = image.devicePixelRatio();
+  auto redIn = [&image](int x) {
+    for (int y = image.height() / 2; y < image.height(); y++) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (pixel.red() > 180 && pixel.green() < 90 && pixel.blue() < 90) return true;
+    }
+    return false;
+  };
+  std::vector<std::string> words;
+  const int y = edit->height() / 2;
+  for (int x = 0; x < image.width(); x++) {
+    if (!redIn(x)) continue;
+    int end = x;
+    while (end + 1 < image.width() && redIn(end + 1)) end++;
+    const int from = edit->cursorPositionAt(QPoint(int((x + 1) / ratio), y));
+    const int to = edit->cursorPositionAt(QPoint(int((end - 1) / ratio), y));
+    words.push_back(edit->text().mid(from, to - from).toStdString());
+    x = end;
+  }
+  return words;
+}
+
 QTextEdit* FindTextEdit(const char* name) { return qobject_cast<QTextEdit*>(FindWidget(name)); }
+
+QLineEdit* FindLineEdit(const char* name) {
+  QWidget* view = FindWidget(name);
+  return view ? qobject_cast<QLineEdit*>(Editor(view)) : nullptr;
+}
+
+// The widget that takes the right click on `word` in text view or text
+// control `name`, and where in it; null without such a word.
+QWidget* WordClickPlace(const char* name, const char* word, QPoint* at) {
+  if (QTextEdit* edit = FindTextEdit(name)) return WordPoint(edit, word, at) ? edit->viewport() : nullptr;
+  QLineEdit* line = FindLineEdit(name);
+  return line && WordPoint(line, word, at) ? line : nullptr;
+}
 
 }  // namespace
 
@@ -432,6 +497,7 @@ bool TestDriver::ChooseFromHandleMenu(const char* title, const char* label) {
 }
 
 std::vector<std::string> TestDriver::UnderlinedWords(const char* name) {
+  if (QLineEdit* line = FindLineEdit(name)) return RedUnderlinedWords(line);
   std::vector<std::string> words;
   QTextEdit* edit = FindTextEdit(name);
   if (!edit) return words;
@@ -444,16 +510,16 @@ std::vector<std::string> TestDriver::UnderlinedWords(const char* name) {
 }
 
 bool TestDriver::ChooseFromTextMenu(const char* name, const char* word, const char* label) {
-  QTextEdit* edit = FindTextEdit(name);
   QPoint at;
-  return edit && WordPoint(edit, word, &at) && ChooseFromContextMenu(edit->viewport(), at, label);
+  QWidget* widget = WordClickPlace(name, word, &at);
+  return widget && ChooseFromContextMenu(widget, at, label);
 }
 
 std::vector<std::string> TestDriver::TextMenuLabels(const char* name, const char* word) {
   std::vector<std::string> labels;
-  QTextEdit* edit = FindTextEdit(name);
   QPoint at;
-  QMenu* menu = edit && WordPoint(edit, word, &at) ? OpenContextMenu(edit->viewport(), at) : nullptr;
+  QWidget* widget = WordClickPlace(name, word, &at);
+  QMenu* menu = widget ? OpenContextMenu(widget, at) : nullptr;
   if (!menu) return labels;
   for (QAction* action : menu->actions())
     labels.push_back(action->isSeparator() ? "-" : Plain(action->text()));

@@ -102,9 +102,10 @@ class TestDriver {
   static bool ChooseFromHandleMenu(const char* title, const char* label);
 
   // The words of text view `name` that show the red wavy underline of a
-  // misspelling, in the text's order.
+  // misspelling, in the text's order; of a text control, the words under
+  // which red is drawn (read from its pixels).
   static std::vector<std::string> UnderlinedWords(const char* name);
-  // Right-clicks the first place in text view `name` where `word` stands
+  // Right-clicks the first place in text view or text control `name` where `word` stands
   // whole and chooses `label` from the context menu that opens; false,
   // with the menu closed again, when there is no such word or item.
   static bool ChooseFromTextMenu(const char* name, const char* word, const char* label);

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "platform/interface/qt/CompletionModel.h"
+#include "platform/interface/qt/FieldUnderliner.h"
 #include "platform/interface/qt/LabelledBox.h"
 #include "platform/interface/qt/ListCompleter.h"
 
@@ -114,5 +115,13 @@ void TextControlPeer::SetCompletions(std::shared_ptr<const std::vector<std::stri
     }
     // The edit deletes the completer it had, which is its child.
     edit->setCompleter(completer);
+  });
+}
+
+void TextControlPeer::SetSpelling(const std::string& language) {
+  Post([language](PeerSlot& slot) {
+    auto* edit = slot.Part<QLineEdit>("edit");
+    delete edit->findChild<FieldUnderliner*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!language.empty()) new FieldUnderliner(edit, language);
   });
 }

@@ -27,6 +27,10 @@ class TextControlPeer final : public ViewPeer {
   // Completes the typed text from `entries` (shared, never changed); null
   // for no completion.
   void SetCompletions(std::shared_ptr<const std::vector<std::string>> entries);
+  // Underlines misspelt words with the dictionary of `language` (a tag
+  // such as "en_US"), offering corrections in the context menu; empty:
+  // no spell checking (the default). See FieldUnderliner.
+  void SetSpelling(const std::string& language);
   // How many edits the user has made (see EditCount); never waits.
   uint64 Edits() const { return fEdits->Value(); }
   // When the edit box last took the focus (see EditCount); never waits.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/interface/BTextControl.h"
 #include "platform/interface/BTextView.h"
 #include "tests/support/RecordingView.h"
 #include "tests/support/RecordingWindow.h"
@@ -47,6 +48,15 @@ class Spelling : public ::testing::Test {
     textView->SetSpellChecking(language);
     view->AddChild(textView);
     return textView;
+  }
+
+  // A text control named `name` holding `text`, checked in `language`.
+  BTextControl* AddField(const char* name, const char* text, const char* language, float top) {
+    auto* field = new BTextControl(BRect(3, top, 596, top + 22), name, "Subject :", text, nullptr);
+    field->SetDivider(57);
+    field->SetSpellChecking(language);
+    view->AddChild(field);
+    return field;
   }
 
   // Runs `work` on the window's thread (without waiting for it).
@@ -130,6 +140,42 @@ TEST_F(Spelling, NothingIsUnderlinedWithoutALanguageOrItsDictionary) {
   EXPECT_EQ(TD::UnderlinedWords("T_none"), Words{});
   OnWindowThread([this] { static_cast<BTextView*>(view->FindView("T_checked"))->SetSpellChecking(nullptr); });
   EXPECT_TRUE(Underlines("T_checked", {}));
+}
+
+// A one-line field draws the same underline (read from its pixels), and
+// its menu offers the same corrections; addresses and URLs are left alone.
+TEST_F(Spelling, AFieldUnderlinesItsMisspeltWordsAndOffersCorrections) {
+  AddField("T_subject", "I recieve mail from bob@exampel.org, see www.exampel.org/pagge", "en_US", 3);
+  AddField("T_plain", "I recieve", nullptr, 40);
+  window->Show();
+  ASSERT_TRUE(Underlines("T_subject", {"recieve"}))
+      << testing::PrintToString(TD::UnderlinedWords("T_subject"));
+  EXPECT_EQ(TD::UnderlinedWords("T_plain"), Words{});
+
+  const Words labels = TD::TextMenuLabels("T_subject", "recieve");
+  const auto separator = std::find(labels.begin(), labels.end(), "-");
+  ASSERT_NE(separator, labels.end()) << testing::PrintToString(labels);
+  const Words offered(labels.begin(), separator);
+  ASSERT_GE(offered.size(), 3u);
+  EXPECT_LE(offered.size() - 2, 8u) << "at most eight suggestions";
+  EXPECT_NE(std::find(offered.begin(), offered.end(), "receive"), offered.end());
+  EXPECT_EQ((Words(offered.end() - 2, offered.end())), (Words{"Add to dictionary", "Ignore"}));
+  EXPECT_EQ(TD::TextMenuLabels("T_subject", "mail").front(), "Undo\tCtrl+Z")
+      << "a correct word gets the standard menu";
+
+  ASSERT_TRUE(TD::ChooseFromTextMenu("T_subject", "recieve", "receive"));
+  EXPECT_TRUE(TD::WaitFor([] {
+    return TD::Text("T_subject") == "I receive mail from bob@exampel.org, see www.exampel.org/pagge";
+  }));
+  EXPECT_TRUE(Underlines("T_subject", {}));
+
+  ASSERT_TRUE(TD::Type("T_subject", "Our wrng plan and Qwzxty"));
+  EXPECT_TRUE(Underlines("T_subject", {"wrng", "Qwzxty"}));
+  ASSERT_TRUE(TD::ChooseFromTextMenu("T_subject", "Qwzxty", "Ignore"));
+  EXPECT_TRUE(Underlines("T_subject", {"wrng"}));
+  OnWindowThread(
+      [this] { static_cast<BTextControl*>(view->FindView("T_subject"))->SetSpellChecking(nullptr); });
+  EXPECT_TRUE(Underlines("T_subject", {}));
 }
 
 }  // namespace

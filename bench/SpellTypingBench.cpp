@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Keys typed into the message text of the real window, on Qt's offscreen
-// platform, while 1 MiB of text is spell checked: the time each key takes
+// platform, while 1 MiB of text is spell checked, then into the Subject
+// (checked too, and drawn over its field): the time each key takes
 // the display's thread (the key event and the events it leaves), with
 // spell checking on (en_US, the hunspell-en-us dictionary) and off (the C
 // locale), each in a process of its own. Every twentieth key rests longer
@@ -61,29 +62,40 @@ double WholeCheckSeconds(const std::string& text) {
   return seconds;
 }
 
+// Types `keys` keys at the end of `view` and prints what each took,
+// with the words underlined in it after.
+void TimeKeys(const char* locale, const char* view, int keys) {
+  std::vector<double> ms;
+  for (int key = 0; key < keys; key++) {
+    const Clock::time_point start = Clock::now();
+    TD::Type(view, "x", false);
+    TD::ProcessEvents();
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    if (key % 20 == 19) TD::WaitFor([] { return false; }, 450);
+  }
+  std::sort(ms.begin(), ms.end());
+  if (ms.empty()) return;
+  std::printf(
+      "%-12s %-9s %d keys: median %.3f ms, 95th %.3f ms, most %.3f ms; %zu words underlined on screen\n",
+      locale, view, keys, ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back(),
+      TD::UnderlinedWords(view).size());
+}
+
 // Starts the program under `locale`, pastes the sample and types `keys`
-// keys at its end; false when the window did not come.
+// keys at its end, then as many into the Subject; false when the window
+// did not come.
 bool TypeOnce(const char* locale, int keys) {
   TempHome home;
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("LC_ALL", locale, 1);
   auto* velmo = new Velmo();
   const std::string text = Sample();
-  const bool ready = TD::WaitFor([] { return TD::IsShown("Velmo"); }, 30000) && TD::Paste("T_msg", text);
+  const bool ready = TD::WaitFor([] { return TD::IsShown("Velmo"); }, 30000) && TD::Paste("T_msg", text) &&
+                     TD::Type("T_subject", "The agennda for tomorow ");
   TD::WaitFor([] { return false; }, 1000);  // the first check of the lines on screen
-  std::vector<double> ms;
-  for (int key = 0; ready && key < keys; key++) {
-    const Clock::time_point start = Clock::now();
-    TD::Type("T_msg", "x", false);
-    TD::ProcessEvents();
-    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    if (key % 20 == 19) TD::WaitFor([] { return false; }, 450);
-  }
-  std::sort(ms.begin(), ms.end());
-  if (!ms.empty()) {
-    std::printf("%-12s %d keys: median %.3f ms, 95th %.3f ms, most %.3f ms; %zu words underlined on screen\n",
-                locale, keys, ms[ms.size() / 2], ms[ms.size() * 95 / 100], ms.back(),
-                TD::UnderlinedWords("T_msg").size());
+  if (ready) {
+    TimeKeys(locale, "T_msg", keys);
+    TimeKeys(locale, "T_subject", keys);
   }
   if (SpellChecker::DictionaryExists(SpellChecker::LocaleLanguage())) WholeCheckSeconds(text);
   std::fflush(stdout);

@@ -32,6 +32,7 @@ test_packages=(
   fonts-noto-core fonts-noto-mono  # a desktop's fonts, taller than the fallback
   libssl-dev openssl libsecret-1-dev gnome-keyring libsecret-tools
   hunspell-en-us  # a dictionary for the spell checking tests
+  hunspell-de-de locales  # a second dictionary; the locales that dates are tested in
   shellcheck clang-format git
   dpkg-dev lintian
   heaptrack  # where the memory of a benchmark goes
@@ -45,11 +46,22 @@ case "${1:-all}" in
   *) echo "usage: $(basename "$0") [run]" >&2; exit 2 ;;
 esac
 
+# The locales that the tests of dates and translated texts run in, made
+# where missing (after `locales` is installed); never for a run-only setup.
+make_test_locales() {
+  [ "$1" = all ] || return 0
+  local name root=()
+  [ "$(id -u)" -ne 0 ] && root=(sudo)
+  for name in de_DE.UTF-8 fr_FR.UTF-8; do
+    locale -a | grep -qix "${name/UTF-8/utf8}" || "${root[@]}" localedef -i "${name%%.*}" -f UTF-8 "$name"
+  done
+}
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && { make_test_locales "${1:-all}"; exit 0; }
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -67,3 +79,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update
 "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+make_test_locales "${1:-all}"

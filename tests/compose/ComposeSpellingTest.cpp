@@ -11,6 +11,7 @@
 
 #include "common/CommandCodes.h"
 #include "common/SettingsKeys.h"
+#include "platform/spelling/SpellChecker.h"
 #include "tests/support/TestDriver.h"
 #include "tests/support/VelmoFixture.h"
 
@@ -38,8 +39,18 @@ class ComposeSpelling : public VelmoFixture {
     WriteSettings(settings);
   }
 
-  static bool Underlines(const Words& words) {
-    return TD::WaitFor([&] { return TD::UnderlinedWords("T_msg") == words; });
+  static bool Underlines(const Words& words, const char* view = "T_msg") {
+    return TD::WaitFor([&] { return TD::UnderlinedWords(view) == words; });
+  }
+
+  // Picks `language` in the configuration window and saves.
+  static void PickLanguage(const char* language) {
+    ASSERT_TRUE(TD::PickMenuItem("M_velmo", {"Preferences", "Configuration"}));
+    ASSERT_TRUE(TD::WaitFor([] { return TD::CountViews("MF_SpellingLanguage") == 1; }));
+    ASSERT_TRUE(TD::PickMenuItem("MF_SpellingLanguage", {language}));
+    ASSERT_TRUE(TD::WaitFor([&] { return TD::MarkedItem("MF_SpellingLanguage") == language; }));
+    ASSERT_TRUE(TD::Press("SaveConfig"));
+    ASSERT_TRUE(TD::Press("CloseConfig"));
   }
 };
 
@@ -89,6 +100,50 @@ TEST_F(ComposeSpelling, TheConfigurationBoxTurnsTheUnderlinesOffAndOn) {
     ASSERT_TRUE(TD::Press("SpellingCheckBox"));
     ASSERT_TRUE(TD::Press("SaveConfig"));
     EXPECT_TRUE(Underlines({"recieve", "mesage", "attachement"}));
+    ASSERT_TRUE(TD::Press("CloseConfig"));
+  });
+}
+
+// The Subject is checked too (not the addresses), and a suggestion
+// replaces its word.
+TEST_F(ComposeSpelling, TheSubjectIsCheckedAndASuggestionReplacesItsWord) {
+  Settings(std::nullopt);
+  Start();
+  Run([&] {
+    ASSERT_TRUE(TD::Type("T_subject", "The agennda for tomorow, see www.exampel.org"));
+    ASSERT_TRUE(TD::Type("T_to", "Jon Smiht <jon@exampel.org>"));
+    EXPECT_TRUE(Underlines({"agennda", "tomorow"}, "T_subject"))
+        << testing::PrintToString(TD::UnderlinedWords("T_subject"));
+    ASSERT_TRUE(TD::ChooseFromTextMenu("T_subject", "agennda", "agenda"));
+    EXPECT_TRUE(WaitForText("T_subject", "The agenda for tomorow, see www.exampel.org"));
+    EXPECT_TRUE(Underlines({"tomorow"}, "T_subject"));
+    for (const char* field : {"T_from", "T_to", "T_server", "T_port"})
+      EXPECT_EQ(TD::UnderlinedWords(field), Words{}) << field;
+  });
+}
+
+// The language picked in the configuration window takes over the open
+// form at once and is the one of the next start.
+TEST_F(ComposeSpelling, TheLanguagePickedIsCheckedAtOnceAndAfterARestart) {
+  if (!SpellChecker::DictionaryExists("de_DE"))
+    GTEST_SKIP() << "install hunspell-de-de (scripts/setup-deps.sh)";
+  Settings(std::nullopt);
+  Start();
+  Run([&] {
+    ASSERT_TRUE(TD::Type("T_subject", "Guten Morgen and goodbye"));
+    ASSERT_TRUE(Underlines({"Guten", "Morgen"}, "T_subject"));
+    PickLanguage("de_DE");
+    EXPECT_TRUE(Underlines({"and", "goodbye"}, "T_subject"))
+        << testing::PrintToString(TD::UnderlinedWords("T_subject"));
+  });
+  End();
+  EXPECT_EQ(std::string(StoredSettings().GetString(kSpellingLanguageKey.name, "")), "de_DE");
+  Start();
+  Run([&] {
+    ASSERT_TRUE(TD::Type("T_subject", "Guten Morgen and goodbye"));
+    EXPECT_TRUE(Underlines({"and", "goodbye"}, "T_subject"));
+    ASSERT_TRUE(TD::PickMenuItem("M_velmo", {"Preferences", "Configuration"}));
+    ASSERT_TRUE(TD::WaitFor([] { return TD::MarkedItem("MF_SpellingLanguage") == "de_DE"; }));
     ASSERT_TRUE(TD::Press("CloseConfig"));
   });
 }

@@ -114,9 +114,8 @@ void SpellLines::AddActions(QMenu* menu, const QString& line, int at, const Repl
     for (const std::string& suggestion : fChecker->Suggestions(spelt)) {
       const QString replacement = QString::fromStdString(suggestion);
       QAction* action = new QAction(replacement, menu);
-      connect(action, &QAction::triggered, this, [span, replacement, replace] {
-        replace(span.first, span.second, replacement);
-      });
+      connect(action, &QAction::triggered, this,
+              [span, replacement, replace] { replace(span.first, span.second, replacement); });
       menu->insertAction(first, action);
     }
     QAction* add = new QAction(QStringLiteral("Add to dictionary"), menu);

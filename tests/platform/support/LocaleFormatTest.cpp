@@ -47,7 +47,7 @@ struct Case {
   const char* minutes;
   const char* seconds;
   const char* size;  // of 1.2 MiB
-  bool installed;     // the locale must be installed for the case
+  bool installed;    // the locale must be installed for the case
 };
 
 TEST_F(LocaleFormatTest, DatesAndSizesFollowTheLocaleAndStayAsTheyWereInCAndEnglish) {

@@ -5,7 +5,12 @@
 // Drafts menu. The quits that keep a draft are with the window's quits.
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -211,6 +216,39 @@ TEST_F(DraftForm, TheDraftsMenuListsOpensAndDeletes) {
     EXPECT_TRUE(TD::WaitFor([] { return DraftStore().Newest(20).size() == 1; }));
     EXPECT_TRUE(TD::WaitFor([] { return TD::MenuLabels("M_velmo", {"File", "Drafts"}).size() == 3; }));
   });
+}
+
+// The menu writes when each draft was kept as the locale writes dates:
+// C's as before, German's day first.
+TEST_F(DraftForm, TheDraftsMenuWritesTheTimeAsTheLocaleDoes) {
+  const struct {
+    const char* locale;
+    const char* format;
+  } cases[] = {{"C", "%Y-%m-%d %H:%M"}, {"de_DE.UTF-8", "%d.%m.%Y %H:%M"}};
+  Stored("b@example.org", "Second", "b");
+  const time_t saved = time_t(DraftStore().Newest(1).at(0).saved);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const locale_t installed = newlocale(LC_TIME_MASK, c.locale, locale_t(0));
+    if (installed == locale_t(0)) {
+      std::cout << "[  SKIPPED ] " << c.locale << " is not installed (scripts/setup-deps.sh makes it)\n";
+      continue;
+    }
+    freelocale(installed);
+    setenv("LC_ALL", c.locale, 1);
+    char when[64];
+    struct tm local;
+    localtime_r(&saved, &local);
+    strftime(when, sizeof when, c.format, &local);
+    Start();
+    Run([&] {
+      Ready();
+      EXPECT_TRUE(TD::WaitFor([&] {
+        return TD::MenuLabels("M_velmo", {"File", "Drafts"}).at(0) == std::string("Second  (") + when + ")";
+      })) << TD::MenuLabels("M_velmo", {"File", "Drafts"}).at(0);
+    });
+    End();
+  }
 }
 
 TEST_F(DraftForm, AnUnwritableDraftFolderShowsOneFailureAndTheProgramGoesOn) {

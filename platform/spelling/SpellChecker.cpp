@@ -49,6 +49,15 @@ const EnchantLibrary* Library() {
   return library;
 }
 
+// Held while a broker or dictionary is made or freed: Hunspell keeps a
+// table for UTF-8 dictionaries that all its dictionaries share, counted
+// without a lock, so two opened at once on two threads may leak or free it
+// twice.
+std::mutex& OpeningLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 }  // namespace
 
 // A broker of the checker's own and the dictionary it lent.
@@ -58,6 +67,7 @@ struct SpellChecker::Enchant {
   EnchantDict* dictionary;
 
   ~Enchant() {
+    std::lock_guard<std::mutex> hold(OpeningLock());
     library->freeDict(broker, dictionary);
     library->free(broker);
   }
@@ -66,6 +76,7 @@ struct SpellChecker::Enchant {
 SpellChecker::SpellChecker(const std::string& language) : fLanguage(language) {
   const EnchantLibrary* library = language.empty() ? nullptr : Library();
   if (library == nullptr) return;
+  std::lock_guard<std::mutex> hold(OpeningLock());
   EnchantBroker* broker = library->init();
   if (broker == nullptr) return;
   EnchantDict* dictionary = library->request(broker, language.c_str());
@@ -128,6 +139,7 @@ std::string SpellChecker::LocaleLanguage() {
 
 bool SpellChecker::DictionaryExists(const std::string& language) {
   const EnchantLibrary* library = language.empty() ? nullptr : Library();
+  std::lock_guard<std::mutex> hold(OpeningLock());
   EnchantBroker* broker = library != nullptr ? library->init() : nullptr;
   if (broker == nullptr) return false;
   const bool exists = library->exists(broker, language.c_str()) != 0;
@@ -138,6 +150,7 @@ bool SpellChecker::DictionaryExists(const std::string& language) {
 std::vector<std::string> SpellChecker::Dictionaries() {
   std::vector<std::string> languages;
   const EnchantLibrary* library = Library();
+  std::lock_guard<std::mutex> hold(OpeningLock());
   EnchantBroker* broker = library != nullptr ? library->init() : nullptr;
   if (broker == nullptr) return languages;
   library->list(

@@ -4,6 +4,7 @@
 // dictionary the setup script installs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -46,7 +47,11 @@ class ComposeSpelling : public VelmoFixture {
   // Picks `language` in the configuration window and saves.
   static void PickLanguage(const char* language) {
     ASSERT_TRUE(TD::PickMenuItem("M_velmo", {"Preferences", "Configuration"}));
-    ASSERT_TRUE(TD::WaitFor([] { return TD::CountViews("MF_SpellingLanguage") == 1; }));
+    // The window's menu is filled once it shows.
+    ASSERT_TRUE(TD::WaitFor([&] {
+      const Words offered = TD::MenuLabels("MF_SpellingLanguage", {});
+      return std::find(offered.begin(), offered.end(), language) != offered.end();
+    }));
     ASSERT_TRUE(TD::PickMenuItem("MF_SpellingLanguage", {language}));
     ASSERT_TRUE(TD::WaitFor([&] { return TD::MarkedItem("MF_SpellingLanguage") == language; }));
     ASSERT_TRUE(TD::Press("SaveConfig"));

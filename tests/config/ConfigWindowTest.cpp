@@ -711,16 +711,21 @@ TEST_F(ConfigWindowTest, TheSpellingLineNamesTheDictionaryOrHowToInstallOne) {
 }
 
 // Without a dictionary for the language the spelling box shows off unless
-// the settings turned it on; the language is the desktop's or the one
-// stored.
+// the settings turned it on, and the line below says how to install one;
+// the language is the desktop's or the one stored.
 TEST_F(ConfigWindowTest, TheSpellingBoxIsOnByDefaultOnlyWhereTheLanguageHasADictionary) {
+  const char* const install = "Install a dictionary for spell checking, such as hunspell-en-us";
   const struct {
     const char* locale;
     const char* stored;  // the stored language, or null
     bool shown;
+    const char* note;
   } cases[] = {
-      {"en_US.UTF-8", nullptr, true}, {"C", nullptr, false},           {"xx_YY.UTF-8", nullptr, false},
-      {"xx_YY.UTF-8", "en_US", true}, {"en_US.UTF-8", "xx_YY", false},
+      {"en_US.UTF-8", nullptr, true, "Dictionary: en_US"},
+      {"C", nullptr, false, install},
+      {"xx_YY.UTF-8", nullptr, false, install},
+      {"xx_YY.UTF-8", "en_US", true, "Dictionary: en_US"},
+      {"en_US.UTF-8", "xx_YY", false, install},
   };
   TD::RunApplication(&app, [&] {
     for (const auto& c : cases) {
@@ -731,6 +736,7 @@ TEST_F(ConfigWindowTest, TheSpellingBoxIsOnByDefaultOnlyWhereTheLanguageHasADict
       Open(config);
       TD::ProcessEvents();
       EXPECT_EQ(TD::IsChecked("SpellingCheckBox"), c.shown);
+      EXPECT_EQ(TD::Text("SpellingNote"), c.note);
       Close();
     }
   });

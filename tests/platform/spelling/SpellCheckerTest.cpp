@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/spelling/SpellChecker.h"
 #include "tests/support/TempHome.h"
@@ -73,6 +76,29 @@ TEST(SpellCheckerTest, WithoutADictionarySaysNone) {
     EXPECT_EQ(checker.AddToPersonal("recieve"), B_NO_INIT) << language;
     EXPECT_EQ(checker.Ignore("recieve"), B_NO_INIT) << language;
   }
+}
+
+// Checkers opened and closed on several threads at once, as two fields of
+// one form open theirs, with the UTF-8 dictionary of hunspell-de-de (whose
+// table Hunspell shares among its dictionaries): each checks, and none
+// leaves memory behind (the sanitizer run sees a leak or a double free).
+TEST(SpellCheckerTest, CheckersOpenOnManyThreadsAtOnce) {
+  TempHome home;
+  if (!SpellChecker::DictionaryExists("de_DE"))
+    GTEST_SKIP() << "install hunspell-de-de (scripts/setup-deps.sh)";
+  std::vector<std::thread> threads;
+  std::atomic<int> correct{0};
+  constexpr int kThreads = 8, kRounds = 3;
+  for (int t = 0; t < kThreads; t++) {
+    threads.emplace_back([&correct] {
+      for (int round = 0; round < kRounds; round++) {
+        SpellChecker checker("de_DE");
+        if (checker.Check("Morgen") == Verdict::kCorrect) correct++;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(correct.load(), kThreads * kRounds);
 }
 
 TEST(SpellCheckerTest, LocaleLanguageComesFromTheFirstSetVariable) {

@@ -48,6 +48,8 @@ void BTextControl::SetCompletions(std::shared_ptr<const std::vector<std::string>
 }
 
 void BTextControl::SetSpellChecking(const char* language) {
+  // The same language again keeps what was checked.
+  if (fSpelling == (language ? language : "")) return;
   fSpelling.SetTo(language ? language : "");
   if (Peer()) Peer()->SetSpelling(fSpelling.String());
 }

@@ -59,7 +59,8 @@ class BTextControl : public BControl {
   // after the user stops typing, and offers corrections in the field's
   // context menu. Addresses and URLs are left alone, and so is a field
   // that hides its typing. Null or empty, or without such a dictionary:
-  // none (the default).
+  // none (the default). The language it checks in already changes
+  // nothing (what was checked stays).
   void SetSpellChecking(const char* language);
 
  protected:

@@ -67,6 +67,8 @@ void BTextView::MakeEditable(bool editable) {
 }
 
 void BTextView::SetSpellChecking(const char* language) {
+  // The same language again keeps what was checked.
+  if (fSpelling == (language ? language : "")) return;
   fSpelling.SetTo(language ? language : "");
   if (Peer()) Peer()->SetSpelling(fSpelling.String());
 }

@@ -54,6 +54,8 @@ class BTextView : public BView {
   // after the user stops typing, and offers corrections in the view's
   // context menu. Quoted lines, addresses, URLs and a signature are left
   // alone. Null or empty, or without such a dictionary: none (the default).
+  // The language it checks in already changes nothing (what was checked
+  // stays).
   void SetSpellChecking(const char* language);
 
  protected:

@@ -32,15 +32,6 @@ class LeaveWhenAccepted : public DeliveryListener {
   Outbox::Held* fHeld;
 };
 
-// The server's words of a refusal on one line each, else the failure's text.
-std::string RefusalWords(const DeliveryOutcome& outcome) {
-  std::string words;
-  for (const char c : outcome.reply)
-    if (c != '\r') words += c;
-  while (!words.empty() && words.back() == '\n') words.pop_back();
-  return words.empty() ? outcome.text : words;
-}
-
 std::string Recipients(const OutboxMail& mail) {
   std::string list;
   for (const std::string& recipient : mail.recipients) list += (list.empty() ? "" : ", ") + recipient;
@@ -156,7 +147,7 @@ bool OutboxSender::Settle(const OutboxMail& mail, const DeliveryOutcome& outcome
     case DeliveryOutcome::kFailedForGood:
       break;
   }
-  DesktopNotification::Show("Velmo", "Mail not sent", RefusalWords(outcome));
+  DesktopNotification::Show("Velmo", "Mail not sent", outcome.InWords());
   // Written back before it leaves: a crash in between keeps both.
   if (!WriteBackAsDraft(mail)) {
     Report(Which() + "was refused (" + outcome.InWords() + ") and could not be made a draft" + kWaits, true);

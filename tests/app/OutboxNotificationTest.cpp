@@ -39,7 +39,7 @@ TEST_F(OutboxNotification, ASentOrRefusedMailIsToldToTheDesktop) {
        SmtpScript::SuccessfulUntil(SmtpScript::kRcptTo)
            .Send("550 5.1.1 <you@example.net> unknown\r\n")
            .AwaitLine(),
-       false, R"("summary": "Mail not sent", "body": "550 5.1.1 <you@example.net> unknown")"},
+       false, R"("summary": "Mail not sent", "body": "Message error from server: 550 5.1.1 <you@example.net> unknown")"},
       {"failed for now", {}, true, ""},
   };
   ASSERT_TRUE(fBus.Running());

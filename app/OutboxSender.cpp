@@ -8,7 +8,6 @@
 #include "compose/DraftStore.h"
 #include "delivery/DeliveryJob.h"
 #include "delivery/Outbox.h"
-#include "platform/desktop/DesktopNotification.h"
 #include "platform/mail/MsmtpConfig.h"
 #include "platform/mail/MsmtpPassword.h"
 
@@ -96,6 +95,7 @@ void OutboxSender::SendAll() {
   bool waiting = false;
   for (const std::string& name : outbox.Names()) waiting |= SendOne(name);
   fStartPass = false;
+  fNotice.Show();
   if (!waiting) {
     fClock.Cancel();
     fNextRetry = fFirstRetry;
@@ -138,7 +138,7 @@ bool OutboxSender::Settle(const OutboxMail& mail, const DeliveryOutcome& outcome
   switch (outcome.result) {
     case DeliveryOutcome::kSent:
       Report(Which() + "has been sent to " + Recipients(mail), false);
-      DesktopNotification::Show("Velmo", "Mail sent", Recipients(mail));
+      fNotice.Sent(Recipients(mail));
       return true;
     case DeliveryOutcome::kFailedForNow:
       // Said once, at the start; the Outbox window shows each later failure.
@@ -147,7 +147,7 @@ bool OutboxSender::Settle(const OutboxMail& mail, const DeliveryOutcome& outcome
     case DeliveryOutcome::kFailedForGood:
       break;
   }
-  DesktopNotification::Show("Velmo", "Mail not sent", outcome.InWords());
+  fNotice.Refused(Recipients(mail), outcome.InWords());
   // Written back before it leaves: a crash in between keeps both.
   if (!WriteBackAsDraft(mail)) {
     Report(Which() + "was refused (" + outcome.InWords() + ") and could not be made a draft" + kWaits, true);

@@ -19,7 +19,8 @@
 // tried no more; after a failure for now it waits, with the failure in
 // words on its file (Outbox::NoteFailure). The main window hears in words
 // (MSG_OUTBOX_REPORT) of each mail sent or refused, and, for the start's
-// pass only, of each that must wait.
+// pass only, of each that must wait. The desktop hears of each pass's
+// mails sent and refused in at most two notifications (DrainNotice).
 //
 // For tests, the environment variable VELMO_OUTBOX_FIRST_RETRY_MS (a
 // number of milliseconds, read once when the sender is made) takes the
@@ -30,6 +31,7 @@
 #include <chrono>
 #include <string>
 
+#include "app/DrainNotice.h"
 #include "app/RetryClock.h"
 #include "platform/app/BLooper.h"
 #include "platform/app/BMessenger.h"
@@ -59,8 +61,8 @@ class OutboxSender : public BLooper {
   bool SendOne(const std::string& name);
   // The end of one mail's try: what becomes of it, its report (the one
   // place that tells of a mail sent or refused for good), and for a mail
-  // sent or refused for good a desktop notification (waited for at most
-  // DesktopNotification::kBound). True when it may leave the outbox.
+  // sent or refused for good its line in the pass's notification. True
+  // when it may leave the outbox.
   bool Settle(const OutboxMail& mail, const DeliveryOutcome& outcome);
   bool WriteBackAsDraft(const OutboxMail& mail);
   void Report(const std::string& text, bool failed);
@@ -72,6 +74,7 @@ class OutboxSender : public BLooper {
   const std::chrono::milliseconds fFirstRetry;
   std::chrono::milliseconds fNextRetry;
   bool fStartPass = true;  // the first pass has not ended
+  DrainNotice fNotice;     // of the pass under way
   RetryClock fClock;
   NetworkWatch fWatch;  // last: it goes first, and tells nothing more
 };

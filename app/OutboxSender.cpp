@@ -93,7 +93,8 @@ void OutboxSender::SendAll() {
   const Outbox outbox;
   outbox.ClearDebris();
   bool waiting = false;
-  for (const std::string& name : outbox.Names()) waiting |= SendOne(name);
+  Unreachable unreachable;
+  for (const std::string& name : outbox.Names()) waiting |= SendOne(name, &unreachable);
   fStartPass = false;
   fNotice.Show();
   if (!waiting) {
@@ -105,13 +106,18 @@ void OutboxSender::SendAll() {
   fNextRetry = std::min(fNextRetry * 2, fFirstRetry * kLongestRetryFactor);
 }
 
-bool OutboxSender::SendOne(const std::string& name) {
+bool OutboxSender::SendOne(const std::string& name, Unreachable* unreachable) {
   const Outbox outbox;
   Outbox::Held held;
   OutboxMail mail;
   // Busy: another process (or a window) sends it right now and may leave
   // it; gone: it was sent meanwhile; not ours: left where it is, untried.
   if (const status_t taken = outbox.Take(name, &held, &mail); taken != B_OK) return taken == B_WOULD_BLOCK;
+  const std::string server = std::to_string(mail.port) + " " + mail.host;
+  if (const auto failed = unreachable->find(server); failed != unreachable->end()) {
+    outbox.NoteFailure(held, failed->second);
+    return true;
+  }
   const MsmtpConfig accounts(MsmtpConfig::Passwords::kRead);
   const MsmtpAccount* account = DeliveryJob::AccountFor(accounts, mail.host, mail.port);
   SecretText password;
@@ -122,6 +128,7 @@ bool OutboxSender::SendOne(const std::string& name) {
     DeliveryJob job(mail.host, mail.port, message, account, account ? &password : nullptr);
     LeaveWhenAccepted listener(outbox, &held);
     outcome = job.Run(listener);
+    if (outcome.result == DeliveryOutcome::kFailedForNow) (*unreachable)[server] = outcome.InWords();
   } else {
     outcome.result = DeliveryOutcome::kFailedForNow;
   }

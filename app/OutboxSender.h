@@ -17,7 +17,10 @@
 // password window could give waits. A mail sent leaves the outbox; a mail
 // refused for good is written back as a draft and then leaves it, and is
 // tried no more; after a failure for now it waits, with the failure in
-// words on its file (Outbox::NoteFailure). The main window hears in words
+// words on its file (Outbox::NoteFailure). Once a server failed a mail for
+// now, its later mails of the same pass wait untried with the same words,
+// so that they still go in the order they were queued and an unreachable
+// server costs one try per pass. The main window hears in words
 // (MSG_OUTBOX_REPORT) of each mail sent or refused, and, for the start's
 // pass only, of each that must wait. The desktop hears of each pass's
 // mails sent and refused in at most two notifications (DrainNotice).
@@ -29,6 +32,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <string>
 
 #include "app/DrainNotice.h"
@@ -56,9 +60,13 @@ class OutboxSender : public BLooper {
   void MessageReceived(BMessage* message) override;
 
  private:
+  // The servers of one pass that failed a mail for now ("port host"),
+  // with the failure in words.
+  using Unreachable = std::map<std::string, std::string>;
+
   void SendAll();
   // True when the mail `name` waits on for a later pass.
-  bool SendOne(const std::string& name);
+  bool SendOne(const std::string& name, Unreachable* unreachable);
   // The end of one mail's try: what becomes of it, its report (the one
   // place that tells of a mail sent or refused for good), and for a mail
   // sent or refused for good its line in the pass's notification. True

@@ -51,14 +51,14 @@ SmtpScript RefusingRecipient() {
 
 // Puts a mail into the outbox as a session that was cut short leaves it:
 // to `port` of 127.0.0.1, with `draft` (the bytes of a draft file).
-OutboxMail LeaveOver(uint16 port, const std::string& draft) {
+OutboxMail LeaveOver(uint16 port, const std::string& draft, const std::string& to = "you@example.net") {
   OutboxMail mail;
   mail.host = "127.0.0.1";
   mail.port = port;
   mail.sender = "me@example.org";
-  mail.recipients = {"you@example.net"};
+  mail.recipients = {to};
   mail.draft = draft;
-  mail.message = Header("me@example.org", "you@example.net", "Left over", "example.org") + "Hi!\r\n..\r\n";
+  mail.message = Header("me@example.org", to, "Left over", "example.org") + "Hi!\r\n..\r\n";
   Outbox::Held held;
   EXPECT_EQ(Outbox().Put(mail, &held), B_OK);
   return mail;
@@ -414,8 +414,8 @@ TEST_F(OutboxQueue, TheQueueBoxKeepsAMailTheServerCannotTakeNow) {
 }
 
 // The offline case: twenty mails queued while the server refuses every
-// connection, then the server back. Each goes once, oldest first, within
-// the longest wait of the schedule.
+// connection, then the server back. Each goes once, oldest first, the
+// first within the longest wait of the schedule.
 TEST_F(OutboxQueue, TwentyMailsQueuedOfflineGoOnceEachInOrderWhenTheServerIsBack) {
   constexpr int kMails = 20;
   constexpr auto kFirst = std::chrono::milliseconds(200);
@@ -460,10 +460,14 @@ TEST_F(OutboxQueue, TwentyMailsQueuedOfflineGoOnceEachInOrderWhenTheServerIsBack
       EXPECT_NE(message.data.find("Subject: Mail " + std::to_string(i) + "\r\n"), std::string::npos)
           << "mail " << i << " out of order:\n"
           << message.data;
+      // The schedule bounds when the first pass after the server's return
+      // begins; how fast the twenty then go is the machine's.
+      if (i == 0) {
+        EXPECT_LT(std::chrono::steady_clock::now() - back,
+                  kFirst * OutboxSender::kLongestRetryFactor + std::chrono::seconds(5))
+            << "past the longest wait";
+      }
     }
-    const auto took = std::chrono::steady_clock::now() - back;
-    EXPECT_LT(took, kFirst * OutboxSender::kLongestRetryFactor + std::chrono::seconds(5))
-        << "past the longest wait";
     ASSERT_TRUE(TD::WaitFor([] { return OutboxFiles("new").empty(); }));
     EXPECT_TRUE(TD::WaitFor([&] { return listed(0); }, 10000)) << "the window still lists sent mails";
     EXPECT_FALSE(server.WaitForMessage(kMails, std::chrono::seconds(2)).found) << "a mail went twice";
@@ -503,6 +507,30 @@ TEST_F(OutboxQueue, ARefusalDuringARetryGivesTheDraftBackAndIsToldOnce) {
     int tellings = 0;
     for (const StatusBarReading& state : history.States()) tellings += state.trailingText == told;
     EXPECT_EQ(tellings, 1);
+  });
+}
+
+// A server that puts one mail off for now holds back its later mails of
+// the same pass: the next pass sends them all in the order they were
+// queued.
+TEST_F(OutboxQueue, AMailPutOffByItsServerKeepsTheLaterOnesBehindIt) {
+  FirstRetry("300");
+  RealSmtpServer::Security greylist;
+  greylist.greylisted = "first@example.net";
+  RealSmtpServer server(greylist);
+  ASSERT_NE(server.Port(), 0) << "no aiosmtpd";
+  for (const char* to : {"first@example.net", "second@example.net", "third@example.net"})
+    LeaveOver(server.Port(), "", to);
+  Start();
+  Run([&] {
+    std::vector<std::string> order;
+    for (int i = 0; i < 3; i++) {
+      const RealSmtpServer::Message message = server.WaitForMessage(i, 30s);
+      ASSERT_TRUE(message.found) << "mail " << i;
+      order.push_back(message.to.front());
+    }
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"first@example.net", "second@example.net", "third@example.net"}));
   });
 }
 

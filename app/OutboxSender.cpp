@@ -16,6 +16,9 @@ namespace {
 constexpr char kLeftOver[] = "A mail left from the last session ";
 constexpr char kQueued[] = "A queued mail ";
 constexpr char kWaits[] = "; it waits in the outbox and is tried again";
+constexpr char kSetAsideNote[] = "; it waits for Send now or the next start";
+constexpr char kSetAsideReport[] =
+    "; it waits in the outbox for Send now in the Outbox window or the next start";
 
 // Nobody watches the steps of a send from the outbox; the mail leaves it
 // the moment the server has it, so that a cut during QUIT does not send
@@ -47,13 +50,17 @@ std::chrono::milliseconds FirstRetry() {
 
 // Why a mail cannot go out before anything is sent (the msmtp settings
 // refused, a password that only the password window could give), in
-// words; "" when it can. Fills `*password` for an account that logs in.
-std::string Unready(const MsmtpConfig& accounts, const MsmtpAccount* account, SecretText* password) {
+// words; "" when it can. `*forUser` tells the password's case, which only
+// the user can mend. Fills `*password` for an account that logs in.
+std::string Unready(const MsmtpConfig& accounts, const MsmtpAccount* account, SecretText* password,
+                    bool* forUser) {
+  *forUser = false;
   if (!accounts.Refusal().empty()) return accounts.Refusal();
   if (account == nullptr || account->auth == MsmtpAccount::Auth::kOff) return "";
   std::string failure;
   const status_t found = MsmtpPassword::Find(*account, password, &failure);
-  if (found == B_NAME_NOT_FOUND)
+  *forUser = found == B_NAME_NOT_FOUND;
+  if (*forUser)
     return "it needs the password of " + account->user + " at " + account->host +
            ", which only a send from the window can ask for";
   return found == B_OK ? "" : failure;
@@ -71,6 +78,10 @@ OutboxSender::OutboxSender(BMessenger window)
 
 void OutboxSender::MessageReceived(BMessage* message) {
   switch (message->what) {
+    case MSG_OUTBOX_SEND_NOW:
+      fSetAside.clear();
+      SendAll();
+      break;
     case MSG_SEND_OUTBOX:
       SendAll();
       break;
@@ -94,7 +105,8 @@ void OutboxSender::SendAll() {
   outbox.ClearDebris();
   bool waiting = false;
   Unreachable unreachable;
-  for (const std::string& name : outbox.Names()) waiting |= SendOne(name, &unreachable);
+  for (const std::string& name : outbox.Names())
+    if (fSetAside.count(name) == 0) waiting |= SendOne(name, &unreachable);
   fStartPass = false;
   fNotice.Show();
   if (!waiting) {
@@ -122,7 +134,12 @@ bool OutboxSender::SendOne(const std::string& name, Unreachable* unreachable) {
   const MsmtpAccount* account = DeliveryJob::AccountFor(accounts, mail.host, mail.port);
   SecretText password;
   DeliveryOutcome outcome;
-  outcome.text = Unready(accounts, account, &password);
+  bool forUser = false;
+  outcome.text = Unready(accounts, account, &password, &forUser);
+  if (forUser) {
+    SetAside(name, held, outcome.text);
+    return false;
+  }
   if (outcome.text.empty()) {
     const DeliveryJob::Message message = mail.JobMessage();
     DeliveryJob job(mail.host, mail.port, message, account, account ? &password : nullptr);
@@ -139,6 +156,12 @@ bool OutboxSender::SendOne(const std::string& name, Unreachable* unreachable) {
   // Where the file system keeps no attributes the mail waits all the same.
   outbox.NoteFailure(held, outcome.InWords());
   return true;
+}
+
+void OutboxSender::SetAside(const std::string& name, const Outbox::Held& held, const std::string& why) {
+  fSetAside.insert(name);
+  Outbox().NoteFailure(held, why + kSetAsideNote);
+  Report(Which() + "could not be sent: " + why + kSetAsideReport, true);
 }
 
 bool OutboxSender::Settle(const OutboxMail& mail, const DeliveryOutcome& outcome) {

@@ -150,7 +150,7 @@ void OutboxWindow::Refresh() {
 }
 
 void OutboxWindow::SendNow() {
-  fSender.SendMessage(MSG_SEND_OUTBOX);
+  fSender.SendMessage(MSG_OUTBOX_SEND_NOW);
   Say(kSendingNow);
 }
 

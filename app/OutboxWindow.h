@@ -31,7 +31,8 @@ class OutboxWindow : public BWindow {
   static constexpr std::chrono::milliseconds kRefresh{1000};
 
   // `sender`: the OutboxSender's looper, which "Send now" asks
-  // (MSG_SEND_OUTBOX); it may have gone.
+  // (MSG_OUTBOX_SEND_NOW: every mail, those set aside too); it may have
+  // gone.
   explicit OutboxWindow(BMessenger sender);
   // Posts MSG_OUTBOX_CLOSED to the application.
   ~OutboxWindow() override;

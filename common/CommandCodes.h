@@ -37,7 +37,7 @@ enum : uint32 {
   MSG_OPEN_OUTBOX = four_char_code("OOpn"),      // File > Outbox -> VelmoWindow -> Velmo
   MSG_OUTBOX_CLOSED = four_char_code("OCls"),    // OutboxWindow destructor -> Velmo
   MSG_OUTBOX_CHANGED = four_char_code("OChg"),   // a report, or the window's timer -> Velmo -> OutboxWindow
-  MSG_OUTBOX_SEND_NOW = four_char_code("OSNw"),  // OutboxWindow "Send now"
+  MSG_OUTBOX_SEND_NOW = four_char_code("OSNw"),  // OutboxWindow "Send now" -> OutboxSender
   MSG_OUTBOX_DELETE = four_char_code("ODel"),    // OutboxWindow "Delete"
   MSG_TOGGLE_COPY_LINES = four_char_code("CcBc"),  // View > Cc and Bcc -> VelmoWindow
   MSG_SEND_LATER = four_char_code("OLtr"),         // File > Send later (Ctrl+Shift+Return) -> VelmoView

@@ -44,6 +44,7 @@ enum : uint32 {
   MSG_OUTBOX_QUEUED = four_char_code("OQue"),      // VelmoView -> Velmo -> OutboxSender: a mail waits
   MSG_NET_CHANGED = four_char_code("ONet"),        // OutboxSender's network watch -> itself
   MSG_PEOPLE_CHANGED = four_char_code("PChg"),     // the People folder's monitor -> VelmoView, after changes
+  MSG_OUTBOX_FOLDER_CHANGED = four_char_code("OFld"),  // the outbox folder's monitor -> OutboxWindow
 };
 
 // The application's signature, also its replicants' "add_on".

@@ -49,3 +49,8 @@ enum : uint32 {
 
 // The application's signature, also its replicants' "add_on".
 inline constexpr char kVelmoSignature[] = "application/x-vnd.Velmo";
+// The argument that a replicant in another program hands over to the
+// running Velmo (SingleLaunch::HandOver) once it has put a mail into the
+// outbox; Velmo passes it on as MSG_OUTBOX_QUEUED. A command line cannot
+// give it: an argument that begins with "-" is refused as an option first.
+inline constexpr char kOutboxQueuedArgument[] = "--outbox-queued";

@@ -6,6 +6,7 @@
 // one notification for the sent and one for the refused.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "app/DrainNotice.h"
@@ -43,12 +44,12 @@ class OutboxNotification : public ComposeSend {
     Outbox::Held held;
     ASSERT_EQ(Outbox().Put(mail, &held), B_OK);
   }
-  // Starts the program and waits until its start's pass has emptied the
-  // outbox, then ends it.
-  void RunTheStartsPass() {
+  // Starts the program, waits until `over` holds and the start's pass has
+  // told the window of a mail, then ends it.
+  void RunTheStartsPass(const std::function<bool()>& over) {
     Start();
     Run([&] {
-      ASSERT_TRUE(TD::WaitFor([&] { return Outbox().Names().empty(); }, 30000));
+      ASSERT_TRUE(TD::WaitFor(over, 30000));
       ASSERT_TRUE(TD::WaitFor(
           [] {
             StatusBarReading bar;
@@ -79,7 +80,7 @@ TEST_F(OutboxNotification, APassOfManyMailsIsToldInOneForTheSentAndOneForTheRefu
   for (const char* to :
        {"a@example.net", "no@example.net", "b@example.net", "c@example.net", "no@example.net"})
     Queue(server.Port(), to);
-  RunTheStartsPass();
+  RunTheStartsPass([] { return Outbox().Names().empty(); });
   const std::string refused =
       "no@example.net: Message error from server: 550 5.1.1 <no@example.net>: "
       "Recipient address rejected";
@@ -112,27 +113,8 @@ TEST_F(OutboxNotification, ASentOrRefusedMailIsToldToTheDesktop) {
     ASSERT_TRUE(service.Running());
     ScriptedSmtpServer server(c.script);
     const RefusingPort refusing;
-    OutboxMail mail;
-    mail.host = "127.0.0.1";
-    mail.port = c.closedPort ? refusing.Port() : server.Port();
-    mail.sender = kSender;
-    mail.recipients = {"you@example.net"};
-    mail.message = Header(kSender, "you@example.net", "Left over", "example.org") + "Hi!\r\n";
-    {
-      Outbox::Held held;
-      ASSERT_EQ(Outbox().Put(mail, &held), B_OK);
-    }
-    Start();
-    Run([&] {
-      ASSERT_TRUE(TD::WaitFor(
-          [] {
-            StatusBarReading bar;
-            TD::ReadStatusBar(kBar, &bar);
-            return bar.trailingText.find("A mail left from the last session") == 0;
-          },
-          10000));
-    });
-    End();  // the sender's looper has ended: every notification is out
+    Queue(c.closedPort ? refusing.Port() : server.Port(), "you@example.net");
+    RunTheStartsPass([] { return true; });
     const std::string shown = service.Shown();
     if (*c.shown) {
       EXPECT_EQ(shown, std::string(R"({"app": "Velmo", "icon": "", )") + c.shown +

@@ -8,7 +8,6 @@
 #include "compose/DraftStore.h"
 #include "delivery/DeliveryJob.h"
 #include "delivery/Outbox.h"
-#include "platform/desktop/DesktopNotification.h"
 #include "platform/mail/MsmtpConfig.h"
 #include "platform/mail/MsmtpPassword.h"
 
@@ -17,6 +16,9 @@ namespace {
 constexpr char kLeftOver[] = "A mail left from the last session ";
 constexpr char kQueued[] = "A queued mail ";
 constexpr char kWaits[] = "; it waits in the outbox and is tried again";
+constexpr char kSetAsideNote[] = "; it waits for Send now or the next start";
+constexpr char kSetAsideReport[] =
+    "; it waits in the outbox for Send now in the Outbox window or the next start";
 
 // Nobody watches the steps of a send from the outbox; the mail leaves it
 // the moment the server has it, so that a cut during QUIT does not send
@@ -31,15 +33,6 @@ class LeaveWhenAccepted : public DeliveryListener {
   const Outbox& fOutbox;
   Outbox::Held* fHeld;
 };
-
-// The server's words of a refusal on one line each, else the failure's text.
-std::string RefusalWords(const DeliveryOutcome& outcome) {
-  std::string words;
-  for (const char c : outcome.reply)
-    if (c != '\r') words += c;
-  while (!words.empty() && words.back() == '\n') words.pop_back();
-  return words.empty() ? outcome.text : words;
-}
 
 std::string Recipients(const OutboxMail& mail) {
   std::string list;
@@ -57,13 +50,17 @@ std::chrono::milliseconds FirstRetry() {
 
 // Why a mail cannot go out before anything is sent (the msmtp settings
 // refused, a password that only the password window could give), in
-// words; "" when it can. Fills `*password` for an account that logs in.
-std::string Unready(const MsmtpConfig& accounts, const MsmtpAccount* account, SecretText* password) {
+// words; "" when it can. `*forUser` tells the password's case, which only
+// the user can mend. Fills `*password` for an account that logs in.
+std::string Unready(const MsmtpConfig& accounts, const MsmtpAccount* account, SecretText* password,
+                    bool* forUser) {
+  *forUser = false;
   if (!accounts.Refusal().empty()) return accounts.Refusal();
   if (account == nullptr || account->auth == MsmtpAccount::Auth::kOff) return "";
   std::string failure;
   const status_t found = MsmtpPassword::Find(*account, password, &failure);
-  if (found == B_NAME_NOT_FOUND)
+  *forUser = found == B_NAME_NOT_FOUND;
+  if (*forUser)
     return "it needs the password of " + account->user + " at " + account->host +
            ", which only a send from the window can ask for";
   return found == B_OK ? "" : failure;
@@ -81,6 +78,10 @@ OutboxSender::OutboxSender(BMessenger window)
 
 void OutboxSender::MessageReceived(BMessage* message) {
   switch (message->what) {
+    case MSG_OUTBOX_SEND_NOW:
+      fSetAside.clear();
+      SendAll();
+      break;
     case MSG_SEND_OUTBOX:
       SendAll();
       break;
@@ -103,8 +104,11 @@ void OutboxSender::SendAll() {
   const Outbox outbox;
   outbox.ClearDebris();
   bool waiting = false;
-  for (const std::string& name : outbox.Names()) waiting |= SendOne(name);
+  Unreachable unreachable;
+  for (const std::string& name : outbox.Names())
+    if (fSetAside.count(name) == 0) waiting |= SendOne(name, &unreachable);
   fStartPass = false;
+  fNotice.Show();
   if (!waiting) {
     fClock.Cancel();
     fNextRetry = fFirstRetry;
@@ -114,23 +118,34 @@ void OutboxSender::SendAll() {
   fNextRetry = std::min(fNextRetry * 2, fFirstRetry * kLongestRetryFactor);
 }
 
-bool OutboxSender::SendOne(const std::string& name) {
+bool OutboxSender::SendOne(const std::string& name, Unreachable* unreachable) {
   const Outbox outbox;
   Outbox::Held held;
   OutboxMail mail;
   // Busy: another process (or a window) sends it right now and may leave
   // it; gone: it was sent meanwhile; not ours: left where it is, untried.
   if (const status_t taken = outbox.Take(name, &held, &mail); taken != B_OK) return taken == B_WOULD_BLOCK;
+  const std::string server = std::to_string(mail.port) + " " + mail.host;
+  if (const auto failed = unreachable->find(server); failed != unreachable->end()) {
+    outbox.NoteFailure(held, failed->second);
+    return true;
+  }
   const MsmtpConfig accounts(MsmtpConfig::Passwords::kRead);
   const MsmtpAccount* account = DeliveryJob::AccountFor(accounts, mail.host, mail.port);
   SecretText password;
   DeliveryOutcome outcome;
-  outcome.text = Unready(accounts, account, &password);
+  bool forUser = false;
+  outcome.text = Unready(accounts, account, &password, &forUser);
+  if (forUser) {
+    SetAside(name, held, outcome.text);
+    return false;
+  }
   if (outcome.text.empty()) {
     const DeliveryJob::Message message = mail.JobMessage();
     DeliveryJob job(mail.host, mail.port, message, account, account ? &password : nullptr);
     LeaveWhenAccepted listener(outbox, &held);
     outcome = job.Run(listener);
+    if (outcome.result == DeliveryOutcome::kFailedForNow) (*unreachable)[server] = outcome.InWords();
   } else {
     outcome.result = DeliveryOutcome::kFailedForNow;
   }
@@ -143,11 +158,17 @@ bool OutboxSender::SendOne(const std::string& name) {
   return true;
 }
 
+void OutboxSender::SetAside(const std::string& name, const Outbox::Held& held, const std::string& why) {
+  fSetAside.insert(name);
+  Outbox().NoteFailure(held, why + kSetAsideNote);
+  Report(Which() + "could not be sent: " + why + kSetAsideReport, true);
+}
+
 bool OutboxSender::Settle(const OutboxMail& mail, const DeliveryOutcome& outcome) {
   switch (outcome.result) {
     case DeliveryOutcome::kSent:
       Report(Which() + "has been sent to " + Recipients(mail), false);
-      DesktopNotification::Show("Velmo", "Mail sent", Recipients(mail));
+      fNotice.Sent(Recipients(mail));
       return true;
     case DeliveryOutcome::kFailedForNow:
       // Said once, at the start; the Outbox window shows each later failure.
@@ -156,7 +177,7 @@ bool OutboxSender::Settle(const OutboxMail& mail, const DeliveryOutcome& outcome
     case DeliveryOutcome::kFailedForGood:
       break;
   }
-  DesktopNotification::Show("Velmo", "Mail not sent", RefusalWords(outcome));
+  fNotice.Refused(Recipients(mail), outcome.InWords());
   // Written back before it leaves: a crash in between keeps both.
   if (!WriteBackAsDraft(mail)) {
     Report(Which() + "was refused (" + outcome.InWords() + ") and could not be made a draft" + kWaits, true);

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "app/OutboxWindow.h"
 
+#include <sys/stat.h>
+
 #include <ctime>
 
 #include "common/CommandCodes.h"
 #include "delivery/Outbox.h"
 #include "platform/app/BApplication.h"
+#include "platform/app/NodeMonitor.h"
 #include "platform/interface/BButton.h"
 #include "platform/interface/BListView.h"
 #include "platform/interface/BScrollView.h"
@@ -59,6 +62,20 @@ std::string TitlesText() {
          Column("Queued", kQueuedWidth) + kGap + "Last failure";
 }
 
+// The highest folder missing on the way to `folder` (an absolute path),
+// or `folder` itself when none is.
+std::string FirstMissing(const std::string& folder) {
+  std::string missing = folder;
+  struct stat status;
+  for (size_t slash = folder.rfind('/'); slash != std::string::npos && slash > 0;
+       slash = folder.rfind('/', slash - 1)) {
+    const std::string above = folder.substr(0, slash);
+    if (stat(above.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) break;
+    missing = above;
+  }
+  return missing;
+}
+
 BButton* Button(BRect frame, const char* name, const char* label, uint32 command) {
   return new BButton(frame, name, label, new BMessage(command), kFollowLeftBottom, B_WILL_DRAW | B_NAVIGABLE);
 }
@@ -75,16 +92,13 @@ OutboxWindow::OutboxWindow(BMessenger sender)
   AddColumnTitles();
   AddList();
   AddButtonsAndStatus();
+  WatchFolders();
   Refresh();
-  fTimer = std::make_unique<BMessageRunner>(BMessenger(this), BMessage(MSG_OUTBOX_CHANGED), kRefresh);
   // Escape closes the window as its close box does.
   AddShortcut(B_ESCAPE, 0, new BMessage(B_QUIT_REQUESTED));
 }
 
-OutboxWindow::~OutboxWindow() {
-  fTimer.reset();
-  be_app->PostMessage(MSG_OUTBOX_CLOSED);
-}
+OutboxWindow::~OutboxWindow() { be_app->PostMessage(MSG_OUTBOX_CLOSED); }
 
 void OutboxWindow::AddColumnTitles() {
   const BRect bounds = Bounds();
@@ -121,6 +135,10 @@ void OutboxWindow::MessageReceived(BMessage* message) {
     case MSG_OUTBOX_CHANGED:
       Refresh();
       break;
+    case MSG_OUTBOX_FOLDER_CHANGED:
+      WatchFolders();
+      Refresh();
+      break;
     case MSG_OUTBOX_SEND_NOW:
       SendNow();
       break;
@@ -130,6 +148,14 @@ void OutboxWindow::MessageReceived(BMessage* message) {
     default:
       BWindow::MessageReceived(message);
   }
+}
+
+void OutboxWindow::WatchFolders() {
+  const std::string folder = Outbox().Folder();
+  fFoldersMonitor = std::make_unique<NodeMonitor>(FirstMissing(folder).c_str(), BMessenger(this),
+                                                  MSG_OUTBOX_FOLDER_CHANGED);
+  fMailsMonitor =
+      std::make_unique<NodeMonitor>((folder + "/new").c_str(), BMessenger(this), MSG_OUTBOX_CHANGED);
 }
 
 void OutboxWindow::Refresh() {
@@ -147,7 +173,7 @@ void OutboxWindow::Refresh() {
 }
 
 void OutboxWindow::SendNow() {
-  fSender.SendMessage(MSG_SEND_OUTBOX);
+  fSender.SendMessage(MSG_OUTBOX_SEND_NOW);
   Say(kSendingNow);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/Velmo.h"
 
+#include <cstring>
 #include <string>
 
 #include "app/OutboxSender.h"
@@ -130,6 +131,7 @@ void Velmo::MessageReceived(BMessage* message) {
 
 void Velmo::ArgvReceived(int32 argc, char** argv) {
   for (int32 i = 0; i < argc; i++) {
+    if (strcmp(argv[i], kOutboxQueuedArgument) == 0) fOutboxSender.SendMessage(MSG_OUTBOX_QUEUED);
     if (!BString(argv[i]).IStartsWith(kLinkScheme)) continue;
     BMessage link(MSG_ARGUMENT);
     link.AddString("Argument", argv[i]);

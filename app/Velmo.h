@@ -43,7 +43,8 @@ class Velmo : public BApplication {
   // B_SIMPLE_DATA.
   void MessageReceived(BMessage* message) override;
   // Posts the first argument that begins with "mailto:", in any letter
-  // case, to the main window as MSG_ARGUMENT.
+  // case, to the main window as MSG_ARGUMENT; kOutboxQueuedArgument (a
+  // replicant's hand-over) goes to the OutboxSender as MSG_OUTBOX_QUEUED.
   void ArgvReceived(int32 argc, char** argv) override;
   // Without a mail link at the start, the main window restores the newest
   // draft; then an OutboxSender starts to send what the outbox holds.

@@ -37,7 +37,7 @@ enum : uint32 {
   MSG_OPEN_OUTBOX = four_char_code("OOpn"),      // File > Outbox -> VelmoWindow -> Velmo
   MSG_OUTBOX_CLOSED = four_char_code("OCls"),    // OutboxWindow destructor -> Velmo
   MSG_OUTBOX_CHANGED = four_char_code("OChg"),   // a report, or the window's timer -> Velmo -> OutboxWindow
-  MSG_OUTBOX_SEND_NOW = four_char_code("OSNw"),  // OutboxWindow "Send now"
+  MSG_OUTBOX_SEND_NOW = four_char_code("OSNw"),  // OutboxWindow "Send now" -> OutboxSender
   MSG_OUTBOX_DELETE = four_char_code("ODel"),    // OutboxWindow "Delete"
   MSG_TOGGLE_COPY_LINES = four_char_code("CcBc"),  // View > Cc and Bcc -> VelmoWindow
   MSG_SEND_LATER = four_char_code("OLtr"),         // File > Send later (Ctrl+Shift+Return) -> VelmoView
@@ -45,7 +45,13 @@ enum : uint32 {
   MSG_NET_CHANGED = four_char_code("ONet"),        // OutboxSender's network watch -> itself
   MSG_PEOPLE_CHANGED = four_char_code("PChg"),     // the People folder's monitor -> VelmoView, after changes
   MSG_LANGUAGE_SELECTED = four_char_code("SLng"),  // ConfigWindow's dictionary menu; "language" (string)
+  MSG_OUTBOX_FOLDER_CHANGED = four_char_code("OFld"),  // the outbox folder's monitor -> OutboxWindow
 };
 
 // The application's signature, also its replicants' "add_on".
 inline constexpr char kVelmoSignature[] = "application/x-vnd.Velmo";
+// The argument that a replicant in another program hands over to the
+// running Velmo (SingleLaunch::HandOver) once it has put a mail into the
+// outbox; Velmo passes it on as MSG_OUTBOX_QUEUED. A command line cannot
+// give it: an argument that begins with "-" is refused as an option first.
+inline constexpr char kOutboxQueuedArgument[] = "--outbox-queued";

@@ -2,6 +2,7 @@
 #include "compose/VelmoView.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <future>
 #include <memory>
 
@@ -35,6 +36,7 @@
 #include "platform/interface/BStatusBar.h"
 #include "platform/interface/BTextControl.h"
 #include "platform/interface/BTextView.h"
+#include "platform/launch/SingleLaunch.h"
 #include "platform/mail/Keyring.h"
 #include "platform/mail/MailSettings.h"
 #include "platform/mail/MsmtpConfig.h"
@@ -804,7 +806,16 @@ bool VelmoView::KeepsQueued(const DeliveryOutcome& outcome) const {
 void VelmoView::StayQueued(const DeliveryOutcome& outcome, Outbox::Held* stored) {
   Outbox().NoteFailure(*stored, outcome.InWords());
   stored->LetGo();
-  be_app->PostMessage(MSG_OUTBOX_QUEUED);
+  TellOutboxSender();
+}
+
+void VelmoView::TellOutboxSender() const {
+  if (strcmp(be_app->Signature(), kVelmoSignature) == 0) {
+    be_app->PostMessage(MSG_OUTBOX_QUEUED);
+    return;
+  }
+  const std::string socket = SingleLaunch(kVelmoSignature).SocketPath();
+  if (!socket.empty()) SingleLaunch::HandOver(socket, {"velmo", kOutboxQueuedArgument}, kHandOverWaitMs);
 }
 
 void VelmoView::SendLater() {
@@ -815,7 +826,7 @@ void VelmoView::SendLater() {
   Outbox::Held stored;
   if (!ToOutbox(mail, FormPort(), &outgoing) || !StoreInOutbox(outgoing, &stored)) return;
   stored.LetGo();
-  be_app->PostMessage(MSG_OUTBOX_QUEUED);
+  TellOutboxSender();
   fStatusBar->SetBarColor(kSuccessColor);
   fStatusBar->Reset(kQueuedLabel, "");
   ClearForm();

@@ -47,6 +47,9 @@ class VelmoView : public BView {
   // layout and read of the text within a few seconds, and a draft of it
   // within what DraftStore reads back.
   static constexpr int32 kMaxMessageBytes = 4 * 1024 * 1024;
+  // How long a replicant in another program waits for the running Velmo
+  // to take its word that a mail waits in the outbox.
+  static constexpr int kHandOverWaitMs = 1000;
   static_assert(size_t(kMaxMessageBytes) <= DraftStore::kMaxBytes / 2);
 
   // A fresh view; `configuration` is copied into the view's own fConfig.
@@ -252,6 +255,12 @@ class VelmoView : public BView {
   // What keeps a send from starting (no recipient, a bad address, the
   // character set's question) keeps it from the outbox in the same words.
   void SendLater();
+  // Tells the OutboxSender that a mail waits in the outbox: Velmo's own
+  // (MSG_OUTBOX_QUEUED to the application), or, from a replicant in
+  // another program, the running Velmo's through its hand-over, waited
+  // for at most kHandOverWaitMs on this thread. Without a running Velmo
+  // nothing is told: its next start sends what the outbox holds.
+  void TellOutboxSender() const;
   // Empties To, Subject and the text under a fresh draft id: the next
   // mail's form.
   void ClearForm();

@@ -19,6 +19,7 @@
 #include "delivery/HeaderWriter.h"
 #include "delivery/Outbox.h"
 #include "delivery/OutboxListing.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/ComposeSendFixture.h"
 #include "tests/support/RealSmtpServer.h"
 #include "tests/support/RefusingPort.h"
@@ -143,6 +144,43 @@ TEST_F(OutboxWindowTest, ListsTheQueuedMailsAndFollowsTheOutbox) {
     // One window at a time.
     ASSERT_TRUE(TD::PickMenuItem("M_velmo", {"File", "Outbox"}));
     EXPECT_FALSE(TD::WaitFor([] { return TD::CountViews(kList) > 1; }, 700));
+  });
+}
+
+// Another process makes the state's and the outbox's folders after the
+// window opened, puts
+// a mail in as a sender does (written in tmp, renamed into new) and takes
+// it out again: the window follows each step.
+TEST_F(OutboxWindowTest, FollowsAnotherProcessFromAnOutboxNotYetMade) {
+  const RefusingPort closed;
+  Start();
+  Run([&] {
+    ASSERT_FALSE(fs::exists(fs::path(Outbox().Folder()).parent_path())) << "the state folder is there";
+    OpenOutbox();
+    EXPECT_TRUE(Shows({}));
+    HeaderWriter header(kNoConversionIndex);
+    header.AddAddresses("To", "other@example.net", true);
+    header.AddText("Subject", "From elsewhere");
+    OutboxMail mail;
+    mail.host = "127.0.0.1";
+    mail.port = closed.Port();
+    mail.sender = kSender;
+    mail.recipients = {"other@example.net"};
+    mail.message = header.Block() + "Hi!\r\n";
+    const std::string written = fHome.Home() + "/elsewhere.mail";
+    fHome.WriteFile("elsewhere.mail", Outbox::Encode(mail));
+    const std::string folder = Outbox().Folder();
+    const std::string name = "1797925364.M1P1.elsewhere";
+    const ChildProcess::Result put = ChildProcess::Run(
+        {"sh", "-c",
+         "umask 077 && mkdir -p \"$1/tmp\" \"$1/new\" && cp \"$2\" \"$1/tmp/$3\" && touch -d @1797925364 "
+         "\"$1/tmp/$3\" && mv \"$1/tmp/$3\" \"$1/new/$3\"",
+         "put", folder, written, name},
+        kEventuallyBound);
+    ASSERT_TRUE(put.Succeeded()) << put.output;
+    EXPECT_TRUE(Shows({Row({"other@example.net", "From elsewhere", 1797925364, ""})}));
+    ASSERT_TRUE(ChildProcess::Run({"rm", folder + "/new/" + name}, kEventuallyBound).Succeeded());
+    EXPECT_TRUE(Shows({}));
   });
 }
 

@@ -51,14 +51,14 @@ SmtpScript RefusingRecipient() {
 
 // Puts a mail into the outbox as a session that was cut short leaves it:
 // to `port` of 127.0.0.1, with `draft` (the bytes of a draft file).
-OutboxMail LeaveOver(uint16 port, const std::string& draft) {
+OutboxMail LeaveOver(uint16 port, const std::string& draft, const std::string& to = "you@example.net") {
   OutboxMail mail;
   mail.host = "127.0.0.1";
   mail.port = port;
   mail.sender = "me@example.org";
-  mail.recipients = {"you@example.net"};
+  mail.recipients = {to};
   mail.draft = draft;
-  mail.message = Header("me@example.org", "you@example.net", "Left over", "example.org") + "Hi!\r\n..\r\n";
+  mail.message = Header("me@example.org", to, "Left over", "example.org") + "Hi!\r\n..\r\n";
   Outbox::Held held;
   EXPECT_EQ(Outbox().Put(mail, &held), B_OK);
   return mail;
@@ -211,27 +211,39 @@ TEST_F(OutboxSend, AStartSendsWhatTheOutboxHoldsAndSaysWhatBecameOfIt) {
     bool stays;           // in the outbox afterwards
     bool asDraft;         // written back as a draft
     const char* account;  // msmtp settings for 127.0.0.1, or none
+    const char* noted;    // the failure on the file of a mail that stays
   };
-  const std::string waits = "; it waits in the outbox and is tried again";
-  const std::string password =
-      "A mail left from the last session could not be sent: it needs the password of me at 127.0.0.1, "
-      "which only a send from the window can ask for" +
-      waits;
+  const std::string why =
+      "it needs the password of me at 127.0.0.1, which only a send from the window can ask for";
+  const std::string password = "A mail left from the last session could not be sent: " + why +
+                               "; it waits in the outbox for Send now in the Outbox window or the next start";
+  const std::string passwordNoted = why + "; it waits for Send now or the next start";
   const std::string forNow =
-      "A mail left from the last session could not be sent: Connection to host failed" + waits;
+      "A mail left from the last session could not be sent: Connection to host failed; it waits in the "
+      "outbox "
+      "and is tried again";
   const Case cases[] = {
       {"sent", SmtpScript::Successful(), false,
-       "A mail left from the last session has been sent to you@example.net", kSuccess, false, false, nullptr},
+       "A mail left from the last session has been sent to you@example.net", kSuccess, false, false, nullptr,
+       ""},
       // With the server's own words.
       {"refused for good", RefusingRecipient(), false,
        "A mail left from the last session was refused (Message error from server: 550 5.1.1 no); it is back "
        "among the drafts",
-       kFailure, false, true, nullptr},
-      {"failed for now", {}, true, forNow.c_str(), kFailure, true, false, nullptr},
+       kFailure, false, true, nullptr, ""},
+      {"failed for now",
+       {},
+       true,
+       forNow.c_str(),
+       kFailure,
+       true,
+       false,
+       nullptr,
+       "Connection to host failed"},
       // No password in the file, no keyring: only the password window
       // could give one, and nothing goes out.
       {"a password to ask for", SmtpScript::Successful(), false, password.c_str(), kFailure, true, false,
-       "auth on\nuser me\n"},
+       "auth on\nuser me\n", passwordNoted.c_str()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -262,10 +274,8 @@ TEST_F(OutboxSend, AStartSendsWhatTheOutboxHoldsAndSaysWhatBecameOfIt) {
     EXPECT_EQ(OutboxFiles("new").size(), c.stays ? 1u : 0u);
     if (c.stays && OutboxFiles("new").size() == 1) {
       // The words of the report, on the file for the Outbox window.
-      const std::string report = c.trailing, from = "could not be sent: ";
-      const size_t begin = report.find(from) + from.size();
       EXPECT_EQ(UserXattr(Outbox().Folder() + "/new/" + OutboxFiles("new")[0], "user.velmo.failure"),
-                report.substr(begin, report.size() - waits.size() - begin));
+                c.noted);
     }
     const std::vector<Draft> drafts = DraftStore().Newest(5);
     ASSERT_EQ(drafts.size(), c.asDraft ? 1u : 0u);
@@ -414,8 +424,8 @@ TEST_F(OutboxQueue, TheQueueBoxKeepsAMailTheServerCannotTakeNow) {
 }
 
 // The offline case: twenty mails queued while the server refuses every
-// connection, then the server back. Each goes once, oldest first, within
-// the longest wait of the schedule.
+// connection, then the server back. Each goes once, oldest first, the
+// first within the longest wait of the schedule.
 TEST_F(OutboxQueue, TwentyMailsQueuedOfflineGoOnceEachInOrderWhenTheServerIsBack) {
   constexpr int kMails = 20;
   constexpr auto kFirst = std::chrono::milliseconds(200);
@@ -460,10 +470,14 @@ TEST_F(OutboxQueue, TwentyMailsQueuedOfflineGoOnceEachInOrderWhenTheServerIsBack
       EXPECT_NE(message.data.find("Subject: Mail " + std::to_string(i) + "\r\n"), std::string::npos)
           << "mail " << i << " out of order:\n"
           << message.data;
+      // The schedule bounds when the first pass after the server's return
+      // begins; how fast the twenty then go is the machine's.
+      if (i == 0) {
+        EXPECT_LT(std::chrono::steady_clock::now() - back,
+                  kFirst * OutboxSender::kLongestRetryFactor + std::chrono::seconds(5))
+            << "past the longest wait";
+      }
     }
-    const auto took = std::chrono::steady_clock::now() - back;
-    EXPECT_LT(took, kFirst * OutboxSender::kLongestRetryFactor + std::chrono::seconds(5))
-        << "past the longest wait";
     ASSERT_TRUE(TD::WaitFor([] { return OutboxFiles("new").empty(); }));
     EXPECT_TRUE(TD::WaitFor([&] { return listed(0); }, 10000)) << "the window still lists sent mails";
     EXPECT_FALSE(server.WaitForMessage(kMails, std::chrono::seconds(2)).found) << "a mail went twice";
@@ -503,6 +517,69 @@ TEST_F(OutboxQueue, ARefusalDuringARetryGivesTheDraftBackAndIsToldOnce) {
     int tellings = 0;
     for (const StatusBarReading& state : history.States()) tellings += state.trailingText == told;
     EXPECT_EQ(tellings, 1);
+  });
+}
+
+// A server that puts one mail off for now holds back its later mails of
+// the same pass: the next pass sends them all in the order they were
+// queued.
+TEST_F(OutboxQueue, AMailPutOffByItsServerKeepsTheLaterOnesBehindIt) {
+  FirstRetry("300");
+  RealSmtpServer::Security greylist;
+  greylist.greylisted = "first@example.net";
+  RealSmtpServer server(greylist);
+  ASSERT_NE(server.Port(), 0) << "no aiosmtpd";
+  for (const char* to : {"first@example.net", "second@example.net", "third@example.net"})
+    LeaveOver(server.Port(), "", to);
+  Start();
+  Run([&] {
+    std::vector<std::string> order;
+    for (int i = 0; i < 3; i++) {
+      const RealSmtpServer::Message message = server.WaitForMessage(i, 30s);
+      ASSERT_TRUE(message.found) << "mail " << i;
+      order.push_back(message.to.front());
+    }
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"first@example.net", "second@example.net", "third@example.net"}));
+  });
+}
+
+// A mail whose password only the password window could give is told
+// once and set aside: no pass tries it again, the Outbox window says what
+// it waits for, and "Send now" tries it.
+TEST_F(OutboxQueue, AMailThatNeedsTheWindowsPasswordWaitsForSendNow) {
+  FirstRetry("200");
+  RealSmtpServer server;
+  ASSERT_NE(server.Port(), 0) << "no aiosmtpd";
+  const std::string account = std::string("account default\nhost 127.0.0.1\nfrom ") + kSender + "\n";
+  fHome.WriteFile(".config/msmtp/config", account + "auth on\nuser me\n");
+  LeaveOver(server.Port(), "");
+  const std::string why =
+      "it needs the password of me at 127.0.0.1, which only a send from the window can ask for";
+  Start();
+  Run([&] {
+    ASSERT_TRUE(TD::WaitFor(
+        [&] {
+          return Bar().trailingText ==
+                 "A mail left from the last session could not be sent: " + why +
+                     "; it waits in the outbox for Send now in the Outbox window or the "
+                     "next start";
+        },
+        10000))
+        << Bar().trailingText;
+    // The account mended (it logs in no more): the mail still waits for the user.
+    fHome.WriteFile(".config/msmtp/config", account);
+    EXPECT_FALSE(server.WaitForMessage(0, 2s).found) << "tried again before the user asked";
+    ASSERT_TRUE(TD::PickMenuItem("M_velmo", {"File", "Outbox"}));
+    const std::string column = why + "; it waits for Send now or the next start";
+    EXPECT_TRUE(TD::WaitFor([&] {
+      const std::vector<std::string> rows = TD::ListRows("OutboxList");
+      return rows.size() == 1 && rows[0].size() > column.size() &&
+             rows[0].compare(rows[0].size() - column.size(), column.size(), column) == 0;
+    })) << (TD::ListRows("OutboxList").empty() ? "" : TD::ListRows("OutboxList")[0]);
+    ASSERT_TRUE(TD::Press("OutboxSendNow"));
+    EXPECT_TRUE(server.WaitForMessage(0, 30s).found);
+    EXPECT_TRUE(TD::WaitFor([] { return OutboxFiles("new").empty(); }));
   });
 }
 

@@ -86,9 +86,11 @@ TEST_F(DeliveryJobTest, ThePlainConversationByteForByte) {
 }
 
 // Each step's failure, on the plain conversation: its class, the words
-// the window shows, and the server's own.
+// the window shows, and the server's own. A refusing server answers the
+// QUIT that follows, as servers do. Only where the server falls silent
+// must a wait run out; elsewhere the wait is long, so that a server's
+// thread held up by a loaded machine changes nothing.
 TEST_F(DeliveryJobTest, EveryFailureLandsInItsClassWithTheServersWords) {
-  BNetEndpoint::SetDefaultTimeouts(2s, 300ms);
   using R = DeliveryOutcome::Result;
   using A = DeliveryOutcome::Alert;
   const R now = DeliveryOutcome::kFailedForNow;
@@ -96,7 +98,7 @@ TEST_F(DeliveryJobTest, EveryFailureLandsInItsClassWithTheServersWords) {
   const char* error = "Message error from server";
   const char* closed = "The server closed the connection";
   auto refusing = [](SmtpScript::Command step, const char* reply) {
-    return SmtpScript::SuccessfulUntil(step).Send(reply).AwaitLine();
+    return SmtpScript::SuccessfulUntil(step).Send(reply).AwaitLine().Send("221 2.0.0 Bye\r\n").Close();
   };
   struct Case {
     const char* what;
@@ -106,14 +108,15 @@ TEST_F(DeliveryJobTest, EveryFailureLandsInItsClassWithTheServersWords) {
     R result;
     const char* text;
     A alert;
-    const char* reply;   // the server's words the outcome carries
-    size_t steps;        // events before the failure
-    bool quits = false;  // the job says QUIT after the failure
+    const char* reply;    // the server's words the outcome carries
+    size_t steps;         // events before the failure
+    bool quits = false;   // the job says QUIT after the failure
+    bool silent = false;  // the server falls silent: the reply's wait runs out
   };
   const Case cases[] = {
       {"unresolvable host", {}, "nohost.invalid", false, now, "Unable to resolve host", A::kNoAlert, "", 1},
       {"connection refused", {}, "", true, now, "Connection to host failed", A::kNoAlert, "", 2},
-      {"mute server", {}, "", false, now, "The server is mute", A::kNoAlert, "", 2},
+      {"mute server", {}, "", false, now, "The server is mute", A::kNoAlert, "", 2, false, true},
       {"closed at once", SmtpScript().Close(), "", false, now, closed, A::kFailureText, "", 2},
       {"reset at once", SmtpScript().Reset(), "", false, now, "The server is mute", A::kNoAlert, "", 2},
       {"HELO refused for good", refusing(SmtpScript::kHelo, "501 5.5.4 bad\r\n"), "", false, good, error,
@@ -129,7 +132,7 @@ TEST_F(DeliveryJobTest, EveryFailureLandsInItsClassWithTheServersWords) {
       {"reset after MAIL FROM", SmtpScript::SuccessfulUntil(SmtpScript::kMailFrom).Reset(), "", false, now,
        error, A::kServerReply, "250 test.example\r\n", 4},
       {"silence after MAIL FROM", SmtpScript::SuccessfulUntil(SmtpScript::kMailFrom), "", false, now, error,
-       A::kServerReply, "250 test.example\r\n", 4},
+       A::kServerReply, "250 test.example\r\n", 4, false, true},
       {"RCPT TO refused for good",
        refusing(SmtpScript::kRcptTo, "550-5.1.1 no such user\r\n550 5.1.1 try again\r\n"), "", false, good,
        error, A::kServerReply, "550-5.1.1 no such user\r\n550 5.1.1 try again\r\n", 5, true},
@@ -146,6 +149,7 @@ TEST_F(DeliveryJobTest, EveryFailureLandsInItsClassWithTheServersWords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    BNetEndpoint::SetDefaultTimeouts(2s, c.silent ? 2s : 60s);
     ScriptedSmtpServer server(c.script);
     const RefusingPort refusingPort;
     const TestMail mail;
@@ -160,8 +164,9 @@ TEST_F(DeliveryJobTest, EveryFailureLandsInItsClassWithTheServersWords) {
     EXPECT_EQ(outcome.reply, c.reply);
     EXPECT_EQ(listener.events,
               std::vector<std::string>(kPlainSteps.begin(), kPlainSteps.begin() + long(c.steps)));
-    // The job has closed the connection when it returns.
-    const std::string received = server.Received();
+    // The job has closed the connection when it returns (a server never
+    // reached has nothing to wait for).
+    const std::string received = server.Accepted() ? server.Received() : "";
     EXPECT_EQ(received.size() >= 6 && received.compare(received.size() - 6, 6, "QUIT\r\n") == 0, c.quits)
         << received;
   }

@@ -17,6 +17,7 @@
 #include "compose/VelmoView.h"
 #include "tests/e2e/CloseRequest.h"
 #include "tests/support/DesktopTest.h"
+#include "tests/support/XdoTool.h"
 
 namespace {
 
@@ -85,13 +86,14 @@ class QuitDuringLayout : public DesktopTest {
     return Timed("SIGTERM", velmo, [&] { return kill(velmo.Pid(), SIGTERM) == 0; });
   }
   static ChildProcess::Status FileQuit(RunningVelmo& velmo) {
-    // The menu opens once the display is free again; the time counts from the click on Quit.
-    const ::testing::AssertionResult opened = Press(velmo, kFileMenu);
+    // The menu opens once the display is free again (a click lost while it
+    // was busy is given again, as ChooseQuit does); the time counts from
+    // the click on Quit.
+    AccessibilityBus::Box quit{};
+    const ::testing::AssertionResult opened = OpenFileMenu(velmo, &quit);
     EXPECT_TRUE(opened);
     return Timed("File > Quit", velmo, [&] {
-      const ::testing::AssertionResult chosen = Press(velmo, kQuitItem);
-      EXPECT_TRUE(chosen);
-      return opened && chosen;
+      return opened && XdoTool::ClickOnScreen(quit.x + quit.width / 2, quit.y + quit.height / 2);
     });
   }
   static ChildProcess::Status CloseBox(RunningVelmo& velmo) {

@@ -3,8 +3,9 @@
 // server: a person drags the compose form out of velmo by its handle into
 // the shelf (a drag between two processes), sends from the replicant to a
 // real SMTP server, restarts the shelf and finds the replicant there again,
-// still sending what it was given. Each program's windows carry its own
-// class, the one its desktop entry names.
+// still sending what it was given. A mail the replicant leaves in the
+// outbox is sent by the running velmo. Each program's windows carry its
+// own class, the one its desktop entry names.
 #include <signal.h>
 
 #include <algorithm>
@@ -14,8 +15,12 @@
 #include <thread>
 #include <vector>
 
+#include "common/CommandCodes.h"
+#include "common/SettingsKeys.h"
+#include "platform/app/BMessage.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DesktopTest.h"
+#include "tests/support/RefusingPort.h"
 #include "tests/support/XdoTool.h"
 
 namespace {
@@ -101,6 +106,22 @@ class ShelfDesktop : public DesktopTest {
       return ::testing::AssertionFailure() << "the shelf window could not be moved";
     return ::testing::AssertionSuccess();
   }
+
+  // Drags the form out of velmo by its handle into the shelf window, and
+  // waits until the shelf has stored it.
+  ::testing::AssertionResult DragFormIntoShelf(const RunningVelmo& velmo) {
+    std::optional<AccessibilityBus::Box> handle;
+    if (!Eventually([&] {
+          return (handle = AccessibilityBus::Find(velmo.Pid(), kHandle.role, kHandle.name)).has_value();
+        }))
+      return ::testing::AssertionFailure() << "the form shows no handle";
+    if (!DragWithMouse({handle->x + handle->width / 2, handle->y + handle->height / 2},
+                       {kShelfX + kDropPoint.x, kShelfY + kDropPoint.y}))
+      return ::testing::AssertionFailure() << "the drag could not be made";
+    if (!Eventually([&] { return !Home().ReadFile(kStoreFile).empty(); }))
+      return ::testing::AssertionFailure() << "the shelf stored no replicant";
+    return ::testing::AssertionSuccess();
+  }
 };
 
 TEST_F(ShelfDesktop, EachProgramsWindowsCarryItsOwnClassWhichItsDesktopEntryNames) {
@@ -138,14 +159,7 @@ TEST_F(ShelfDesktop, FormDraggedIntoTheShelfSendsThereAndComesBackAfterARestart)
   std::unique_ptr<ChildProcess> shelf;
   std::string shelfWindow;
   ASSERT_TRUE(StartShelf(&shelf, &shelfWindow));
-  std::optional<AccessibilityBus::Box> handle;
-  ASSERT_TRUE(Eventually([&] {
-    return (handle = AccessibilityBus::Find(velmo->Pid(), kHandle.role, kHandle.name)).has_value();
-  })) << "the form shows no handle";
-  ASSERT_TRUE(DragWithMouse({handle->x + handle->width / 2, handle->y + handle->height / 2},
-                            {kShelfX + kDropPoint.x, kShelfY + kDropPoint.y}));
-  ASSERT_TRUE(Eventually([&] { return !Home().ReadFile(kStoreFile).empty(); }))
-      << "the shelf stored no replicant";
+  ASSERT_TRUE(DragFormIntoShelf(*velmo));
 
   ASSERT_TRUE(Press(shelf->Pid(), kSendButton));
   RealSmtpServer::Message first = Received(1);
@@ -167,6 +181,48 @@ TEST_F(ShelfDesktop, FormDraggedIntoTheShelfSendsThereAndComesBackAfterARestart)
   RealSmtpServer::Message again = Received(2);
   ASSERT_TRUE(again.found) << "no replicant came back to send";
   EXPECT_EQ(WithoutDateAndId(again.data), wanted);
+
+  EXPECT_TRUE(ChildProcess::ExitedCleanly(shelf->Stop(SIGTERM, kBound)));
+  EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));
+}
+
+// With "Queue mail when the server cannot be reached" on, a send from the
+// replicant that cannot reach its server leaves the mail in the outbox;
+// the running velmo hears of it and sends it once the server is back,
+// without a restart.
+TEST_F(ShelfDesktop, AMailTheReplicantQueuesIsSentByTheRunningVelmo) {
+  BMessage settings(MSG_SETTINGS);
+  settings.AddBool(kQueueWhenUnreachableKey.name, true);
+  Home().WriteFile(".config/Velmo.cf", settings.Flatten());
+  setenv("VELMO_OUTBOX_FIRST_RETRY_MS", "300", 1);
+  std::optional<RefusingPort> refusing(std::in_place);
+  const uint16 port = refusing->Port();
+  std::unique_ptr<RunningVelmo> velmo = StartVelmo();
+  unsetenv("VELMO_OUTBOX_FIRST_RETRY_MS");
+  ASSERT_TRUE(velmo->WaitForWindow());
+  ASSERT_TRUE(Enter(*velmo, kToField, "you@example.org"));
+  ASSERT_TRUE(Enter(*velmo, kSubjectField, "Queued on the shelf"));
+  ASSERT_TRUE(EnterMessage(*velmo, {"Sent by velmo."}));
+  ASSERT_TRUE(UsePort(*velmo, port));
+  std::unique_ptr<ChildProcess> shelf;
+  std::string shelfWindow;
+  ASSERT_TRUE(StartShelf(&shelf, &shelfWindow));
+  ASSERT_TRUE(DragFormIntoShelf(*velmo));
+
+  const std::string outbox = Home().Home() + "/.local/state/velmo/outbox/new";
+  const auto queued = [&] {
+    std::error_code ignored;
+    return std::filesystem::directory_iterator(outbox, ignored) != std::filesystem::directory_iterator();
+  };
+  ASSERT_TRUE(Press(shelf->Pid(), kSendButton));
+  ASSERT_TRUE(Eventually(queued)) << "the replicant queued nothing";
+  refusing.reset();
+  const RealSmtpServer server(port);
+  ASSERT_NE(server.Port(), 0) << "no real server on the refusing port";
+  const RealSmtpServer::Message message = server.WaitForMessage(0);
+  ASSERT_TRUE(message.found) << "the running velmo did not send the replicant's mail";
+  EXPECT_NE(message.data.find("\r\nSubject: Queued on the shelf\r\n"), std::string::npos) << message.data;
+  EXPECT_TRUE(Eventually([&] { return !queued(); }));
 
   EXPECT_TRUE(ChildProcess::ExitedCleanly(shelf->Stop(SIGTERM, kBound)));
   EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));

@@ -84,18 +84,25 @@ ChildProcess::Result DesktopTest::LaunchAgain(const std::vector<std::string>& ar
 // after a long wait close what may be half open and click the title once
 // more. Only once: while the display is busy the clicks queue up, and each
 // further pair of Escape and click would just close and open it again.
-::testing::AssertionResult DesktopTest::ChooseQuit(const RunningVelmo& velmo) {
-  std::optional<AccessibilityBus::Box> quit;
+::testing::AssertionResult DesktopTest::OpenFileMenu(const RunningVelmo& velmo, AccessibilityBus::Box* quit) {
+  std::optional<AccessibilityBus::Box> found;
   auto shows = [&] {
-    return (quit = AccessibilityBus::Find(velmo.Pid(), kQuitItem.role, kQuitItem.name)).has_value();
+    return (found = AccessibilityBus::Find(velmo.Pid(), kQuitItem.role, kQuitItem.name)).has_value();
   };
   for (const std::chrono::milliseconds wait : {kEventuallyBound * 2 / 3, kEventuallyBound / 3}) {
     if (::testing::AssertionResult opened = Press(velmo, kFileMenu); !opened) return opened;
     if (Eventually(shows, wait)) break;
     XdoTool::Key("Escape");
   }
-  if (!quit) return ::testing::AssertionFailure() << "no menu item \"Quit\" shows";
-  return Did(XdoTool::ClickOnScreen(quit->x + quit->width / 2, quit->y + quit->height / 2), "click Quit");
+  if (!found) return ::testing::AssertionFailure() << "no menu item \"Quit\" shows";
+  *quit = *found;
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult DesktopTest::ChooseQuit(const RunningVelmo& velmo) {
+  AccessibilityBus::Box quit;
+  if (::testing::AssertionResult opened = OpenFileMenu(velmo, &quit); !opened) return opened;
+  return Did(XdoTool::ClickOnScreen(quit.x + quit.width / 2, quit.y + quit.height / 2), "click Quit");
 }
 
 ::testing::AssertionResult DesktopTest::WaitForBar(const RunningVelmo& velmo, BarEnd end, Colour colour) {

@@ -91,6 +91,10 @@ class DesktopTest : public ::testing::Test {
   // Puts a port into the Port field; the Server field already names the
   // host of the msmtp configuration.
   static ::testing::AssertionResult UsePort(const RunningVelmo& velmo, uint16 port);
+  // Opens the File menu and waits until its Quit item shows, whose box
+  // goes into `*quit`; a click on the title that opens no menu is given
+  // once more, as a person would.
+  static ::testing::AssertionResult OpenFileMenu(const RunningVelmo& velmo, AccessibilityBus::Box* quit);
   // Opens the File menu and, once it shows, clicks Quit, as a person would.
   static ::testing::AssertionResult ChooseQuit(const RunningVelmo& velmo);
   // Waits until the bar shows colour near end, as a person sees it on screen.

@@ -65,6 +65,7 @@ RealSmtpServer::RealSmtpServer(const Security& security, Milliseconds timeout) {
   if (security.implicitTls) options.push_back("--implicit-tls");
   if (security.pipelining) options.push_back("--pipelining");
   if (!security.refused.empty()) options.insert(options.end(), {"--refuse", security.refused});
+  if (!security.greylisted.empty()) options.insert(options.end(), {"--greylist", security.greylisted});
   if (security.port != 0) options.insert(options.end(), {"--port", std::to_string(security.port)});
   if (!security.user.empty())
     options.insert(options.end(),

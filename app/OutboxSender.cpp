@@ -11,6 +11,7 @@
 #include "platform/desktop/DesktopNotification.h"
 #include "platform/mail/MsmtpConfig.h"
 #include "platform/mail/MsmtpPassword.h"
+#include "platform/storage/BFile.h"
 
 namespace {
 
@@ -121,13 +122,17 @@ bool OutboxSender::SendOne(const std::string& name) {
   // Busy: another process (or a window) sends it right now and may leave
   // it; gone: it was sent meanwhile; not ours: left where it is, untried.
   if (const status_t taken = outbox.Take(name, &held, &mail); taken != B_OK) return taken == B_WOULD_BLOCK;
+  // Its body goes from the file as it is sent; a file that cannot be
+  // opened now waits for the next pass, unless it has gone.
+  BFile body;
+  if (const status_t opened = mail.OpenBody(&body); opened != B_OK) return opened != B_ENTRY_NOT_FOUND;
   const MsmtpConfig accounts(MsmtpConfig::Passwords::kRead);
   const MsmtpAccount* account = DeliveryJob::AccountFor(accounts, mail.host, mail.port);
   SecretText password;
   DeliveryOutcome outcome;
   outcome.text = Unready(accounts, account, &password);
   if (outcome.text.empty()) {
-    const DeliveryJob::Message message = mail.JobMessage();
+    const DeliveryJob::Message message = mail.JobMessage(&body);
     DeliveryJob job(mail.host, mail.port, message, account, account ? &password : nullptr);
     LeaveWhenAccepted listener(outbox, &held);
     outcome = job.Run(listener);

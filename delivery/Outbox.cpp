@@ -63,6 +63,18 @@ bool ReadServer(const std::string& value, OutboxMail* mail) {
   return !mail->host.empty();
 }
 
+// Adds to `*header` the bytes of a message as they pass, until its header
+// block has ended (`*ended`, and `*header` is then that block); false
+// once it holds Outbox::kMaxHeadBytes without an end.
+bool FollowHeader(std::string_view bytes, std::string* header, bool* ended) {
+  const size_t from = header->size() < kHeaderEnd.size() ? 0 : header->size() - kHeaderEnd.size() + 1;
+  header->append(bytes.substr(0, Outbox::kMaxHeadBytes - std::min(Outbox::kMaxHeadBytes, header->size())));
+  const size_t end = header->find(kHeaderEnd, from);
+  *ended = end != std::string::npos;
+  if (*ended) header->resize(end + kHeaderEnd.size());
+  return *ended || header->size() < Outbox::kMaxHeadBytes;
+}
+
 }  // namespace
 
 status_t OutboxMail::OpenBody(BFile* body) const {
@@ -125,14 +137,7 @@ status_t Outbox::Put(const OutboxMail& mail, const Maildir::Content& message, He
   uint64 written = 0;
   const auto watch = [&](const Maildir::Sink& put) {
     return [&](std::string_view bytes) -> status_t {
-      if (!headerEnded) {
-        const size_t from = header.size() < kHeaderEnd.size() ? 0 : header.size() - kHeaderEnd.size() + 1;
-        header.append(bytes.substr(0, kMaxHeadBytes - std::min(kMaxHeadBytes, header.size())));
-        const size_t end = header.find(kHeaderEnd, from);
-        if (end == std::string::npos && header.size() >= kMaxHeadBytes) return B_BAD_DATA;
-        headerEnded = end != std::string::npos;
-        if (headerEnded) header.resize(end + kHeaderEnd.size());
-      }
+      if (!headerEnded && !FollowHeader(bytes, &header, &headerEnded)) return B_BAD_DATA;
       written += bytes.size();
       return put(bytes);
     };

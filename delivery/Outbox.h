@@ -52,12 +52,14 @@ struct OutboxMail {
   std::string draft;
   // The header block, then the body, as DataStream::Stored makes them:
   // the whole message given to Put, or read by Decode. Read back by Take
-  // and Look, the header block alone (its empty line last); the body is
-  // then in `file`.
+  // and Look (or given by Put), the header block alone (its empty line
+  // last); the body is then in `file`.
   std::string message;
-  // Read back by Take and Look: the path of the mail's file, where its
-  // body begins (the byte after the header block) and its size in bytes.
-  // "" and 0 for a mail whose message is whole in `message`.
+  // Read back by Take and Look (or given by Put): the path of the mail's
+  // file, where its body begins (the byte after the header block) and its
+  // size in bytes. "" and 0 for a mail whose message is whole in
+  // `message`. (Initialised here, as the two below, so that a brace list
+  // of the fields above stays complete.)
   std::string file{};
   uint64 bodyAt = 0;
   uint64 bodySize = 0;
@@ -117,16 +119,15 @@ class Outbox {
   // flushed, and nothing else waits for the disk. B_OK once file and
   // folder entry are on the disk; else the first error (B_DEVICE_FULL,
   // B_PERMISSION_DENIED, those of StateFolder::Check, B_BAD_VALUE for an
-  // envelope value holding a line end), and then nothing is left in tmp
-  // or new.
+  // envelope value holding a line end, B_BAD_DATA for a message whose
+  // header block does not end within kMaxHeadBytes), and then nothing is
+  // left in tmp or new.
   status_t Put(const OutboxMail& mail, Held* held) const;
   // As Put, with the message written by `message` in pieces after the
   // envelope (`mail.message` is not used), so that it is never held whole;
   // its error fails the put, and nothing is left in tmp or new. With
   // `stored` (may be null), after B_OK it holds the mail as Take would
   // read it back: the envelope, the header block and where the body is.
-  // A message whose header block does not end within kMaxHeadBytes is
-  // refused (B_BAD_DATA), as Take would refuse it.
   status_t Put(const OutboxMail& mail, const Maildir::Content& message, Held* held,
                OutboxMail* stored = nullptr) const;
   // The bytes free for this user on the disk that holds the outbox (or

@@ -129,7 +129,7 @@ TEST(OutboxDrain, KilledAtRandomMomentsNoMailIsLost) {
 }
 
 // A mail with a file of 6 MiB, its base64 streamed from the outbox's
-// file, killed at moments across its DATA and sent by the next start:
+// file, killed at moments across its DATA and sent by a next start:
 // every copy the server stored is the very message the outbox holds.
 TEST(OutboxDrain, AnAttachedMailKilledMidSendIsSentExactlyByTheNextStart) {
   TempHome home;
@@ -139,7 +139,10 @@ TEST(OutboxDrain, AnAttachedMailKilledMidSendIsSentExactlyByTheNextStart) {
   for (size_t i = 0; i < content.size(); i++) content[i] = char((i * 131 + i / 4096) & 255);
   home.WriteFile("large.bin", content);
   std::map<int, std::string> queued;  // by the Subject's number: the message the outbox holds
-  for (const int delayMs : {0, 20, 60, 150, 400}) {
+  // Its send to aiosmtpd takes about two seconds, nearly all of them in
+  // DATA: the kills fall across it, and one after it lets a second mail
+  // be queued and killed in turn.
+  for (const int delayMs : {0, 50, 200, 600, 1200, 4000, 100, 400}) {
     SCOPED_TRACE(delayMs);
     if (Outbox().Names().empty()) {
       const int index = int(queued.size());
@@ -175,6 +178,8 @@ TEST(OutboxDrain, AnAttachedMailKilledMidSendIsSentExactlyByTheNextStart) {
         << "mail " << index << " differs from the queued";
   EXPECT_EQ(FilesIn(Outbox().Folder() + "/new"), 0u);
   EXPECT_EQ(FilesIn(Outbox().Folder() + "/tmp"), 0u) << "debris of cut writes";
+  std::printf("%zu attached mails over 8 kills, %zu copies stored\n", queued.size(),
+              StoredMessages(server).size());
 }
 
 }  // namespace

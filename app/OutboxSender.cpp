@@ -10,6 +10,7 @@
 #include "delivery/Outbox.h"
 #include "platform/mail/MsmtpConfig.h"
 #include "platform/mail/MsmtpPassword.h"
+#include "platform/storage/BFile.h"
 
 namespace {
 
@@ -130,6 +131,10 @@ bool OutboxSender::SendOne(const std::string& name, Unreachable* unreachable) {
     outbox.NoteFailure(held, failed->second);
     return true;
   }
+  // Its body goes from the file as it is sent; a file that cannot be
+  // opened now waits for the next pass, unless it has gone.
+  BFile body;
+  if (const status_t opened = mail.OpenBody(&body); opened != B_OK) return opened != B_ENTRY_NOT_FOUND;
   const MsmtpConfig accounts(MsmtpConfig::Passwords::kRead);
   const MsmtpAccount* account = DeliveryJob::AccountFor(accounts, mail.host, mail.port);
   SecretText password;
@@ -141,7 +146,7 @@ bool OutboxSender::SendOne(const std::string& name, Unreachable* unreachable) {
     return false;
   }
   if (outcome.text.empty()) {
-    const DeliveryJob::Message message = mail.JobMessage();
+    const DeliveryJob::Message message = mail.JobMessage(&body);
     DeliveryJob job(mail.host, mail.port, message, account, account ? &password : nullptr);
     LeaveWhenAccepted listener(outbox, &held);
     outcome = job.Run(listener);

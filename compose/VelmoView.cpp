@@ -43,6 +43,7 @@
 #include "platform/mail/MsmtpPassword.h"
 #include "platform/mail/OAuth2Provider.h"
 #include "platform/mail/OAuth2SignIn.h"
+#include "platform/storage/BFile.h"
 #include "platform/support/LocaleFormat.h"
 
 namespace {
@@ -607,9 +608,21 @@ Draft VelmoView::EmptyDraft() const {
 
 // From here on the outbox holds the mail: a restart sends it and must not
 // also offer its draft.
-bool VelmoView::StoreInOutbox(const OutboxMail& mail, Outbox::Held* stored) {
-  if (const status_t status = Outbox().Put(mail, stored); status != B_OK)
+bool VelmoView::StoreInOutbox(const OutgoingMail& mail, uint16 port, OutboxMail* outgoing,
+                              Outbox::Held* stored, BFile* body) {
+  const OutboxMail envelope{
+      fServerField->Text(), port, mail.Sender(), mail.Recipients(), DraftStore::Encode(FormDraft()), ""};
+  const MessageStamp stamp = MessageStamp::Now();
+  std::string failure;
+  const Outbox outbox;
+  status_t status = outbox.Put(
+      envelope, [&](const Maildir::Sink& put) { return mail.Write(stamp, put, &failure); }, stored, outgoing);
+  if (!failure.empty()) return StopBeforeSending(failure.c_str());
+  if (status == B_OK && body) status = outgoing->OpenBody(body);
+  if (status != B_OK) {
+    outbox.Remove(stored);
     return SendFailure(std::string("The mail could not be kept in the outbox: ") + strerror_status(status));
+  }
   fKeeper->Discard(fDraftId);
   fKeeper->Flush();
   fKept = FormDraft();
@@ -766,16 +779,17 @@ bool VelmoView::SendRequested() {
 
   OutboxMail outgoing;
   Outbox::Held stored;
-  if (!ToOutbox(mail, port, &outgoing) || !StoreInOutbox(outgoing, &stored)) return false;
+  BFile body;
+  if (!StoreInOutbox(mail, port, &outgoing, &stored, &body)) return false;
   StatusBarListener listener(fStatusBar, &stored);
-  const DeliveryJob::Message message = outgoing.JobMessage();
+  const DeliveryJob::Message message = outgoing.JobMessage(&body);
   DeliveryJob job(outgoing.host, port, message, account, account ? &password : nullptr);
   const DeliveryOutcome outcome = job.Run(listener);
   const bool queued = KeepsQueued(outcome);
   if (queued) StayQueued(outcome, &stored);
   else LeaveOutbox(outcome.Sent(), &stored);
   if (!ShowOutcome(outcome, queued)) return false;
-  KeepSentCopy(outgoing);
+  KeepSentCopy(outgoing, &body);
   if (remember) KeepPassword(*account, password);
   return true;
 }
@@ -824,7 +838,7 @@ void VelmoView::SendLater() {
   if (!ReadyToSend(mail)) return;
   OutboxMail outgoing;
   Outbox::Held stored;
-  if (!ToOutbox(mail, FormPort(), &outgoing) || !StoreInOutbox(outgoing, &stored)) return;
+  if (!StoreInOutbox(mail, FormPort(), &outgoing, &stored)) return;
   stored.LetGo();
   TellOutboxSender();
   fStatusBar->SetBarColor(kSuccessColor);
@@ -852,15 +866,6 @@ OutgoingMail VelmoView::FormMail() const {
                       CopyText(fBccField).String());
 }
 
-bool VelmoView::ToOutbox(const OutgoingMail& mail, uint16 port, OutboxMail* outgoing) {
-  std::string message, failure;
-  if (!mail.Stored(MessageStamp::Now(), &message, &failure)) return StopBeforeSending(failure.c_str());
-  *outgoing = OutboxMail{
-      fServerField->Text(), port, mail.Sender(), mail.Recipients(), DraftStore::Encode(FormDraft()),
-      std::move(message)};
-  return true;
-}
-
 // After the send, so that no keyring prompt or wait holds up the server;
 // a refusal leaves the bar saying the mail was sent.
 void VelmoView::KeepPassword(const MsmtpAccount& account, const SecretText& password) {
@@ -874,12 +879,14 @@ void VelmoView::KeepPassword(const MsmtpAccount& account, const SecretText& pass
 
 // One small file, written on the window's thread as the draft's removal
 // is; a failure leaves the bar saying the mail was sent.
-void VelmoView::KeepSentCopy(const OutboxMail& mail) {
+void VelmoView::KeepSentCopy(const OutboxMail& mail, BFile* body) {
   bool keep = kDefaultKeepSentCopy;
   fConfig->FindBool(kKeepSentCopyKey.name, &keep);
   if (!keep) return;
   std::string why;
-  if (SentFolder().Keep(mail.message, mail.sender, mail.recipients, &why) == B_OK) return;
+  const off_t at = body->Seek(off_t(mail.bodyAt), SEEK_SET);
+  if (at < 0) why = strerror_status(status_t(at));
+  else if (SentFolder().Keep(mail.message, body, mail.sender, mail.recipients, &why) == B_OK) return;
   const std::string text = "The mail was sent, but no copy of it could be kept: " + why + ".";
   BAlert* alert =
       new BAlert("Copy not kept", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
@@ -954,12 +961,12 @@ bool VelmoView::ReadyToSend(OutgoingMail& mail) {
   }
   if (const std::string unreadable = mail.UnreadableAttachment(); !unreadable.empty())
     return StopBeforeSending(unreadable.c_str());
-  // The outbox reads back no larger file: a mail that must wait there
-  // would never leave it. The text counts thrice (quoted-printable at
-  // worst) and once more in base64 for the draft beside it.
-  if (mail.AttachedOctets() + mail.Body().size() * 5 > Outbox::kMaxBytes)
-    return StopBeforeSending(("The attachments are too large to send: the outbox takes mails of at most " +
-                              LocaleFormat::SizeText(Outbox::kMaxBytes))
+  // The whole mail is written into the outbox before it goes: it must
+  // fit on the disk that holds it. The text counts thrice (quoted-printable
+  // at worst) and once more in base64 for the draft beside it.
+  if (const uint64 free = Outbox().FreeBytes(); mail.AttachedOctets() + mail.Body().size() * 5 > free)
+    return StopBeforeSending(("The attachments are too large to send: the disk of the outbox has " +
+                              LocaleFormat::SizeText(free) + " free")
                                  .c_str());
   if (mail.Unconvertible() == 0) return true;
   BAlert* alert =

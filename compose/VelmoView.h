@@ -38,6 +38,8 @@ class BTextView;
 class SecretText;
 struct MsmtpAccount;
 
+class BFile;
+
 class VelmoView : public BView {
  public:
   // The most bytes of UTF-8 the message text holds. A paste (or drop, or
@@ -269,11 +271,6 @@ class VelmoView : public BView {
   // The mail of the form's fields as they are, in the configured
   // character set; it views the text, so it lives no longer than an edit.
   OutgoingMail FormMail() const;
-  // Stores in `*outgoing` the mail as the outbox keeps it, stamped now,
-  // for the server of the form, with the form's draft; false, with the
-  // unreadable file named in the status bar, when an attachment cannot
-  // be read.
-  bool ToOutbox(const OutgoingMail& mail, uint16 port, OutboxMail* outgoing);
   // Whether the mail of a send that ended in `outcome` stays queued.
   bool KeepsQueued(const DeliveryOutcome& outcome) const;
   // Leaves the mail in the outbox, with its failure noted, for the
@@ -282,9 +279,15 @@ class VelmoView : public BView {
   // The mail's way out of the outbox once its job has ended (see
   // SendRequested).
   void LeaveOutbox(bool sent, Outbox::Held* stored);
-  // Puts mail into the outbox (held in `*stored`) and removes the form's
-  // draft; false, with the failure shown, when the outbox cannot take it.
-  bool StoreInOutbox(const OutboxMail& mail, Outbox::Held* stored);
+  // Puts the mail into the outbox (held in `*stored`), stamped now, for
+  // the server of the form at `port`, with the form's draft, its files
+  // read and encoded into the outbox's file as it is written; stores in
+  // `*outgoing` the mail as the outbox holds it (Outbox::Put) and, with
+  // `body`, opens that on its body; and removes the form's draft. False, with
+  // the failure shown (an unreadable file named in the status bar), when
+  // the outbox cannot take it; nothing is then left there.
+  bool StoreInOutbox(const OutgoingMail& mail, uint16 port, OutboxMail* outgoing, Outbox::Held* stored,
+                     BFile* body = nullptr);
   // No draft, under the form's id: what the disk holds once the outbox
   // took the draft.
   Draft EmptyDraft() const;
@@ -325,11 +328,11 @@ class VelmoView : public BView {
   // a send that worked; a warning alert says so when the keyring refuses.
   void KeepPassword(const MsmtpAccount& account, const SecretText& password);
   // Keeps the message the server took, as it stores it (the mail's
-  // message: its header block and text as they travelled,
-  // DataStream::Stored), with its envelope, in the sent folder, unless the
-  // configuration turns that off; a warning alert says why when it cannot
-  // be kept.
-  void KeepSentCopy(const OutboxMail& mail);
+  // header block and the body copied from the outbox's file `body`, open
+  // still though the file has left the outbox), with its envelope, in the
+  // sent folder, unless the configuration turns that off; a warning alert
+  // says why when it cannot be kept.
+  void KeepSentCopy(const OutboxMail& mail, BFile* body);
   // A failure that is no reply of the server: the status bar and a stop
   // alert show text, and the alert shows the server's reply below it when
   // one is given. Returns false.

@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "delivery/Attachment.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "delivery/Base64.h"
 #include "delivery/Mailbox.h"
+#include "platform/storage/BFile.h"
 
 namespace {
 
@@ -101,33 +97,8 @@ std::string EncodedWords(std::string_view utf8) {
   return words;
 }
 
-std::string InWords(const std::string& name, int error) { return name + ": " + strerror(error); }
-
-// Reads into buffer until it is full or the file ends: the bytes read,
-// or -1 with errno.
-ssize_t ReadFull(int fd, char* buffer, size_t size) {
-  size_t got = 0;
-  while (got < size) {
-    const ssize_t n = read(fd, buffer + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    got += size_t(n);
-  }
-  return ssize_t(got);
-}
-
-// The file opened for reading when it is a regular file: its descriptor,
-// or -1 with errno.
-int OpenRegular(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct stat status;
-  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) return fd;
-  const int error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-  close(fd);
-  errno = error;
-  return -1;
+std::string InWords(const std::string& name, status_t status) {
+  return name + ": " + strerror_status(status);
 }
 
 }  // namespace
@@ -141,10 +112,8 @@ std::string Attachment::Name() const {
 }
 
 std::string Attachment::Problem() const {
-  const int fd = OpenRegular(fPath);
-  if (fd < 0) return InWords(Name(), errno);
-  close(fd);
-  return "";
+  const BFile file(fPath.c_str(), B_READ_ONLY);
+  return file.InitCheck() == B_OK ? "" : InWords(Name(), file.InitCheck());
 }
 
 std::string Attachment::PartHeader() const {
@@ -162,31 +131,32 @@ std::string Attachment::PartHeader() const {
 }
 
 uint64 Attachment::PartOctets() const {
-  struct stat status;
-  if (stat(fPath.c_str(), &status) != 0) return 0;
-  const uint64 bytes = uint64(status.st_size);
+  const BFile file(fPath.c_str(), B_READ_ONLY);
+  off_t size = 0;
+  if (file.GetSize(&size) != B_OK) return 0;
+  const uint64 bytes = uint64(size);
   return PartHeader().size() + (bytes + 2) / 3 * 4 + (bytes + kLineBytes - 1) / kLineBytes * 2;
 }
 
-bool Attachment::AppendPart(std::string* message, std::string* failure) const {
-  const int fd = OpenRegular(fPath);
-  if (fd < 0) {
-    *failure = InWords(Name(), errno);
-    return false;
+status_t Attachment::WritePart(const Maildir::Sink& put, std::string* failure) const {
+  BFile file(fPath.c_str(), B_READ_ONLY);
+  if (file.InitCheck() != B_OK) {
+    *failure = InWords(Name(), file.InitCheck());
+    return file.InitCheck();
   }
-  message->append(PartHeader());
-  std::string buffer(kReadBytes, '\0');
+  if (const status_t status = put(PartHeader()); status != B_OK) return status;
+  std::string buffer(kReadBytes, '\0'), lines;
+  lines.reserve(kReadBytes / kLineBytes * 78);
   for (;;) {
-    const ssize_t got = ReadFull(fd, buffer.data(), buffer.size());
+    const ssize_t got = file.ReadFull(buffer.data(), buffer.size());
     if (got < 0) {
-      *failure = InWords(Name(), errno);
-      close(fd);
-      return false;
+      *failure = InWords(Name(), status_t(got));
+      return status_t(got);
     }
     const std::string encoded = Base64(std::string_view(buffer).substr(0, size_t(got)));
-    for (size_t at = 0; at < encoded.size(); at += 76) message->append(encoded, at, 76).append("\r\n");
-    if (size_t(got) < buffer.size()) break;
+    lines.clear();
+    for (size_t at = 0; at < encoded.size(); at += 76) lines.append(encoded, at, 76).append("\r\n");
+    if (const status_t status = put(lines); status != B_OK) return status;
+    if (size_t(got) < buffer.size()) return B_OK;
   }
-  close(fd);
-  return true;
 }

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "platform/storage/Maildir.h"
 #include "platform/support/SupportDefs.h"
 
 class Attachment {
@@ -23,21 +24,23 @@ class Attachment {
   // The name the receiver sees: the last component of the path.
   std::string Name() const;
 
-  // Why the file cannot be read now, in words ("notes.txt: No such file
-  // or directory"); "" when it is a regular file that opens for reading.
+  // Why the file cannot be read now, in the platform's words for BFile's
+  // error ("notes.txt: entry not found", "folder: is a directory"); ""
+  // when it is a regular file that opens for reading.
   std::string Problem() const;
 
-  // The bytes AppendPart would append for the file as it is now (its
-  // size from the file system), 0 when it cannot be looked at: a bound
-  // to check before the file is read.
+  // The bytes WritePart would write for the file as it is now (its size
+  // from the file system), 0 when it cannot be opened: a bound to check
+  // before the file is read.
   uint64 PartOctets() const;
 
-  // Appends to `*message` the part: its header lines, the empty line, and
-  // the file's bytes in base64, every line ended by CR LF. The file is
-  // read in pieces. False, with `*failure` in words as Problem gives
-  // them, when it cannot be read to its end; `*message` may then hold a
-  // partial part.
-  bool AppendPart(std::string* message, std::string* failure) const;
+  // Puts the part: its header lines, the empty line, and the file's bytes
+  // in base64, every line ended by CR LF. The file is read and encoded in
+  // pieces of 57 KiB (1024 lines), each put before the next is read, so
+  // that no more of it is ever held. Returns B_OK, or the first error:
+  // the sink's as it is, or the file's, with `*failure` then in words as
+  // Problem gives them; the sink may have taken part of the part.
+  status_t WritePart(const Maildir::Sink& put, std::string* failure) const;
 
  private:
   std::string PartHeader() const;

@@ -2,8 +2,11 @@
 #include "delivery/DataStream.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
+
+#include "platform/storage/BFile.h"
 
 namespace {
 
@@ -35,13 +38,47 @@ bool IsLiteral(unsigned char c) { return (c >= 33 && c <= 126 && c != '=') || c 
 }  // namespace
 
 DataStream::DataStream(std::string_view header, std::string_view body, bool quotedPrintable)
-    : fBegin(body.data()),
-      fAt(body.data()),
+    : fAt(body.data()),
       fEnd(body.data() + body.size()),
-      fQuotedPrintable(quotedPrintable) {
+      fQuotedPrintable(quotedPrintable),
+      fEndsLine(!body.empty() && (body.back() == '\n' || body.back() == '\r')) {
   fPiece.reserve(kPieceSize + 16 + header.size());
   fPiece.assign(header);
 }
+
+DataStream::DataStream(std::string_view header, BFile* file)
+    : fAt(nullptr), fEnd(nullptr), fQuotedPrintable(false), fFile(file), fWindow(kPieceSize + 1, '\0') {
+  assert(file != nullptr);
+  fPiece.reserve(kPieceSize + 16 + header.size());
+  fPiece.assign(header);
+}
+
+// A CR that ends a window may be the first half of a CR LF: it is kept
+// back for the next window, so a line end never splits.
+bool DataStream::Refill() {
+  if (fFile == nullptr || fFileEnded) return false;
+  size_t size = 0;
+  if (fHeldCr) fWindow[size++] = '\r';
+  fHeldCr = false;
+  const ssize_t got = fFile->ReadFull(fWindow.data() + size, fWindow.size() - size);
+  if (got < 0) {
+    fFailure = status_t(got);
+    fFileEnded = true;
+    return false;
+  }
+  size += size_t(got);
+  fFileEnded = size < fWindow.size();
+  if (!fFileEnded && fWindow[size - 1] == '\r') {
+    fHeldCr = true;
+    size--;
+  }
+  fAt = fWindow.data();
+  fEnd = fAt + size;
+  if (size > 0) fEndsLine = fEnd[-1] == '\n' || fEnd[-1] == '\r';
+  return size > 0;
+}
+
+bool DataStream::Exhausted() const { return fAt == fEnd && (fFile == nullptr || fFileEnded); }
 
 // One pass, line by line, so each line is still in the cache when its
 // high bits are looked at, eight bytes at a time.
@@ -65,11 +102,17 @@ std::string_view DataStream::Next() {
   if (fDone) return {};
   if (fStarted) fPiece.clear();  // the first piece begins with the header
   fStarted = true;
-  if (fQuotedPrintable) FillQuotedPrintable();
-  else FillPlain();
+  do {
+    if (fQuotedPrintable) FillQuotedPrintable();
+    else FillPlain();
+  } while (fPiece.size() < kPieceSize && fAt == fEnd && Refill());
+  if (fFailure != B_OK) {
+    fDone = true;
+    return {};
+  }
   // The marker goes in the same piece as the end of the text, so that it
   // leaves in the same write (no wait for the peer's delayed ACK).
-  if (fAt == fEnd) PutEndOfData();
+  if (Exhausted()) PutEndOfData();
   fTotal += fPiece.size();
   return fPiece;
 }
@@ -78,8 +121,7 @@ std::string_view DataStream::Next() {
 // an empty line the user never wrote (RFC 5321 4.1.1.4: the CR LF that
 // ends the last line is part of the marker).
 void DataStream::PutEndOfData() {
-  const bool lineEnded = fEnd > fBegin && (fEnd[-1] == '\n' || fEnd[-1] == '\r');
-  const std::string_view marker = lineEnded ? kEndOfDataAfterLine : kEndOfData;
+  const std::string_view marker = fEndsLine ? kEndOfDataAfterLine : kEndOfData;
   fPiece += marker;
   fDone = true;
 }

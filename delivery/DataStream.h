@@ -9,6 +9,8 @@
 //
 // The bytes come in pieces of bounded size, made from the body in one
 // pass as they are asked for, so a large message is never copied whole.
+// A body kept in a file (the outbox's) is read from it a window at a time
+// as the pieces are asked for, so it is never held whole either.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +18,8 @@
 #include <string_view>
 
 #include "platform/support/SupportDefs.h"
+
+class BFile;
 
 class DataStream {
  public:
@@ -26,10 +30,21 @@ class DataStream {
   // header: whole lines ending in CR LF, the last of them empty; body:
   // the text. The caller keeps both while the stream is used.
   DataStream(std::string_view header, std::string_view body, bool quotedPrintable);
+  // The body is the rest of `file` from its current position, read as
+  // the pieces are asked for, and plain (a stored body: its lines ended
+  // already, so only dots are added). The caller keeps the file open
+  // while the stream is used.
+  DataStream(std::string_view header, BFile* file);
+  DataStream(const DataStream&) = delete;
+  DataStream& operator=(const DataStream&) = delete;
 
   // The next piece, never empty while bytes remain; empty after the
-  // piece that held the marker. Valid until the next call.
+  // piece that held the marker. Valid until the next call. Also empty,
+  // without the marker, once the file cannot be read (Failure()).
   std::string_view Next();
+  // B_OK, or the error that stopped the reading of the body's file: the
+  // message is then cut short and must not be ended.
+  status_t Failure() const { return fFailure; }
 
   // The octets of the message as RFC 1870 counts them for SIZE, which are
   // those the server stores: the header and the body as they go out,
@@ -49,6 +64,10 @@ class DataStream {
   static bool NeedsQuotedPrintable(std::string_view body);
 
  private:
+  // Brings the next window of the file; false at its end or on an error.
+  bool Refill();
+  // No byte of the body left to read.
+  bool Exhausted() const;
   // Position of the first line end character at or after fAt, or fEnd.
   const char* LineEnd() const;
   // Moves fAt past the line end at it and starts a new line.
@@ -61,7 +80,6 @@ class DataStream {
   void PutEndOfData();
   void PutStuffingDot();
 
-  const char* const fBegin;
   const char* fAt;
   const char* fEnd;
   bool fQuotedPrintable;
@@ -69,8 +87,14 @@ class DataStream {
   size_t fColumn = 0;      // bytes of the current quoted-printable line
   bool fStarted = false;
   bool fDone = false;
-  bool fStuffing = true;  // false: no dot added for transparency (Stored)
-  uint64 fStuffed = 0;    // dots added for transparency, so far
-  uint64 fTotal = 0;      // bytes of every piece so far
+  bool fStuffing = true;   // false: no dot added for transparency (Stored)
+  uint64 fStuffed = 0;     // dots added for transparency, so far
+  uint64 fTotal = 0;       // bytes of every piece so far
+  bool fEndsLine = false;  // the body's last byte is a line end character
+  BFile* fFile = nullptr;
+  bool fFileEnded = false;
+  bool fHeldCr = false;  // a window's last CR, kept for the next: its LF may follow
+  status_t fFailure = B_OK;
+  std::string fWindow;
   std::string fPiece;
 };

@@ -5,7 +5,7 @@
 #include <cassert>
 #include <cstdlib>
 
-#include "delivery/DataStream.h"
+#include "platform/storage/BFile.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ bool DeliveryJob::Transfer() {
   for (const std::string& recipient : fMessage.recipients)
     if (!connection.SendDest(recipient.c_str())) return ServerFailure();
   Step("DATA");
-  if (!connection.SendData(fMessage.header, fMessage.body, fMessage.quotedPrintable)) return ServerFailure();
+  DataStream stream = Stream();
+  if (!connection.SendData(stream)) return MessageFailure(stream);
   fListener->Accepted();
   Step("QUIT");
   connection.Quit();  // the message is taken: the reply changes nothing
@@ -94,12 +95,27 @@ bool DeliveryJob::SendSender() {
   return taken || ServerFailure();
 }
 
+DataStream DeliveryJob::Stream() const {
+  if (fMessage.bodyFile != nullptr) return DataStream(fMessage.header, fMessage.bodyFile);
+  return DataStream(fMessage.header, fMessage.body, fMessage.quotedPrintable);
+}
+
+bool DeliveryJob::MessageFailure(const DataStream& stream) {
+  if (stream.Failure() == B_OK) return ServerFailure();
+  return Fail(DeliveryOutcome::kFailedForNow,
+              std::string("The mail could not be read from the outbox: ") + strerror_status(stream.Failure()),
+              DeliveryOutcome::kFailureText);
+}
+
 // A server that states its limit learns the message's size with MAIL
-// FROM, and a message above the limit is not offered at all.
+// FROM, and a message above the limit is not offered at all. A stored
+// body is already what the server stores: its octets are its size.
 bool DeliveryJob::Announce(std::optional<uint64>* octets) {
   const std::optional<uint64> limit = SizeLimit();
   if (!limit) return true;
-  *octets = DataStream::Octets(fMessage.header, fMessage.body, fMessage.quotedPrintable);
+  *octets = fMessage.bodyFile != nullptr
+                ? fMessage.header.size() + fMessage.bodyOctets
+                : DataStream::Octets(fMessage.header, fMessage.body, fMessage.quotedPrintable);
   return *limit == 0 || **octets <= *limit || TooLarge(**octets, *limit);
 }
 
@@ -132,8 +148,8 @@ bool DeliveryJob::TransferPipelined() {
   // QUIT closes the group the message opens: the session ends a round
   // trip sooner.
   fQuitSent = true;
-  if (!connection.SendMessage(fMessage.header, fMessage.body, fMessage.quotedPrintable, true))
-    return ServerFailure();
+  DataStream stream = Stream();
+  if (!connection.SendMessage(stream, true)) return MessageFailure(stream);
   fListener->Accepted();
   Step("QUIT");
   connection.ReceiveData();  // the message is taken: the reply to QUIT changes nothing

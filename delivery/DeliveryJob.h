@@ -19,7 +19,8 @@
 // thread runs it ends every wait at once. It uses no window and no
 // display: a window, a queue or a retry can each run a job. A mail kept
 // in the outbox goes out as OutboxMail::JobMessage gives it: the stored
-// bytes, which make the same DATA as the first send did.
+// bytes, read from the outbox's file as they go, which make the same DATA
+// as the first send did.
 #pragma once
 
 #include <chrono>
@@ -29,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "delivery/DataStream.h"
 #include "delivery/DeliveryListener.h"
 #include "delivery/DeliveryOutcome.h"
 #include "delivery/SecureSession.h"
@@ -51,6 +53,13 @@ class DeliveryJob {
     std::string header;                   // whole CR LF lines, the last of them empty
     std::string_view body;                // the text, in the mail's character set
     bool quotedPrintable = false;         // the body travels as quoted-printable
+    // When not null: the body is instead the rest of this file from its
+    // position when the job runs (a stored body, plain, its lines ended
+    // by CR LF), bodyOctets long, read in pieces as it goes out; the
+    // caller keeps it open while the job runs. A file that cannot be read
+    // to its end fails the send for now, the message not ended.
+    BFile* bodyFile = nullptr;
+    uint64 bodyOctets = 0;
   };
 
   // host: the server's name or numeric address; port: its TCP port.
@@ -80,6 +89,11 @@ class DeliveryJob {
   bool Open();
   bool Transfer();
   bool SendSender();
+  // The DATA of the message, from its body or its body's file.
+  DataStream Stream() const;
+  // The end of a send whose message did not go: the body's file's
+  // failure when it has one, else the server's.
+  bool MessageFailure(const DataStream& stream);
   // Whether MAIL FROM needs SIZE, and whether the message may go at all:
   // false, after TooLarge, for a message above the server's limit.
   bool Announce(std::optional<uint64>* octets);

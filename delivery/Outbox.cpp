@@ -3,13 +3,18 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "delivery/Base64.h"
+#include "platform/storage/BEntry.h"
+#include "platform/storage/BFile.h"
 #include "platform/storage/BNode.h"
 #include "platform/storage/ErrnoStatus.h"
 #include "platform/storage/Maildir.h"
@@ -25,6 +30,7 @@ constexpr std::string_view kRecipient = "X-Velmo-Recipient: ";
 constexpr std::string_view kDraft = "X-Velmo-Draft: ";
 constexpr std::string_view kEnvelopePrefix = "X-Velmo-";
 constexpr std::string_view kHeaderEnd = "\r\n\r\n";
+constexpr size_t kHeadReadBytes = 64 * 1024;  // read at a time while the header has not ended
 
 StateFolder Level(const char* folder) { return StateFolder(std::string(kRelative) + "/" + folder); }
 
@@ -57,13 +63,37 @@ bool ReadServer(const std::string& value, OutboxMail* mail) {
   return !mail->host.empty();
 }
 
+// Adds to `*header` the bytes of a message as they pass, until its header
+// block has ended (`*ended`, and `*header` is then that block); false
+// once it holds Outbox::kMaxHeadBytes without an end.
+bool FollowHeader(std::string_view bytes, std::string* header, bool* ended) {
+  const size_t from = header->size() < kHeaderEnd.size() ? 0 : header->size() - kHeaderEnd.size() + 1;
+  header->append(bytes.substr(0, Outbox::kMaxHeadBytes - std::min(Outbox::kMaxHeadBytes, header->size())));
+  const size_t end = header->find(kHeaderEnd, from);
+  *ended = end != std::string::npos;
+  if (*ended) header->resize(end + kHeaderEnd.size());
+  return *ended || header->size() < Outbox::kMaxHeadBytes;
+}
+
 }  // namespace
 
-DeliveryJob::Message OutboxMail::JobMessage() const {
+status_t OutboxMail::OpenBody(BFile* body) const {
+  if (file.empty()) return B_BAD_VALUE;
+  const BEntry entry(file.c_str());
+  if (const status_t status = body->SetTo(&entry, B_READ_ONLY); status != B_OK) return status;
+  const off_t at = body->Seek(off_t(bodyAt), SEEK_SET);
+  return at < 0 ? status_t(at) : B_OK;
+}
+
+DeliveryJob::Message OutboxMail::JobMessage(BFile* body) const {
+  if (!file.empty()) {
+    assert(body != nullptr);  // a mail read back sends its body from its file
+    return DeliveryJob::Message{sender, recipients, message, {}, false, body, bodySize};
+  }
   const size_t split = message.find(kHeaderEnd);
-  const size_t body = split == std::string::npos ? message.size() : split + kHeaderEnd.size();
-  return DeliveryJob::Message{sender, recipients, message.substr(0, body),
-                              std::string_view(message).substr(body), false};
+  const size_t start = split == std::string::npos ? message.size() : split + kHeaderEnd.size();
+  return DeliveryJob::Message{sender, recipients, message.substr(0, start),
+                              std::string_view(message).substr(start), false};
 }
 
 Outbox::Held::~Held() {
@@ -85,6 +115,15 @@ status_t Outbox::CheckFolders() const {
 }
 
 status_t Outbox::Put(const OutboxMail& mail, Held* held) const {
+  const std::string_view message = mail.message;
+  return Put(
+      mail, [message](const Maildir::Sink& put) { return put(message); }, held);
+}
+
+// The header block is kept as it passes, and the bytes counted, so the
+// mail as stored is known without reading it back.
+status_t Outbox::Put(const OutboxMail& mail, const Maildir::Content& message, Held* held,
+                     OutboxMail* stored) const {
   if (HoldsLineEnd(mail.host) || HoldsLineEnd(mail.sender)) return B_BAD_VALUE;
   for (const std::string& recipient : mail.recipients)
     if (HoldsLineEnd(recipient)) return B_BAD_VALUE;
@@ -92,11 +131,53 @@ status_t Outbox::Put(const OutboxMail& mail, Held* held) const {
   // delivery makes those that are missing (mode 0700), so that a put into
   // an outbox that is there costs the two flushes and no folder calls.
   if (const status_t checked = CheckFolders(); checked != B_OK) return checked;
+  const std::string envelope = Envelope(mail);
+  std::string header;
+  bool headerEnded = false;
+  uint64 written = 0;
+  const auto watch = [&](const Maildir::Sink& put) {
+    return [&](std::string_view bytes) -> status_t {
+      if (!headerEnded && !FollowHeader(bytes, &header, &headerEnded)) return B_BAD_DATA;
+      written += bytes.size();
+      return put(bytes);
+    };
+  };
   std::string name;
   int lock = -1;
-  const status_t status = Maildir(fRoot).Deliver(Encode(mail), &name, &lock);
-  if (status == B_OK) held->Set(std::move(name), lock);
-  return status;
+  status_t status = Maildir(fRoot).Deliver(
+      [&](const Maildir::Sink& put) {
+        const status_t sent = put(envelope);
+        return sent == B_OK ? message(watch(put)) : sent;
+      },
+      &name, &lock);
+  if (status == B_OK && !headerEnded) status = B_BAD_DATA;
+  if (status != B_OK) {
+    if (lock >= 0) {
+      Maildir(fRoot).Remove(name);
+      close(lock);
+    }
+    return status;
+  }
+  if (stored) {
+    *stored = mail;
+    stored->message = std::move(header);
+    stored->file = fRoot + "/new/" + name;
+    stored->bodyAt = envelope.size() + stored->message.size();
+    stored->bodySize = written - stored->message.size();
+  }
+  held->Set(std::move(name), lock);
+  return B_OK;
+}
+
+uint64 Outbox::FreeBytes() const {
+  std::string folder = fRoot;
+  struct statvfs disk;
+  while (statvfs(folder.c_str(), &disk) != 0) {
+    const size_t slash = folder.rfind('/');
+    if (errno != ENOENT || slash == std::string::npos || slash == 0) return UINT64_MAX;
+    folder.resize(slash);
+  }
+  return uint64(disk.f_bavail) * disk.f_frsize;
 }
 
 status_t Outbox::Remove(Held* held) const {
@@ -140,11 +221,9 @@ status_t Outbox::Take(const std::string& name, Held* held, OutboxMail* mail) con
   const int lock = LockNow(fRoot + "/new/" + name);
   if (lock < 0) return errno == EWOULDBLOCK ? B_WOULD_BLOCK : status_from_errno(errno);
   held->Set(name, lock);
-  std::string bytes;
   // Read by name once locked: a sender that removed it meanwhile has let
   // go of a file that is no longer there.
-  status_t status = Level("new").Read(name, kMaxBytes, &bytes);
-  if (status == B_OK) status = Decode(bytes, mail);
+  const status_t status = ReadHead(name, mail);
   if (status != B_OK) held->Set("", -1);
   return status == B_OK || status == B_ENTRY_NOT_FOUND ? status : B_BAD_DATA;
 }
@@ -157,10 +236,40 @@ std::vector<StateFolder::Entry> Outbox::Entries() const {
 status_t Outbox::Look(const std::string& name, OutboxMail* mail) const {
   if (name.find('/') != std::string::npos) return B_BAD_VALUE;
   if (const status_t checked = CheckFolders(); checked != B_OK) return checked;
-  std::string bytes;
-  status_t status = Level("new").Read(name, kMaxBytes, &bytes);
-  if (status == B_OK) status = Decode(bytes, mail);
+  const status_t status = ReadHead(name, mail);
   return status == B_OK || status == B_ENTRY_NOT_FOUND ? status : B_BAD_DATA;
+}
+
+// Read a window at a time until the header block has ended, never
+// through a link (BEntry without traversal) nor from anything but a
+// regular file (BFile).
+status_t Outbox::ReadHead(const std::string& name, OutboxMail* mail) const {
+  const std::string path = fRoot + "/new/" + name;
+  const BEntry entry(path.c_str());
+  BFile file(&entry, B_READ_ONLY);
+  if (file.InitCheck() != B_OK) return file.InitCheck();
+  std::string bytes;
+  size_t end = std::string::npos;
+  while ((end = bytes.find(kHeaderEnd, bytes.size() < kHeadReadBytes ? 0 : bytes.size() - kHeadReadBytes)) ==
+         std::string::npos) {
+    const size_t had = bytes.size();
+    if (had >= kMaxHeadBytes) return B_BAD_DATA;
+    bytes.resize(had + std::min(kHeadReadBytes, kMaxHeadBytes - had));
+    const ssize_t got = file.ReadFull(bytes.data() + had, bytes.size() - had);
+    if (got < 0) return status_t(got);
+    bytes.resize(had + size_t(got));
+    if (got == 0) return B_BAD_DATA;
+  }
+  bytes.resize(end + kHeaderEnd.size());
+  OutboxMail read;
+  off_t size = 0;
+  if (const status_t status = Decode(bytes, &read); status != B_OK) return status;
+  if (const status_t status = file.GetSize(&size); status != B_OK) return status;
+  read.file = path;
+  read.bodyAt = bytes.size();
+  read.bodySize = uint64(size) - std::min(uint64(size), read.bodyAt);
+  *mail = std::move(read);
+  return B_OK;
 }
 
 void Outbox::ClearDebris() const {
@@ -174,15 +283,17 @@ void Outbox::ClearDebris() const {
   }
 }
 
-std::string Outbox::Encode(const OutboxMail& mail) {
+std::string Outbox::Encode(const OutboxMail& mail) { return Envelope(mail).append(mail.message); }
+
+std::string Outbox::Envelope(const OutboxMail& mail) {
   std::string bytes;
-  bytes.reserve(mail.message.size() + mail.draft.size() * 4 / 3 + 256);
+  bytes.reserve(mail.draft.size() * 4 / 3 + 256);
   bytes.append(kServer).append(std::to_string(mail.port)).append(" ").append(mail.host).append("\r\n");
   bytes.append(kSender).append(mail.sender).append("\r\n");
   for (const std::string& recipient : mail.recipients)
     bytes.append(kRecipient).append(recipient).append("\r\n");
   bytes.append(kDraft).append(Base64(mail.draft)).append("\r\n");
-  return bytes.append(mail.message);
+  return bytes;
 }
 
 status_t Outbox::Decode(const std::string& bytes, OutboxMail* mail) {

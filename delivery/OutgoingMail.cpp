@@ -152,21 +152,29 @@ std::string OutgoingMail::TextFields() const {
 
 // The CR LF before each delimiter belongs to it (RFC 2046 5.1.1), so a
 // text that ends with a line end gets one more to keep it.
-bool OutgoingMail::Stored(const MessageStamp& stamp, std::string* message, std::string* failure) const {
+status_t OutgoingMail::Write(const MessageStamp& stamp, const Maildir::Sink& put,
+                             std::string* failure) const {
   const std::string header = Header(stamp);
-  if (fAttachments.empty()) {
-    *message = DataStream::Stored(header, Body(), fQuotedPrintable);
-    return true;
-  }
+  if (fAttachments.empty()) return put(DataStream::Stored(header, Body(), fQuotedPrintable));
   const std::string delimiter = "--" + Boundary(stamp);
   const std::string_view text = Body();
-  std::string whole = DataStream::Stored(header + delimiter + "\r\n" + TextFields(), text, fQuotedPrintable);
-  if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) whole += "\r\n";
+  std::string first = DataStream::Stored(header + delimiter + "\r\n" + TextFields(), text, fQuotedPrintable);
+  if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) first += "\r\n";
+  if (const status_t status = put(first); status != B_OK) return status;
   for (const Attachment& file : fAttachments) {
-    whole.append(delimiter).append("\r\n");
-    if (!file.AppendPart(&whole, failure)) return false;
+    if (const status_t status = put(delimiter + "\r\n"); status != B_OK) return status;
+    if (const status_t status = file.WritePart(put, failure); status != B_OK) return status;
   }
-  whole.append(delimiter).append("--\r\n");
+  return put(delimiter + "--\r\n");
+}
+
+bool OutgoingMail::Stored(const MessageStamp& stamp, std::string* message, std::string* failure) const {
+  std::string whole;
+  const Maildir::Sink append = [&whole](std::string_view bytes) {
+    whole += bytes;
+    return B_OK;
+  };
+  if (Write(stamp, append, failure) != B_OK) return false;
   *message = std::move(whole);
   return true;
 }

@@ -65,12 +65,17 @@ class OutgoingMail {
   // multipart/mixed, its boundary made of the stamp's unique part, and
   // the text's type and transfer encoding go to the first part.
   std::string Header(const MessageStamp& stamp) const;
-  // Stores in `*message` the whole message as the server stores it
-  // (DataStream::Stored): the Header of stamp, then the body as it
-  // travels; with attachments, the text as the first part and then each
-  // file's part (Attachment::AppendPart), the files read now. False, with
-  // `*failure` naming the file and the reason and `*message` unchanged,
-  // when one cannot be read.
+  // Puts the whole message as the server stores it (DataStream::Stored):
+  // the Header of stamp, then the body as it travels; with attachments,
+  // the text as the first part and then each file's part
+  // (Attachment::WritePart), the files read and encoded now, piece by
+  // piece, so that none is ever held whole. B_OK, or the first error: the
+  // sink's, or a file's, with `*failure` then naming the file and the
+  // reason; the sink may then have taken part of the message.
+  status_t Write(const MessageStamp& stamp, const Maildir::Sink& put, std::string* failure) const;
+  // The same message whole in `*message`, for a mail known to be small.
+  // False, with `*failure` naming the file and the reason and `*message`
+  // unchanged, when one cannot be read.
   bool Stored(const MessageStamp& stamp, std::string* message, std::string* failure) const;
   // The body in the mail's character set, and how it must travel (for the
   // text alone: without attachments it is the whole body).

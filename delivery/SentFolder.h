@@ -29,8 +29,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/storage/Maildir.h"
 #include "platform/storage/StateFolder.h"
 #include "platform/support/SupportDefs.h"
+
+class BFile;
 
 class SentFolder {
  public:
@@ -50,12 +53,22 @@ class SentFolder {
   // "~/.local/share/velmo/sent: permission denied").
   status_t Keep(std::string_view message, const std::string& sender,
                 const std::vector<std::string>& recipients, std::string* why) const;
+  // As Keep above, for a message whose header block is `header` and whose
+  // body is the rest of `body` from its current position (the outbox's
+  // file, OutboxMail::OpenBody; the caller keeps it open): copied into
+  // the maildir a piece at a time, never held whole. A body that cannot
+  // be read fails as a folder does, in its words.
+  status_t Keep(const std::string& header, BFile* body, const std::string& sender,
+                const std::vector<std::string>& recipients, std::string* why) const;
   // The envelope folder as the environment named it when this was made.
   const std::string& EnvelopePath() const { return fEnvelopes.Path(); }
   // The text of an envelope file (see above): one line each, ending in LF.
   static std::string EnvelopeText(const std::string& sender, const std::vector<std::string>& recipients);
 
  private:
+  // Delivers the message `content` writes, as Keep says.
+  status_t KeepContent(const Maildir::Content& content, const std::string& sender,
+                       const std::vector<std::string>& recipients, std::string* why) const;
   // Makes `folder` and checks it and every level above it.
   static status_t MakeChecked(const StateFolder& folder, std::string* why);
 

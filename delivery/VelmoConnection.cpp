@@ -119,13 +119,26 @@ bool VelmoConnection::SendEnvelope(const char* sender, std::optional<uint64> oct
 }
 
 bool VelmoConnection::SendData(std::string_view header, std::string_view body, bool quotedPrintable) {
-  return Transaction("DATA") && IsRecvSuccess("354") && SendMessage(header, body, quotedPrintable);
+  DataStream message(header, body, quotedPrintable);
+  return SendData(message);
+}
+
+bool VelmoConnection::SendData(DataStream& message) {
+  return Transaction("DATA") && IsRecvSuccess("354") && SendMessage(message);
 }
 
 bool VelmoConnection::SendMessage(std::string_view header, std::string_view body, bool quotedPrintable,
                                   bool thenQuit) {
   DataStream message(header, body, quotedPrintable);
+  return SendMessage(message, thenQuit);
+}
+
+bool VelmoConnection::SendMessage(DataStream& message, bool thenQuit) {
   if (SendBlock(message) < 0) return false;
+  if (message.Failure() != B_OK) {
+    Abandon();
+    return false;
+  }
   if (thenQuit && SendLine("QUIT") < 0) return false;
   if (ReceiveData() < 0) return false;
   return IsRecvSuccess("250");

@@ -107,6 +107,11 @@ class VelmoConnection {
   // the same write as the end of the text. True when the server answered
   // "354" to DATA and "250" to the message.
   bool SendData(std::string_view header, std::string_view body, bool quotedPrintable);
+  // As above, with the message as `message` makes it (the caller's, not
+  // yet read from). A message whose file fails mid-way (Failure()) is
+  // never ended: the conversation is abandoned (Broken()) and false
+  // returned, so the server drops what it had.
+  bool SendData(DataStream& message);
   // The message and its end marker, as SendData sends them once the
   // server has answered "354" to DATA; true on "250". With thenQuit, QUIT
   // follows the marker at once, before the reply is read (RFC 2920 3.1: a
@@ -114,6 +119,9 @@ class VelmoConnection {
   // QUIT is then the next to read (ReceiveData).
   bool SendMessage(std::string_view header, std::string_view body, bool quotedPrintable,
                    bool thenQuit = false);
+  // As above, with the message as `message` makes it, and abandoned as
+  // SendData(DataStream&) says when its file fails.
+  bool SendMessage(DataStream& message, bool thenQuit = false);
   // Gives up the conversation without a further command: Broken() from
   // now on, so only the close ends it. For a transaction left inside its
   // data (a pipelined DATA answered "354" after a refused recipient),

@@ -17,7 +17,7 @@ runs=${RUNS:-15}
 "$top/scripts/setup-deps.sh"
 [ -f "$build/build.ninja" ] || cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 ninja -C "$build" -j6 launch_bench startup_bench people_menu_bench textconvert_bench send_bench \
-  outbox_drain_bench >/dev/null
+  outbox_drain_bench attach_bench >/dev/null
 bin=$build/bin
 send_bench=${SEND_BENCH:-$bin/send_bench}
 textconvert_bench=${TEXTCONVERT_BENCH:-$bin/textconvert_bench}
@@ -32,6 +32,7 @@ run() {  # NAME COMMAND...: its FIGURE lines go to the table, the rest to standa
 }
 run "send against curl" "$send_bench" $((runs * 3)) "$runs"
 run "peak memory of a 20 MiB send against curl" "$send_bench" memory
+run "a 100 MiB attachment against curl" "$bin/attach_bench" "$runs"
 run "hand-over of a mail link" "$bin/launch_bench" $((runs * 7))
 run "start-up against a bare Qt form" "$bin/startup_bench" "$runs"
 run "start-up with 100,000 drafts and 90,000 servers" "$bin/startup_bench" $(((runs + 2) / 3)) 100000 90000

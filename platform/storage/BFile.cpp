@@ -2,6 +2,7 @@
 #include "platform/storage/BFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,6 +70,18 @@ ssize_t BFile::Read(void* buffer, size_t size) {
   return count < 0 ? status_from_errno(errno) : count;
 }
 
+ssize_t BFile::ReadFull(void* buffer, size_t size) {
+  char* bytes = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t count = Read(bytes + done, size - done);
+    if (count < 0) return count;
+    if (count == 0) break;
+    done += size_t(count);
+  }
+  return ssize_t(done);
+}
+
 ssize_t BFile::Write(const void* buffer, size_t size) {
   if (InitCheck() != B_OK) return InitCheck();
   const char* bytes = static_cast<const char*>(buffer);
@@ -86,4 +99,19 @@ ssize_t BFile::Write(const void* buffer, size_t size) {
 status_t BFile::Sync() {
   if (InitCheck() != B_OK) return InitCheck();
   return fsync(FileDescriptor()) == 0 ? B_OK : status_from_errno(errno);
+}
+
+off_t BFile::Seek(off_t position, uint32 seekMode) {
+  if (InitCheck() != B_OK) return InitCheck();
+  if (seekMode != SEEK_SET && seekMode != SEEK_CUR && seekMode != SEEK_END) return B_BAD_VALUE;
+  const off_t moved = lseek(FileDescriptor(), position, int(seekMode));
+  return moved < 0 ? status_from_errno(errno) : moved;
+}
+
+status_t BFile::GetSize(off_t* size) const {
+  if (InitCheck() != B_OK) return InitCheck();
+  struct stat info;
+  if (fstat(FileDescriptor(), &info) != 0) return status_from_errno(errno);
+  *size = info.st_size;
+  return B_OK;
 }

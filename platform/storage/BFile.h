@@ -6,6 +6,8 @@
 // that opening never blocks. The file closes when the object goes.
 #pragma once
 
+#include <cstdio>  // SEEK_SET, SEEK_CUR, SEEK_END
+
 #include "platform/storage/BNode.h"
 #include "platform/support/BDataIO.h"
 
@@ -30,11 +32,22 @@ class BFile : public BNode, public BDataIO {
   // Reads up to size bytes at the current position; returns the count (0 at
   // the end) or a negative status.
   ssize_t Read(void* buffer, size_t size) override;
+  // Reads until `size` bytes are in buffer or the file ends; returns the
+  // count (short of size only at the end) or a negative status.
+  ssize_t ReadFull(void* buffer, size_t size);
   // Writes all size bytes; returns size or a negative status (for
   // instance B_DEVICE_FULL), in which case part may have been written.
   ssize_t Write(const void* buffer, size_t size) override;
   // Flushes the file's data to the disk.
   status_t Sync();
+  // Moves the position the next Read or Write starts at: `position` bytes
+  // from the start (SEEK_SET), from the current position (SEEK_CUR) or
+  // from the end (SEEK_END), as seekMode says. Returns the new position
+  // from the start, or a negative status (B_BAD_VALUE for a position
+  // before the start or another mode).
+  off_t Seek(off_t position, uint32 seekMode);
+  // The file's size in bytes into `*size`; B_OK or the error of fstat.
+  status_t GetSize(off_t* size) const;
 
  private:
   status_t OpenFile(const char* path, bool followLinks, uint32 openMode);

@@ -51,12 +51,14 @@ status_t WriteAll(int fd, std::string_view bytes) {
 
 // Writes the whole file, flushed to the disk. With `held` the file is
 // locked and left open in `*held` after success; it is closed in every
-// other case.
-status_t WriteFile(const std::string& path, std::string_view message, int* held) {
+// other case. `*missing` tells whether the file could not be made for a
+// folder missing.
+status_t WriteFile(const std::string& path, const Maildir::Content& content, int* held, bool* missing) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  *missing = fd < 0 && errno == ENOENT;
   if (fd < 0) return status_from_errno(errno);
   status_t status = held && flock(fd, LOCK_EX) != 0 ? status_from_errno(errno) : B_OK;
-  if (status == B_OK) status = WriteAll(fd, message);
+  if (status == B_OK) status = content([fd](std::string_view bytes) { return WriteAll(fd, bytes); });
   if (status == B_OK && fsync(fd) != 0) status = status_from_errno(errno);
   if (status == B_OK && held) {
     *held = fd;
@@ -93,15 +95,20 @@ status_t Maildir::Make() const {
 }
 
 status_t Maildir::Deliver(std::string_view message, std::string* name, int* held) const {
+  return Deliver([message](const Sink& put) { return put(message); }, name, held);
+}
+
+status_t Maildir::Deliver(const Content& message, std::string* name, int* held) const {
   const std::string unique = UniqueName();
   const std::string temporary = fRoot + "/tmp/" + unique;
   const std::string delivered = fRoot + "/new/" + unique;
   // The folders are made only when the first try finds them missing: a
   // delivery into a maildir that is there costs no folder calls.
-  status_t status = WriteFile(temporary, message, held);
-  if (status == B_ENTRY_NOT_FOUND) {
+  bool missing = false;
+  status_t status = WriteFile(temporary, message, held, &missing);
+  if (missing) {
     if (const status_t made = Make(); made != B_OK) return made;
-    status = WriteFile(temporary, message, held);
+    status = WriteFile(temporary, message, held, &missing);
   }
   if (status != B_OK) {
     unlink(temporary.c_str());

@@ -12,6 +12,7 @@
 // written \057 and \072).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,18 @@ class Maildir {
   // too. Another process that finds a file locked knows its writer is at
   // work on it.
   status_t Deliver(std::string_view message, std::string* name, int* held = nullptr) const;
+
+  // Takes the next bytes of a message; B_OK, or the error that ends the
+  // writing.
+  using Sink = std::function<status_t(std::string_view bytes)>;
+  // Writes a whole message into the sink, piece by piece, so that a large
+  // one is never held whole; B_OK, or the first error (the sink's, or its
+  // own, for a source that could not be read).
+  using Content = std::function<status_t(const Sink& put)>;
+  // As Deliver above, with the message written by `content`, called once
+  // the file is made. Its error fails the delivery, and nothing is then
+  // left in tmp or new.
+  status_t Deliver(const Content& content, std::string* name, int* held = nullptr) const;
 
   // Removes the message `name` (a plain name) from new and flushes the
   // folder, so that it does not come back after a power cut. B_OK also

@@ -20,8 +20,12 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "delivery/Encodings.h"
 #include "delivery/Outbox.h"
+#include "delivery/OutgoingMail.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/RealSmtpServer.h"
 #include "tests/support/TempHome.h"
@@ -56,9 +60,10 @@ void Put(uint16 port, int index) {
   ASSERT_EQ(Outbox().Put(mail, &held), B_OK);
 }
 
-// How many copies of each mail (by its Subject's number) the server stored.
-std::map<int, int> Copies(const RealSmtpServer& server) {
-  std::map<int, int> copies;
+// The messages the server stored, each with its Subject's number (-1
+// for none).
+std::vector<std::pair<int, std::string>> StoredMessages(const RealSmtpServer& server) {
+  std::vector<std::pair<int, std::string>> messages;
   for (const fs::directory_entry& entry : fs::directory_iterator(server.Folder())) {
     if (entry.path().extension() != ".eml") continue;
     std::string bytes(entry.file_size(), '\0');
@@ -67,8 +72,17 @@ std::map<int, int> Copies(const RealSmtpServer& server) {
     bytes.resize(fread(bytes.data(), 1, bytes.size(), file));
     fclose(file);
     const size_t at = bytes.find("Subject: mail ");
-    if (at != std::string::npos) copies[std::atoi(bytes.c_str() + at + 14)]++;
+    messages.emplace_back(at == std::string::npos ? -1 : std::atoi(bytes.c_str() + at + 14),
+                          std::move(bytes));
   }
+  return messages;
+}
+
+// How many copies of each mail (by its Subject's number) the server stored.
+std::map<int, int> Copies(const RealSmtpServer& server) {
+  std::map<int, int> copies;
+  for (const auto& [index, bytes] : StoredMessages(server))
+    if (index >= 0) copies[index]++;
   return copies;
 }
 
@@ -112,6 +126,60 @@ TEST(OutboxDrain, KilledAtRandomMomentsNoMailIsLost) {
   EXPECT_EQ(FilesIn(Outbox().Folder() + "/new"), 0u);
   EXPECT_EQ(FilesIn(Outbox().Folder() + "/tmp"), 0u) << "debris of cut writes";
   std::printf("%d mails, %d kills, %d copies more than one a mail\n", put, kills, extra);
+}
+
+// A mail with a file of 6 MiB, its base64 streamed from the outbox's
+// file, killed at moments across its DATA and sent by a next start:
+// every copy the server stored is the very message the outbox holds.
+TEST(OutboxDrain, AnAttachedMailKilledMidSendIsSentExactlyByTheNextStart) {
+  TempHome home;
+  RealSmtpServer server;
+  ASSERT_NE(server.Port(), 0) << "no aiosmtpd";
+  std::string content(6 * 1024 * 1024, '\0');
+  for (size_t i = 0; i < content.size(); i++) content[i] = char((i * 131 + i / 4096) & 255);
+  home.WriteFile("large.bin", content);
+  std::map<int, std::string> queued;  // by the Subject's number: the message the outbox holds
+  // Its send to aiosmtpd takes about two seconds, nearly all of them in
+  // DATA: the kills fall across it, and one after it lets a second mail
+  // be queued and killed in turn.
+  for (const int delayMs : {0, 50, 200, 600, 1200, 4000, 100, 400}) {
+    SCOPED_TRACE(delayMs);
+    if (Outbox().Names().empty()) {
+      const int index = int(queued.size());
+      OutgoingMail mail("me@example.org", "you@example.net", ("mail " + std::to_string(index)).c_str(),
+                        "The file.\n", kNoConversionIndex);
+      mail.Attach({Attachment(home.Home() + "/large.bin", "application/octet-stream")});
+      const OutboxMail envelope{"127.0.0.1", server.Port(), mail.Sender(), mail.Recipients(), "", ""};
+      const MessageStamp stamp = MessageStamp::Now();
+      std::string failure;
+      Outbox::Held held;
+      ASSERT_EQ(
+          Outbox().Put(
+              envelope, [&](const Maildir::Sink& put) { return mail.Write(stamp, put, &failure); }, &held),
+          B_OK)
+          << failure;
+      OutboxMail stored;
+      ASSERT_EQ(Outbox::Decode(home.ReadFile(".local/state/velmo/outbox/new/" + held.Name()), &stored), B_OK);
+      queued[index] = stored.message;
+    }
+    ChildProcess probe({kProbe});
+    ASSERT_EQ(probe.ReadLine(kBound), "sending");
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    ASSERT_TRUE(probe.Stop(SIGKILL, kBound).has_value());
+  }
+  ChildProcess last({kProbe});
+  EXPECT_TRUE(ChildProcess::ExitedCleanly(last.Wait(kBound))) << "the last start left mails";
+
+  const std::map<int, int> copies = Copies(server);
+  for (const auto& [index, message] : queued)
+    EXPECT_GE(copies.count(index), 1u) << "mail " << index << " lost";
+  for (const auto& [index, bytes] : StoredMessages(server))
+    EXPECT_TRUE(queued.count(index) && bytes == queued[index])
+        << "mail " << index << " differs from the queued";
+  EXPECT_EQ(FilesIn(Outbox().Folder() + "/new"), 0u);
+  EXPECT_EQ(FilesIn(Outbox().Folder() + "/tmp"), 0u) << "debris of cut writes";
+  std::printf("%zu attached mails over 8 kills, %zu copies stored\n", queued.size(),
+              StoredMessages(server).size());
 }
 
 }  // namespace

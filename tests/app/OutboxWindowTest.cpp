@@ -19,6 +19,7 @@
 #include "delivery/HeaderWriter.h"
 #include "delivery/Outbox.h"
 #include "delivery/OutboxListing.h"
+#include "platform/storage/BoundedRead.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ComposeSendFixture.h"
 #include "tests/support/RealSmtpServer.h"
@@ -218,10 +219,9 @@ TEST_F(OutboxWindowTest, SendNowDeliversWhatWaitsToTheServer) {
   const uint16 port = closed->Port();
   const std::string name = Queue({"you@example.net", "Waiting", 1797925364, ""}, port);
   OutboxMail stored;
-  {
-    Outbox::Held held;
-    ASSERT_EQ(Outbox().Take(name, &held, &stored), B_OK);
-  }
+  std::string bytes;
+  ASSERT_EQ(read_file_bounded((Outbox().Folder() + "/new/" + name).c_str(), 1 << 20, &bytes), B_OK);
+  ASSERT_EQ(Outbox::Decode(bytes, &stored), B_OK);
   Start();
   Run([&] {
     // The start's try has failed: the mail waits.

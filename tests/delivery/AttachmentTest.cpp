@@ -16,6 +16,7 @@
 #include "delivery/Encodings.h"
 #include "delivery/Outbox.h"
 #include "delivery/OutgoingMail.h"
+#include "platform/storage/BFile.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/RealSmtpServer.h"
 #include "tests/support/TempHome.h"
@@ -77,12 +78,36 @@ std::string Arrived(const std::string& name, const std::string& type) {
   return "attachment " + Hex(name) + " " + Hex(name) + " " + type + " same";
 }
 
-// Sends the message as the outbox keeps it, as the form's send does.
-bool SendStored(const OutgoingMail& mail, const std::string& message, uint16 port) {
-  const OutboxMail stored{"127.0.0.1", port, mail.Sender(), mail.Recipients(), "", message};
-  const DeliveryJob::Message job = stored.JobMessage();
+// Puts the mail into the outbox as the form's send does: its files read
+// and encoded into the outbox's file as it is written. B_OK or the put's
+// error.
+status_t Queue(const OutgoingMail& mail, uint16 port, std::string* name) {
+  const OutboxMail envelope{"127.0.0.1", port, mail.Sender(), mail.Recipients(), "", ""};
+  std::string failure;
+  Outbox::Held held;
+  const status_t status = Outbox().Put(
+      envelope, [&](const Maildir::Sink& put) { return mail.Write(kStamp, put, &failure); }, &held);
+  EXPECT_EQ(failure, "");
+  *name = held.Name();
+  return status;
+}
+
+// Takes the mail `name` from the outbox and sends it, its body read from
+// the outbox's file as it goes.
+bool SendQueued(const std::string& name, uint16 port) {
+  Outbox::Held held;
+  OutboxMail stored;
+  BFile body;
+  if (Outbox().Take(name, &held, &stored) != B_OK || stored.OpenBody(&body) != B_OK) return false;
+  const DeliveryJob::Message job = stored.JobMessage(&body);
   QuietListener listener;
   return DeliveryJob("127.0.0.1", port, job).Run(listener).Sent();
+}
+
+// Queues the mail and sends it, as the form's send does.
+bool SendStored(const OutgoingMail& mail, uint16 port) {
+  std::string name;
+  return Queue(mail, port, &name) == B_OK && SendQueued(name, port);
 }
 
 }  // namespace
@@ -147,7 +172,7 @@ TEST(Attachments, ArriveWholeBesideTheTextAsTyped) {
       ASSERT_NE(end, std::string::npos);
       EXPECT_LE(end - at, 78u) << message.substr(at, end - at);
     }
-    ASSERT_TRUE(SendStored(mail, message, server.Port()));
+    ASSERT_TRUE(SendStored(mail, server.Port()));
     const RealSmtpServer::Message arrived = server.WaitForMessage(index);
     ASSERT_TRUE(arrived.found);
     EXPECT_EQ(arrived.data, message);
@@ -183,9 +208,9 @@ TEST(Attachments, AnUnreadableFileIsNamedAndNothingIsMade) {
     std::string words;
   };
   const Case cases[] = {
-      {"gone.pdf", "gone.pdf: No such file or directory"},
-      {"folder", "folder: Is a directory"},
-      {"locked.txt", root ? "" : "locked.txt: Permission denied"},
+      {"gone.pdf", "gone.pdf: entry not found"},
+      {"folder", "folder: is a directory"},
+      {"locked.txt", root ? "" : "locked.txt: permission denied"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,8 +237,64 @@ TEST(Attachments, PartOctetsAreWhatThePartsTake) {
     home.WriteFile("f\xC3\xA9.bin", Binary(size));
     const Attachment file(home.Home() + "/f\xC3\xA9.bin", "application/x-test");
     std::string part, failure;
-    ASSERT_TRUE(file.AppendPart(&part, &failure));
+    const auto append = [&part](std::string_view bytes) {
+      part += bytes;
+      return B_OK;
+    };
+    ASSERT_EQ(file.WritePart(append, &failure), B_OK) << failure;
     EXPECT_EQ(file.PartOctets(), part.size());
   }
   EXPECT_EQ(Attachment(home.Home() + "/gone", "").PartOctets(), 0u);
+}
+
+// A file of 20 MiB (aiosmtpd takes messages of at most 32 MiB, its
+// base64 about 27) is read and encoded into the outbox's file, sent from
+// there, and arrives byte for byte: the message the server stored is the
+// one the outbox holds, and the receiver's attachment is the file.
+TEST(Attachments, ALargeFileGoesFromTheOutboxFileByteForByte) {
+  TempHome home;
+  home.WriteFile("files/large.bin", Binary(20 * 1024 * 1024 + 11));
+  const std::string file = home.Home() + "/files/large.bin";
+  OutgoingMail mail("me@example.org", "you@example.net", "Large", "See the file.\n", kNoConversionIndex);
+  mail.Attach({Attachment(file, "application/octet-stream")});
+  RealSmtpServer server;
+  ASSERT_NE(server.Port(), 0);
+  std::string name;
+  ASSERT_EQ(Queue(mail, server.Port(), &name), B_OK);
+  OutboxMail queued;
+  ASSERT_EQ(Outbox::Decode(home.ReadFile(".local/state/velmo/outbox/new/" + name), &queued), B_OK);
+  std::string whole, failure;
+  ASSERT_TRUE(mail.Stored(kStamp, &whole, &failure)) << failure;
+  EXPECT_TRUE(queued.message == whole) << queued.message.size() << " bytes queued of " << whole.size();
+
+  ASSERT_TRUE(SendQueued(name, server.Port()));
+  const RealSmtpServer::Message arrived = server.WaitForMessage(0);
+  ASSERT_TRUE(arrived.found);
+  EXPECT_TRUE(arrived.data == whole) << arrived.data.size() << " bytes arrived of " << whole.size();
+  const std::vector<std::string> expected = {"type multipart/mixed",
+                                             "text " + Hex(AsStored("See the file.\n")),
+                                             Arrived("large.bin", "application/octet-stream")};
+  EXPECT_EQ(Checked(server.Folder() + "/0.eml", {file}), expected);
+}
+
+// A file removed after its mail was queued: the outbox's file holds its
+// encoding already, so the mail goes as it was queued, the file whole.
+TEST(Attachments, AFileGoneAfterQueueingGoesAsItWasQueued) {
+  TempHome home;
+  home.WriteFile("files/gone.pdf", Binary(300001));
+  home.WriteFile("kept/gone.pdf", Binary(300001));  // the checker's copy
+  OutgoingMail mail("me@example.org", "you@example.net", "Gone", "The file.", kNoConversionIndex);
+  mail.Attach({Attachment(home.Home() + "/files/gone.pdf", "application/pdf")});
+  RealSmtpServer server;
+  ASSERT_NE(server.Port(), 0);
+  std::string name;
+  ASSERT_EQ(Queue(mail, server.Port(), &name), B_OK);
+  std::filesystem::remove(home.Home() + "/files/gone.pdf");
+  EXPECT_EQ(mail.UnreadableAttachment(), "gone.pdf: entry not found");
+
+  ASSERT_TRUE(SendQueued(name, server.Port()));
+  ASSERT_TRUE(server.WaitForMessage(0).found);
+  const std::vector<std::string> expected = {"type multipart/mixed", "text " + Hex("The file."),
+                                             Arrived("gone.pdf", "application/pdf")};
+  EXPECT_EQ(Checked(server.Folder() + "/0.eml", {home.Home() + "/kept/gone.pdf"}), expected);
 }

@@ -5,6 +5,9 @@
 
 #include <string>
 
+#include "platform/storage/BFile.h"
+#include "tests/support/TempHome.h"
+
 namespace {
 
 // Every piece of the stream, checked for its bound, joined.
@@ -97,4 +100,62 @@ TEST(DataStream, StoredIsTheWireWithoutStuffingOrMarkerAndOctetsLong) {
     EXPECT_EQ(stored, header + c.stored);
     EXPECT_EQ(stored.size(), DataStream::Octets(header, c.body, c.quotedPrintable));
   }
+}
+
+// A stored body read from its file, a window at a time, makes the very
+// bytes the same body makes from memory, wherever a window ends: inside
+// a CR LF, before a line that begins with a dot, after a bare CR, or at
+// the end of the body itself.
+TEST(DataStream, ABodyFromItsFileMakesTheSameDataAsFromMemory) {
+  const size_t window = DataStream::kPieceSize + 1;  // the bytes read at a time
+  // Filler lines up to `offset`, then `tail`, which so begins at it.
+  const auto at = [](size_t offset, const std::string& tail) {
+    std::string body;
+    while (body.size() + 72 <= offset) body += std::string(70, 'x') + "\r\n";
+    body += std::string(offset - body.size(), 'y');
+    return body + tail;
+  };
+  struct Case {
+    const char* what;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"one line", "Hi!\r\n"},
+      {"no line end at the end", "Hi!\r\nBye"},
+      {"a CR LF across the first window's end", at(window - 1, "\r\nnext\r\n")},
+      {"a dot line at a window's start", at(window - 2, "\r\n.dot\r\n..two\r\n")},
+      {"a bare CR at a window's end", at(window - 1, "\r.after\r\n")},
+      {"CRs across a window's end", at(window - 2, "\r\r\r\n.x\r\n")},
+      {"exactly one window", at(window - 2, "\r\n")},
+      {"exactly two windows", at(2 * window - 2, "\r\n")},
+      {"a line longer than a window", std::string(3 * window, 'z') + "\r\n.\r\n"},
+      {"a CR as the last byte of a window and of the body", at(window - 1, "\r")},
+  };
+  TempHome home;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    home.WriteFile("body", c.body);
+    BFile file((home.Home() + "/body").c_str(), B_READ_ONLY);
+    ASSERT_EQ(file.InitCheck(), B_OK);
+    DataStream fromFile("H: v\r\n\r\n", &file);
+    DataStream fromMemory("H: v\r\n\r\n", c.body, false);
+    const std::string wire = Whole(fromFile);
+    EXPECT_EQ(wire, Whole(fromMemory));
+    EXPECT_EQ(fromFile.Failure(), B_OK);
+    EXPECT_TRUE(fromFile.Next().empty());
+  }
+}
+
+// A file that cannot be read gives no end-of-data marker: the message is
+// never ended, so the server never stores a cut one.
+TEST(DataStream, AFileThatFailsEndsTheStreamWithoutTheMarker) {
+  TempHome home;
+  home.WriteFile("body", "Hi!\r\n");
+  BFile unreadable((home.Home() + "/body").c_str(), B_WRITE_ONLY);
+  ASSERT_EQ(unreadable.InitCheck(), B_OK);
+  DataStream stream("H: v\r\n\r\n", &unreadable);
+  EXPECT_TRUE(stream.Next().empty());
+  EXPECT_NE(stream.Failure(), B_OK);
+  EXPECT_TRUE(stream.Next().empty());
 }

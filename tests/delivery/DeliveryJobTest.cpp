@@ -16,11 +16,13 @@
 #include "delivery/OutgoingMail.h"
 #include "platform/mail/MsmtpConfig.h"
 #include "platform/net/BNetEndpoint.h"
+#include "platform/storage/BFile.h"
 #include "tests/delivery/SecuredServerTest.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/RealSmtpServer.h"
 #include "tests/support/RefusingPort.h"
 #include "tests/support/ScriptedSmtpServer.h"
+#include "tests/support/TempHome.h"
 #include "tests/support/TestCertificates.h"
 
 using namespace std::chrono_literals;
@@ -299,6 +301,69 @@ TEST_F(SecuredDeliveryJob, AMessageLargerThanTheServerTakesFailsBeforeMailFrom) 
       std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("MAIL", 0) == 0; }),
       lines.end());
   EXPECT_FALSE(server.WaitForMessage(0, 0ms).found);
+}
+
+// A stored message larger than the limit a server states with SIZE (RFC
+// 1870), its body in the outbox's file, is never offered: after EHLO the
+// job says QUIT and nothing else, and fails for good in words that name
+// both sizes. A message within the limit goes, its SIZE the stored size.
+TEST_F(DeliveryJobTest, AStoredMessageAboveTheStatedSizeStopsBeforeMailFrom) {
+  TempHome home;
+  const TestMail mail("Hi!\n.dot\n");
+  const std::string& header = mail.message.header;
+  const std::string stored = DataStream::Stored(header, mail.message.body, false);
+  const std::string envelope = "X-Envelope: before the message\r\n";  // as the outbox's file has one
+  home.WriteFile("outbox-file", envelope + stored);
+  const std::string size = std::to_string(stored.size());
+  const std::string below = std::to_string(stored.size() - 1);
+  const auto offering = [](const std::string& limit) {
+    return SmtpScript()
+        .Send("220 scripted ESMTP\r\n")
+        .AwaitLine()
+        .Send("250-scripted\r\n250-SIZE " + limit + "\r\n250 8BITMIME\r\n")
+        .AwaitLine();
+  };
+  struct Case {
+    const char* what;
+    SmtpScript script;
+    DeliveryOutcome::Result result;
+    std::string text;
+    std::string received;  // after EHLO
+  };
+  const Case cases[] = {
+      {"one byte above the limit", offering(below).Send("221 bye\r\n"), DeliveryOutcome::kFailedForGood,
+       "The message is " + size + " bytes; the server 127.0.0.1 takes at most " + below, "QUIT\r\n"},
+      {"at the limit",
+       offering(size)
+           .Send("250 ok\r\n")
+           .AwaitLine()
+           .Send("250 ok\r\n")
+           .AwaitLine()
+           .Send("354 go on\r\n")
+           .AwaitDataEnd()
+           .Send("250 queued\r\n")
+           .AwaitLine()
+           .Send("221 bye\r\n"),
+       DeliveryOutcome::kSent, "",
+       "MAIL FROM:<me@example.org> SIZE=" + size + "\r\nRCPT TO:<you@example.net>\r\nDATA\r\n" + header +
+           "Hi!\r\n..dot\r\n.\r\nQUIT\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedSmtpServer server(c.script);
+    const MsmtpAccount account = Account(server.Port(), "domain example.org\n");
+    BFile file((home.Home() + "/outbox-file").c_str(), B_READ_ONLY);
+    const off_t bodyAt = off_t(envelope.size() + header.size());
+    ASSERT_EQ(file.Seek(bodyAt, SEEK_SET), bodyAt);
+    DeliveryJob::Message message = mail.message;
+    message.bodyFile = &file;
+    message.bodyOctets = stored.size() - header.size();
+    RecordingListener listener;
+    const DeliveryOutcome outcome = DeliveryJob("127.0.0.1", server.Port(), message, &account).Run(listener);
+    EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(outcome.text, c.text);
+    EXPECT_EQ(server.Received(), "EHLO example.org\r\n" + c.received);
+  }
 }
 
 // A failure ends the conversation before the job returns: QUIT, then

@@ -19,6 +19,8 @@
 
 #include "delivery/Base64.h"
 #include "delivery/DataStream.h"
+#include "platform/storage/BFile.h"
+#include "platform/storage/BoundedRead.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/UserXattrs.h"
 
@@ -51,13 +53,22 @@ OutboxMail Sample() {
   return mail;
 }
 
+// A mail read back (`got`) holds the header block; its body is read from
+// its file.
 void ExpectSame(const OutboxMail& got, const OutboxMail& want) {
   EXPECT_EQ(got.host, want.host);
   EXPECT_EQ(got.port, want.port);
   EXPECT_EQ(got.sender, want.sender);
   EXPECT_EQ(got.recipients, want.recipients);
   EXPECT_EQ(got.draft, want.draft);
-  EXPECT_EQ(got.message, want.message);
+  const size_t headerEnd = want.message.find("\r\n\r\n") + 4;
+  EXPECT_EQ(got.message, want.message.substr(0, headerEnd));
+  BFile body;
+  ASSERT_EQ(got.OpenBody(&body), B_OK);
+  std::string rest;
+  ASSERT_EQ(read_file_bounded(&body, 1 << 20, &rest), B_OK);
+  EXPECT_EQ(rest, want.message.substr(headerEnd));
+  EXPECT_EQ(got.bodySize, rest.size());
 }
 
 class OutboxTest : public ::testing::Test {
@@ -197,6 +208,14 @@ TEST_F(OutboxTest, FilesThatAreNoMailOfOursAreLeftWhereTheyAre) {
   EXPECT_TRUE(taken.IsEmpty());
   EXPECT_EQ(home.ReadFile(".local/state/velmo/outbox/new/stray"), message);
   EXPECT_EQ(outbox.Take("../new/stray", &taken, &read), B_BAD_VALUE);
+  // A header that does not end within the bound of what is read into
+  // memory is no mail of ours either, whatever follows it.
+  std::string endless = good.substr(0, good.find("Date:"));
+  while (endless.size() <= Outbox::kMaxHeadBytes) endless += "X-Long: " + std::string(70, 'x') + "\r\n";
+  home.WriteFile(".local/state/velmo/outbox/new/endless", endless + "\r\nHi!\r\n");
+  EXPECT_EQ(outbox.Take("endless", &taken, &read), B_BAD_DATA);
+  EXPECT_EQ(outbox.Look("endless", &read), B_BAD_DATA);
+  EXPECT_TRUE(taken.IsEmpty());
 }
 
 TEST_F(OutboxTest, AnEnvelopeValueWithALineEndIsRefusedAndNothingWritten) {

@@ -82,6 +82,44 @@ TEST(BFile, ReadsAndWritesWholeContent) {
   EXPECT_EQ(unset.Write(&byte, 1), B_NO_INIT);
 }
 
+// ReadFull fills the buffer but at the end; Seek moves where reads
+// start, from the start, the current position or the end; GetSize tells
+// the size. An unset file and a bad mode are refused.
+TEST(BFile, ReadsFullBuffersFromWhereItSeeks) {
+  TempHome temp;
+  temp.WriteFile("data", "0123456789");
+  BFile file((temp.Home() + "/data").c_str(), B_READ_ONLY);
+  ASSERT_EQ(file.InitCheck(), B_OK);
+  off_t size = 0;
+  ASSERT_EQ(file.GetSize(&size), B_OK);
+  EXPECT_EQ(size, 10);
+  struct Case {
+    off_t position;
+    uint32 mode;
+    off_t at;           // the position Seek returns
+    std::string bytes;  // what a ReadFull of 4 then gives
+  };
+  const Case cases[] = {
+      {3, SEEK_SET, 3, "3456"}, {-2, SEEK_CUR, 5, "5678"}, {-3, SEEK_END, 7, "789"},
+      {10, SEEK_SET, 10, ""},   {0, SEEK_SET, 0, "0123"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    EXPECT_EQ(file.Seek(c.position, c.mode), c.at);
+    char buffer[4];
+    const ssize_t got = file.ReadFull(buffer, sizeof buffer);
+    ASSERT_GE(got, 0);
+    EXPECT_EQ(std::string(buffer, size_t(got)), c.bytes);
+  }
+  EXPECT_EQ(file.Seek(0, 7), B_BAD_VALUE);
+  EXPECT_LT(file.Seek(-1, SEEK_SET), 0);
+  BFile unset;
+  char byte;
+  EXPECT_EQ(unset.ReadFull(&byte, 1), B_NO_INIT);
+  EXPECT_EQ(unset.Seek(0, SEEK_SET), B_NO_INIT);
+  EXPECT_EQ(unset.GetSize(&size), B_NO_INIT);
+}
+
 // A FIFO, a device or a folder is refused at once, in every mode: opening
 // must never block (a FIFO without a writer would block a plain open).
 TEST(BFile, RefusesWhatIsNotARegularFile) {

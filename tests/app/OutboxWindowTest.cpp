@@ -192,7 +192,12 @@ TEST_F(OutboxWindowTest, DeleteRemovesTheSelectedMailButNotOneBeingSent) {
   Start();
   Run([&] {
     OpenOutbox();
-    ASSERT_TRUE(TD::WaitFor([] { return TD::ListRows(kList).size() == 2; }));
+    // The start's pass has tried both (each row ends with its failure):
+    // from now on only the test holds a mail.
+    ASSERT_TRUE(TD::WaitFor([] {
+      const std::vector<std::string> rows = TD::ListRows(kList);
+      return rows.size() == 2 && rows[0].back() != ' ' && rows[1].back() != ' ';
+    }));
     ASSERT_TRUE(TD::Press("OutboxDelete"));
     EXPECT_TRUE(WaitForText(kStatus, "Select the mail to delete first."));
 

@@ -287,9 +287,11 @@ void VelmoView::ToggleCopyLines() {
   else if (CopyText(fCcField).IsEmpty() && CopyText(fBccField).IsEmpty()) ShowCopyLines(false);
 }
 
+// The menu field takes the focus when it is clicked: what counts is where
+// the focus was before it.
 BTextControl* VelmoView::RecipientTarget() const {
   BTextControl* last = fToField;
-  uint64 lastFocus = 0;
+  uint64 lastFocus = fMsgView->FocusOrder();
   for (BTextControl* field :
        {fFromField, fToField, fSubjectField, fServerField, fPortField, fCcField, fBccField}) {
     const bool shown = field && !field->IsHidden();

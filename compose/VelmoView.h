@@ -220,8 +220,9 @@ class VelmoView : public BView {
   void PlaceCopyLines(bool show);
   void AddCopyLines();
   // Where a pick of the recipient menu goes: the address line (To, Cc or
-  // Bcc) the user was in last, unless another line of the form (From,
-  // Subject, Server, Port) took the focus after it; To when none.
+  // Bcc) that has the focus, or had it when the menu was opened; To when
+  // the focus is elsewhere (From, Subject, Server, Port, the message text)
+  // or nowhere yet.
   BTextControl* RecipientTarget() const;
   // The text of a Cc or Bcc field; "" while it has not been made.
   static BString CopyText(const BTextControl* field);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/interface/qt/TextViewPeer.h"
 
+#include <QApplication>
 #include <QTextEdit>
 #include <cmath>
 
@@ -10,6 +11,13 @@
 
 namespace {
 TextEdit* Edit(PeerSlot& slot) { return static_cast<TextEdit*>(slot.widget.data()); }
+
+// Notes in `edits` each time `edit` takes the keyboard focus.
+void CountFocus(QWidget* edit, const std::shared_ptr<EditCount>& edits) {
+  QObject::connect(qApp, &QApplication::focusChanged, edit, [edit, edits](QWidget*, QWidget* now) {
+    if (now == edit) edits->Focused();
+  });
+}
 }  // namespace
 
 TextViewPeer::TextViewPeer(ViewPeer* parent, const PeerIdentity& identity, const char* text, int64 maxBytes)
@@ -34,6 +42,7 @@ TextViewPeer::TextViewPeer(ViewPeer* parent, const PeerIdentity& identity, const
                  QObject::connect(edit, &QTextEdit::textChanged, [edits] { edits->Changed(); });
                  slot.widget = edit;
                  slot.focus = edit;
+                 CountFocus(edit, edits);
                }),
       fEdits(std::move(edits)),
       fWrapWidth(std::make_shared<std::atomic<int>>(0)) {}

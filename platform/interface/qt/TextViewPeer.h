@@ -32,6 +32,8 @@ class TextViewPeer final : public ViewPeer {
   void SetSpelling(const std::string& language);
   // How many edits the user has made (see EditCount); never waits.
   uint64 Edits() const { return fEdits->Value(); }
+  // When the text last took the keyboard focus (see EditCount); never waits.
+  uint64 FocusOrder() const { return fEdits->FocusOrder(); }
 
  private:
   TextViewPeer(ViewPeer* parent, const PeerIdentity& identity, const char* text, int64 maxBytes,

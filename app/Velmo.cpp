@@ -50,7 +50,7 @@ Velmo::Velmo() : BApplication(kVelmoSignature), fConfig(new BMessage(MSG_SETTING
   fMainWindowId = fMainWindow->Id();
   fMainWindowMessenger = BMessenger(fMainWindow);
   fMainWindowFrame = fMainWindow->DisplayFrame();
-  fCopyLinesHeight = fMainWindow->fComposeView->CopyLinesHeight();
+  fAddedHeight = fMainWindow->fComposeView->AddedHeight();
   fMainWindow->Show();
   fConfigOpen = false;
 }
@@ -162,7 +162,7 @@ void Velmo::StoreWindowFrame() {
 }
 
 BRect Velmo::FormFrame(BRect frame) const {
-  frame.bottom -= fCopyLinesHeight->load();
+  frame.bottom -= fAddedHeight->load();
   return frame;
 }
 

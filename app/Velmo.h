@@ -85,8 +85,9 @@ class Velmo : public BApplication {
   int64 fMainWindowId;
   BMessenger fMainWindowMessenger;  // safe to use after the window closed
   DisplayedFrame fMainWindowFrame;  // likewise
-  // What the Cc and Bcc lines add to the window's height; likewise.
-  std::shared_ptr<const std::atomic<float>> fCopyLinesHeight;
+  // What the Cc and Bcc lines and the attachments add to the window's
+  // height; likewise.
+  std::shared_ptr<const std::atomic<float>> fAddedHeight;
   ConfigWindow* fConfigWindow = nullptr;  // not owned; never used after it closed
   bool fConfigOpen = false;
   bool fLinkReceived = false;

@@ -8,6 +8,7 @@
 #include "common/CommandCodes.h"
 #include "common/ServerList.h"
 #include "common/SettingsKeys.h"
+#include "compose/AttachmentList.h"
 #include "compose/DraftKeeper.h"
 #include "compose/PasswordWindow.h"
 #include "compose/PeopleFolder.h"
@@ -41,6 +42,7 @@
 #include "platform/mail/OAuth2Provider.h"
 #include "platform/mail/OAuth2SignIn.h"
 #include "platform/spelling/SpellChecker.h"
+#include "platform/storage/FileUri.h"
 
 namespace {
 
@@ -156,6 +158,7 @@ VelmoView::VelmoView(BMessage* archive) : BView(archive), fConfig(new BMessage),
   archive->FindString("draft", &fDraftId);
   archive->FindString("cc", &fSavedCc);
   archive->FindString("bcc", &fSavedBcc);
+  DraftStore::FindAttachments(*archive, &fSavedAttachments);
 }
 
 // The keeper goes first: it writes what is still queued.
@@ -187,6 +190,7 @@ status_t VelmoView::Archive(BMessage* archive, bool deep) const {
     archive->AddString("cc", fCcField->Text());
     archive->AddString("bcc", fBccField->Text());
   }
+  DraftStore::AddAttachments(Attachments(), archive);
   // A form dragged out of the main window starts a draft of its own; a
   // replicant's archive keeps its draft for its next start.
   archive->AddString("draft", fRestored ? fDraftId : DraftStore::NewId());
@@ -260,7 +264,7 @@ void VelmoView::PlaceCopyLines(bool show) {
   message->MoveBy(0, dy);
   message->ResizeBy(0, -dy);
   fCopyLinesShown = show;
-  fCopyLinesHeight->store(show ? kCopyLinesHeight : 0);
+  RecordAddedHeight();
   if (!show) {
     fCcField->Hide();
     fBccField->Hide();
@@ -280,6 +284,84 @@ void VelmoView::ShowCopyLines(bool show) {
   if (show) fRestored ? ResizeBy(0, dh) : Window()->ResizeBy(0, dh);
   PlaceCopyLines(show);
   if (!show) fRestored ? ResizeBy(0, dh) : Window()->ResizeBy(0, dh);
+}
+
+void VelmoView::RecordAddedHeight() {
+  fAddedHeight->store((fCopyLinesShown ? kCopyLinesHeight : 0) +
+                      (fAttachmentsShown ? AttachmentList::kHeight : 0));
+}
+
+void VelmoView::ShowAttachments(bool show) {
+  if (show == fAttachmentsShown) return;
+  const float dh = show ? AttachmentList::kHeight : -AttachmentList::kHeight;
+  if (show) fRestored ? ResizeBy(0, dh) : Window()->ResizeBy(0, dh);
+  PlaceAttachments(show);
+  if (!show) fRestored ? ResizeBy(0, dh) : Window()->ResizeBy(0, dh);
+}
+
+// The list takes the lower part of the message text's place, so that
+// the status bar and the buttons below keep theirs.
+void VelmoView::PlaceAttachments(bool show) {
+  if (show == fAttachmentsShown) return;
+  BView* message = fMsgView->Parent();
+  message->ResizeBy(0, show ? -AttachmentList::kHeight : AttachmentList::kHeight);
+  fAttachmentsShown = show;
+  RecordAddedHeight();
+  if (!show) {
+    fAttachments->Hide();
+    return;
+  }
+  const Layout l(Bounds());
+  const BRect below(l.L, message->Frame().bottom, l.R, message->Frame().bottom + AttachmentList::kHeight);
+  if (!fAttachments) {
+    fAttachments = new AttachmentList(below, this);
+    AddChild(fAttachments, fStatusBar);
+    return;
+  }
+  fAttachments->MoveTo(below.LeftTop());
+  fAttachments->ResizeTo(below.Width(), below.Height());
+  fAttachments->Show();
+}
+
+void VelmoView::Attach(const std::vector<std::string>& paths) {
+  std::vector<DraftAttachment> files;
+  std::string problems;
+  for (const std::string& path : paths) {
+    DraftAttachment file;
+    const std::string problem = AttachmentList::Look(path, &file);
+    if (problem.empty()) files.push_back(file);
+    else problems += (problems.empty() ? "Not attached: " : "; ") + problem;
+  }
+  if (!files.empty()) {
+    ShowAttachments(true);
+    for (const DraftAttachment& file : files) fAttachments->Add(file);
+    NoteChange();
+  }
+  if (!problems.empty()) StatusError(problems.c_str());
+}
+
+std::vector<DraftAttachment> VelmoView::Attachments() const {
+  return fAttachments ? fAttachments->Files() : std::vector<DraftAttachment>();
+}
+
+void VelmoView::SetAttachments(const std::vector<DraftAttachment>& files) {
+  if (fAttachments) fAttachments->RemoveAll();
+  if (files.empty()) return ShowAttachments(false);
+  ShowAttachments(true);
+  for (const DraftAttachment& file : files) fAttachments->Add(file);
+}
+
+void VelmoView::RemoveAttachment() {
+  if (!fAttachments || !fAttachments->RemoveSelected()) return;
+  if (fAttachments->Files().empty()) ShowAttachments(false);
+  NoteChange();
+}
+
+std::vector<std::string> VelmoView::DroppedFiles(const BMessage* drop) {
+  const void* data = nullptr;
+  ssize_t size = 0;
+  if (drop->FindData("text/uri-list", B_MIME_TYPE, 0, &data, &size) != B_OK) return {};
+  return local_file_paths(std::string_view(static_cast<const char*>(data), size_t(size)));
 }
 
 void VelmoView::ToggleCopyLines() {
@@ -429,7 +511,12 @@ void VelmoView::SetFirstTexts() {
     fServerField->SetText(fSavedServer.String());
     fPortField->SetText(fSavedPort.String());
     fMsgView->SetText(fSavedMsg.String(), nullptr);
-    // The archive's frame already holds the lines it was made with.
+    // The archive's frame already holds the lines and the list it was
+    // made with.
+    if (!fSavedAttachments.empty()) {
+      PlaceAttachments(true);
+      for (const DraftAttachment& file : fSavedAttachments) fAttachments->Add(file);
+    }
     if (fSavedCc.IsEmpty() && fSavedBcc.IsEmpty()) return;
     PlaceCopyLines(true);
     fCcField->SetText(fSavedCc.String());
@@ -553,6 +640,17 @@ void VelmoView::MessageReceived(BMessage* message) {
       StatusError(message->HasField("unbroken") ? kWordTooLong : kMessageTooLong);
       break;
     case B_SIMPLE_DATA:
+      Attach(DroppedFiles(message));
+      break;
+    case MSG_ATTACH_FILES: {
+      std::vector<std::string> paths;
+      const char* path = nullptr;
+      for (int32 i = 0; message->FindString("path", i, &path) == B_OK; i++) paths.emplace_back(path);
+      Attach(paths);
+      break;
+    }
+    case MSG_REMOVE_ATTACHMENT:
+      RemoveAttachment();
       break;
     case B_ABOUT_REQUESTED:
       ShowAbout();
@@ -646,8 +744,9 @@ Draft VelmoView::FormDraft() const {
     draft.cc = CopyText(fCcField);
     draft.bcc = CopyText(fBccField);
   }
+  draft.attachments = Attachments();
   if (draft.to.IsEmpty() && draft.cc.IsEmpty() && draft.bcc.IsEmpty() && draft.subject.IsEmpty() &&
-      draft.text == NewFormText(BString()))
+      draft.attachments.empty() && draft.text == NewFormText(BString()))
     draft.text = "";
   draft.id = fDraftId;
   draft.replicant = fRestored;
@@ -693,6 +792,7 @@ void VelmoView::KeepDraftNow() {
 
 void VelmoView::StartNewDraft() {
   KeepDraftNow();
+  SetAttachments({});
   fDraftId = DraftStore::NewId();
   fKept = Draft();
   fKept.id = fDraftId;
@@ -703,6 +803,7 @@ void VelmoView::StartNewDraft() {
 
 void VelmoView::FillFromDraft(const Draft& draft) {
   Fill(draft.to, draft.subject, draft.text, draft.cc, draft.bcc);
+  SetAttachments(draft.attachments);
   fDraftId = draft.id;
   // The draft itself, not the fields read back: a key typed as soon as
   // they show must count as a change.
@@ -822,6 +923,7 @@ void VelmoView::SendLater() {
 void VelmoView::ClearForm() {
   fDraftId = DraftStore::NewId();
   Fill("", "", "");
+  SetAttachments({});
   fKept = FormDraft();
   fUnkept = false;
 }
@@ -834,9 +936,11 @@ uint16 VelmoView::FormPort() const {
 // An index outside the tables (only a settings file written elsewhere can
 // hold one) sends the texts as typed rather than reading past them.
 OutgoingMail VelmoView::FormMail() const {
-  return OutgoingMail(fFromField->Text(), fToField->Text(), fSubjectField->Text(), fMsgView->Text(),
-                      fConfig->FindInt32(kEncodingKey.name, 0), CopyText(fCcField).String(),
-                      CopyText(fBccField).String());
+  OutgoingMail mail(fFromField->Text(), fToField->Text(), fSubjectField->Text(), fMsgView->Text(),
+                    fConfig->FindInt32(kEncodingKey.name, 0), CopyText(fCcField).String(),
+                    CopyText(fBccField).String());
+  if (fAttachments) mail.Attach(fAttachments->Parts());
+  return mail;
 }
 
 bool VelmoView::ToOutbox(const OutgoingMail& mail, uint16 port, OutboxMail* outgoing) {
@@ -941,6 +1045,7 @@ bool VelmoView::ReadyToSend(OutgoingMail& mail) {
   }
   if (const std::string unreadable = mail.UnreadableAttachment(); !unreadable.empty())
     return StopBeforeSending(unreadable.c_str());
+  if (fAttachments && !fAttachments->ConfirmSend()) return StopBeforeSending("Not sent");
   // The outbox reads back no larger file: a mail that must wait there
   // would never leave it. The text counts thrice (quoted-printable at
   // worst) and once more in base64 for the draft beside it.

@@ -5,6 +5,7 @@
 #include <QTextEdit>
 #include <cmath>
 
+#include "platform/interface/qt/FileDrop.h"
 #include "platform/interface/qt/FrameScale.h"
 #include "platform/interface/qt/PeerSlot.h"
 #include "platform/interface/qt/TextEdit.h"
@@ -39,6 +40,7 @@ TextViewPeer::TextViewPeer(ViewPeer* parent, const PeerIdentity& identity, const
                  edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
                  edit->document()->setDocumentMargin(2);
                  edit->setPlainText(FromUtf8(text));
+                 new FileDrop(edit->viewport(), slot.address);
                  QObject::connect(edit, &QTextEdit::textChanged, [edits] { edits->Changed(); });
                  slot.widget = edit;
                  slot.focus = edit;

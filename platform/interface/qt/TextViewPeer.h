@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The peer of a text view: a plain-text QTextEdit that wraps lines at a
 // fixed pixel width (the text rectangle's) and holds at most a set number
-// of bytes (see TextEdit).
+// of bytes (see TextEdit). A drop of local files goes to the view as
+// B_SIMPLE_DATA (FileDrop).
 #pragma once
 
 #include <atomic>

@@ -3,7 +3,10 @@
 // source of the test's own (XdndSource) speaks XDND with the window as a
 // file manager or a browser does, and what the window took is checked in
 // the mail a real SMTP server stored.
+#include <cctype>
+#include <cstdio>
 #include <optional>
+#include <string_view>
 
 #include "tests/support/DesktopTest.h"
 #include "tests/support/ParsedMail.h"
@@ -11,6 +14,22 @@
 #include "tests/support/XdndSource.h"
 
 namespace {
+
+// The file URI of an absolute path, as a file manager writes it (RFC 8089):
+// every byte but the unreserved ones and "/" percent-encoded.
+std::string FileUri(const std::string& path) {
+  std::string uri = "file://";
+  for (const unsigned char c : path) {
+    if (std::isalnum(c) || std::string_view("/-._~").find(char(c)) != std::string_view::npos) {
+      uri += char(c);
+      continue;
+    }
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%%%02X", c);
+    uri += hex;
+  }
+  return uri;
+}
 
 class XdndDrop : public DesktopTest {
  protected:
@@ -55,6 +74,47 @@ TEST_F(XdndDrop, TextDroppedOnTheMessageTextIsSentInIt) {
   const ParsedMail mail = SendForm(*velmo, "ann@example.org", 0);
   EXPECT_EQ(mail.content, words + "\r\n");
   EXPECT_TRUE(mail.attachments.empty());
+  EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));
+}
+
+// A file manager's drop of files, onto the message text and onto the
+// Subject line, each of which would otherwise take the URIs as text: the
+// files are attached, and the texts stay as they were.
+TEST_F(XdndDrop, FilesDroppedOnTheWindowAreAttachedToTheMailSent) {
+  ASSERT_TRUE(fManager.Running()) << "openbox did not start";
+  Home().WriteFile("Q3 r\u00e9sum\u00e9.txt", "numbers\n");
+  const std::string binary("\x89PNG\r\n\x1a\n\x00\xff", 10);
+  Home().WriteFile("chart.png", binary);
+  std::unique_ptr<RunningVelmo> velmo = StartVelmo();
+  ASSERT_TRUE(velmo->WaitForWindow());
+  ASSERT_TRUE(EnterMessage(*velmo, {"See the files."}));
+
+  struct Case {
+    Control onto;
+    std::string file;
+  };
+  const Case cases[] = {{kMessageText, "Q3 r\u00e9sum\u00e9.txt"}, {kSubjectField, "chart.png"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.onto.name);
+    const std::optional<Point> where = MiddleOf(*velmo, c.onto);
+    ASSERT_TRUE(where);
+    XdndSource source;
+    EXPECT_TRUE(
+        source.Drop(where->x, where->y, {{"text/uri-list", FileUri(Home().Home() + "/" + c.file) + "\r\n"}}));
+    const std::vector<std::string>& requested = source.LastConduct().requested;
+    EXPECT_FALSE(requested.empty()) << "the window never asked for the list";
+    for (const std::string& target : requested) EXPECT_EQ(target, "text/uri-list");
+  }
+
+  const ParsedMail mail = SendForm(*velmo, "ann@example.org", 0);
+  // The line break before the boundary belongs to the boundary.
+  EXPECT_EQ(mail.content, "See the files.");
+  EXPECT_EQ(mail.Header("Subject"), "");
+  ASSERT_EQ(mail.attachments.size(), 2u);
+  EXPECT_EQ(mail.attachments[0].name, "Q3 r\u00e9sum\u00e9.txt");
+  EXPECT_EQ(mail.attachments[0].bytes, "numbers\n");
+  EXPECT_EQ(mail.attachments[1].name, "chart.png");
+  EXPECT_EQ(mail.attachments[1].bytes, binary);
   EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));
 }
 

@@ -57,11 +57,12 @@ std::string XdndSource::AtomName(uint32_t atom) {
   return std::string(xcb_get_atom_name_name(reply.get()), size_t(xcb_get_atom_name_name_length(reply.get())));
 }
 
-bool XdndSource::IsXdndAware(uint32_t window) {
+uint32_t XdndSource::XdndVersion(uint32_t window) {
   auto reply = Own(xcb_get_property_reply(
       fConnection, xcb_get_property(fConnection, 0, window, Atom("XdndAware"), XCB_ATOM_ATOM, 0, 1),
       nullptr));
-  return reply && reply->type == XCB_ATOM_ATOM && xcb_get_property_value_length(reply.get()) >= 4;
+  if (!reply || reply->type != XCB_ATOM_ATOM || xcb_get_property_value_length(reply.get()) < 4) return 0;
+  return *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
 }
 
 // As a source does: from the root down through the windows that hold the
@@ -74,7 +75,7 @@ uint32_t XdndSource::TargetAt(int x, int y) {
         fConnection, xcb_translate_coordinates(fConnection, fRoot, window, int16_t(x), int16_t(y)), nullptr));
     if (!reply || reply->child == XCB_WINDOW_NONE) return 0;
     window = reply->child;
-    if (IsXdndAware(window)) return window;
+    if (XdndVersion(window) != 0) return window;
   }
   return 0;
 }
@@ -195,6 +196,10 @@ void XdndSource::Note(const xcb_client_message_event_t& message) {
   if (fTarget == 0)
     return ::testing::AssertionFailure() << "no window declares XdndAware at " << x << ", " << y;
 
+  // The drop is checked by what version 5 says (XdndFinished tells
+  // whether the target took it), so the target must speak it.
+  if (const uint32_t version = XdndVersion(fTarget); version < kVersion)
+    return ::testing::AssertionFailure() << "window " << fTarget << " speaks XDND version " << version;
   uint32_t types[3] = {};
   for (size_t i = 0; i < offers.size(); i++) types[i] = Atom(offers[i].type);
   SendToTarget(fTarget, "XdndEnter", {fWindow, kVersion << 24, types[0], types[1], types[2]});

@@ -62,7 +62,8 @@ class XdndSource {
   std::string AtomName(uint32_t atom);
   // The window at (x, y) that declares XdndAware, or 0.
   uint32_t TargetAt(int x, int y);
-  bool IsXdndAware(uint32_t window);
+  // The protocol version that `window` declares in XdndAware; 0 for none.
+  uint32_t XdndVersion(uint32_t window);
   // A timestamp of the server's, from a change of a property of ours.
   uint32_t ServerTime(Milliseconds bound);
   void SendToTarget(uint32_t target, const char* type, const uint32_t (&data)[5]);

@@ -10,6 +10,7 @@
 #include "common/SettingsKeys.h"
 #include "compose/AttachmentList.h"
 #include "compose/DraftKeeper.h"
+#include "compose/DroppedAddresses.h"
 #include "compose/PasswordWindow.h"
 #include "compose/PeopleFolder.h"
 #include "compose/PeopleReader.h"
@@ -364,6 +365,27 @@ std::vector<std::string> VelmoView::DroppedFiles(const BMessage* drop) {
   return local_file_paths(std::string_view(static_cast<const char*>(data), size_t(size)));
 }
 
+void VelmoView::TakeDrop(const BMessage* drop) {
+  if (const std::vector<std::string> files = DroppedFiles(drop); !files.empty()) return Attach(files);
+  AddRecipients(DroppedAddresses::Read(drop));
+}
+
+void VelmoView::AddRecipients(const DroppedAddresses& dropped) {
+  if (dropped.IsEmpty()) return;
+  BTextControl* cardsLine = RecipientTarget();
+  if (!dropped.cc.IsEmpty() || !dropped.bcc.IsEmpty()) ShowCopyLines(true);
+  for (const auto& [line, addresses] :
+       {std::pair(fToField, &dropped.to), std::pair(cardsLine, &dropped.cards),
+        std::pair(fCcField, &dropped.cc), std::pair(fBccField, &dropped.bcc)}) {
+    if (addresses->IsEmpty()) continue;
+    BString text(line->Text());
+    DroppedAddresses::Join(&text, *addresses);
+    line->SetText(text.String());
+  }
+  fFilled.reset();
+  NoteChange();
+}
+
 void VelmoView::ToggleCopyLines() {
   if (!fCopyLinesShown) ShowCopyLines(true);
   else if (CopyText(fCcField).IsEmpty() && CopyText(fBccField).IsEmpty()) ShowCopyLines(false);
@@ -640,7 +662,7 @@ void VelmoView::MessageReceived(BMessage* message) {
       StatusError(message->HasField("unbroken") ? kWordTooLong : kMessageTooLong);
       break;
     case B_SIMPLE_DATA:
-      Attach(DroppedFiles(message));
+      TakeDrop(message);
       break;
     case MSG_ATTACH_FILES: {
       std::vector<std::string> paths;

@@ -29,6 +29,7 @@ class BDragger;
 struct DeliveryOutcome;
 class BMenu;
 class DraftKeeper;
+struct DroppedAddresses;
 class OutgoingMail;
 class BMenuField;
 class BMenuItem;
@@ -73,8 +74,9 @@ class VelmoView : public BView {
   static BArchivable* Instantiate(BMessage* archive);
 
   // Besides the form's commands: MSG_ATTACH_FILES (Attach), a drop
-  // (B_SIMPLE_DATA) whose "text/uri-list" names local files (Attach; any
-  // other drop is swallowed), MSG_REMOVE_ATTACHMENT (the selected row).
+  // (B_SIMPLE_DATA) whose "text/uri-list" names local files (Attach), one
+  // of recipients (AddRecipients; any other drop is swallowed),
+  // MSG_REMOVE_ATTACHMENT (the selected row).
   void MessageReceived(BMessage* message) override;
   void AttachedToWindow() override;
 
@@ -252,6 +254,12 @@ class VelmoView : public BView {
   void SetAttachments(const std::vector<DraftAttachment>& files);
   // The local files a drop's "text/uri-list" names.
   static std::vector<std::string> DroppedFiles(const BMessage* drop);
+  void TakeDrop(const BMessage* drop);
+  // Adds what a drop carries to the address lines, after what they hold:
+  // the addresses of contacts to the line a pick of the recipient menu
+  // would fill (RecipientTarget), those of links to To, Cc and Bcc as the
+  // link names them. A link with Cc or Bcc shows their lines.
+  void AddRecipients(const DroppedAddresses& dropped);
   void RemoveAttachment();
   // Where a pick of the recipient menu goes: the address line (To, Cc or
   // Bcc) that has the focus, or had it when the menu was opened; To when

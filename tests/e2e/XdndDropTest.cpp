@@ -3,6 +3,7 @@
 // source of the test's own (XdndSource) speaks XDND with the window as a
 // file manager or a browser does, and what the window took is checked in
 // the mail a real SMTP server stored.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <optional>
@@ -42,10 +43,9 @@ class XdndDrop : public DesktopTest {
       return std::nullopt;
     return Point{box->x + box->width / 2, box->y + box->height / 2};
   }
-  // Sends what the form holds now to `to` and returns the stored mail
-  // index as a receiver reads it.
-  ParsedMail SendForm(const RunningVelmo& velmo, const char* to, int index) {
-    EXPECT_TRUE(Enter(velmo, kToField, to));
+  // Sends what the form holds now and returns the stored mail index as a
+  // receiver reads it.
+  ParsedMail SendForm(const RunningVelmo& velmo, int index) {
     EXPECT_TRUE(UsePort(velmo, SmtpPort()));
     EXPECT_TRUE(Press(velmo, kSendButton));
     EXPECT_TRUE(Received(index).found) << "no mail reached the server";
@@ -71,7 +71,8 @@ TEST_F(XdndDrop, TextDroppedOnTheMessageTextIsSentInIt) {
                   {{"text/plain;charset=utf-8", words}, {"UTF8_STRING", words}, {"text/plain", words}}));
   EXPECT_FALSE(source.LastConduct().requested.empty()) << "the window never asked for the bytes";
 
-  const ParsedMail mail = SendForm(*velmo, "ann@example.org", 0);
+  EXPECT_TRUE(Enter(*velmo, kToField, "ann@example.org"));
+  const ParsedMail mail = SendForm(*velmo, 0);
   EXPECT_EQ(mail.content, words + "\r\n");
   EXPECT_TRUE(mail.attachments.empty());
   EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));
@@ -106,7 +107,8 @@ TEST_F(XdndDrop, FilesDroppedOnTheWindowAreAttachedToTheMailSent) {
     for (const std::string& target : requested) EXPECT_EQ(target, "text/uri-list");
   }
 
-  const ParsedMail mail = SendForm(*velmo, "ann@example.org", 0);
+  EXPECT_TRUE(Enter(*velmo, kToField, "ann@example.org"));
+  const ParsedMail mail = SendForm(*velmo, 0);
   // The line break before the boundary belongs to the boundary.
   EXPECT_EQ(mail.content, "See the files.");
   EXPECT_EQ(mail.Header("Subject"), "");
@@ -115,6 +117,46 @@ TEST_F(XdndDrop, FilesDroppedOnTheWindowAreAttachedToTheMailSent) {
   EXPECT_EQ(mail.attachments[0].bytes, "numbers\n");
   EXPECT_EQ(mail.attachments[1].name, "chart.png");
   EXPECT_EQ(mail.attachments[1].bytes, binary);
+  EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));
+}
+
+// A browser's drop of a mail link and an address book's of a contact,
+// onto the form beside its fields: the link's addresses join To, Cc and
+// Bcc, whose lines show; the contact's join the line that has the focus.
+TEST_F(XdndDrop, RecipientsDroppedOnTheFormJoinTheirLines) {
+  ASSERT_TRUE(fManager.Running()) << "openbox did not start";
+  std::unique_ptr<RunningVelmo> velmo = StartVelmo();
+  ASSERT_TRUE(velmo->WaitForWindow());
+  ASSERT_TRUE(Enter(*velmo, kToField, "ann@example.org"));
+  constexpr Control kCcField{"text", "Cc"};
+  constexpr Control kBccField{"text", "Bcc"};
+  ASSERT_FALSE(AccessibilityBus::Find(velmo->Pid(), kCcField.role, kCcField.name));
+
+  std::optional<Point> bar = MiddleOf(*velmo, kBar);
+  ASSERT_TRUE(bar);
+  XdndSource source;
+  ASSERT_TRUE(source.Drop(
+      bar->x, bar->y,
+      {{"text/uri-list",
+        "mailto:bob@example.org?cc=boss@example.org&bcc=quiet@example.org&subject=Not%20taken\r\n"}}));
+  EXPECT_TRUE(MiddleOf(*velmo, kCcField)) << "the link's Cc did not show the line";
+
+  ASSERT_TRUE(Press(*velmo, kBccField));  // the focus in Bcc
+  bar = MiddleOf(*velmo, kBar);           // the window grew
+  ASSERT_TRUE(bar);
+  ASSERT_TRUE(source.Drop(
+      bar->x, bar->y,
+      {{"text/vcard", "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Dora\r\nEMAIL:dora@example.org\r\nEND:VCARD\r\n"}}));
+
+  const ParsedMail mail = SendForm(*velmo, 0);
+  EXPECT_EQ(mail.Header("To"), "ann@example.org, bob@example.org");
+  EXPECT_EQ(mail.Header("Cc"), "boss@example.org");
+  EXPECT_EQ(mail.Header("Bcc"), "");
+  EXPECT_EQ(mail.Header("Subject"), "") << "a drop adds recipients only";
+  std::vector<std::string> envelope = Received(0).to;
+  std::sort(envelope.begin(), envelope.end());
+  EXPECT_EQ(envelope, (std::vector<std::string>{"ann@example.org", "bob@example.org", "boss@example.org",
+                                                "dora@example.org", "quiet@example.org"}));
   EXPECT_TRUE(ChildProcess::ExitedCleanly(velmo->Terminate()));
 }
 

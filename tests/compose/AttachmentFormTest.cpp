@@ -41,19 +41,6 @@ const std::string kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
 
 class AttachmentForm : public ComposeSend {
  protected:
-  struct Frames {
-    BRect window;
-    std::map<std::string, BRect> children;
-  };
-  Frames Now() const {
-    Frames frames;
-    Locked([&] {
-      frames.window = Window()->Frame();
-      for (int32 i = View()->CountChildren() - 1; i >= 0; i--)
-        frames.children[View()->ChildAt(i)->Name()] = View()->ChildAt(i)->Frame();
-    });
-    return frames;
-  }
   std::string File(const std::string& name) const { return fHome.Home() + "/files/" + name; }
   void Write(const std::string& name, const std::string& bytes) const { fHome.WriteFile("files/" + name, bytes); }
   void AttachByMessage(const std::vector<std::string>& paths) {

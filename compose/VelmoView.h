@@ -250,8 +250,6 @@ class VelmoView : public BView {
   // Puts `files` in the list as they were recorded, in place of what it
   // holds, showing or hiding it.
   void SetAttachments(const std::vector<DraftAttachment>& files);
-  // The local files a drop's "text/uri-list" names.
-  static std::vector<std::string> DroppedFiles(const BMessage* drop);
   void RemoveAttachment();
   // Where a pick of the recipient menu goes: the address line (To, Cc or
   // Bcc) the user was in last, unless another line of the form (From,

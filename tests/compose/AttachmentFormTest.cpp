@@ -42,7 +42,9 @@ const std::string kPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
 class AttachmentForm : public ComposeSend {
  protected:
   std::string File(const std::string& name) const { return fHome.Home() + "/files/" + name; }
-  void Write(const std::string& name, const std::string& bytes) const { fHome.WriteFile("files/" + name, bytes); }
+  void Write(const std::string& name, const std::string& bytes) const {
+    fHome.WriteFile("files/" + name, bytes);
+  }
   void AttachByMessage(const std::vector<std::string>& paths) {
     BMessage attach(MSG_ATTACH_FILES);
     for (const std::string& path : paths) attach.AddString("path", path.c_str());
@@ -66,7 +68,9 @@ class AttachmentForm : public ComposeSend {
   }
 };
 
-BRect Below(BRect frame, float dy) { return BRect(frame.left, frame.top + dy, frame.right, frame.bottom + dy); }
+BRect Below(BRect frame, float dy) {
+  return BRect(frame.left, frame.top + dy, frame.right, frame.bottom + dy);
+}
 
 TEST_F(AttachmentForm, TheListShowsUnderTheTextAndTheWindowGrowsByItUntilTheLastGoes) {
   Write("notes.txt", "twelve bytes");
@@ -77,11 +81,13 @@ TEST_F(AttachmentForm, TheListShowsUnderTheTextAndTheWindowGrowsByItUntilTheLast
     EXPECT_EQ(TD::CountViews(kRows), 0) << "no list before a file is attached";
     const Frames before = Now();
 
-    AttachByMessage({File("notes.txt"), File("photo.jpg"), File("gone.pdf"), "relative.txt", File("notes.txt")});
+    AttachByMessage(
+        {File("notes.txt"), File("photo.jpg"), File("gone.pdf"), "relative.txt", File("notes.txt")});
     ASSERT_TRUE(RowsAre({"notes.txt  (12 bytes)", "photo.jpg  (340 KiB)"})) << TD::ListRows(kRows).size();
     EXPECT_TRUE(WaitForText("S_attachments_total", "2 files, 340 KiB"));
     EXPECT_TRUE(TD::WaitFor([] {
-      return Trailing() == "Not attached: gone.pdf: No such file or directory; relative.txt: Not an absolute path";
+      return Trailing() ==
+             "Not attached: gone.pdf: No such file or directory; relative.txt: Not an absolute path";
     })) << Trailing();
     ASSERT_TRUE(TD::WaitFor([&] { return Now().window.Height() == before.window.Height() + kList; }));
     const Frames shown = Now();
@@ -132,8 +138,8 @@ TEST_F(AttachmentForm, ADropOfFileUrisAttachesTheLocalFilesWhereverItLands) {
     const std::string fourth = "file://" + File("fourth.txt") + "\r\n";
     drop.AddData("text/uri-list", B_MIME_TYPE, fourth.data(), ssize_t(fourth.size()));
     Window()->PostMessage(&drop, View());
-    ASSERT_TRUE(RowsAre(
-        {"a b.txt  (1 byte)", "caf\xC3\xA9.txt  (2 bytes)", "third.txt  (3 bytes)", "fourth.txt  (4 bytes)"}));
+    ASSERT_TRUE(RowsAre({"a b.txt  (1 byte)", "caf\xC3\xA9.txt  (2 bytes)", "third.txt  (3 bytes)",
+                         "fourth.txt  (4 bytes)"}));
     EXPECT_EQ(TD::Text("T_msg"), "");
     EXPECT_EQ(TD::Text("T_to"), "you@example.net");
     // Text and links that are no local file are taken as before.
@@ -153,7 +159,9 @@ TEST_F(AttachmentForm, TheChooserAttachesEveryFilePicked) {
     ASSERT_TRUE(WaitForText("T_port", "25"));
     EXPECT_EQ(TD::MenuShortcuts("M_velmo", {"File"})[2], "Ctrl+Shift+A");
     ASSERT_TRUE(TD::PressKey("Velmo", 'a', B_COMMAND_KEY | B_SHIFT_KEY));
-    ASSERT_TRUE(TD::WaitFor([&] { return TD::ChooseFiles(fHome.Home() + "/files", {"one.txt", "two.txt"}); }));
+    ASSERT_TRUE(TD::WaitFor([&] {
+      return TD::ChooseFiles(fHome.Home() + "/files", {"one.txt", "two.txt"});
+    }));
     ASSERT_TRUE(RowsAre({"one.txt  (1 byte)", "two.txt  (2 bytes)"}));
   });
 }
@@ -175,7 +183,8 @@ TEST_F(AttachmentForm, TheServerGetsEachFileWholeWithItsType) {
   EXPECT_EQ(CheckedAttachments(server.Folder() + "/0.eml",
                                {File("notes.txt"), File("picture.png"), File("data.velmo-unknown")}),
             (std::vector<std::string>{"type multipart/mixed", "text " + HexOf("See the files."),
-                                      ArrivedLine("notes.txt", "text/plain"), ArrivedLine("picture.png", "image/png"),
+                                      ArrivedLine("notes.txt", "text/plain"),
+                                      ArrivedLine("picture.png", "image/png"),
                                       ArrivedLine("data.velmo-unknown", "application/octet-stream")}));
 }
 
@@ -191,7 +200,8 @@ TEST_F(AttachmentForm, AFileGoneBeforeTheSendStopsItNamingTheFile) {
     ASSERT_TRUE(TD::WaitFor([] { return TD::ListRows(kRows).size() == 2; }));
     fs::remove(File("gone.txt"));
     ASSERT_TRUE(TD::Press("B_send"));
-    EXPECT_TRUE(TD::WaitFor([] { return Trailing() == "gone.txt: No such file or directory"; })) << Trailing();
+    EXPECT_TRUE(TD::WaitFor([] { return Trailing() == "gone.txt: No such file or directory"; }))
+        << Trailing();
     StatusBarReading bar;
     ASSERT_TRUE(TD::ReadStatusBar(kBar, &bar));
     EXPECT_EQ(bar.color, Opaque(kFailure));
@@ -226,6 +236,7 @@ TEST_F(AttachmentForm, ADraftKeepsThemOverARestartAndAChangedFileIsAskedAbout) {
   Start();
   Run([&] {
     ASSERT_TRUE(RowsAre({"report.txt  (13 bytes)"}));
+    // Grown once: the stored frame left the list out.
     EXPECT_TRUE(TD::WaitFor([&] { return Now().window.Height() == kDefaultWindowFrame.Height() + kList; }));
     Fill("127.0.0.1", std::to_string(server.Port()));
     ASSERT_TRUE(TD::Press("B_send"));

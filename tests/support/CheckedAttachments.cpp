@@ -8,7 +8,8 @@
 
 #include "tests/support/ChildProcess.h"
 
-std::vector<std::string> CheckedAttachments(const std::string& file, const std::vector<std::string>& originals) {
+std::vector<std::string> CheckedAttachments(const std::string& file,
+                                            const std::vector<std::string>& originals) {
   const std::string script =
       (std::filesystem::path(__FILE__).parent_path() / "check_attachments.py").string();
   std::vector<std::string> argv = {"/usr/bin/python3", script, file};

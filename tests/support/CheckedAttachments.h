@@ -13,7 +13,8 @@
 
 // The checker's lines (see check_attachments.py) for the message in
 // `file`, its attachments compared with the files `originals` in order.
-std::vector<std::string> CheckedAttachments(const std::string& file, const std::vector<std::string>& originals);
+std::vector<std::string> CheckedAttachments(const std::string& file,
+                                            const std::vector<std::string>& originals);
 // `bytes` in lowercase hexadecimal, as the checker writes texts and names.
 std::string HexOf(const std::string& bytes);
 // The checker's line for an attachment called `name` (as both readers

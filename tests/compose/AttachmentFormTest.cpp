@@ -253,6 +253,30 @@ TEST_F(AttachmentForm, ADraftKeepsThemOverARestartAndAChangedFileIsAskedAbout) {
             ArrivedLine("report.txt", "text/plain"));
 }
 
+// A mail link starts a new form: the form before, with its files, stays
+// a draft, and the new one has none.
+TEST_F(AttachmentForm, AMailLinkLeavesTheFilesWithTheDraftBefore) {
+  Write("kept.txt", "kept");
+  Start();
+  Run([&] {
+    ASSERT_TRUE(WaitForText("T_port", "25"));
+    ASSERT_TRUE(TD::Type("T_subject", "With a file"));
+    AttachByMessage({File("kept.txt")});
+    ASSERT_TRUE(RowsAre({"kept.txt  (4 bytes)"}));
+    const Frames attached = Now();
+    BMessage link(MSG_ARGUMENT);
+    link.AddString("Argument", "mailto:new@example.org?subject=Fresh");
+    Window()->PostMessage(&link);
+    ASSERT_TRUE(WaitForText("T_subject", "Fresh"));
+    EXPECT_TRUE(RowsAre({}));
+    EXPECT_TRUE(TD::WaitFor([&] { return Now().window.Height() == attached.window.Height() - kList; }));
+  });
+  const std::vector<Draft> drafts = DraftStore().Newest(2);
+  ASSERT_EQ(drafts.size(), 2u);
+  for (const Draft& draft : drafts)
+    EXPECT_EQ(draft.attachments.size(), draft.subject == "With a file" ? 1u : 0u) << draft.subject.String();
+}
+
 // Past 20 MiB in all the send asks first; a cancel sends nothing.
 TEST_F(AttachmentForm, PastTwentyMiBTheSendAsksFirst) {
   Write("big.bin", "");

@@ -14,6 +14,7 @@
 #include "platform/interface/BStringItem.h"
 #include "platform/interface/BStringView.h"
 #include "platform/interface/FileType.h"
+#include "platform/storage/FileUri.h"
 
 namespace {
 
@@ -57,6 +58,33 @@ std::string AttachmentList::Look(const std::string& path, DraftAttachment* file)
   file->size = int64(info.st_size);
   file->changed = ChangeTime(info);
   return "";
+}
+
+std::vector<DraftAttachment> AttachmentList::LookAll(const std::vector<std::string>& paths,
+                                                     std::string* problems) {
+  std::vector<DraftAttachment> files;
+  problems->clear();
+  for (const std::string& path : paths) {
+    DraftAttachment file;
+    const std::string problem = Look(path, &file);
+    if (problem.empty()) files.push_back(file);
+    else *problems += (problems->empty() ? "" : "; ") + problem;
+  }
+  return files;
+}
+
+std::vector<std::string> AttachmentList::PathsOf(const BMessage* message) {
+  std::vector<std::string> paths;
+  const char* path = nullptr;
+  for (int32 i = 0; message->FindString("path", i, &path) == B_OK; i++) paths.emplace_back(path);
+  return paths;
+}
+
+std::vector<std::string> AttachmentList::DroppedFiles(const BMessage* drop) {
+  const void* data = nullptr;
+  ssize_t size = 0;
+  if (drop->FindData("text/uri-list", B_MIME_TYPE, 0, &data, &size) != B_OK) return {};
+  return local_file_paths(std::string_view(static_cast<const char*>(data), size_t(size)));
 }
 
 void AttachmentList::AttachedToWindow() {

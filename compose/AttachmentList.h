@@ -37,6 +37,16 @@ class AttachmentList : public BView {
   // directory", "/tmp: Not a regular file", a path that is not absolute).
   static std::string Look(const std::string& path, DraftAttachment* file);
 
+  // The files of `paths` that can be attached, as Look finds them, in
+  // order; the reasons of the others in `*problems`, joined by "; " ("" when
+  // none).
+  static std::vector<DraftAttachment> LookAll(const std::vector<std::string>& paths, std::string* problems);
+  // The "path" strings of MSG_ATTACH_FILES.
+  static std::vector<std::string> PathsOf(const BMessage* message);
+  // The local files that the "text/uri-list" of a drop (B_SIMPLE_DATA)
+  // names; none without one.
+  static std::vector<std::string> DroppedFiles(const BMessage* drop);
+
   // Adds a row for `file`; false (nothing added) when its path is
   // attached already.
   bool Add(const DraftAttachment& file);

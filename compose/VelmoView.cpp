@@ -43,7 +43,6 @@
 #include "platform/mail/OAuth2Provider.h"
 #include "platform/mail/OAuth2SignIn.h"
 #include "platform/spelling/SpellChecker.h"
-#include "platform/storage/FileUri.h"
 
 namespace {
 
@@ -325,20 +324,14 @@ void VelmoView::PlaceAttachments(bool show) {
 }
 
 void VelmoView::Attach(const std::vector<std::string>& paths) {
-  std::vector<DraftAttachment> files;
   std::string problems;
-  for (const std::string& path : paths) {
-    DraftAttachment file;
-    const std::string problem = AttachmentList::Look(path, &file);
-    if (problem.empty()) files.push_back(file);
-    else problems += (problems.empty() ? "Not attached: " : "; ") + problem;
-  }
+  const std::vector<DraftAttachment> files = AttachmentList::LookAll(paths, &problems);
   if (!files.empty()) {
     ShowAttachments(true);
     for (const DraftAttachment& file : files) fAttachments->Add(file);
     NoteChange();
   }
-  if (!problems.empty()) StatusError(problems.c_str());
+  if (!problems.empty()) StatusError(("Not attached: " + problems).c_str());
 }
 
 std::vector<DraftAttachment> VelmoView::Attachments() const {
@@ -358,15 +351,9 @@ void VelmoView::RemoveAttachment() {
   NoteChange();
 }
 
-std::vector<std::string> VelmoView::DroppedFiles(const BMessage* drop) {
-  const void* data = nullptr;
-  ssize_t size = 0;
-  if (drop->FindData("text/uri-list", B_MIME_TYPE, 0, &data, &size) != B_OK) return {};
-  return local_file_paths(std::string_view(static_cast<const char*>(data), size_t(size)));
-}
-
 void VelmoView::TakeDrop(const BMessage* drop) {
-  if (const std::vector<std::string> files = DroppedFiles(drop); !files.empty()) return Attach(files);
+  if (const std::vector<std::string> files = AttachmentList::DroppedFiles(drop); !files.empty())
+    return Attach(files);
   AddRecipients(DroppedAddresses::Read(drop));
 }
 
@@ -664,13 +651,9 @@ void VelmoView::MessageReceived(BMessage* message) {
     case B_SIMPLE_DATA:
       TakeDrop(message);
       break;
-    case MSG_ATTACH_FILES: {
-      std::vector<std::string> paths;
-      const char* path = nullptr;
-      for (int32 i = 0; message->FindString("path", i, &path) == B_OK; i++) paths.emplace_back(path);
-      Attach(paths);
+    case MSG_ATTACH_FILES:
+      Attach(AttachmentList::PathsOf(message));
       break;
-    }
     case MSG_REMOVE_ATTACHMENT:
       RemoveAttachment();
       break;
@@ -1053,9 +1036,11 @@ void VelmoView::FailureAlert(const std::string& text, const std::string& reply) 
 }
 
 // Stops, before anything is resolved or sent, a mail that lacks a
-// recipient or has a malformed address, and one whose texts the chosen set
-// cannot write unless the user sends it as UTF-8: nothing is changed
-// behind the user's back.
+// recipient or has a malformed address or an attachment that cannot be
+// read, and, unless the user sends it anyway, one with attachments changed
+// since or past the large total (AttachmentList::ConfirmSend) and one
+// whose texts the chosen set cannot write unless the user sends it as
+// UTF-8: nothing is changed behind the user's back.
 bool VelmoView::ReadyToSend(OutgoingMail& mail) {
   switch (mail.EnvelopeProblem()) {
     case OutgoingMail::kNoRecipient:
@@ -1067,7 +1052,6 @@ bool VelmoView::ReadyToSend(OutgoingMail& mail) {
   }
   if (const std::string unreadable = mail.UnreadableAttachment(); !unreadable.empty())
     return StopBeforeSending(unreadable.c_str());
-  if (fAttachments && !fAttachments->ConfirmSend()) return StopBeforeSending("Not sent");
   // The outbox reads back no larger file: a mail that must wait there
   // would never leave it. The text counts thrice (quoted-printable at
   // worst) and once more in base64 for the draft beside it.
@@ -1075,6 +1059,7 @@ bool VelmoView::ReadyToSend(OutgoingMail& mail) {
     return StopBeforeSending(("The attachments are too large to send: the outbox takes mails of at most " +
                               std::to_string(Outbox::kMaxBytes >> 20) + " MiB")
                                  .c_str());
+  if (fAttachments && !fAttachments->ConfirmSend()) return StopBeforeSending("Not sent");
   if (mail.Unconvertible() == 0) return true;
   BAlert* alert =
       new BAlert("Characters missing", UnconvertibleText(mail.Unconvertible(), mail.Encoding()).String(),

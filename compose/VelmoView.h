@@ -252,8 +252,6 @@ class VelmoView : public BView {
   // Puts `files` in the list as they were recorded, in place of what it
   // holds, showing or hiding it.
   void SetAttachments(const std::vector<DraftAttachment>& files);
-  // The local files a drop's "text/uri-list" names.
-  static std::vector<std::string> DroppedFiles(const BMessage* drop);
   void TakeDrop(const BMessage* drop);
   // Adds what a drop carries to the address lines, after what they hold:
   // the addresses of contacts to the line a pick of the recipient menu

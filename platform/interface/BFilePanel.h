@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The desktop's chooser of files to open (through Qt, so the XDG desktop
-// portal's where one runs, else Qt's own dialog). Several files may be
-// picked. The chooser does not block: when the user picks, the target is
-// sent a copy of the panel's message with one "path" string (absolute)
-// per file picked; a cancel sends nothing.
+// The desktop's chooser of files to open, as Qt finds it: the native one
+// of Qt's platform theme (the XDG desktop portal's under the portal
+// theme), else Qt's own dialog. Several files may be picked. The chooser
+// does not block: when the user picks, the target is sent a copy of the
+// panel's message with one "path" string (absolute) per file picked; a
+// cancel sends nothing.
 #pragma once
 
 #include <memory>

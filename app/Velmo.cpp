@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/LaunchOptions.h"
 #include "app/OutboxSender.h"
 #include "app/OutboxWindow.h"
 #include "common/CommandCodes.h"
@@ -13,6 +14,7 @@
 #include "config/ConfigWindow.h"
 #include "delivery/Encodings.h"
 #include "platform/interface/InterfaceDefs.h"
+#include "platform/launch/CommandLine.h"
 #include "platform/storage/AtomicWrite.h"
 #include "platform/storage/BEntry.h"
 #include "platform/storage/BoundedRead.h"
@@ -26,7 +28,6 @@ static_assert(kDefaultEncoding == kNoConversionIndex, "a first start sends UTF-8
 // Where a settings file that could not be loaded is kept (replacing an
 // older one), so that the next save does not destroy it.
 constexpr char kDamagedName[] = "Velmo.cf.damaged";
-constexpr char kLinkScheme[] = "mailto:";
 
 // True when `key` holds at least one value of its type. A field of the
 // name with another type (only a file written outside the program has one)
@@ -50,8 +51,9 @@ Velmo::Velmo() : BApplication(kVelmoSignature), fConfig(new BMessage(MSG_SETTING
                                 B_CURRENT_WORKSPACE, *fConfig);
   fMainWindowId = fMainWindow->Id();
   fMainWindowMessenger = BMessenger(fMainWindow);
+  fComposeMessenger = BMessenger(fMainWindow->fComposeView, fMainWindow);
   fMainWindowFrame = fMainWindow->DisplayFrame();
-  fCopyLinesHeight = fMainWindow->fComposeView->CopyLinesHeight();
+  fAddedHeight = fMainWindow->fComposeView->AddedHeight();
   fMainWindow->Show();
   fConfigOpen = false;
 }
@@ -129,20 +131,36 @@ void Velmo::MessageReceived(BMessage* message) {
   }
 }
 
+// The link first: it replaces the form, and the files go into the form
+// it made.
 void Velmo::ArgvReceived(int32 argc, char** argv) {
+  PostLink(argc, argv);
+  PostFiles(argc, argv);
+}
+
+void Velmo::PostLink(int32 argc, char** argv) {
   for (int32 i = 0; i < argc; i++) {
     if (strcmp(argv[i], kOutboxQueuedArgument) == 0) fOutboxSender.SendMessage(MSG_OUTBOX_QUEUED);
     if (!BString(argv[i]).IStartsWith(kLinkScheme)) continue;
     BMessage link(MSG_ARGUMENT);
     link.AddString("Argument", argv[i]);
     fMainWindowMessenger.SendMessage(&link);
-    fLinkReceived = true;
+    fFormFromLaunch = true;
     return;
   }
 }
 
+void Velmo::PostFiles(int32 argc, char** argv) {
+  const std::vector<int> files = CommandLine::FileArguments(argc, argv, kAttachOption, kLinkScheme);
+  if (files.empty()) return;
+  BMessage attach(MSG_ATTACH_FILES);
+  for (const int i : files) attach.AddString("path", argv[i]);
+  fComposeMessenger.SendMessage(&attach);
+  fFormFromLaunch = true;
+}
+
 void Velmo::ReadyToRun() {
-  if (!fLinkReceived) fMainWindowMessenger.SendMessage(MSG_RESTORE_DRAFT);
+  if (!fFormFromLaunch) fMainWindowMessenger.SendMessage(MSG_RESTORE_DRAFT);
   // Quit with the other loopers when the application ends.
   OutboxSender* sender = new OutboxSender(fMainWindowMessenger);
   fOutboxSenderId = sender->Id();
@@ -164,7 +182,7 @@ void Velmo::StoreWindowFrame() {
 }
 
 BRect Velmo::FormFrame(BRect frame) const {
-  frame.bottom -= fCopyLinesHeight->load();
+  frame.bottom -= fAddedHeight->load();
   return frame;
 }
 

@@ -43,11 +43,15 @@ class Velmo : public BApplication {
   // B_SIMPLE_DATA.
   void MessageReceived(BMessage* message) override;
   // Posts the first argument that begins with "mailto:", in any letter
-  // case, to the main window as MSG_ARGUMENT; kOutboxQueuedArgument (a
-  // replicant's hand-over) goes to the OutboxSender as MSG_OUTBOX_QUEUED.
+  // case, to the main window as MSG_ARGUMENT; then the files named after
+  // "--attach" (app/LaunchOptions.h; absolute names, as the launcher makes
+  // them), if any, to the compose view as one MSG_ATTACH_FILES.
+  // kOutboxQueuedArgument (a replicant's hand-over) goes to the
+  // OutboxSender as MSG_OUTBOX_QUEUED.
   void ArgvReceived(int32 argc, char** argv) override;
-  // Without a mail link at the start, the main window restores the newest
-  // draft; then an OutboxSender starts to send what the outbox holds.
+  // Without a mail link or files at the start, the main window restores
+  // the newest draft; then an OutboxSender starts to send what the outbox
+  // holds.
   void ReadyToRun() override;
 
   // Fills the configuration message from the settings file, or with the
@@ -73,6 +77,8 @@ class Velmo : public BApplication {
   // Locks the main window if it still exists; its thread may have ended
   // it (the close box) while a message for us was queued.
   bool LockMainWindow();
+  void PostLink(int32 argc, char** argv);
+  void PostFiles(int32 argc, char** argv);
   void StoreWindowFrame();
   // `frame` of the main window as the settings keep it: without the Cc
   // and Bcc lines.
@@ -85,14 +91,16 @@ class Velmo : public BApplication {
   VelmoWindow* fMainWindow;  // owned by its own thread once shown
   int64 fMainWindowId;
   BMessenger fMainWindowMessenger;  // safe to use after the window closed
+  BMessenger fComposeMessenger;     // its compose view; likewise
   DisplayedFrame fMainWindowFrame;  // likewise
-  // What the Cc and Bcc lines add to the window's height; likewise.
-  std::shared_ptr<const std::atomic<float>> fCopyLinesHeight;
+  // What the Cc and Bcc lines and the attachments add to the window's
+  // height; likewise.
+  std::shared_ptr<const std::atomic<float>> fAddedHeight;
   ConfigWindow* fConfigWindow = nullptr;  // not owned; never used after it closed
   bool fConfigOpen = false;
-  bool fLinkReceived = false;
-  int64 fOutboxSenderId = -1;  // the OutboxSender's looper, once ReadyToRun made it
-  BMessenger fOutboxSender;    // the same; posts to it are dropped before and after
-  BMessenger fOutboxWindow;    // while fOutboxOpen
+  bool fFormFromLaunch = false;  // a link or files at the start
+  int64 fOutboxSenderId = -1;    // the OutboxSender's looper, once ReadyToRun made it
+  BMessenger fOutboxSender;      // the same; posts to it are dropped before and after
+  BMessenger fOutboxWindow;      // while fOutboxOpen
   bool fOutboxOpen = false;
 };

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The velmo executable: a launcher. Its options are answered and a mail
-// link followed while Velmo runs is handed to the running instance with
+// The velmo executable: a launcher. Its options are answered, the files
+// to attach checked and named from the caller's folder, and a mail link or
+// files given while Velmo runs are handed to the running instance with
 // only the launch code and the C library loaded; the program
 // (libvelmo_program, its velmo_main) is loaded only when this process is
 // to run it.
+#include "app/LaunchOptions.h"
 #include "packaging/velmo_version.h"
 #include "platform/launch/CommandLine.h"
 #include "platform/launch/ProgramLoader.h"
@@ -11,10 +13,16 @@
 namespace {
 
 const CommandLine::Program kVelmoCommandLine = {
-    "velmo", "[--help | --version | mailto:LINK]",
+    "velmo",
+    "[--help | --version] [--attach FILE...] [mailto:LINK]",
     "Compose and send a mail over SMTP. A mail link (RFC 6068) fills To, Subject\n"
     "and the message text; a Velmo that runs already takes the link into its window.\n",
-    kVelmoVersion};
+    kVelmoVersion,
+    kAttachOption,
+    "  --attach FILE...\n"
+    "             attach the files to the mail (up to the next option or link);\n"
+    "             when one is missing or unreadable nothing is attached\n",
+    kLinkScheme};
 
 }  // namespace
 

@@ -46,6 +46,9 @@ enum : uint32 {
   MSG_PEOPLE_CHANGED = four_char_code("PChg"),     // the People folder's monitor -> VelmoView, after changes
   MSG_LANGUAGE_SELECTED = four_char_code("SLng"),  // ConfigWindow's dictionary menu; "language" (string)
   MSG_OUTBOX_FOLDER_CHANGED = four_char_code("OFld"),  // the outbox folder's monitor -> OutboxWindow
+  MSG_ATTACH_FILES = four_char_code("AtFl"),  // -> VelmoView; "path" (strings, absolute): attach each file
+  MSG_CHOOSE_FILES = four_char_code("AtCh"),  // File > Attach file... -> VelmoWindow: the file chooser
+  MSG_REMOVE_ATTACHMENT = four_char_code("AtRm"),  // the attachment list's Remove or Delete -> VelmoView
 };
 
 // The application's signature, also its replicants' "add_on".

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <random>
 
-#include "platform/app/BMessage.h"
 #include "platform/storage/PathMapping.h"
 
 namespace {
@@ -34,7 +33,7 @@ int64 Now() {
 
 bool Draft::SameForm(const Draft& other) const {
   return to == other.to && cc == other.cc && bcc == other.bcc && subject == other.subject &&
-         text == other.text;
+         text == other.text && attachments == other.attachments;
 }
 
 DraftStore::DraftStore() : fFolder("velmo/drafts"), fIndex(fFolder, StateFolder("velmo")) {}
@@ -63,7 +62,33 @@ std::string DraftStore::Encode(const Draft& draft) {
   message.AddBool("replicant", draft.replicant);
   if (!draft.cc.IsEmpty()) message.AddString("cc", draft.cc);
   if (!draft.bcc.IsEmpty()) message.AddString("bcc", draft.bcc);
+  AddAttachments(draft.attachments, &message);
   return message.Flatten();
+}
+
+void DraftStore::AddAttachments(const std::vector<DraftAttachment>& files, BMessage* message) {
+  for (const DraftAttachment& file : files) {
+    BMessage attachment;
+    attachment.AddString("path", file.path);
+    attachment.AddInt64("size", file.size);
+    attachment.AddInt64("changed", file.changed);
+    message->AddMessage("attachment", &attachment);
+  }
+}
+
+status_t DraftStore::FindAttachments(const BMessage& message, std::vector<DraftAttachment>* files) {
+  std::vector<DraftAttachment> found;
+  BMessage attachment;
+  for (int32 i = 0; message.FindMessage("attachment", i, &attachment) == B_OK; i++) {
+    DraftAttachment file;
+    if (attachment.FindString("path", &file.path) != B_OK ||
+        attachment.FindInt64("size", 0, &file.size) != B_OK ||
+        attachment.FindInt64("changed", 0, &file.changed) != B_OK)
+      return B_BAD_DATA;
+    found.push_back(file);
+  }
+  *files = std::move(found);
+  return B_OK;
 }
 
 status_t DraftStore::Keep(Draft draft) const {
@@ -100,6 +125,7 @@ status_t DraftStore::Decode(const std::string& bytes, Draft* draft) {
     return B_BAD_DATA;
   message.FindString("cc", &decoded.cc);
   message.FindString("bcc", &decoded.bcc);
+  if (FindAttachments(message, &decoded.attachments) != B_OK) return B_BAD_DATA;
   *draft = decoded;
   return B_OK;
 }

@@ -5,7 +5,9 @@
 // code kDraftCode, "version" 1) with the form's "to", "subject" and "text",
 // the time it was kept ("saved", seconds) and whether a replicant's form
 // owns it ("replicant"); "cc" and "bcc" where the form has them (a file
-// without them, as older versions wrote, reads as empty Cc and Bcc). A file that is damaged, larger than
+// without them, as older versions wrote, reads as empty Cc and Bcc); and one
+// "attachment" message per attached file, with its "path", "size" and
+// "changed" (a file without them reads as a form without attachments). A file that is damaged, larger than
 // kMaxBytes, of another kind or version, or a link, is skipped and left where it is. While a folder of the
 // path is not a real folder of the user's own (a link to another place, another user's folder), drafts are
 // off: nothing is read, written or removed (see StateFolder::Check). Safe from any thread: every call reads
@@ -15,8 +17,21 @@
 #include <vector>
 
 #include "compose/DraftIndex.h"
+#include "platform/app/BMessage.h"
 #include "platform/storage/StateFolder.h"
 #include "platform/support/BString.h"
+
+// A file attached to a form, as it was when it was attached: its size and
+// change time tell whether it changed since.
+struct DraftAttachment {
+  BString path;       // absolute
+  int64 size = 0;     // bytes
+  int64 changed = 0;  // the file's change time (st_mtime), in nanoseconds since the epoch
+
+  bool operator==(const DraftAttachment& other) const {
+    return path == other.path && size == other.size && changed == other.changed;
+  }
+};
 
 struct Draft {
   BString id;  // the form's draft id (see DraftStore::IsId)
@@ -27,12 +42,15 @@ struct Draft {
   bool replicant = false;
   BString cc;
   BString bcc;
+  std::vector<DraftAttachment> attachments;
 
-  // A form whose To, Cc, Bcc, Subject and text are empty has no draft.
+  // A form whose To, Cc, Bcc, Subject and text are empty and that has no
+  // attachment has no draft.
   bool IsEmpty() const {
-    return to.IsEmpty() && cc.IsEmpty() && bcc.IsEmpty() && subject.IsEmpty() && text.IsEmpty();
+    return to.IsEmpty() && cc.IsEmpty() && bcc.IsEmpty() && subject.IsEmpty() && text.IsEmpty() &&
+           attachments.empty();
   }
-  // Same To, Cc, Bcc, Subject and text.
+  // Same To, Cc, Bcc, Subject, text and attachments.
   bool SameForm(const Draft& other) const;
 };
 
@@ -64,6 +82,12 @@ class DraftStore {
   // Fills `*draft`, all but its id, from the bytes of a draft file; B_BAD_DATA
   // (and `*draft` unchanged) for bytes that are not a draft of ours.
   static status_t Decode(const std::string& bytes, Draft* draft);
+  // Adds to `*message` one "attachment" message per file, as a draft file
+  // holds them (a replicant's archive holds them the same way).
+  static void AddAttachments(const std::vector<DraftAttachment>& files, BMessage* message);
+  // The files that AddAttachments added to `message` (none when it holds
+  // none); B_BAD_DATA, and `*files` unchanged, when one lacks a field.
+  static status_t FindAttachments(const BMessage& message, std::vector<DraftAttachment>* files);
   // Removes the draft of `id`; B_OK when there was none.
   status_t Remove(const char* id) const;
   // The readable drafts of main-window forms (replicants' left out),

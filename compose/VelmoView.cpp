@@ -10,7 +10,9 @@
 #include "common/ServerList.h"
 #include "common/SettingsKeys.h"
 #include "common/SpellingLanguage.h"
+#include "compose/AttachmentList.h"
 #include "compose/DraftKeeper.h"
+#include "compose/DroppedAddresses.h"
 #include "compose/PasswordWindow.h"
 #include "compose/PeopleFolder.h"
 #include "compose/PeopleReader.h"
@@ -160,6 +162,7 @@ VelmoView::VelmoView(BMessage* archive) : BView(archive), fConfig(new BMessage),
   archive->FindString("draft", &fDraftId);
   archive->FindString("cc", &fSavedCc);
   archive->FindString("bcc", &fSavedBcc);
+  DraftStore::FindAttachments(*archive, &fSavedAttachments);
 }
 
 // The keeper goes first: it writes what is still queued.
@@ -191,6 +194,7 @@ status_t VelmoView::Archive(BMessage* archive, bool deep) const {
     archive->AddString("cc", fCcField->Text());
     archive->AddString("bcc", fBccField->Text());
   }
+  DraftStore::AddAttachments(Attachments(), archive);
   // A form dragged out of the main window starts a draft of its own; a
   // replicant's archive keeps its draft for its next start.
   archive->AddString("draft", fRestored ? fDraftId : DraftStore::NewId());
@@ -264,7 +268,7 @@ void VelmoView::PlaceCopyLines(bool show) {
   message->MoveBy(0, dy);
   message->ResizeBy(0, -dy);
   fCopyLinesShown = show;
-  fCopyLinesHeight->store(show ? kCopyLinesHeight : 0);
+  RecordAddedHeight();
   if (!show) {
     fCcField->Hide();
     fBccField->Hide();
@@ -286,14 +290,103 @@ void VelmoView::ShowCopyLines(bool show) {
   if (!show) fRestored ? ResizeBy(0, dh) : Window()->ResizeBy(0, dh);
 }
 
+void VelmoView::RecordAddedHeight() {
+  fAddedHeight->store((fCopyLinesShown ? kCopyLinesHeight : 0) +
+                      (fAttachmentsShown ? AttachmentList::kHeight : 0));
+}
+
+void VelmoView::ShowAttachments(bool show) {
+  if (show == fAttachmentsShown) return;
+  const float dh = show ? AttachmentList::kHeight : -AttachmentList::kHeight;
+  if (show) fRestored ? ResizeBy(0, dh) : Window()->ResizeBy(0, dh);
+  PlaceAttachments(show);
+  if (!show) fRestored ? ResizeBy(0, dh) : Window()->ResizeBy(0, dh);
+}
+
+// The list takes the lower part of the message text's place, so that
+// the status bar and the buttons below keep theirs.
+void VelmoView::PlaceAttachments(bool show) {
+  if (show == fAttachmentsShown) return;
+  BView* message = fMsgView->Parent();
+  message->ResizeBy(0, show ? -AttachmentList::kHeight : AttachmentList::kHeight);
+  fAttachmentsShown = show;
+  RecordAddedHeight();
+  if (!show) {
+    fAttachments->Hide();
+    return;
+  }
+  const Layout l(Bounds());
+  const BRect below(l.L, message->Frame().bottom, l.R, message->Frame().bottom + AttachmentList::kHeight);
+  if (!fAttachments) {
+    fAttachments = new AttachmentList(below, this);
+    AddChild(fAttachments, fStatusBar);
+    return;
+  }
+  fAttachments->MoveTo(below.LeftTop());
+  fAttachments->ResizeTo(below.Width(), below.Height());
+  fAttachments->Show();
+}
+
+void VelmoView::Attach(const std::vector<std::string>& paths) {
+  std::string problems;
+  const std::vector<DraftAttachment> files = AttachmentList::LookAll(paths, &problems);
+  if (!files.empty()) {
+    ShowAttachments(true);
+    for (const DraftAttachment& file : files) fAttachments->Add(file);
+    NoteChange();
+  }
+  if (!problems.empty()) StatusError(("Not attached: " + problems).c_str());
+}
+
+std::vector<DraftAttachment> VelmoView::Attachments() const {
+  return fAttachments ? fAttachments->Files() : std::vector<DraftAttachment>();
+}
+
+void VelmoView::SetAttachments(const std::vector<DraftAttachment>& files) {
+  if (fAttachments) fAttachments->RemoveAll();
+  if (files.empty()) return ShowAttachments(false);
+  ShowAttachments(true);
+  for (const DraftAttachment& file : files) fAttachments->Add(file);
+}
+
+void VelmoView::RemoveAttachment() {
+  if (!fAttachments || !fAttachments->RemoveSelected()) return;
+  if (fAttachments->Files().empty()) ShowAttachments(false);
+  NoteChange();
+}
+
+void VelmoView::TakeDrop(const BMessage* drop) {
+  if (const std::vector<std::string> files = AttachmentList::DroppedFiles(drop); !files.empty())
+    return Attach(files);
+  AddRecipients(DroppedAddresses::Read(drop));
+}
+
+void VelmoView::AddRecipients(const DroppedAddresses& dropped) {
+  if (dropped.IsEmpty()) return;
+  BTextControl* cardsLine = RecipientTarget();
+  if (!dropped.cc.IsEmpty() || !dropped.bcc.IsEmpty()) ShowCopyLines(true);
+  for (const auto& [line, addresses] :
+       {std::pair(fToField, &dropped.to), std::pair(cardsLine, &dropped.cards),
+        std::pair(fCcField, &dropped.cc), std::pair(fBccField, &dropped.bcc)}) {
+    if (addresses->IsEmpty()) continue;
+    BString text(line->Text());
+    DroppedAddresses::Join(&text, *addresses);
+    line->SetText(text.String());
+  }
+  fFilled.reset();
+  NoteChange();
+}
+
 void VelmoView::ToggleCopyLines() {
   if (!fCopyLinesShown) ShowCopyLines(true);
   else if (CopyText(fCcField).IsEmpty() && CopyText(fBccField).IsEmpty()) ShowCopyLines(false);
 }
 
+// The menu field takes the focus when it is clicked: what counts is where
+// the focus was before it.
 BTextControl* VelmoView::RecipientTarget() const {
   BTextControl* last = fToField;
-  uint64 lastFocus = 0;
+  uint64 lastFocus = fMsgView->FocusOrder();
   for (BTextControl* field :
        {fFromField, fToField, fSubjectField, fServerField, fPortField, fCcField, fBccField}) {
     const bool shown = field && !field->IsHidden();
@@ -431,7 +524,12 @@ void VelmoView::SetFirstTexts() {
     fServerField->SetText(fSavedServer.String());
     fPortField->SetText(fSavedPort.String());
     fMsgView->SetText(fSavedMsg.String(), nullptr);
-    // The archive's frame already holds the lines it was made with.
+    // The archive's frame already holds the lines and the list it was
+    // made with.
+    if (!fSavedAttachments.empty()) {
+      PlaceAttachments(true);
+      for (const DraftAttachment& file : fSavedAttachments) fAttachments->Add(file);
+    }
     if (fSavedCc.IsEmpty() && fSavedBcc.IsEmpty()) return;
     PlaceCopyLines(true);
     fCcField->SetText(fSavedCc.String());
@@ -558,6 +656,13 @@ void VelmoView::MessageReceived(BMessage* message) {
       StatusError(message->HasField("unbroken") ? kWordTooLong : kMessageTooLong);
       break;
     case B_SIMPLE_DATA:
+      TakeDrop(message);
+      break;
+    case MSG_ATTACH_FILES:
+      Attach(AttachmentList::PathsOf(message));
+      break;
+    case MSG_REMOVE_ATTACHMENT:
+      RemoveAttachment();
       break;
     case B_ABOUT_REQUESTED:
       ShowAbout();
@@ -663,8 +768,9 @@ Draft VelmoView::FormDraft() const {
     draft.cc = CopyText(fCcField);
     draft.bcc = CopyText(fBccField);
   }
+  draft.attachments = Attachments();
   if (draft.to.IsEmpty() && draft.cc.IsEmpty() && draft.bcc.IsEmpty() && draft.subject.IsEmpty() &&
-      draft.text == NewFormText(BString()))
+      draft.attachments.empty() && draft.text == NewFormText(BString()))
     draft.text = "";
   draft.id = fDraftId;
   draft.replicant = fRestored;
@@ -710,6 +816,7 @@ void VelmoView::KeepDraftNow() {
 
 void VelmoView::StartNewDraft() {
   KeepDraftNow();
+  SetAttachments({});
   fDraftId = DraftStore::NewId();
   fKept = Draft();
   fKept.id = fDraftId;
@@ -720,6 +827,7 @@ void VelmoView::StartNewDraft() {
 
 void VelmoView::FillFromDraft(const Draft& draft) {
   Fill(draft.to, draft.subject, draft.text, draft.cc, draft.bcc);
+  SetAttachments(draft.attachments);
   fDraftId = draft.id;
   // The draft itself, not the fields read back: a key typed as soon as
   // they show must count as a change.
@@ -849,6 +957,7 @@ void VelmoView::SendLater() {
 void VelmoView::ClearForm() {
   fDraftId = DraftStore::NewId();
   Fill("", "", "");
+  SetAttachments({});
   fKept = FormDraft();
   fUnkept = false;
 }
@@ -861,9 +970,11 @@ uint16 VelmoView::FormPort() const {
 // An index outside the tables (only a settings file written elsewhere can
 // hold one) sends the texts as typed rather than reading past them.
 OutgoingMail VelmoView::FormMail() const {
-  return OutgoingMail(fFromField->Text(), fToField->Text(), fSubjectField->Text(), fMsgView->Text(),
-                      fConfig->FindInt32(kEncodingKey.name, 0), CopyText(fCcField).String(),
-                      CopyText(fBccField).String());
+  OutgoingMail mail(fFromField->Text(), fToField->Text(), fSubjectField->Text(), fMsgView->Text(),
+                    fConfig->FindInt32(kEncodingKey.name, 0), CopyText(fCcField).String(),
+                    CopyText(fBccField).String());
+  if (fAttachments) mail.Attach(fAttachments->Parts());
+  return mail;
 }
 
 // After the send, so that no keyring prompt or wait holds up the server;
@@ -947,9 +1058,11 @@ void VelmoView::FailureAlert(const std::string& text, const std::string& reply) 
 }
 
 // Stops, before anything is resolved or sent, a mail that lacks a
-// recipient or has a malformed address, and one whose texts the chosen set
-// cannot write unless the user sends it as UTF-8: nothing is changed
-// behind the user's back.
+// recipient or has a malformed address or an attachment that cannot be
+// read, and, unless the user sends it anyway, one with attachments changed
+// since or past the large total (AttachmentList::ConfirmSend) and one
+// whose texts the chosen set cannot write unless the user sends it as
+// UTF-8: nothing is changed behind the user's back.
 bool VelmoView::ReadyToSend(OutgoingMail& mail) {
   switch (mail.EnvelopeProblem()) {
     case OutgoingMail::kNoRecipient:
@@ -968,6 +1081,7 @@ bool VelmoView::ReadyToSend(OutgoingMail& mail) {
     return StopBeforeSending(("The attachments are too large to send: the disk of the outbox has " +
                               LocaleFormat::SizeText(free) + " free")
                                  .c_str());
+  if (fAttachments && !fAttachments->ConfirmSend()) return StopBeforeSending("Not sent");
   if (mail.Unconvertible() == 0) return true;
   BAlert* alert =
       new BAlert("Characters missing", UnconvertibleText(mail.Unconvertible(), mail.Encoding()).String(),

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The compose form: From, To, Subject, Server and Port fields (and Cc
 // and Bcc below To when they are asked for), the message text, the progress bar of a send, the send buttons,
-// the recipient and server menus and the replicant handle.
+// the recipient and server menus and the replicant handle; under the
+// message text, once a file is attached, the attachments (AttachmentList).
 //
 // It lives as the main window's content view ("MainView"), or restored
 // from an archive as a replicant in another program's shelf, where it keeps
@@ -23,10 +24,12 @@
 #include "platform/interface/BView.h"
 #include "platform/support/BString.h"
 
+class AttachmentList;
 class BDragger;
 struct DeliveryOutcome;
 class BMenu;
 class DraftKeeper;
+struct DroppedAddresses;
 class OutgoingMail;
 class BMenuField;
 class BMenuItem;
@@ -67,13 +70,18 @@ class VelmoView : public BView {
   // handle's archive as "dragger"; then "class" "VelmoView", "add_on"
   // kVelmoSignature, "confdata" (fConfig) and the texts of the form as
   // "from", "to", "subject", "server", "port" and "msg" (and "cc" and
-  // "bcc" while the Cc and Bcc lines show), and the form's draft id as
-  // "draft". Always B_OK.
+  // "bcc" while the Cc and Bcc lines show), the attached files as
+  // "attachment" messages (DraftStore::AddAttachments), and the form's
+  // draft id as "draft". Always B_OK.
   // For an attached view only: the texts are read from its fields.
   status_t Archive(BMessage* archive, bool deep = true) const override;
   // A new view built from the archive (no check of the archive).
   static BArchivable* Instantiate(BMessage* archive);
 
+  // Besides the form's commands: MSG_ATTACH_FILES (Attach), a drop
+  // (B_SIMPLE_DATA) whose "text/uri-list" names local files (Attach), one
+  // of recipients (AddRecipients; any other drop is swallowed),
+  // MSG_REMOVE_ATTACHMENT (the selected row).
   void MessageReceived(BMessage* message) override;
   void AttachedToWindow() override;
 
@@ -128,11 +136,11 @@ class VelmoView : public BView {
   // Keeps the form as its draft now, or removes the draft of an empty
   // form (quitting, before another draft replaces the form).
   void KeepDraftNow();
-  // Keeps the form, then gives it a fresh draft id, so that what fills it
-  // next (a mail link) leaves the old draft on disk.
+  // Keeps the form, then gives it a fresh draft id and no attachments, so
+  // that what fills it next (a mail link) leaves the old draft on disk.
   void StartNewDraft();
-  // Keeps the form, then fills To, Subject and the text from the draft
-  // `id` and takes its id. False (the form unchanged) when it cannot be
+  // Keeps the form, then fills To, Subject, the text and the attachments
+  // from the draft `id` and takes its id. False (the form unchanged) when it cannot be
   // read.
   bool OpenDraft(const char* id);
   // Fills the form from the newest main-window draft, if there is one
@@ -150,7 +158,8 @@ class VelmoView : public BView {
   // for the display to lay out a long text it was given.
   void Fill(const BString& to, const BString& subject, const BString& text, const BString& cc = BString(),
             const BString& bcc = BString());
-  // The form's To, Cc, Bcc, Subject and text under its draft id. A form
+  // The form's To, Cc, Bcc, Subject, text and attachments under its draft
+  // id. A form
   // whose only text is that of a new form (NewFormText of no body: the
   // signature) gives an empty text, so that it counts as empty.
   Draft FormDraft() const;
@@ -173,12 +182,23 @@ class VelmoView : public BView {
   // empty (with an address in one they stay).
   void ToggleCopyLines();
   bool CopyLinesShown() const { return fCopyLinesShown; }
-  // What the lines add to the view's height now (0 or kCopyLinesHeight),
-  // readable from any thread and after the view has gone: the frame the
-  // settings keep is the window's without it, so that the next start,
-  // which shows the lines only when asked, opens the window as it was.
+  // What the lines and the attachments add to the view's height now (0,
+  // kCopyLinesHeight, AttachmentList::kHeight or both), readable from any
+  // thread and after the view has gone: the frame the settings keep is the
+  // window's without it, so that the next start, which shows them only
+  // when asked, opens the window as it was.
   using HeightRecord = std::shared_ptr<const std::atomic<float>>;
-  HeightRecord CopyLinesHeight() const { return fCopyLinesHeight; }
+  HeightRecord AddedHeight() const { return fAddedHeight; }
+
+  // Attaches the files at `paths` (absolute), each as it is now, in their
+  // order; one attached already stays once. Those that cannot be attached
+  // are named with the reason in the status bar. The first attachment
+  // shows the list under the message text, which makes the main window (a
+  // replicant: the view itself) taller by AttachmentList::kHeight; the
+  // message text keeps its height. Removing the last one undoes that.
+  void Attach(const std::vector<std::string>& paths);
+  // The attached files (none while the list was never made).
+  std::vector<DraftAttachment> Attachments() const;
 
   // The texts restored from an archive; empty in a fresh view.
   BString fSavedServer;
@@ -189,6 +209,7 @@ class VelmoView : public BView {
   BString fSavedMsg;
   BString fSavedCc;
   BString fSavedBcc;
+  std::vector<DraftAttachment> fSavedAttachments;
   // The view's own configuration, owned; the application overwrites it,
   // under the window's lock, when new settings arrive.
   BMessage* fConfig;
@@ -212,6 +233,9 @@ class VelmoView : public BView {
   // The recipient menu field; it may have been taken out of the form (and
   // gone) when the People folder's read ends.
   BMenuField* fRecipientField = nullptr;
+  // Null until the first file is attached; then owned by the view tree
+  // (hidden, not removed, while nothing is attached).
+  AttachmentList* fAttachments = nullptr;
 
  private:
   // When the drafts folder cannot be used, says so in the status bar (in
@@ -224,9 +248,26 @@ class VelmoView : public BView {
   // below To and the message text move by their height.
   void PlaceCopyLines(bool show);
   void AddCopyLines();
+  // Grows the window (or the replicant) and places the attachments, or
+  // undoes that (see Attach).
+  void ShowAttachments(bool show);
+  // Shows or hides the list within the view's present height: the message
+  // text gives it its height.
+  void PlaceAttachments(bool show);
+  // Puts `files` in the list as they were recorded, in place of what it
+  // holds, showing or hiding it.
+  void SetAttachments(const std::vector<DraftAttachment>& files);
+  void TakeDrop(const BMessage* drop);
+  // Adds what a drop carries to the address lines, after what they hold:
+  // the addresses of contacts to the line a pick of the recipient menu
+  // would fill (RecipientTarget), those of links to To, Cc and Bcc as the
+  // link names them. A link with Cc or Bcc shows their lines.
+  void AddRecipients(const DroppedAddresses& dropped);
+  void RemoveAttachment();
   // Where a pick of the recipient menu goes: the address line (To, Cc or
-  // Bcc) the user was in last, unless another line of the form (From,
-  // Subject, Server, Port) took the focus after it; To when none.
+  // Bcc) that has the focus, or had it when the menu was opened; To when
+  // the focus is elsewhere (From, Subject, Server, Port, the message text)
+  // or nowhere yet.
   BTextControl* RecipientTarget() const;
   // The text of a Cc or Bcc field; "" while it has not been made.
   static BString CopyText(const BTextControl* field);
@@ -356,7 +397,10 @@ class VelmoView : public BView {
   // Cc and Bcc made later; null until then.
   std::shared_ptr<const std::vector<std::string>> fAddresses;
   bool fCopyLinesShown = false;
-  std::shared_ptr<std::atomic<float>> fCopyLinesHeight = std::make_shared<std::atomic<float>>(0.0f);
+  bool fAttachmentsShown = false;
+  std::shared_ptr<std::atomic<float>> fAddedHeight = std::make_shared<std::atomic<float>>(0.0f);
+  // Sets fAddedHeight from what shows now.
+  void RecordAddedHeight();
   // Tells the view of changes in the People folder, so that the menu
   // follows the folder while the program runs.
   std::unique_ptr<NodeMonitor> fPeopleMonitor;

@@ -10,6 +10,7 @@
 #include "compose/VelmoView.h"
 #include "platform/app/BApplication.h"
 #include "platform/interface/BAlert.h"
+#include "platform/interface/BFilePanel.h"
 #include "platform/interface/BMenu.h"
 #include "platform/interface/BMenuBar.h"
 #include "platform/interface/BMenuItem.h"
@@ -96,6 +97,8 @@ void VelmoWindow::AddMenuBar() {
   file->AddItem(Item("About", B_ABOUT_REQUESTED));
   fDraftsMenu = new BMenu("Drafts", B_ITEMS_IN_COLUMN);
   file->AddItem(fDraftsMenu);
+  file->AddItem(
+      new BMenuItem("Attach file…", new BMessage(MSG_CHOOSE_FILES), 'A', B_COMMAND_KEY | B_SHIFT_KEY));
   file->AddItem(
       new BMenuItem("Send later", new BMessage(MSG_SEND_LATER), B_RETURN, B_COMMAND_KEY | B_SHIFT_KEY));
   file->AddItem(Item("Outbox", MSG_OPEN_OUTBOX));
@@ -192,6 +195,11 @@ void VelmoWindow::MessageReceived(BMessage* message) {
       break;
     case MSG_DRAFTS_CHANGED:
       RebuildDraftsMenu();
+      break;
+    case MSG_CHOOSE_FILES:
+      if (!fFilePanel)
+        fFilePanel = std::make_unique<BFilePanel>(BMessenger(fComposeView), BMessage(MSG_ATTACH_FILES));
+      fFilePanel->Show("Attach files");
       break;
     case MSG_TOGGLE_COPY_LINES:
       fComposeView->ToggleCopyLines();

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The main window: a menu bar and, below it, the compose view. It starts
 // the People editor for "Add new contact", passes mail links to the form,
-// tells the application when its frame changes, keeps the message text
+// opens the file chooser for File > "Attach file…" (Ctrl+Shift+A), tells
+// the application when its frame changes, keeps the message text
 // wrapped to its width, and turns every quit request into a request to
 // end the whole program.
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/interface/BWindow.h"
 #include "platform/support/BString.h"
 
+class BFilePanel;
 class BMenu;
 class VelmoView;
 
@@ -51,4 +54,7 @@ class VelmoWindow : public BWindow {
 
   BMenu* fDraftsMenu = nullptr;                           // owned by the menu bar
   std::vector<std::pair<BString, BString>> fDraftsShown;  // id and label of each item
+  // File > Attach file…: the chooser, made at its first use; a pick goes
+  // to the form as MSG_ATTACH_FILES.
+  std::unique_ptr<BFilePanel> fFilePanel;
 };

@@ -89,8 +89,9 @@ class BApplication : public BLooper {
   const char* Signature() const { return fSignature.String(); }
   // The launch arguments of this process, argv[0] included.
   const std::vector<std::string>& LaunchArguments() const { return fArguments; }
-  // Replaces the launch arguments (tests; the platform reads them from the
-  // process at construction).
+  // Replaces the launch arguments before Run (the platform reads them from
+  // the process at construction): for tests, and for a launcher that
+  // changed them (see CommandLine::ReadFiles).
   void SetLaunchArguments(std::vector<std::string> arguments);
   // The activation token of the latest later launch, if it handed one
   // over and it was not yet used, moved out to the caller (empty when

@@ -3,6 +3,7 @@
 
 #include "platform/interface/BWindow.h"
 #include "platform/interface/qt/ListViewPeer.h"
+#include "platform/interface/qt/PeerMessages.h"
 
 namespace {
 // The platform's default: the plain face at size 12.
@@ -63,7 +64,11 @@ std::unique_ptr<ViewPeer> BListView::MakePeer(ViewPeer* parent) {
 
 void BListView::JoinedWindow() { SetDefaultTarget(Window(), Window()); }
 
-void BListView::PeerInvoked(BMessage*) {
+void BListView::PeerInvoked(BMessage* report) {
+  if (report->FindInt32(kPeerAction) == kPeerActionDelete) {
+    if (fDeletion) Invoke(fDeletion.get());
+    return;
+  }
   if (Message()) Invoke();
 }
 

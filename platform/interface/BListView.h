@@ -2,7 +2,8 @@
 // A list of rows (BListItem) that the user selects by clicking or with the
 // arrow keys. Selecting sends nothing; invoking the selected row, by a
 // double-click or Enter, sends the invocation message to the target (the
-// window by default).
+// window by default); Delete on a selected row sends the deletion message
+// there.
 //
 // The list owns the items added to it and deletes them with itself;
 // RemoveItem hands an item back to the caller. After changing an item,
@@ -10,6 +11,7 @@
 // the selection is what the user left on the screen (read from the widget).
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/app/BInvoker.h"
@@ -51,6 +53,8 @@ class BListView : public BView, public BInvoker {
   // Takes ownership of `message` (null: invoking sends nothing).
   void SetInvocationMessage(BMessage* message) { SetMessage(message); }
   BMessage* InvocationMessage() const { return Message(); }
+  // Takes ownership of `message` (null: Delete sends nothing).
+  void SetDeletionMessage(BMessage* message) { fDeletion.reset(message); }
 
   // Takes the parts of `font` that `mask` names (B_FONT_ALL: every part).
   void SetFont(const BFont* font, uint32 mask = B_FONT_ALL);
@@ -59,7 +63,8 @@ class BListView : public BView, public BInvoker {
  protected:
   std::unique_ptr<ViewPeer> MakePeer(ViewPeer* parent) override;
   void JoinedWindow() override;
-  // The user invoked the selected row: sends the invocation message.
+  // The user invoked the selected row, or pressed Delete on it: sends the
+  // invocation or the deletion message.
   void PeerInvoked(BMessage* report) override;
 
  private:
@@ -69,4 +74,5 @@ class BListView : public BView, public BInvoker {
   list_view_type fType;
   std::vector<BListItem*> fItems;
   BFont fFont;
+  std::unique_ptr<BMessage> fDeletion;
 };

@@ -83,4 +83,6 @@ std::unique_ptr<ViewPeer> BTextView::MakePeer(ViewPeer* parent) {
 
 uint64 BTextView::UserEdits() const { return Peer() ? Peer()->Edits() : 0; }
 
+uint64 BTextView::FocusOrder() const { return Peer() ? Peer()->FocusOrder() : 0; }
+
 TextViewPeer* BTextView::Peer() const { return static_cast<TextViewPeer*>(BView::Peer()); }

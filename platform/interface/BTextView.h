@@ -37,6 +37,10 @@ class BTextView : public BView {
   // without waiting for the display: a change of the number says the user
   // changed the text. 0 out of a window.
   uint64 UserEdits() const;
+  // When the view last took the keyboard focus, read without waiting for
+  // the display, in the order that BTextControl::FocusOrder counts: larger
+  // for a later focus; 0 while it never had it (and out of a window).
+  uint64 FocusOrder() const;
 
   // The text wraps anew at the new rectangle's width.
   void SetTextRect(BRect textRect);

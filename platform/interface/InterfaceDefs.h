@@ -115,6 +115,7 @@ enum : uint32 {
   B_TAB = 0x09,
   B_RETURN = 0x0a,
   B_ESCAPE = 0x1b,
+  B_DELETE = 0x7f,
 };
 
 // Modifier keys of a menu shortcut. B_COMMAND_KEY is Ctrl on Linux.

@@ -1,9 +1,53 @@
 // SPDX-License-Identifier: MIT
 #include "platform/launch/CommandLine.h"
 
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <cstring>
+#include <deque>
+#include <string>
 
 #include "platform/launch/DisplayProbe.h"
+
+namespace {
+
+bool IsFileOption(const char* argument, const CommandLine::Program& program) {
+  return program.fileOption != nullptr && strcmp(argument, program.fileOption) == 0;
+}
+
+// Whether `argument` ends a list of files: an option or a link.
+bool EndsFiles(const char* argument, const char* linkScheme) {
+  return argument[0] == '-' ||
+         (linkScheme != nullptr && strncasecmp(argument, linkScheme, strlen(linkScheme)) == 0);
+}
+
+// Why `name` cannot be attached, or "" when it is a file this process can
+// read.
+std::string Unreadable(const char* name) {
+  struct stat status;
+  if (stat(name, &status) != 0) return strerror(errno);
+  if (S_ISDIR(status.st_mode)) return "it is a folder, not a file";
+  if (!S_ISREG(status.st_mode)) return "it is not a plain file";
+  if (access(name, R_OK) != 0) return strerror(errno);
+  return "";
+}
+
+// `name` from the folder this process runs in; "" when that folder
+// cannot be named (it was removed).
+std::string Absolute(const char* name) {
+  if (name[0] == '/') return name;
+  char folder[PATH_MAX];
+  if (getcwd(folder, sizeof folder) == nullptr) return "";
+  std::string path(folder);
+  if (path.back() != '/') path += '/';
+  return path + name;
+}
+
+}  // namespace
 
 int CommandLine::ReadOptions(int argc, const char* const* argv, const Program& program, FILE* out,
                              FILE* err) {
@@ -13,21 +57,70 @@ int CommandLine::ReadOptions(int argc, const char* const* argv, const Program& p
       fprintf(out,
               "Usage: %s %s\n%s\n"
               "  --help     show this help and exit\n"
-              "  --version  show the version and exit\n\n"
+              "  --version  show the version and exit\n"
+              "%s\n"
               "See %s(1).\n",
-              program.name, program.usage, program.summary, program.name);
+              program.name, program.usage, program.summary,
+              program.fileOptionHelp ? program.fileOptionHelp : "", program.name);
       return 0;
     }
     if (strcmp(argument, "--version") == 0) {
       fprintf(out, "%s %s\n", program.name, program.version);
       return 0;
     }
-    if (argument[0] == '-') {
+    if (argument[0] == '-' && !IsFileOption(argument, program)) {
       fprintf(err, "%s: unknown option '%s'\nUsage: %s %s\n", program.name, argument, program.name,
               program.usage);
       return 2;
     }
   }
+  return kStart;
+}
+
+std::vector<int> CommandLine::FileArguments(int argc, const char* const* argv, const char* fileOption,
+                                            const char* linkScheme) {
+  std::vector<int> files;
+  bool inFiles = false;
+  for (int i = 1; i < argc; i++) {
+    if (fileOption != nullptr && strcmp(argv[i], fileOption) == 0) {
+      inFiles = true;
+    } else if (EndsFiles(argv[i], linkScheme)) {
+      inFiles = false;
+    } else if (inFiles) {
+      files.push_back(i);
+    }
+  }
+  return files;
+}
+
+int CommandLine::ReadFiles(int argc, char** argv, const Program& program, FILE* err) {
+  if (program.fileOption == nullptr) return kStart;
+  for (int i = 1; i < argc; i++) {
+    if (IsFileOption(argv[i], program) && (i + 1 == argc || EndsFiles(argv[i + 1], program.linkScheme))) {
+      fprintf(err, "%s: %s needs the name of a file after it\nUsage: %s %s\n", program.name,
+              program.fileOption, program.name, program.usage);
+      return 2;
+    }
+  }
+  const std::vector<int> files = FileArguments(argc, argv, program.fileOption, program.linkScheme);
+  std::vector<std::string> absolute;
+  bool refused = false;
+  for (const int i : files) {
+    std::string why = Unreadable(argv[i]);
+    absolute.push_back(why.empty() ? Absolute(argv[i]) : "");
+    if (why.empty() && absolute.back().empty()) why = "the folder it was named from is gone";
+    if (why.empty()) continue;
+    fprintf(err, "%s: cannot attach '%s': %s\n", program.name, argv[i], why.c_str());
+    refused = true;
+  }
+  if (refused) {
+    fprintf(err, "%s: nothing was attached\n", program.name);
+    return 1;
+  }
+  // Kept for the rest of the process: argv points into them. A deque
+  // never moves what it holds.
+  static std::deque<std::string> kept;
+  for (size_t n = 0; n < files.size(); n++) argv[files[n]] = kept.emplace_back(std::move(absolute[n])).data();
   return kStart;
 }
 
@@ -40,6 +133,7 @@ int CommandLine::CheckDisplay(const Program& program, FILE* err) {
 
 int CommandLine::Check(int argc, char** argv, const Program& program, HandOver handOver) {
   if (const int status = ReadOptions(argc, argv, program, stdout, stderr); status != kStart) return status;
+  if (const int status = ReadFiles(argc, argv, program, stderr); status != kStart) return status;
   if (handOver != nullptr && handOver(argc, argv)) return 0;
   return CheckDisplay(program, stderr);
 }

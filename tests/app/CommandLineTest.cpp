@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The real velmo and velmo-shelf executables on the command line: the
 // options answer without a display or a running instance, an unknown one
-// is refused, and a start without a display ends with one line.
+// is refused, a file to attach that cannot be read stops the launch, and a
+// start without a display ends with one line.
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -104,13 +106,14 @@ TEST(CommandLine, OptionsAnswerWithoutADisplayOrARunningInstance) {
     std::string err;       // what standard error begins with
   };
   const Case cases[] = {
-      {kVelmo, {"--help"}, 0, "Usage: velmo [--help | --version | mailto:LINK]\n", ""},
+      {kVelmo, {"--help"}, 0, "Usage: velmo [--help | --version] [--attach FILE...] [mailto:LINK]\n", ""},
       {kVelmo, {"mailto:a@example.org", "--version"}, 0, "velmo 0.9.0\n", ""},
       {kVelmo,
        {"--bogus", "mailto:a@example.org"},
        2,
        "",
-       "velmo: unknown option '--bogus'\nUsage: velmo [--help | --version | mailto:LINK]\n"},
+       "velmo: unknown option '--bogus'\nUsage: velmo [--help | --version] [--attach FILE...] "
+       "[mailto:LINK]\n"},
       {kShelf, {"--help"}, 0, "Usage: velmo-shelf [--help | --version]\n", ""},
       {kShelf, {"--version"}, 0, "velmo-shelf 0.9.0\n", ""},
       {kShelf, {"-x"}, 2, "", "velmo-shelf: unknown option '-x'\nUsage: velmo-shelf [--help | --version]\n"},
@@ -130,6 +133,68 @@ TEST(CommandLine, OptionsAnswerWithoutADisplayOrARunningInstance) {
   }
   EXPECT_FALSE(x.WasContacted()) << "an option reached for the display";
   EXPECT_FALSE(velmo.WasContacted() || shelf.WasContacted()) << "an option reached the running instance";
+}
+
+TEST(CommandLine, HelpListsTheAttachOption) {
+  TempHome home;
+  const Outcome outcome = RunProgram(home, kVelmo, {"--help"}, {});
+  EXPECT_EQ(ExitCode(outcome.status), 0) << ChildProcess::Describe(outcome.status);
+  EXPECT_NE(outcome.out.find("\n  --attach FILE...\n             attach the files to the mail"),
+            std::string::npos)
+      << outcome.out;
+}
+
+// A mail that goes without a file the user named is worse than no start:
+// the launch names every file it cannot attach and ends with status 1,
+// before it reaches a display or a running Velmo, so that nothing is
+// attached; a --attach without a file is a usage error.
+TEST(CommandLine, AFileThatCannotBeAttachedStopsTheLaunchBeforeAnythingStarts) {
+  TempHome home;
+  const std::string display = std::to_string(7000 + getpid() % 20000);
+  Listener x(std::string(1, '\0') + "/tmp/.X11-unix/X" + display);
+  Listener velmo(home.RuntimeDir() + "/application_x-vnd.Velmo.socket");
+  ASSERT_TRUE(x.Listening() && velmo.Listening());
+  const std::vector<std::string> environment = {"DISPLAY=:" + display, "QT_QPA_PLATFORM=xcb"};
+  home.WriteFile("present.txt", "here");
+  const std::string present = home.Home() + "/present.txt";
+  const std::string folder = home.Home() + "/folder";
+  const std::string pipe = home.Home() + "/pipe";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string usage = "Usage: velmo [--help | --version] [--attach FILE...] [mailto:LINK]\n";
+  const std::string none = "velmo: nothing was attached\n";
+
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--attach", "velmo-missing.pdf", "mailto:a@example.org"},
+       1,
+       "velmo: cannot attach 'velmo-missing.pdf': No such file or directory\n" + none},
+      {{"--attach", present, "gone/one.txt", "--attach", "two.txt"},
+       1,
+       "velmo: cannot attach 'gone/one.txt': No such file or directory\n"
+       "velmo: cannot attach 'two.txt': No such file or directory\n" +
+           none},
+      {{"--attach", folder}, 1, "velmo: cannot attach '" + folder + "': it is a folder, not a file\n" + none},
+      {{"--attach", pipe}, 1, "velmo: cannot attach '" + pipe + "': it is not a plain file\n" + none},
+      {{"--attach"}, 2, "velmo: --attach needs the name of a file after it\n" + usage},
+      {{"--attach", "mailto:a@example.org"},
+       2,
+       "velmo: --attach needs the name of a file after it\n" + usage},
+      {{"--attach", present, "--attach"}, 2, "velmo: --attach needs the name of a file after it\n" + usage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    const Outcome outcome = RunProgram(home, kVelmo, c.arguments, environment);
+    EXPECT_EQ(ExitCode(outcome.status), c.exitCode) << ChildProcess::Describe(outcome.status);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, c.err);
+  }
+  EXPECT_FALSE(x.WasContacted()) << "a launch with a bad file reached for the display";
+  EXPECT_FALSE(velmo.WasContacted()) << "a launch with a bad file reached the running instance";
 }
 
 TEST(CommandLine, WithoutADisplayOneLineAndStatusOne) {

@@ -111,7 +111,7 @@ TEST_F(ComposeLayout, FreshViewInTheDefaultFrame) {
       EXPECT_TRUE(WaitForText(s.name, s.text)) << s.name << ": " << TD::Text(s.name);
     EXPECT_EQ(TD::MenuLabels("M_velmo", {}), (std::vector<std::string>{"File", "View", "Preferences"}));
     EXPECT_EQ(TD::MenuLabels("M_velmo", {"File"}),
-              (std::vector<std::string>{"About", "Drafts", "Send later", "Outbox", "Quit"}));
+              (std::vector<std::string>{"About", "Drafts", "Attach file…", "Send later", "Outbox", "Quit"}));
     EXPECT_EQ(TD::MenuLabels("M_velmo", {"Preferences"}),
               (std::vector<std::string>{"Configuration", "Add new contact"}));
   });

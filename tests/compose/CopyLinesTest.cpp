@@ -30,21 +30,6 @@ constexpr char kSent[] = "Your Email has been sent";
 
 class CopyLines : public ComposeSend {
  protected:
-  // The frames of the compose view's children by name (the two menu
-  // fields share one: the first is kept), and the window's frame.
-  struct Frames {
-    BRect window;
-    std::map<std::string, BRect> children;
-  };
-  Frames Now() const {
-    Frames frames;
-    Locked([&] {
-      frames.window = Window()->Frame();
-      for (int32 i = View()->CountChildren() - 1; i >= 0; i--)
-        frames.children[View()->ChildAt(i)->Name()] = View()->ChildAt(i)->Frame();
-    });
-    return frames;
-  }
   bool Shown() const {
     bool shown = false;
     Locked([&] { shown = View()->CopyLinesShown(); });

@@ -92,6 +92,35 @@ TEST(DraftStore, KeepsCcAndBccAndReadsOlderFilesWithout) {
   EXPECT_EQ(old.subject, "Old");
   EXPECT_EQ(old.cc, "");
   EXPECT_EQ(old.bcc, "");
+  EXPECT_TRUE(old.attachments.empty()) << "written before attachments";
+}
+
+// Each attached file comes back with its path, size and change time, in
+// order; one that lacks a field makes the file unreadable as a draft.
+TEST(DraftStore, KeepsEachAttachmentAsItWasAttached) {
+  TempHome home;
+  Draft draft = MakeDraft("Files");
+  draft.attachments = {{"/home/me/a.pdf", 340 * 1024, 1797925364123456789}, {"/tmp/b c.txt", 0, 1}};
+  ASSERT_EQ(DraftStore().Keep(draft), B_OK);
+  Draft loaded;
+  ASSERT_EQ(DraftStore().Load(draft.id.String(), &loaded), B_OK);
+  EXPECT_EQ(loaded.attachments, draft.attachments);
+  EXPECT_TRUE(loaded.SameForm(draft));
+  loaded.attachments[1].changed = 2;
+  EXPECT_FALSE(loaded.SameForm(draft)) << "a file changed since makes another form";
+
+  Draft onlyFile;
+  onlyFile.attachments = {{"/tmp/x", 1, 1}};
+  EXPECT_FALSE(onlyFile.IsEmpty());
+
+  BMessage bytes;
+  ASSERT_EQ(bytes.Unflatten(DraftStore::Encode(draft).data(), ssize_t(DraftStore::Encode(draft).size())),
+            B_OK);
+  BMessage partial;
+  partial.AddString("path", "/tmp/no-size");
+  bytes.AddMessage("attachment", &partial);
+  Draft damaged;
+  EXPECT_EQ(DraftStore::Decode(bytes.Flatten(), &damaged), B_BAD_DATA);
 }
 
 TEST(DraftStore, OnlyIdsItMadeNameFiles) {

@@ -89,10 +89,11 @@ TEST_F(RecipientMenuTest, PeopleOfTheFolderAreListedAndAPickReplacesTheWholeToTe
   });
 }
 
-// With the Cc and Bcc lines shown, a pick goes to the address line the user
-// was in last, and to To after another line; each line completes each of
-// its addresses from the folder.
-TEST_F(RecipientMenuTest, APickGoesToTheAddressLineTheUserWasInLast) {
+// With the Cc and Bcc lines shown, a pick goes to the address line that
+// had the focus when the menu opened, and to To when another line or the
+// message text had it; each line completes each of its addresses from the
+// folder.
+TEST_F(RecipientMenuTest, APickGoesToTheAddressLineThatHasTheFocus) {
   MakeTypedFile(people, "Ann", kPersonType, "Ann", "ann@example.org");
   MakeTypedFile(people, "Bob", kPersonType, "Bob", "bob@example.org");
   Start();
@@ -110,7 +111,8 @@ TEST_F(RecipientMenuTest, APickGoesToTheAddressLineTheUserWasInLast) {
     const Case cases[] = {
         {"T_cc", "Bob", "T_cc", "bob@example.org"},      {"T_bcc", "Ann", "T_bcc", "ann@example.org"},
         {"T_subject", "Bob", "T_to", "bob@example.org"}, {"T_cc", "Ann", "T_cc", "ann@example.org"},
-        {"T_to", "Ann", "T_to", "ann@example.org"},
+        {"T_to", "Ann", "T_to", "ann@example.org"},      {"T_bcc", "Ann", "T_bcc", "ann@example.org"},
+        {"T_msg", "Bob", "T_to", "bob@example.org"},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.typedIn) + " " + c.pick);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Mails with attached files, sent by the delivery job to Debian's aiosmtpd
 // and read back as a receiver reads them: Python's email package with its
-// default policy (check_attachments.py beside this file).
+// default policy (tests/support/check_attachments.py).
 #include "delivery/Attachment.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "delivery/Outbox.h"
 #include "delivery/OutgoingMail.h"
 #include "platform/storage/BFile.h"
+#include "tests/support/CheckedAttachments.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/RealSmtpServer.h"
 #include "tests/support/TempHome.h"
@@ -38,44 +39,10 @@ std::string Binary(size_t size) {
   return bytes;
 }
 
-// The checker's lines for the stored message in `file`, compared with
-// the attached files `originals`.
-std::vector<std::string> Checked(const std::string& file, const std::vector<std::string>& originals) {
-  const std::string script =
-      (std::filesystem::path(__FILE__).parent_path() / "check_attachments.py").string();
-  std::vector<std::string> argv = {"/usr/bin/python3", script, file};
-  argv.insert(argv.end(), originals.begin(), originals.end());
-  const ChildProcess::Result run = ChildProcess::Run(argv, std::chrono::seconds(60));
-  EXPECT_TRUE(run.Succeeded()) << run.output;
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < run.output.size();) {
-    const size_t end = run.output.find('\n', at);
-    lines.push_back(run.output.substr(at, end - at));
-    at = end == std::string::npos ? run.output.size() : end + 1;
-  }
-  return lines;
-}
-
-std::string Hex(const std::string& bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (const char c : bytes) {
-    hex += digits[static_cast<unsigned char>(c) >> 4];
-    hex += digits[static_cast<unsigned char>(c) & 15];
-  }
-  return hex;
-}
-
 // The text as Python gives it back: CR LF line ends.
 std::string AsStored(std::string text) {
   for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.replace(at, 1, "\r\n");
   return text;
-}
-
-// The checker's line for the attachment `name` of `type`, its bytes
-// those of the file.
-std::string Arrived(const std::string& name, const std::string& type) {
-  return "attachment " + Hex(name) + " " + Hex(name) + " " + type + " same";
 }
 
 // Puts the mail into the outbox as the form's send does: its files read
@@ -136,20 +103,21 @@ TEST(Attachments, ArriveWholeBesideTheTextAsTyped) {
       {"Hello,\nthe notes.",
        kNoConversionIndex,
        {{"notes.txt", "text/plain"}},
-       {Arrived("notes.txt", "text/plain")}},
+       {ArrivedLine("notes.txt", "text/plain")}},
       {"Caf\xC3\xA9, see below.\n",
        0,
        {{"photo.jpg", "image/jpeg"}, {"empty.bin", ""}, {nonAscii, "application/pdf"}},
-       {Arrived("photo.jpg", "image/jpeg"), Arrived("empty.bin", "application/octet-stream"),
-        Arrived(nonAscii, "application/pdf")}},
+       {ArrivedLine("photo.jpg", "image/jpeg"), ArrivedLine("empty.bin", "application/octet-stream"),
+        ArrivedLine(nonAscii, "application/pdf")}},
       {"",
        kNoConversionIndex,
        {{"a \"quoted\" name;x=y.dat", "not a type"}, {longName, "text/plain"}},
-       {Arrived("a \"quoted\" name;x=y.dat", "application/octet-stream"), Arrived(longName, "text/plain")}},
+       {ArrivedLine("a \"quoted\" name;x=y.dat", "application/octet-stream"),
+        ArrivedLine(longName, "text/plain")}},
       {"--=_20261222084244.0123456789abcdef\nlooks like the boundary",
        kNoConversionIndex,
        {{"notes.txt", "text/plain"}},
-       {Arrived("notes.txt", "text/plain")}},
+       {ArrivedLine("notes.txt", "text/plain")}},
   };
   RealSmtpServer server;
   ASSERT_NE(server.Port(), 0);
@@ -177,9 +145,10 @@ TEST(Attachments, ArriveWholeBesideTheTextAsTyped) {
     ASSERT_TRUE(arrived.found);
     EXPECT_EQ(arrived.data, message);
     std::vector<std::string> expected = {"type multipart/mixed"};
-    expected.push_back("text " + Hex(AsStored(c.text)));
+    expected.push_back("text " + HexOf(AsStored(c.text)));
     expected.insert(expected.end(), c.expected.begin(), c.expected.end());
-    EXPECT_EQ(Checked(server.Folder() + "/" + std::to_string(index) + ".eml", originals), expected);
+    EXPECT_EQ(CheckedAttachments(server.Folder() + "/" + std::to_string(index) + ".eml", originals),
+              expected);
     index++;
   }
 }
@@ -272,9 +241,9 @@ TEST(Attachments, ALargeFileGoesFromTheOutboxFileByteForByte) {
   ASSERT_TRUE(arrived.found);
   EXPECT_TRUE(arrived.data == whole) << arrived.data.size() << " bytes arrived of " << whole.size();
   const std::vector<std::string> expected = {"type multipart/mixed",
-                                             "text " + Hex(AsStored("See the file.\n")),
-                                             Arrived("large.bin", "application/octet-stream")};
-  EXPECT_EQ(Checked(server.Folder() + "/0.eml", {file}), expected);
+                                             "text " + HexOf(AsStored("See the file.\n")),
+                                             ArrivedLine("large.bin", "application/octet-stream")};
+  EXPECT_EQ(CheckedAttachments(server.Folder() + "/0.eml", {file}), expected);
 }
 
 // A file removed after its mail was queued: the outbox's file holds its
@@ -294,7 +263,7 @@ TEST(Attachments, AFileGoneAfterQueueingGoesAsItWasQueued) {
 
   ASSERT_TRUE(SendQueued(name, server.Port()));
   ASSERT_TRUE(server.WaitForMessage(0).found);
-  const std::vector<std::string> expected = {"type multipart/mixed", "text " + Hex("The file."),
-                                             Arrived("gone.pdf", "application/pdf")};
-  EXPECT_EQ(Checked(server.Folder() + "/0.eml", {home.Home() + "/kept/gone.pdf"}), expected);
+  const std::vector<std::string> expected = {"type multipart/mixed", "text " + HexOf("The file."),
+                                             ArrivedLine("gone.pdf", "application/pdf")};
+  EXPECT_EQ(CheckedAttachments(server.Folder() + "/0.eml", {home.Home() + "/kept/gone.pdf"}), expected);
 }

@@ -9,7 +9,9 @@
 
 #include "common/CommandCodes.h"
 #include "common/SettingsKeys.h"
+#include "compose/DraftStore.h"
 #include "compose/VelmoView.h"
+#include "compose/VelmoWindow.h"
 #include "platform/app/AddOnImage.h"
 #include "platform/interface/BDragger.h"
 #include "platform/interface/BMenu.h"
@@ -379,3 +381,35 @@ TEST(AddOnImage, OnlyWellFormedSignaturesNameAnImageInThePlatformsFolder) {
 }
 
 }  // namespace
+
+// A form with attached files archives each as an "attachment" message;
+// the restored view lists them within the archived frame.
+TEST_F(ReplicantArchive, AttachmentsGoWithTheReplicant) {
+  fHome.WriteFile("files/plan.txt", "the plan");
+  const std::string path = fHome.Home() + "/files/plan.txt";
+  Run([&] {
+    BMessage attach(MSG_ATTACH_FILES);
+    attach.AddString("path", path.c_str());
+    Window()->PostMessage(&attach, View());
+    ASSERT_TRUE(TD::WaitFor([] { return TD::ListRows("L_attachments").size() == 1; }));
+    OpenShelf();
+    const BMessage archive = ArchiveMainView(true);
+    std::vector<DraftAttachment> archived;
+    ASSERT_EQ(DraftStore::FindAttachments(archive, &archived), B_OK);
+    ASSERT_EQ(archived.size(), 1u);
+    EXPECT_EQ(archived[0].path, path.c_str());
+    EXPECT_EQ(archived[0].size, 8);
+    BRect frame;
+    ASSERT_EQ(archive.FindRect("_frame", &frame), B_OK);
+    VelmoView* restored = Restore(archive);
+    ASSERT_NE(restored, nullptr);
+    InShelf([&] {
+      EXPECT_EQ(restored->Attachments(), archived);
+      EXPECT_EQ(restored->Bounds().Height(), frame.Height()) << "the archived frame holds the list";
+      const BRect message = restored->FindView("SV_Message")->Frame();
+      EXPECT_EQ(restored->FindView("V_attachments")->Frame().top, message.bottom);
+      EXPECT_LT(restored->FindView("V_attachments")->Frame().bottom,
+                restored->FindView("SB_status_sent")->Frame().top);
+    });
+  });
+}

@@ -4,10 +4,13 @@
 // message stamped with one fixed moment so its header block is known.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "compose/VelmoView.h"
+#include "compose/VelmoWindow.h"
 #include "delivery/MessageStamp.h"
 #include "platform/net/BNetEndpoint.h"
 #include "tests/support/StatusBarHistory.h"
@@ -89,6 +92,22 @@ class ComposeSend : public VelmoFixture {
     })) << "the bar shows "
         << history.States().back().trailingText;
     return history.States();
+  }
+
+  // The frames of the compose view's children by name (the two menu
+  // fields share one: the first is kept), and the window's frame.
+  struct Frames {
+    BRect window;
+    std::map<std::string, BRect> children;
+  };
+  Frames Now() const {
+    Frames frames;
+    Locked([&] {
+      frames.window = Window()->Frame();
+      for (int32 i = View()->CountChildren() - 1; i >= 0; i--)
+        frames.children[View()->ChildAt(i)->Name()] = View()->ChildAt(i)->Frame();
+    });
+    return frames;
   }
 
   std::optional<std::string> fTypedFrom;  // what Fill last typed into From

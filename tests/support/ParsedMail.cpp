@@ -43,6 +43,7 @@ ParsedMail ParsedMail::Read(const std::string& file) {
     if (kind == "header") mail.headers.emplace_back(first, Unhexed(second));
     if (kind == "charset") mail.charset = Unhexed(first);
     if (kind == "content") mail.content = Unhexed(first);
+    if (kind == "attachment") mail.attachments.push_back({Unhexed(first), Unhexed(second)});
   }
   return mail;
 }

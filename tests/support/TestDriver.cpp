@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -363,6 +364,25 @@ bool TestDriver::AnswerAlertWithReturn() {
   if (!box) return false;
   QTest::keyClick(box, Qt::Key_Return);
   return true;
+}
+
+bool TestDriver::ChooseFiles(const std::string& folder, const std::vector<std::string>& names) {
+  QFileDialog* panel = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == QLatin1String("file_panel") && widget->isVisible())
+      panel = qobject_cast<QFileDialog*>(widget);
+  }
+  if (!panel) return false;
+  panel->setDirectory(QString::fromStdString(folder));
+  QString picked;
+  for (const std::string& name : names)
+    picked += QLatin1Char('"') + QString::fromStdString(name) + QLatin1String("\" ");
+  // Typed into the name line as a user would: each name in quotes.
+  auto* typed = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (!typed) return false;
+  typed->setText(picked.trimmed());
+  // accept() is protected in QFileDialog, but a slot.
+  return QMetaObject::invokeMethod(panel, "accept", Qt::DirectConnection);
 }
 
 bool TestDriver::Drop(const char* name, BPoint where, const std::string& mimeType, const std::string& data) {

@@ -89,6 +89,9 @@ class TestDriver {
   // Clicks button `index` of the open alert, or presses Return in it.
   static bool AnswerAlert(int32 index);
   static bool AnswerAlertWithReturn();
+  // Picks the files `names` of the folder `folder` in the open file panel
+  // (BFilePanel) and accepts them; false when no panel is open.
+  static bool ChooseFiles(const std::string& folder, const std::vector<std::string>& names);
   // Drops `data` of `mimeType` at `where` (the widget's own coordinates).
   static bool Drop(const char* name, BPoint where, const std::string& mimeType, const std::string& data);
   // Drops a replicant, `archive` being a view's flattened archive, as a

@@ -19,6 +19,9 @@ QList<QKeySequence> KeyMapping::Sequences(uint32 key, uint32 modifiers) {
     case B_TAB:
       keys = {Qt::Key_Tab};
       break;
+    case B_DELETE:
+      keys = {Qt::Key_Delete};
+      break;
     default:
       keys = {QChar(char16_t(key)).toUpper().unicode()};
   }

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "platform/interface/qt/PeerMessages.h"
+
 ListWidget::ListWidget(QWidget* parent, PeerAddress address)
     : QListWidget(parent), fAddress(std::move(address)) {}
 
@@ -13,12 +15,18 @@ void ListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ListWidget::keyPressEvent(QKeyEvent* event) {
-  if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+  const bool invokes = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const bool deletes = event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier;
+  if (!invokes && !deletes) {
     QListWidget::keyPressEvent(event);
     return;
   }
-  if (!selectedItems().isEmpty()) ReportInvoked();
+  if (!selectedItems().isEmpty()) ReportInvoked(deletes ? kPeerActionDelete : 0);
   event->accept();
 }
 
-void ListWidget::ReportInvoked() const { fAddress.Report(BMessage(kPeerInvoked)); }
+void ListWidget::ReportInvoked(int32 action) const {
+  BMessage report(kPeerInvoked);
+  if (action != 0) report.AddInt32(kPeerAction, action);
+  fAddress.Report(report);
+}

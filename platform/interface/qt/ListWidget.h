@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The widget of a list view: a QListWidget that reports an invocation of
 // the selected row, by a double-click on a row or by Enter, to its view.
-// A plain click only selects.
+// A plain click only selects. Delete on a selected row is reported as
+// kPeerActionDelete.
 #pragma once
 
 #include <QListWidget>
@@ -17,7 +18,7 @@ class ListWidget : public QListWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void ReportInvoked() const;
+  void ReportInvoked(int32 action = 0) const;
 
   PeerAddress fAddress;
 };

@@ -21,11 +21,12 @@ constexpr const char* kPeerRefusedBytes = "_peer_refused";
 // int64, beside it when a paste held a run of this many characters with no
 // place to break a line, too long to lay out.
 constexpr const char* kPeerRefusedRun = "_peer_run";
-// int32, in a dragger's kPeerInvoked: what the user asked of the handle.
+// int32, in a dragger's or a list view's kPeerInvoked: what the user asked.
 constexpr const char* kPeerAction = "_peer_action";
 enum : int32 {
   kPeerActionDrag = 1,    // pressed and dragged: start a drag of the target
   kPeerActionRemove = 2,  // chose "Remove replicant"
+  kPeerActionDelete = 3,  // in a list view's: pressed Delete on a selected row
 };
 
 // The type of a replicant's drag data: one flattened archive of a view.

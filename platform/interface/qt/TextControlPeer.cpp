@@ -11,6 +11,7 @@
 
 #include "platform/interface/qt/CompletionModel.h"
 #include "platform/interface/qt/FieldUnderliner.h"
+#include "platform/interface/qt/FileDrop.h"
 #include "platform/interface/qt/LabelledBox.h"
 #include "platform/interface/qt/ListCompleter.h"
 
@@ -58,6 +59,7 @@ TextControlPeer::TextControlPeer(ViewPeer* parent, const PeerIdentity& identity,
                  edit->setText(FromUtf8(text));
                  edit->setObjectName(QStringLiteral("edit"));
                  FitInnerMargins(edit);
+                 new FileDrop(edit, slot.address);
                  slot.Part<QLabel>("label")->setBuddy(edit);
                  row->addWidget(edit, 1);
                  QObject::connect(edit, &QLineEdit::editingFinished,

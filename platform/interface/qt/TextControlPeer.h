@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The peer of a text control: a label part ("label") left of the divider
-// and a QLineEdit ("edit") right of it.
+// and a QLineEdit ("edit") right of it. A drop of local files goes to the
+// view as B_SIMPLE_DATA (FileDrop).
 #pragma once
 
 #include <memory>

@@ -1,15 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include "platform/interface/qt/TextViewPeer.h"
 
+#include <QApplication>
 #include <QTextEdit>
 #include <cmath>
 
+#include "platform/interface/qt/FileDrop.h"
 #include "platform/interface/qt/FrameScale.h"
 #include "platform/interface/qt/PeerSlot.h"
 #include "platform/interface/qt/TextEdit.h"
 
 namespace {
 TextEdit* Edit(PeerSlot& slot) { return static_cast<TextEdit*>(slot.widget.data()); }
+
+// Notes in `edits` each time `edit` takes the keyboard focus.
+void CountFocus(QWidget* edit, const std::shared_ptr<EditCount>& edits) {
+  QObject::connect(qApp, &QApplication::focusChanged, edit, [edit, edits](QWidget*, QWidget* now) {
+    if (now == edit) edits->Focused();
+  });
+}
 }  // namespace
 
 TextViewPeer::TextViewPeer(ViewPeer* parent, const PeerIdentity& identity, const char* text, int64 maxBytes)
@@ -31,9 +40,11 @@ TextViewPeer::TextViewPeer(ViewPeer* parent, const PeerIdentity& identity, const
                  edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
                  edit->document()->setDocumentMargin(2);
                  edit->setPlainText(FromUtf8(text));
+                 new FileDrop(edit->viewport(), slot.address);
                  QObject::connect(edit, &QTextEdit::textChanged, [edits] { edits->Changed(); });
                  slot.widget = edit;
                  slot.focus = edit;
+                 CountFocus(edit, edits);
                }),
       fEdits(std::move(edits)),
       fWrapWidth(std::make_shared<std::atomic<int>>(0)) {}

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The peer of a text view: a plain-text QTextEdit that wraps lines at a
 // fixed pixel width (the text rectangle's) and holds at most a set number
-// of bytes (see TextEdit).
+// of bytes (see TextEdit). A drop of local files goes to the view as
+// B_SIMPLE_DATA (FileDrop).
 #pragma once
 
 #include <atomic>
@@ -32,6 +33,8 @@ class TextViewPeer final : public ViewPeer {
   void SetSpelling(const std::string& language);
   // How many edits the user has made (see EditCount); never waits.
   uint64 Edits() const { return fEdits->Value(); }
+  // When the text last took the keyboard focus (see EditCount); never waits.
+  uint64 FocusOrder() const { return fEdits->FocusOrder(); }
 
  private:
   TextViewPeer(ViewPeer* parent, const PeerIdentity& identity, const char* text, int64 maxBytes,

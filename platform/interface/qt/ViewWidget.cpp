@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 
+#include "platform/interface/qt/FileDrop.h"
 #include "platform/interface/qt/PeerMessages.h"
 #include "platform/interface/qt/WindowWidget.h"
 
@@ -45,15 +46,6 @@ void ViewWidget::dropEvent(QDropEvent* event) {
   if (fShelf.IsValid() && event->mimeData()->hasFormat(QString::fromLatin1(kReplicantMimeType))) {
     return DropReplicant(event);
   }
-  // Every format of the drop travels as a B_MIME_TYPE field named by it.
-  BMessage message(B_SIMPLE_DATA);
-  const QMimeData* mime = event->mimeData();
-  for (const QString& format : mime->formats()) {
-    const QByteArray bytes = mime->data(format);
-    message.AddData(format.toUtf8().constData(), B_MIME_TYPE, bytes.constData(), bytes.size());
-  }
-  const QPoint where = mapToGlobal(event->position().toPoint());
-  message.SetDropped(BPoint(float(where.x()), float(where.y())));
-  fAddress.Report(message);
+  fAddress.Report(FileDrop::Message(event, this));
   event->acceptProposedAction();
 }

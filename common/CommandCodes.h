@@ -46,7 +46,7 @@ enum : uint32 {
   MSG_PEOPLE_CHANGED = four_char_code("PChg"),     // the People folder's monitor -> VelmoView, after changes
   MSG_ATTACH_FILES = four_char_code("AtFl"),  // -> VelmoView; "path" (strings, absolute): attach each file
   MSG_CHOOSE_FILES = four_char_code("AtCh"),  // File > Attach file... -> VelmoWindow: the file chooser
-  MSG_REMOVE_ATTACHMENT = four_char_code("AtRm"),  // the attachment list's Remove or Delete -> VelmoView
+  MSG_REMOVE_ATTACHMENT = four_char_code("AtRm"),  // a row's Remove or Delete -> VelmoView; "index" (int32)
 };
 
 // The application's signature, also its replicants' "add_on".

@@ -74,7 +74,7 @@ class VelmoView : public BView {
 
   // Besides the form's commands: MSG_ATTACH_FILES (Attach), a drop
   // (B_SIMPLE_DATA) whose "text/uri-list" names local files (Attach; any
-  // other drop is swallowed), MSG_REMOVE_ATTACHMENT (the selected row).
+  // other drop is swallowed), MSG_REMOVE_ATTACHMENT ("index": a row).
   void MessageReceived(BMessage* message) override;
   void AttachedToWindow() override;
 
@@ -250,7 +250,8 @@ class VelmoView : public BView {
   // Puts `files` in the list as they were recorded, in place of what it
   // holds, showing or hiding it.
   void SetAttachments(const std::vector<DraftAttachment>& files);
-  void RemoveAttachment();
+  // Removes the attachment of row `index` (MSG_REMOVE_ATTACHMENT).
+  void RemoveAttachment(int32 index);
   // Where a pick of the recipient menu goes: the address line (To, Cc or
   // Bcc) the user was in last, unless another line of the form (From,
   // Subject, Server, Port) took the focus after it; To when none.

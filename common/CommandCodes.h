@@ -48,7 +48,7 @@ enum : uint32 {
   MSG_OUTBOX_FOLDER_CHANGED = four_char_code("OFld"),  // the outbox folder's monitor -> OutboxWindow
   MSG_ATTACH_FILES = four_char_code("AtFl"),  // -> VelmoView; "path" (strings, absolute): attach each file
   MSG_CHOOSE_FILES = four_char_code("AtCh"),  // File > Attach file... -> VelmoWindow: the file chooser
-  MSG_REMOVE_ATTACHMENT = four_char_code("AtRm"),  // the attachment list's Remove or Delete -> VelmoView
+  MSG_REMOVE_ATTACHMENT = four_char_code("AtRm"),  // a row's Remove or Delete -> VelmoView; "index" (int32)
 };
 
 // The application's signature, also its replicants' "add_on".

@@ -9,7 +9,6 @@
 #include "common/CommandCodes.h"
 #include "common/SizeText.h"
 #include "platform/interface/BAlert.h"
-#include "platform/interface/BButton.h"
 #include "platform/interface/BListView.h"
 #include "platform/interface/BStringItem.h"
 #include "platform/interface/BStringView.h"
@@ -18,7 +17,6 @@
 
 namespace {
 
-constexpr float kButtonWidth = 80;
 constexpr float kTotalHeight = 18;
 
 int64 ChangeTime(const struct stat& info) {
@@ -89,19 +87,14 @@ std::vector<std::string> AttachmentList::DroppedFiles(const BMessage* drop) {
 
 void AttachmentList::AttachedToWindow() {
   const BRect b = Bounds();
-  fList = new BListView(BRect(b.left, b.top + 3, b.right - kButtonWidth - 5, b.bottom - kTotalHeight),
-                        "L_attachments", B_SINGLE_SELECTION_LIST, B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP);
+  fList = new BListView(BRect(b.left, b.top + 3, b.right, b.bottom - kTotalHeight), "L_attachments",
+                        B_SINGLE_SELECTION_LIST, B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP);
   fList->SetAccessibleName("Attachments");
   fList->SetDeletionMessage(new BMessage(MSG_REMOVE_ATTACHMENT));
+  fList->SetRowButton("Remove");
   fList->SetTarget(fTarget);
   for (const DraftAttachment& file : fFiles) fList->AddItem(new BStringItem(RowText(file).String()));
   AddChild(fList);
-  BButton* remove =
-      new BButton(BRect(b.right - kButtonWidth, b.top + 3, b.right, b.top + 26), "B_remove_attachment",
-                  "Remove", new BMessage(MSG_REMOVE_ATTACHMENT), B_FOLLOW_RIGHT | B_FOLLOW_TOP);
-  remove->SetAccessibleName("Remove attachment");
-  remove->SetTarget(fTarget);
-  AddChild(remove);
   fTotal = new BStringView(BRect(b.left, b.bottom - kTotalHeight + 1, b.right, b.bottom),
                            "S_attachments_total", "", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP);
   fTotal->SetAccessibleName("Attachments in all");
@@ -118,9 +111,7 @@ bool AttachmentList::Add(const DraftAttachment& file) {
   return true;
 }
 
-bool AttachmentList::RemoveSelected() {
-  int32 index = fList ? fList->CurrentSelection() : -1;
-  if (index < 0 && fFiles.size() == 1) index = 0;
+bool AttachmentList::Remove(int32 index) {
   if (index < 0 || size_t(index) >= fFiles.size()) return false;
   fFiles.erase(fFiles.begin() + index);
   if (fList) delete fList->RemoveItem(index);

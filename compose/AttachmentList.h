@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The files attached to the compose form, shown under the message text:
-// one row per file with its name and size ("report.pdf  (340 KiB)"), a
-// Remove button for the selected row (Delete on a row does the same), and
-// the total below ("2 files, 1.2 MiB").
+// one row per file with its name and size ("report.pdf  (340 KiB)") and a
+// Remove button (Delete on a selected row does the same), and the total
+// below ("2 files, 1.2 MiB").
 //
 // Each file is kept as it was when it was attached (path, size, change
 // time, see DraftAttachment); the file itself is read only when the mail
@@ -28,8 +28,9 @@ class AttachmentList : public BView {
   // Past this total the send asks first (see ConfirmSend).
   static constexpr uint64 kLargeBytes = 20 * 1024 * 1024;
 
-  // `frame` in the form's coordinates; the Remove button and Delete send
-  // MSG_REMOVE_ATTACHMENT to `target` (the form).
+  // `frame` in the form's coordinates; a row's Remove button and Delete
+  // send MSG_REMOVE_ATTACHMENT with the row as "index" to `target` (the
+  // form).
   AttachmentList(BRect frame, BHandler* target);
 
   // The file at `path` as it is now, in `*file`; "" when it can be
@@ -50,9 +51,8 @@ class AttachmentList : public BView {
   // Adds a row for `file`; false (nothing added) when its path is
   // attached already.
   bool Add(const DraftAttachment& file);
-  // Removes the selected row (the only one when there is one row and none
-  // is selected); false when none is.
-  bool RemoveSelected();
+  // Removes the row `index`; false when there is none.
+  bool Remove(int32 index);
   // Removes every row.
   void RemoveAll();
 

@@ -349,8 +349,8 @@ void VelmoView::SetAttachments(const std::vector<DraftAttachment>& files) {
   for (const DraftAttachment& file : files) fAttachments->Add(file);
 }
 
-void VelmoView::RemoveAttachment() {
-  if (!fAttachments || !fAttachments->RemoveSelected()) return;
+void VelmoView::RemoveAttachment(int32 index) {
+  if (!fAttachments || !fAttachments->Remove(index)) return;
   if (fAttachments->Files().empty()) ShowAttachments(false);
   NoteChange();
 }
@@ -662,7 +662,7 @@ void VelmoView::MessageReceived(BMessage* message) {
       Attach(AttachmentList::PathsOf(message));
       break;
     case MSG_REMOVE_ATTACHMENT:
-      RemoveAttachment();
+      RemoveAttachment(message->FindInt32("index"));
       break;
     case B_ABOUT_REQUESTED:
       ShowAbout();

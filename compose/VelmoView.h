@@ -81,7 +81,7 @@ class VelmoView : public BView {
   // Besides the form's commands: MSG_ATTACH_FILES (Attach), a drop
   // (B_SIMPLE_DATA) whose "text/uri-list" names local files (Attach), one
   // of recipients (AddRecipients; any other drop is swallowed),
-  // MSG_REMOVE_ATTACHMENT (the selected row).
+  // MSG_REMOVE_ATTACHMENT ("index": a row).
   void MessageReceived(BMessage* message) override;
   void AttachedToWindow() override;
 
@@ -263,7 +263,8 @@ class VelmoView : public BView {
   // would fill (RecipientTarget), those of links to To, Cc and Bcc as the
   // link names them. A link with Cc or Bcc shows their lines.
   void AddRecipients(const DroppedAddresses& dropped);
-  void RemoveAttachment();
+  // Removes the attachment of row `index` (MSG_REMOVE_ATTACHMENT).
+  void RemoveAttachment(int32 index);
   // Where a pick of the recipient menu goes: the address line (To, Cc or
   // Bcc) that has the focus, or had it when the menu was opened; To when
   // the focus is elsewhere (From, Subject, Server, Port, the message text)

@@ -56,17 +56,28 @@ void BListView::SetFont(const BFont* font, uint32 mask) {
   if (Peer()) Peer()->SetFont(fixed, size);
 }
 
+void BListView::SetRowButton(const char* label) {
+  fRowButton = label ? label : "";
+  if (Peer()) Peer()->SetRowButton(fRowButton);
+}
+
 std::unique_ptr<ViewPeer> BListView::MakePeer(ViewPeer* parent) {
   auto peer = std::make_unique<ListViewPeer>(parent, Identity(), fType == B_MULTIPLE_SELECTION_LIST, Rows());
   peer->SetFont(fFont.IsFixed(), fFont.Size());
+  if (!fRowButton.empty()) peer->SetRowButton(fRowButton);
   return peer;
 }
 
 void BListView::JoinedWindow() { SetDefaultTarget(Window(), Window()); }
 
 void BListView::PeerInvoked(BMessage* report) {
-  if (report->FindInt32(kPeerAction) == kPeerActionDelete) {
-    if (fDeletion) Invoke(fDeletion.get());
+  const int32 action = report->FindInt32(kPeerAction);
+  if (action == kPeerActionDelete || action == kPeerActionRow) {
+    const int32 row = action == kPeerActionRow ? report->FindInt32(kPeerRow) : CurrentSelection();
+    if (!fDeletion || !ItemAt(row)) return;
+    BMessage deletion(*fDeletion);
+    deletion.AddInt32("index", row);
+    Invoke(&deletion);
     return;
   }
   if (Message()) Invoke();

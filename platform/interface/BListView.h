@@ -3,7 +3,8 @@
 // arrow keys. Selecting sends nothing; invoking the selected row, by a
 // double-click or Enter, sends the invocation message to the target (the
 // window by default); Delete on a selected row sends the deletion message
-// there.
+// there, and so does the button of a row when rows have one, each with the
+// row as "index" (int32).
 //
 // The list owns the items added to it and deletes them with itself;
 // RemoveItem hands an item back to the caller. After changing an item,
@@ -12,6 +13,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/app/BInvoker.h"
@@ -55,6 +57,9 @@ class BListView : public BView, public BInvoker {
   BMessage* InvocationMessage() const { return Message(); }
   // Takes ownership of `message` (null: Delete sends nothing).
   void SetDeletionMessage(BMessage* message) { fDeletion.reset(message); }
+  // Every row shows a button labelled `label` (copied) at its right end,
+  // which sends the deletion message for its row.
+  void SetRowButton(const char* label);
 
   // Takes the parts of `font` that `mask` names (B_FONT_ALL: every part).
   void SetFont(const BFont* font, uint32 mask = B_FONT_ALL);
@@ -63,8 +68,8 @@ class BListView : public BView, public BInvoker {
  protected:
   std::unique_ptr<ViewPeer> MakePeer(ViewPeer* parent) override;
   void JoinedWindow() override;
-  // The user invoked the selected row, or pressed Delete on it: sends the
-  // invocation or the deletion message.
+  // The user invoked the selected row, or pressed Delete on it or a row's
+  // button: sends the invocation or the deletion message.
   void PeerInvoked(BMessage* report) override;
 
  private:
@@ -75,4 +80,5 @@ class BListView : public BView, public BInvoker {
   std::vector<BListItem*> fItems;
   BFont fFont;
   std::unique_ptr<BMessage> fDeletion;
+  std::string fRowButton;  // empty: none
 };

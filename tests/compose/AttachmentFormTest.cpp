@@ -101,12 +101,14 @@ TEST_F(AttachmentForm, TheListShowsUnderTheTextAndTheWindowGrowsByItUntilTheLast
     for (const char* kept : {"T_from", "T_to", "T_subject", "T_server", "T_port"})
       EXPECT_EQ(shown.children.at(kept), before.children.at(kept)) << kept;
 
-    // Delete on a selected row, then the Remove button on the last one.
-    ASSERT_TRUE(TD::ClickRow(kRows, 0));
-    ASSERT_TRUE(TD::PressKeyWhereFocused(B_DELETE));
+    // A row's Remove button, then Delete on the selected last one.
+    std::string spoken;
+    ASSERT_TRUE(TD::PressRowButton(kRows, 0, &spoken));
+    EXPECT_EQ(spoken, "Remove notes.txt  (12 bytes)");
     ASSERT_TRUE(RowsAre({"photo.jpg  (340 KiB)"}));
     EXPECT_TRUE(WaitForText("S_attachments_total", "1 file, 340 KiB"));
-    ASSERT_TRUE(TD::Press("B_remove_attachment"));
+    ASSERT_TRUE(TD::ClickRow(kRows, 0));
+    ASSERT_TRUE(TD::PressKeyWhereFocused(B_DELETE));
     TD::WaitFor([&] { return Now().window == before.window; });
     const Frames hidden = Now();
     EXPECT_EQ(hidden.window, before.window);

@@ -36,6 +36,7 @@
 #include <QTextEdit>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 #include <cstdlib>
 #include <tuple>
 
@@ -771,6 +772,17 @@ std::vector<std::string> TestDriver::ListRows(const char* name) {
 }
 
 bool TestDriver::ClickRow(const char* name, int row) { return ClickListRow(FindWidget(name), row, false); }
+
+bool TestDriver::PressRowButton(const char* name, int row, std::string* spoken) {
+  auto* list = qobject_cast<QListWidget*>(FindWidget(name));
+  QListWidgetItem* item = list ? list->item(row) : nullptr;
+  QWidget* bar = item ? list->itemWidget(item) : nullptr;
+  auto* button = bar ? bar->findChild<QToolButton*>(QStringLiteral("row_button")) : nullptr;
+  if (!button) return false;
+  *spoken = button->accessibleName().toStdString();
+  QTest::mouseClick(button, Qt::LeftButton);
+  return true;
+}
 
 bool TestDriver::DoubleClickRow(const char* name, int row) {
   return ClickListRow(FindWidget(name), row, true);

@@ -223,6 +223,10 @@ class TestDriver {
   // Clicks, or double-clicks, row `row` of a list view.
   static bool ClickRow(const char* name, int row);
   static bool DoubleClickRow(const char* name, int row);
+  // Clicks the button of row `row` of a list view whose rows have one
+  // (BListView::SetRowButton), and gives the name screen readers hear for
+  // it in `*spoken`; false when there is none.
+  static bool PressRowButton(const char* name, int row, std::string* spoken);
   // Presses Enter in a list view (or any view with a focus part).
   static bool PressEnter(const char* name);
 };

@@ -16,13 +16,17 @@ ListViewPeer::ListViewPeer(ViewPeer* parent, const PeerIdentity& identity, bool 
         auto* list = new ListWidget(up->content, slot.address);
         list->setSelectionMode(multiple ? QAbstractItemView::ExtendedSelection
                                         : QAbstractItemView::SingleSelection);
-        for (const std::string& row : rows) list->addItem(FromUtf8(row));
+        for (const std::string& row : rows) list->AddRow(FromUtf8(row));
         slot.widget = list;
         slot.focus = list;
       }) {}
 
 void ListViewPeer::AddRow(const std::string& text) {
-  Post([row = text](PeerSlot& slot) { List(slot)->addItem(FromUtf8(row)); });
+  Post([row = text](PeerSlot& slot) { List(slot)->AddRow(FromUtf8(row)); });
+}
+
+void ListViewPeer::SetRowButton(const std::string& label) {
+  Post([label](PeerSlot& slot) { List(slot)->SetRowButton(FromUtf8(label)); });
 }
 
 void ListViewPeer::RemoveRow(int32 index) {

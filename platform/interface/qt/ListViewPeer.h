@@ -14,6 +14,8 @@ class ListViewPeer final : public ViewPeer {
   ListViewPeer(ViewPeer* parent, const PeerIdentity& identity, bool multiple, std::vector<std::string> rows);
 
   void AddRow(const std::string& text);
+  // See ListWidget::SetRowButton.
+  void SetRowButton(const std::string& label);
   void RemoveRow(int32 index);
   void SetRowText(int32 index, const std::string& text);
   // The selected rows in row order; waits for the GUI thread. Empty when

@@ -27,7 +27,10 @@ enum : int32 {
   kPeerActionDrag = 1,    // pressed and dragged: start a drag of the target
   kPeerActionRemove = 2,  // chose "Remove replicant"
   kPeerActionDelete = 3,  // in a list view's: pressed Delete on a selected row
+  kPeerActionRow = 4,     // in a list view's: pressed the button of row kPeerRow
 };
+// int32, beside kPeerActionRow: the row whose button was pressed.
+constexpr const char* kPeerRow = "_peer_row";
 
 // The type of a replicant's drag data: one flattened archive of a view.
 inline constexpr const char* kReplicantMimeType = "application/x-velmo-replicant";

@@ -14,11 +14,13 @@
 #include "platform/interface/BAlert.h"
 #include "platform/interface/BButton.h"
 #include "platform/interface/BDragger.h"
+#include "platform/interface/BListView.h"
 #include "platform/interface/BMenuBar.h"
 #include "platform/interface/BMenuField.h"
 #include "platform/interface/BScrollView.h"
 #include "platform/interface/BSeparatorItem.h"
 #include "platform/interface/BStatusBar.h"
+#include "platform/interface/BStringItem.h"
 #include "platform/interface/BTextControl.h"
 #include "platform/interface/BTextView.h"
 #include "tests/support/RecordingView.h"
@@ -546,4 +548,73 @@ TEST_F(Controls, ScrollViewWrapsItsTextViewAndTheTextRewraps) {
   EXPECT_TRUE(TD::WaitFor([] { return TD::WrapWidth("T_msg") == 200; }));
   EXPECT_EQ(TD::TabOrder(title), (std::vector<std::string>{"T_msg"}));
 }
+}  // namespace
+
+namespace {
+
+constexpr uint32 kDeleted = four_char_code("dele");
+
+// Delete on a selected row and a row's button send the deletion message
+// with the row; Delete with nothing selected, and a list without that
+// message, send nothing.
+TEST_F(Controls, AListsDeleteKeyAndRowButtonsNameTheirRow) {
+  auto* list = new BListView(BRect(3, 3, 300, 120), "L_rows");
+  for (const char* text : {"first", "second", "third"}) list->AddItem(new BStringItem(text));
+  list->SetDeletionMessage(new BMessage(kDeleted));
+  list->SetRowButton("Remove");
+  list->SetTarget(view);
+  view->AddChild(list);
+  window->Show();
+  ASSERT_TRUE(TD::WaitFor([] { return TD::ListRows("L_rows").size() == 3; }));
+
+  ASSERT_TRUE(TD::PressEnter("L_rows"));
+  ASSERT_TRUE(TD::PressKey(title, B_DELETE));
+  std::string spoken;
+  ASSERT_TRUE(TD::PressRowButton("L_rows", 2, &spoken));
+  EXPECT_EQ(spoken, "Remove third");
+  ASSERT_TRUE(TD::WaitFor([&] { return view->inbox.Has(kDeleted); }));
+  BMessage deleted;
+  view->inbox.Last(kDeleted, &deleted);
+  EXPECT_EQ(deleted.FindInt32("index"), 2);
+  EXPECT_EQ(view->inbox.Count(), 1u) << "Delete without a selected row sends nothing";
+
+  ASSERT_TRUE(TD::ClickRow("L_rows", 1));
+  ASSERT_TRUE(TD::PressKey(title, B_DELETE));
+  ASSERT_TRUE(TD::WaitFor([&] { return view->inbox.Count() == 2; }));
+  view->inbox.Last(kDeleted, &deleted);
+  EXPECT_EQ(deleted.FindInt32("index"), 1);
+  EXPECT_EQ(TD::ListRows("L_rows"), (std::vector<std::string>{"first", "second", "third"}))
+      << "the list's owner removes the row";
+}
+
+// A drop of local files on a text box reaches its view as B_SIMPLE_DATA,
+// as on a plain view, and leaves the text alone; a drop of text is typed.
+TEST_F(Controls, TextBoxesHandFileDropsToTheirView) {
+  auto* field = new BTextControl(BRect(3, 3, 300, 25), "T_field", "Field :", "", nullptr);
+  auto* text =
+      new BTextView(BRect(3, 30, 300, 200), "T_text", BRect(0, 0, 297, 170), B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
+  view->AddChild(field);
+  view->AddChild(text);
+  window->Show();
+  const std::string files = "file:///tmp/a.txt\r\nhttp://example.org/b\r\n";
+  for (const char* name : {"T_field", "T_text"}) {
+    SCOPED_TRACE(name);
+    const size_t before = view->inbox.Count();
+    // Right of the field's label, on its edit.
+    EXPECT_TRUE(TD::Drop(name, BPoint(250, 10), "text/uri-list", files));
+    ASSERT_TRUE(TD::WaitFor([&] { return view->inbox.Count() == before + 1; }));
+    BMessage drop;
+    ASSERT_TRUE(view->inbox.Last(B_SIMPLE_DATA, &drop));
+    const void* data = nullptr;
+    ssize_t size = 0;
+    ASSERT_EQ(drop.FindData("text/uri-list", B_MIME_TYPE, 0, &data, &size), B_OK);
+    EXPECT_EQ(std::string(static_cast<const char*>(data), size_t(size)), files);
+    EXPECT_EQ(TD::Text(name), "");
+    EXPECT_TRUE(TD::Drop(name, BPoint(250, 10), "text/plain", "typed"));
+    EXPECT_TRUE(TD::WaitFor([&] { return TD::Text(name).find("typed") != std::string::npos; }))
+        << TD::Text(name);
+    EXPECT_EQ(view->inbox.Count(), before + 1) << "the text's drop stayed in the box";
+  }
+}
+
 }  // namespace

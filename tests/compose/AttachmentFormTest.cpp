@@ -86,8 +86,7 @@ TEST_F(AttachmentForm, TheListShowsUnderTheTextAndTheWindowGrowsByItUntilTheLast
     ASSERT_TRUE(RowsAre({"notes.txt  (12 bytes)", "photo.jpg  (340 KiB)"})) << TD::ListRows(kRows).size();
     EXPECT_TRUE(WaitForText("S_attachments_total", "2 files, 340 KiB"));
     EXPECT_TRUE(TD::WaitFor([] {
-      return Trailing() ==
-             "Not attached: gone.pdf: No such file or directory; relative.txt: Not an absolute path";
+      return Trailing() == "Not attached: gone.pdf: entry not found; relative.txt: Not an absolute path";
     })) << Trailing();
     ASSERT_TRUE(TD::WaitFor([&] { return Now().window.Height() == before.window.Height() + kList; }));
     const Frames shown = Now();
@@ -202,8 +201,7 @@ TEST_F(AttachmentForm, AFileGoneBeforeTheSendStopsItNamingTheFile) {
     ASSERT_TRUE(TD::WaitFor([] { return TD::ListRows(kRows).size() == 2; }));
     fs::remove(File("gone.txt"));
     ASSERT_TRUE(TD::Press("B_send"));
-    EXPECT_TRUE(TD::WaitFor([] { return Trailing() == "gone.txt: No such file or directory"; }))
-        << Trailing();
+    EXPECT_TRUE(TD::WaitFor([] { return Trailing() == "gone.txt: entry not found"; })) << Trailing();
     StatusBarReading bar;
     ASSERT_TRUE(TD::ReadStatusBar(kBar, &bar));
     EXPECT_EQ(bar.color, Opaque(kFailure));
@@ -313,8 +311,11 @@ TEST_F(AttachmentForm, SendLaterQueuesTheFilesWithTheMail) {
     ASSERT_TRUE(TD::WaitFor([] { return Outbox().Names().size() == 1; }));
     EXPECT_TRUE(TD::WaitFor([] { return TD::ListRows(kRows).empty(); }));
   });
+  // The whole file: a look at the outbox reads only the header.
   OutboxMail queued;
-  ASSERT_EQ(Outbox().Look(Outbox().Names().front(), &queued), B_OK);
+  ASSERT_EQ(
+      Outbox::Decode(fHome.ReadFile(".local/state/velmo/outbox/new/" + Outbox().Names().front()), &queued),
+      B_OK);
   EXPECT_NE(queued.message.find("Content-Disposition: attachment;\r\n filename=\"later.txt\"\r\n"),
             std::string::npos)
       << queued.message;

@@ -170,14 +170,14 @@ DBusMessage* NotifyCall(const Dbus& d, const std::string& appName, const std::st
 
 status_t DesktopNotification::Show(const std::string& appName, const std::string& summary,
                                    const std::string& body) {
-  const char* address = getenv("DBUS_SESSION_BUS_ADDRESS");
-  if (!address || !*address) return B_NAME_NOT_FOUND;
   const Dbus* dbus = LoadDbus();
   if (dbus == nullptr) return B_NAME_NOT_FOUND;
   const Dbus& d = *dbus;
   // Invalid UTF-8 would make libdbus abort the process.
   for (const std::string* text : {&appName, &summary, &body})
     if (!d.dbus_validate_utf8(text->c_str(), nullptr)) return B_BAD_VALUE;
+  const char* address = getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (!address || !*address) return B_NAME_NOT_FOUND;
   const Clock::time_point deadline = Clock::now() + kBound;
   // libdbus waits for the bus's side of the authentication without a
   // bound: a bus that takes connections and never answers is found first.

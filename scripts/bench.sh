@@ -51,6 +51,8 @@ if command -v stress-ng >/dev/null; then
   echo "load average with stress-ng --cpu $(nproc): $(loadavg)" | tee -a "$log" >&2
   run "start-up against a bare Qt form, every processor busy" \
     bash -c "\"\$1\" \"\$2\" | sed 's/^FIGURE|/FIGURE|every processor busy: /'" - "$bin/startup_bench" "$runs"
+  # A mean over the last minute: it lags behind the load at first.
+  echo "load average after the start-up with stress-ng: $(loadavg)" | tee -a "$log" >&2
   kill "$stress"
   wait "$stress" || true
 else

@@ -157,6 +157,8 @@ int Compare(const TestCertificates& certificates, bool pipelining, int rounds) {
   const double faster = haveMsmtp ? std::min(msmtp.Median(), curl.Median()) : curl.Median();
   std::printf("  velmo / the faster of the others: %.2f (goal <= 1.00); failed sends: %d\n",
               velmo.Median() / faster, failures);
+  std::printf("FIGURE|slow link, %s, a later send against the faster of msmtp and curl (ms)|%.1f|%.1f|1.0x\n",
+              kind, velmo.Median(), faster);
   return failures == 0 ? 0 : 1;
 }
 

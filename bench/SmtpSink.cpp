@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -48,6 +49,11 @@ SmtpSink::~SmtpSink() {
   if (fListener >= 0) close(fListener);
 }
 
+std::vector<double> SmtpSink::Conversations() const {
+  const std::lock_guard<std::mutex> lock(fMutex);
+  return fConversations;
+}
+
 void SmtpSink::Run() {
   while (!fStopping) {
     pollfd watch{fListener, POLLIN, 0};
@@ -56,23 +62,28 @@ void SmtpSink::Run() {
     if (client < 0) continue;
     const int on = 1;
     setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    Serve(client);
+    const auto start = std::chrono::steady_clock::now();
+    if (Serve(client)) {
+      const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+      const std::lock_guard<std::mutex> lock(fMutex);
+      fConversations.push_back(took.count());
+    }
     close(client);
   }
 }
 
 // Reads commands line by line; inside DATA only the end marker matters,
 // looked for across the edges of the reads.
-void SmtpSink::Serve(int client) {
+bool SmtpSink::Serve(int client) {
   static constexpr char kMarker[] = "\r\n.\r\n";
-  if (!Reply(client, "220 sink ready\r\n")) return;
+  if (!Reply(client, "220 sink ready\r\n")) return false;
   std::string line;
   bool inData = false;
   std::string tail;  // the last bytes of the data, for a marker split across reads
   char buffer[256 * 1024];
   for (;;) {
     const ssize_t got = recv(client, buffer, sizeof buffer, 0);
-    if (got <= 0) return;
+    if (got <= 0) return false;
     for (ssize_t at = 0; at < got;) {
       if (inData) {
         const size_t left = size_t(got - at);
@@ -90,7 +101,7 @@ void SmtpSink::Serve(int client) {
         at = inside ? inside - buffer + 5 : at + ssize_t(straddling + 5 - tail.size());
         inData = false;
         tail.clear();
-        if (!Reply(client, "250 2.0.0 taken\r\n")) return;
+        if (!Reply(client, "250 2.0.0 taken\r\n")) return false;
         continue;
       }
       const char* lf = static_cast<const char*>(memchr(buffer + at, '\n', size_t(got - at)));
@@ -101,12 +112,12 @@ void SmtpSink::Serve(int client) {
       if (line.rfind("DATA", 0) == 0) {
         inData = true;
         tail = "\r\n";  // the data may end at once with ".\r\n"
-        if (!Reply(client, "354 go ahead\r\n")) return;
+        if (!Reply(client, "354 go ahead\r\n")) return false;
       } else if (line.rfind("QUIT", 0) == 0) {
         Reply(client, "221 bye\r\n");
-        return;
+        return true;
       } else if (!Reply(client, "250 ok\r\n")) {
-        return;
+        return false;
       }
       line.clear();
     }

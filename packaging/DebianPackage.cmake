@@ -17,13 +17,15 @@ set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${VELMO_LIBRARY_DIR})
-# libsecret and libssl are loaded at run time (platform/mail/Keyring.cpp,
-# platform/net/TlsChannel.cpp), so the library scan does not see them;
+# libsecret, libssl and libdbus are loaded at run time
+# (platform/mail/Keyring.cpp, platform/net/TlsChannel.cpp,
+# platform/desktop/DesktopNotification.cpp), so the library scan does not
+# see them;
 # nor libcurl, loaded only for an OAuth2 sign-in of Velmo's own
 # (platform/net/HttpsForm.cpp), which without it fails in words, nor
 # Enchant, loaded for spell checking (platform/spelling), which without it
 # underlines nothing.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "attr, libsecret-1-0, libssl3")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "attr, libsecret-1-0, libssl3, libdbus-1-3")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcurl4, libenchant-2-2")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -9,6 +9,12 @@
 # send_bench and textconvert_bench (they link the delivery code, not the
 # executable). RUNS scales the repetitions (default 15); PEOPLE lists the
 # People folder sizes (default "0 10000 100000"; the first is the base).
+# OTHER_VELMO=/other/build/bin/velmo puts another build beside this one in
+# the same run: its velmo takes turns in the start-up benchmarks, and its
+# window_send_bench (beside it) runs in turns with this tree's. The start
+# is measured once more with every processor busy (stress-ng, one worker
+# per processor); without stress-ng that part says so and is skipped.
+# The load average is printed at the start and the end.
 # A benchmark that fails is named and left out of the table.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,12 +23,16 @@ runs=${RUNS:-15}
 "$top/scripts/setup-deps.sh"
 [ -f "$build/build.ninja" ] || cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 ninja -C "$build" -j6 launch_bench startup_bench people_menu_bench textconvert_bench send_bench \
-  outbox_drain_bench attach_bench >/dev/null
+  outbox_drain_bench attach_bench window_send_bench slowlink_bench >/dev/null
 bin=$build/bin
 send_bench=${SEND_BENCH:-$bin/send_bench}
 textconvert_bench=${TEXTCONVERT_BENCH:-$bin/textconvert_bench}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
+other_window_send=
+[ -n "${OTHER_VELMO:-}" ] && other_window_send=$(dirname "$OTHER_VELMO")/window_send_bench
+loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
+echo "load average at the start: $(loadavg)" | tee -a "$log" >&2
 
 run() {  # NAME COMMAND...: its FIGURE lines go to the table, the rest to standard error
   local name=$1
@@ -35,6 +45,29 @@ run "peak memory of a 20 MiB send against curl" "$send_bench" memory
 run "a 100 MiB attachment against curl" "$bin/attach_bench" "$runs"
 run "hand-over of a mail link" "$bin/launch_bench" $((runs * 7))
 run "start-up against a bare Qt form" "$bin/startup_bench" "$runs"
+if command -v stress-ng >/dev/null; then
+  stress-ng --cpu "$(nproc)" --timeout 1h --quiet &
+  stress=$!
+  sleep 2
+  echo "load average with stress-ng --cpu $(nproc): $(loadavg)" | tee -a "$log" >&2
+  run "start-up against a bare Qt form, every processor busy" \
+    bash -c "\"\$1\" \"\$2\" | sed 's/^FIGURE|/FIGURE|every processor busy: /'" - "$bin/startup_bench" "$runs"
+  # A mean over the last minute: it lags behind the load at first.
+  echo "load average after the start-up with stress-ng: $(loadavg)" | tee -a "$log" >&2
+  kill "$stress"
+  wait "$stress" || true
+else
+  echo "== start-up with every processor busy: stress-ng is not installed, skipped" >&2
+fi
+run "small send through the window against curl" "$bin/window_send_bench" $((runs * 10))
+if [ -x "$other_window_send" ]; then
+  for turn in 1 2; do
+    run "OTHER_VELMO's window send, turn $turn" \
+      bash -c "\"\$1\" \"\$2\" | sed 's/^FIGURE|/FIGURE|OTHER_VELMO: /'" - "$other_window_send" $((runs * 10))
+    run "this tree's window send, turn $turn" "$bin/window_send_bench" $((runs * 10))
+  done
+fi
+run "a small mail behind a slow link" "$bin/slowlink_bench" $(((runs + 2) / 3))
 run "start-up with 100,000 drafts and 90,000 servers" "$bin/startup_bench" $(((runs + 2) / 3)) 100000 90000
 # shellcheck disable=SC2086  # the sizes are words
 run "People folder: start and menu" "$bin/people_menu_bench" $(((runs + 1) / 2)) ${PEOPLE:-0 10000 100000}
@@ -52,7 +85,9 @@ for name, time in medians.items():
         print("FIGURE|TextConvert throughput, %s (ms per 4 MiB)|%.2f|%.2f|0.9x" % (charset, time, whole))
 ' | tee -a "$log" >/dev/null
 
+echo "load average at the end: $(loadavg)" | tee -a "$log" >&2
 echo
+grep '^load average' "$log"
 printf '| %s | %s | %s | %s | %s |\n' figure Velmo reference ratio goal
 printf '|---|---|---|---|---|\n'
 grep '^FIGURE|' "$log" | while IFS='|' read -r _ figure velmo reference goal; do

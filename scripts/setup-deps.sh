@@ -16,7 +16,7 @@ run_packages=(
   libxcb1-dev  # the startup notification of a window brought forward on X11
   attr
   libcurl4-openssl-dev  # HTTPS to an OAuth2 token endpoint (its headers; loaded at first use)
-  libdbus-1-dev  # desktop notifications
+  libdbus-1-dev  # desktop notifications (its headers; loaded at the first one)
   libenchant-2-dev  # spell checking (its headers; loaded when a checker is made)
 )
 # To test, benchmark, fuzz and package it as well.
@@ -37,6 +37,7 @@ test_packages=(
   dpkg-dev lintian
   heaptrack  # where the memory of a benchmark goes
   msmtp  # msmtpq, the outbox drain's reference
+  stress-ng  # every processor busy, for the start-up benchmark under load
   qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme  # the desktops' platform themes
 )
 

@@ -49,14 +49,11 @@ void BStatusBar::SetMaxValue(float max) {
 
 void BStatusBar::SetBarColor(rgb_color color) {
   fBarColor = color;
-  if (Peer()) Peer()->SetBarColor(color);
+  Push();
 }
 
 std::unique_ptr<ViewPeer> BStatusBar::MakePeer(ViewPeer* parent) {
-  auto peer = std::make_unique<StatusBarPeer>(parent, Identity());
-  peer->SetBarColor(fBarColor);
-  peer->SetState(State());
-  return peer;
+  return std::make_unique<StatusBarPeer>(parent, Identity(), State());
 }
 
 std::string BStatusBar::AccessibleName() const {
@@ -67,7 +64,8 @@ std::string BStatusBar::AccessibleName() const {
 StatusBarPeer* BStatusBar::Peer() const { return static_cast<StatusBarPeer*>(BView::Peer()); }
 
 StatusBarState BStatusBar::State() const {
-  return StatusBarState{fLabel.Std(), fText.Std(), fTrailingText.Std(), fTrailingLabel.Std(), fValue, fMax};
+  return StatusBarState{fLabel.Std(), fText.Std(), fTrailingText.Std(), fTrailingLabel.Std(), fValue,
+                        fMax,         fBarColor};
 }
 
 void BStatusBar::Push() const {

@@ -23,9 +23,7 @@ class BWindow;
 
 // What a status bar shows on the screen: its texts, value and maximum,
 // and the bar's colour.
-struct StatusBarReading : StatusBarState {
-  rgb_color color;
-};
+struct StatusBarReading : StatusBarState {};
 
 // What the open alert shows.
 struct AlertReading {

@@ -133,7 +133,49 @@ void QtDisplay::Post(std::function<void()> op) {
     op();
     return;
   }
+  {
+    const std::lock_guard lock(fLaneLock);
+    if (!fLane.empty()) {
+      fLane.push_back(std::move(op));
+      return;
+    }
+  }
   QMetaObject::invokeMethod(qApp, std::move(op), Qt::QueuedConnection);
+}
+
+void QtDisplay::PostBatched(std::function<void()> op) {
+  bool idle = false;
+  {
+    const std::lock_guard lock(fLaneLock);
+    idle = fLane.empty();
+    fLane.push_back(std::move(op));
+  }
+  if (idle)
+    QMetaObject::invokeMethod(
+        qApp, [this] { RunBatched(); }, Qt::QueuedConnection);
+}
+
+// The operation's place in the lane is left only after it ran: until
+// then a Post joins the lane behind it rather than overtake it.
+void QtDisplay::RunBatched() {
+  std::function<void()> op;
+  {
+    const std::lock_guard lock(fLaneLock);
+    if (fLane.empty()) return;
+    op = std::move(fLane.front());
+  }
+  op();
+  bool more = false;
+  {
+    const std::lock_guard lock(fLaneLock);
+    fLane.pop_front();
+    more = !fLane.empty();
+  }
+  // Posted from the GUI thread, it runs in the next pass, after what
+  // this pass queued.
+  if (more)
+    QMetaObject::invokeMethod(
+        qApp, [this] { RunBatched(); }, Qt::QueuedConnection);
 }
 
 bool QtDisplay::Call(const std::function<void()>& op) {

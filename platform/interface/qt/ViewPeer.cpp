@@ -55,6 +55,12 @@ void ViewPeer::Post(std::function<void(PeerSlot&)> op) const {
   });
 }
 
+void ViewPeer::PostBatched(std::function<void(PeerSlot&)> op) const {
+  QtDisplay::Get().PostBatched([slot = fSlot, op = std::move(op)] {
+    if (slot->widget) op(*slot);
+  });
+}
+
 bool ViewPeer::Call(const std::function<void(PeerSlot&)>& op) const {
   bool ran = false;
   QtDisplay::Get().Call([&] {

@@ -69,6 +69,9 @@ class ViewPeer {
   // Runs `op` on the GUI thread, after everything posted before, if the
   // widgets still exist. Does not wait.
   void Post(std::function<void(PeerSlot&)> op) const;
+  // The same in the display's batch lane (QtDisplay::PostBatched): for
+  // changes that come in bursts, each drawn before the next.
+  void PostBatched(std::function<void(PeerSlot&)> op) const;
   // The same, waiting until it has run; false when it could not run.
   bool Call(const std::function<void(PeerSlot&)>& op) const;
 

@@ -25,6 +25,7 @@
 #include "platform/interface/BTextView.h"
 #include "tests/support/RecordingView.h"
 #include "tests/support/RecordingWindow.h"
+#include "tests/support/StatusBarHistory.h"
 #include "tests/support/TestDriver.h"
 
 namespace {
@@ -414,6 +415,33 @@ TEST_F(Controls, StatusBarShowsTextsValueAndColour) {
   ASSERT_TRUE(TD::WaitFor(
       [&] { return TD::ReadStatusBar("SB_status_sent", &reading) && reading.trailingText == "full"; }));
   EXPECT_EQ(reading.value, 100) << "the value stops at the maximum";
+}
+
+// A burst of states from the window's thread: each is shown in its turn
+// (a reader of the bar meets every one, in order), and a change of
+// another control made after the burst never shows before its end.
+TEST_F(Controls, AStatusBarShowsEveryStateOfABurstBeforeWhatCameAfterIt) {
+  auto* bar = new BStatusBar(BRect(3, 400, 412, 431), "SB_status_sent", "Sending message", nullptr);
+  auto* after = new BTextControl(BRect(3, 3, 200, 25), "T_after", "", "", nullptr);
+  view->AddChild(bar);
+  view->AddChild(after);
+  window->Show();
+  StatusBarReading reading;
+  ASSERT_TRUE(TD::WaitFor([&] { return TD::ReadStatusBar("SB_status_sent", &reading); }));
+  StatusBarHistory history("SB_status_sent");
+  const std::vector<std::string> steps = {
+      "Resolving host", "Connecting host", "HELO", "MAIL FROM", "RCPT TO", "DATA", "QUIT"};
+  OnWindowThread([&] {
+    for (const std::string& step : steps) bar->Update(12.5, "", step.c_str());
+    after->SetText("after the burst");
+  });
+  ASSERT_TRUE(TD::WaitFor([] { return TD::Text("T_after") == "after the burst"; }));
+  ASSERT_TRUE(TD::ReadStatusBar("SB_status_sent", &reading));
+  EXPECT_EQ(reading.trailingText, "QUIT") << "the text set after the burst showed before its end";
+  std::vector<std::string> seen;
+  for (const StatusBarReading& state : history.States())
+    if (!state.trailingText.empty()) seen.push_back(state.trailingText);
+  EXPECT_EQ(seen, steps);
 }
 
 TEST_F(Controls, ABlockedWindowThreadLeavesTheDisplayLive) {

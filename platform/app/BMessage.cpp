@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/app/BMessage.h"
 
+#include "platform/support/PackedValues.h"
+
 #include <bit>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -59,6 +62,14 @@ struct Reader {
     std::memcpy(value, bytes, sizeof(*value));
     return true;
   }
+  // A value: its size, then its bytes.
+  bool ReadValue(std::string_view* value) {
+    uint32 size;
+    const char* bytes;
+    if (!ReadUint32(&size) || !Read(size, &bytes)) return false;
+    *value = std::string_view(bytes, size);
+    return true;
+  }
 };
 
 void AppendUint32(std::string& out, uint32 value) {
@@ -67,10 +78,12 @@ void AppendUint32(std::string& out, uint32 value) {
 
 }  // namespace
 
+// The values of a field lie end to end in one buffer (see PackedValues):
+// a settings file's ninety thousand server names take one allocation.
 struct BMessage::Field {
   std::string name;
   type_code type;
-  std::vector<std::string> values;
+  PackedValues values;
 };
 
 struct BMessage::Data {
@@ -81,9 +94,10 @@ struct BMessage::Data {
     auto it = index.find(name);
     return it == index.end() ? nullptr : &fields[it->second];
   }
+  Field& At(const char* name) { return fields[index.at(name)]; }
   Field& Add(const char* name, type_code type) {
     index.emplace(name, fields.size());
-    fields.push_back(Field{name, type, {}});
+    fields.push_back(Field{name, type, PackedValues(FixedSize(type))});
     return fields.back();
   }
   void Remove(size_t position) {
@@ -97,7 +111,20 @@ struct BMessage::Data {
   // kept as bytes, so validating them must not copy them).
   static status_t Parse(Reader& in, int depth, uint32* what, Data* out);
   static bool ValidValue(type_code type, const char* bytes, size_t size, int depth);
+  // Adds the `count` values that `in` holds, already checked, to `field`.
+  static void Keep(Reader in, uint32 count, size_t bytesInAll, Field* field);
 };
+
+void BMessage::Data::Keep(Reader in, uint32 count, size_t bytesInAll, Field* field) {
+  field->values.Reserve(count, bytesInAll);
+  for (uint32 v = 0; v < count; v++) {
+    std::string_view value;
+    [[maybe_unused]] const bool read = in.ReadValue(&value);
+    // Within the 64 MiB a flattened message may have.
+    [[maybe_unused]] const bool kept = field->values.Append(value.data(), value.size());
+    assert(read && kept);
+  }
+}
 
 bool BMessage::Data::ValidValue(type_code type, const char* bytes, size_t size, int depth) {
   if (size_t fixed = FixedSize(type)) {
@@ -133,14 +160,15 @@ status_t BMessage::Data::Parse(Reader& in, int depth, uint32* what, Data* out) {
     if (nameView.find('\0') != std::string_view::npos || !names.insert(nameView).second || valueCount == 0 ||
         valueCount > in.left / sizeof(uint32))
       return B_BAD_DATA;
-    Field* field = out ? &out->Add(std::string(nameView).c_str(), type) : nullptr;
+    // Checked whole first, then kept in a buffer of its exact size.
+    const Reader values = in;
+    size_t bytesInAll = 0;
     for (uint32 v = 0; v < valueCount; v++) {
-      uint32 size;
-      const char* bytes;
-      if (!in.ReadUint32(&size) || !in.Read(size, &bytes) || !ValidValue(type, bytes, size, depth))
-        return B_BAD_DATA;
-      if (field) field->values.emplace_back(bytes, size);
+      std::string_view value;
+      if (!in.ReadValue(&value) || !ValidValue(type, value.data(), value.size(), depth)) return B_BAD_DATA;
+      bytesInAll += value.size();
     }
+    if (out) Keep(values, valueCount, bytesInAll, &out->Add(std::string(nameView).c_str(), type));
   }
   return in.left == 0 ? B_OK : B_BAD_DATA;
 }
@@ -211,28 +239,30 @@ status_t BMessage::AddValue(const char* name, type_code type, const void* data, 
   Data& d = Mutable();
   const Field* existing = d.Find(name);
   if (existing && existing->type != type) return B_BAD_TYPE;
-  Field& field = existing ? d.fields[d.index[name]] : d.Add(name, type);
-  field.values.emplace_back(bytes ? bytes : "", size);
+  Field& field = existing ? d.At(name) : d.Add(name, type);
+  if (!field.values.Append(bytes ? bytes : "", size)) {
+    if (field.values.IsEmpty()) d.Remove(d.index.at(name));
+    return B_NO_MEMORY;
+  }
   return B_OK;
 }
 
-status_t BMessage::ValueAt(const char* name, type_code type, int32 index, const std::string** value) const {
+status_t BMessage::ValueAt(const char* name, type_code type, int32 index, std::string_view* value) const {
   status_t status;
   const Field* field = FindField(name, type, &status);
   if (!field) return status;
-  if (index < 0 || size_t(index) >= field->values.size()) return B_BAD_INDEX;
-  *value = &field->values[index];
+  if (index < 0 || index >= field->values.Count()) return B_BAD_INDEX;
+  *value = field->values.At(index);
   return B_OK;
 }
 
 status_t BMessage::ReplaceValue(const char* name, type_code type, int32 index, const void* data,
                                 size_t size) {
-  const std::string* value;
+  std::string_view value;
   status_t status = ValueAt(name, type, index, &value);
   if (status != B_OK) return status;
   if (!Data::ValidValue(type, static_cast<const char*>(data), size, 0)) return B_BAD_VALUE;
-  const_cast<std::string*>(value)->assign(static_cast<const char*>(data), size);
-  return B_OK;
+  return fData->At(name).values.Replace(index, static_cast<const char*>(data), size) ? B_OK : B_NO_MEMORY;
 }
 
 // Typed values all go through AddValue/ValueAt/ReplaceValue with their bytes.
@@ -300,9 +330,10 @@ status_t BMessage::AddData(const char* name, type_code type, const void* data, s
 }
 
 status_t BMessage::FindString(const char* name, int32 index, const char** value) const {
-  const std::string* bytes;
+  std::string_view bytes;
   status_t status = ValueAt(name, B_STRING_TYPE, index, &bytes);
-  if (status == B_OK) *value = bytes->c_str();
+  // A text value is followed by its NUL in the field's buffer.
+  if (status == B_OK) *value = bytes.data();
   return status;
 }
 
@@ -361,11 +392,11 @@ status_t BMessage::FindPoint(const char* name, int32 index, BPoint* value) const
 status_t BMessage::FindPoint(const char* name, BPoint* value) const { return FindPoint(name, 0, value); }
 
 status_t BMessage::FindMessage(const char* name, int32 index, BMessage* value) const {
-  const std::string* bytes;
+  std::string_view bytes;
   status_t status = ValueAt(name, B_MESSAGE_TYPE, index, &bytes);
   if (status != B_OK) return status;
   BMessage nested;
-  status = nested.Unflatten(bytes->data(), bytes->size());
+  status = nested.Unflatten(bytes.data(), ssize_t(bytes.size()));
   if (status == B_OK) *value = std::move(nested);
   return status;
 }
@@ -376,11 +407,11 @@ status_t BMessage::FindMessage(const char* name, BMessage* value) const {
 
 status_t BMessage::FindData(const char* name, type_code type, int32 index, const void** data,
                             ssize_t* numBytes) const {
-  const std::string* bytes;
+  std::string_view bytes;
   status_t status = ValueAt(name, type, index, &bytes);
   if (status != B_OK) return status;
-  *data = bytes->data();
-  *numBytes = ssize_t(bytes->size());
+  *data = bytes.data();
+  *numBytes = ssize_t(bytes.size());
   return B_OK;
 }
 
@@ -432,13 +463,13 @@ status_t BMessage::ReplaceMessage(const char* name, const BMessage* value) {
 // Removal and inspection.
 
 status_t BMessage::RemoveData(const char* name, int32 index) {
-  const std::string* value;
+  std::string_view value;
   status_t status = ValueAt(name, B_ANY_TYPE, index, &value);
   if (status != B_OK) return status;
-  size_t position = fData->index[name];
-  std::vector<std::string>& values = fData->fields[position].values;
-  values.erase(values.begin() + index);
-  if (values.empty()) fData->Remove(position);
+  size_t position = fData->index.at(name);
+  PackedValues& values = fData->fields[position].values;
+  values.Remove(index);
+  if (values.IsEmpty()) fData->Remove(position);
   return B_OK;
 }
 
@@ -456,7 +487,7 @@ status_t BMessage::GetInfo(const char* name, type_code* type, int32* count) cons
   const Field* field = FindField(name, B_ANY_TYPE, &status);
   if (!field) return status;
   if (type) *type = field->type;
-  if (count) *count = int32(field->values.size());
+  if (count) *count = field->values.Count();
   return B_OK;
 }
 
@@ -471,7 +502,7 @@ status_t BMessage::GetInfo(type_code type, int32 index, const char** name, type_
       if (index-- > 0) continue;
       if (name) *name = field.name.c_str();
       if (typeFound) *typeFound = field.type;
-      if (count) *count = int32(field.values.size());
+      if (count) *count = field.values.Count();
       return B_OK;
     }
   }
@@ -495,7 +526,7 @@ ssize_t BMessage::FlattenedSize() const {
   if (fData) {
     for (const Field& field : fData->fields) {
       size += kMinFieldSize + field.name.size();
-      for (const std::string& value : field.values) size += sizeof(uint32) + value.size();
+      size += sizeof(uint32) * size_t(field.values.Count()) + field.values.ValueBytes();
     }
   }
   return ssize_t(size);
@@ -513,8 +544,9 @@ std::string BMessage::Flatten() const {
       AppendUint32(out, uint32(field.name.size()));
       out += field.name;
       AppendUint32(out, field.type);
-      AppendUint32(out, uint32(field.values.size()));
-      for (const std::string& value : field.values) {
+      AppendUint32(out, uint32(field.values.Count()));
+      for (int32 i = 0; i < field.values.Count(); i++) {
+        const std::string_view value = field.values.At(i);
         AppendUint32(out, uint32(value.size()));
         out += value;
       }
@@ -595,13 +627,15 @@ std::string BMessage::ToString() const {
   std::string out = "BMessage(" + std::to_string(what) + " " + FourCharText(what) + ") {\n";
   if (fData) {
     for (const Field& field : fData->fields) {
-      for (size_t i = 0; i < field.values.size(); i++) {
+      for (int32 i = 0; i < field.values.Count(); i++) {
         out += "  " + field.name + "[" + std::to_string(i) + "] " + FourCharText(field.type) + " ";
-        const std::string& value = field.values[i];
+        const std::string_view value = field.values.At(i);
         if (field.type == B_STRING_TYPE) {
-          out += "\"" + value + "\"";
+          out += "\"";
+          out += value;
+          out += "\"";
         } else if (field.type == B_INT32_TYPE) {
-          out += std::to_string(FindInt32(field.name.c_str(), int32(i)));
+          out += std::to_string(FindInt32(field.name.c_str(), i));
         } else if (field.type == B_MESSAGE_TYPE) {
           BMessage nested;
           nested.Unflatten(value.data(), ssize_t(value.size()));

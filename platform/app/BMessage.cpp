@@ -3,13 +3,16 @@
 
 #include "platform/support/PackedValues.h"
 
+#include <atomic>
 #include <bit>
 #include <cassert>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 // Values are kept in memory in the flattened byte order, so Flatten and
 // Find copy bytes as they are; the format's order is the host's.
@@ -86,15 +89,39 @@ struct BMessage::Field {
   PackedValues values;
 };
 
+// Shared by the copies of a message until one of them changes. `holders`
+// counts them; it is atomic, since copies go to other threads (a posted
+// message is a copy). A message that sees itself the only holder (an
+// acquire load, after every other holder's release when it let go) may
+// change the fields in place.
 struct BMessage::Data {
+  std::atomic<int32> holders{1};
   std::vector<Field> fields;
-  std::unordered_map<std::string, size_t> index;
+  // Looked up by a name's text, without making a string of it.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
+  std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> index;
+
+  Data() = default;
+  // A copy has one holder, the message that made it.
+  Data(const Data& other) : fields(other.fields), index(other.index) {}
+  Data& operator=(const Data&) = delete;
+
+  static Data* Share(Data* data) {
+    if (data) data->holders.fetch_add(1, std::memory_order_relaxed);
+    return data;
+  }
+  static void Release(Data* data) {
+    if (data && data->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete data;
+  }
 
   const Field* Find(const char* name) const {
-    auto it = index.find(name);
+    auto it = index.find(std::string_view(name));
     return it == index.end() ? nullptr : &fields[it->second];
   }
-  Field& At(const char* name) { return fields[index.at(name)]; }
+  Field& At(const char* name) { return fields[index.find(std::string_view(name))->second]; }
   Field& Add(const char* name, type_code type) {
     index.emplace(name, fields.size());
     fields.push_back(Field{name, type, PackedValues(FixedSize(type))});
@@ -181,7 +208,7 @@ BMessage::BMessage(uint32 command) : what(command) {}
 
 BMessage::BMessage(const BMessage& other)
     : what(other.what),
-      fData(other.fData ? std::make_unique<Data>(*other.fData) : nullptr),
+      fData(Data::Share(other.fData)),
       fDropped(other.fDropped),
       fDropPoint(other.fDropPoint) {}
 
@@ -192,25 +219,32 @@ BMessage& BMessage::operator=(const BMessage& other) {
 
 BMessage::BMessage(BMessage&& other) noexcept
     : what(other.what),
-      fData(std::move(other.fData)),
+      fData(std::exchange(other.fData, nullptr)),
       fDropped(other.fDropped),
       fDropPoint(other.fDropPoint) {
   other.what = 0;
 }
 
 BMessage& BMessage::operator=(BMessage&& other) noexcept {
-  what = other.what;
-  fData = std::move(other.fData);
+  if (this == &other) return *this;
+  what = std::exchange(other.what, 0);
+  Data::Release(fData);
+  fData = std::exchange(other.fData, nullptr);
   fDropped = other.fDropped;
   fDropPoint = other.fDropPoint;
-  if (this != &other) other.what = 0;
   return *this;
 }
 
-BMessage::~BMessage() = default;
+BMessage::~BMessage() { Data::Release(fData); }
 
 BMessage::Data& BMessage::Mutable() {
-  if (!fData) fData = std::make_unique<Data>();
+  if (!fData) {
+    fData = new Data;
+  } else if (fData->holders.load(std::memory_order_acquire) != 1) {
+    Data* own = new Data(*fData);
+    Data::Release(fData);
+    fData = own;
+  }
   return *fData;
 }
 
@@ -241,7 +275,7 @@ status_t BMessage::AddValue(const char* name, type_code type, const void* data, 
   if (existing && existing->type != type) return B_BAD_TYPE;
   Field& field = existing ? d.At(name) : d.Add(name, type);
   if (!field.values.Append(bytes ? bytes : "", size)) {
-    if (field.values.IsEmpty()) d.Remove(d.index.at(name));
+    if (field.values.IsEmpty()) d.Remove(d.index.find(std::string_view(name))->second);
     return B_NO_MEMORY;
   }
   return B_OK;
@@ -262,7 +296,7 @@ status_t BMessage::ReplaceValue(const char* name, type_code type, int32 index, c
   status_t status = ValueAt(name, type, index, &value);
   if (status != B_OK) return status;
   if (!Data::ValidValue(type, static_cast<const char*>(data), size, 0)) return B_BAD_VALUE;
-  return fData->At(name).values.Replace(index, static_cast<const char*>(data), size) ? B_OK : B_NO_MEMORY;
+  return Mutable().At(name).values.Replace(index, static_cast<const char*>(data), size) ? B_OK : B_NO_MEMORY;
 }
 
 // Typed values all go through AddValue/ValueAt/ReplaceValue with their bytes.
@@ -466,21 +500,23 @@ status_t BMessage::RemoveData(const char* name, int32 index) {
   std::string_view value;
   status_t status = ValueAt(name, B_ANY_TYPE, index, &value);
   if (status != B_OK) return status;
-  size_t position = fData->index.at(name);
-  PackedValues& values = fData->fields[position].values;
+  Data& data = Mutable();
+  size_t position = data.index.find(std::string_view(name))->second;
+  PackedValues& values = data.fields[position].values;
   values.Remove(index);
-  if (values.IsEmpty()) fData->Remove(position);
+  if (values.IsEmpty()) data.Remove(position);
   return B_OK;
 }
 
 status_t BMessage::RemoveName(const char* name) {
   status_t status;
   if (!FindField(name, B_ANY_TYPE, &status)) return status;
-  fData->Remove(fData->index[name]);
+  Data& data = Mutable();
+  data.Remove(data.index.find(std::string_view(name))->second);
   return B_OK;
 }
 
-void BMessage::MakeEmpty() { fData.reset(); }
+void BMessage::MakeEmpty() { Data::Release(std::exchange(fData, nullptr)); }
 
 status_t BMessage::GetInfo(const char* name, type_code* type, int32* count) const {
   status_t status;
@@ -578,7 +614,7 @@ status_t BMessage::Flatten(BDataIO* stream, ssize_t* size) const {
 
 status_t BMessage::Unflatten(const char* buffer, ssize_t size) {
   what = 0;
-  fData.reset();
+  MakeEmpty();
   if (!buffer || size < ssize_t(kHeaderSize) || size_t(size) > kMaxFlattenedSize) return B_BAD_DATA;
   Reader in{buffer, size_t(size)};
   auto data = std::make_unique<Data>();
@@ -586,7 +622,7 @@ status_t BMessage::Unflatten(const char* buffer, ssize_t size) {
   status_t status = Data::Parse(in, 0, &command, data.get());
   if (status != B_OK) return status;
   what = command;
-  fData = std::move(data);
+  fData = data.release();
   return B_OK;
 }
 

@@ -4,7 +4,10 @@
 // added. Messages copy by value and flatten to bytes for files and drags.
 // In memory a field keeps its values end to end in one buffer (no
 // allocation per value), so a field of many short strings, such as a
-// settings file's long server list, takes little more than its bytes.
+// settings file's long server list, takes little more than its bytes;
+// and copies share the values until one of them changes, so a copy costs
+// the same whatever the message holds. Copies may live on other threads;
+// one message is used by one thread at a time.
 //
 // Flattened format (ours, version 1; all integers little-endian):
 //   magic "VMSG" (4 bytes), version (uint32), what (uint32),
@@ -20,7 +23,6 @@
 // NUL inside, a field without values or a name used twice, trailing bytes.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -165,8 +167,10 @@ class BMessage {
   status_t ReplaceValue(const char* name, type_code type, int32 index, const void* data, size_t size);
   Data& Mutable();
 
-  // Null after a move: then the message is empty.
-  std::unique_ptr<Data> fData;
+  // Shared with the message's copies until one of them changes (copy on
+  // write): copying or posting a large message copies no values. Null
+  // when the message is empty, as after a move.
+  Data* fData = nullptr;
   bool fDropped = false;
   BPoint fDropPoint;
 };

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// Copies of a message share its values until one changes; copies go to
+// other threads (a posted message is a copy). Each thread here changes its
+// own copy while the others read theirs and the original: every one must
+// see only its own changes (and ThreadSanitizer no race).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/app/BMessage.h"
+
+namespace {
+
+constexpr int kServers = 20000;
+constexpr int kThreads = 4;
+
+BMessage Servers() {
+  BMessage settings(110);
+  for (int i = 0; i < kServers; i++) {
+    settings.AddString("ServerNick", ("Srv " + std::to_string(i)).c_str());
+    settings.AddInt32("ServerPort", i);
+  }
+  return settings;
+}
+
+TEST(BMessageSharing, CopiesOnOtherThreadsChangeOnlyThemselves) {
+  const BMessage original = Servers();
+  const std::string flattened = original.Flatten();
+  std::vector<std::string> seen(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; t++) {
+    threads.emplace_back([&, t, copy = original]() mutable {
+      // Handed on once more, as a looper passes a message, then changed.
+      BMessage mine(copy);
+      copy.MakeEmpty();
+      const std::string name = "thread " + std::to_string(t);
+      mine.ReplaceString("ServerNick", t, name.c_str());
+      mine.RemoveData("ServerPort", kServers - 1);
+      seen[size_t(t)] = std::string(mine.GetString("ServerNick")) + "|" + mine.GetString("ServerNick") +
+                        "|" + std::to_string(mine.FindInt32("ServerPort", t));
+      int32 ports = 0;
+      mine.GetInfo("ServerPort", nullptr, &ports);
+      EXPECT_EQ(ports, kServers - 1);
+      const char* nick = nullptr;
+      EXPECT_EQ(mine.FindString("ServerNick", t, &nick), B_OK);
+      EXPECT_EQ(std::string(nick), name);
+    });
+  }
+  for (int i = 0; i < 50; i++) EXPECT_STREQ(original.GetString("ServerNick"), "Srv 0");
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(original.Flatten(), flattened) << "the original is as it was";
+  EXPECT_EQ(seen[0], "thread 0|thread 0|0");
+  EXPECT_EQ(seen[1], "Srv 0|Srv 0|1");
+}
+
+}  // namespace

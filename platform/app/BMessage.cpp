@@ -81,22 +81,58 @@ void AppendUint32(std::string& out, uint32 value) {
 
 }  // namespace
 
+namespace {
+
+// A message's fields, and each field, are shared by the copies of the
+// message until one of them changes it. `holders` counts them; it is
+// atomic, since copies go to other threads (a posted message is a copy).
+// A holder that sees itself the only one (an acquire load, after every
+// other holder's release when it let go) may change the thing in place.
+template <typename Shared>
+Shared* Share(Shared* shared) {
+  if (shared) shared->holders.fetch_add(1, std::memory_order_relaxed);
+  return shared;
+}
+
+template <typename Shared>
+void Release(Shared* shared) {
+  if (shared && shared->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete shared;
+}
+
+// `*shared` alone, copied first when others hold it too.
+template <typename Shared>
+Shared& Own(Shared*& shared) {
+  if (shared->holders.load(std::memory_order_acquire) != 1) {
+    Shared* own = new Shared(*shared);
+    Release(shared);
+    shared = own;
+  }
+  return *shared;
+}
+
+}  // namespace
+
 // The values of a field lie end to end in one buffer (see PackedValues):
-// a settings file's ninety thousand server names take one allocation.
+// a settings file's ninety thousand server names take one allocation. A
+// copy of the message that changes another field (the window's frame)
+// leaves this one shared.
 struct BMessage::Field {
+  std::atomic<int32> holders{1};
   std::string name;
   type_code type;
   PackedValues values;
+
+  Field(const char* fieldName, type_code fieldType)
+      : name(fieldName), type(fieldType), values(FixedSize(fieldType)) {}
+  // A copy has one holder, the message data that made it.
+  Field(const Field& other) : name(other.name), type(other.type), values(other.values) {}
+  Field& operator=(const Field&) = delete;
 };
 
-// Shared by the copies of a message until one of them changes. `holders`
-// counts them; it is atomic, since copies go to other threads (a posted
-// message is a copy). A message that sees itself the only holder (an
-// acquire load, after every other holder's release when it let go) may
-// change the fields in place.
+// A copy shares the fields (see Share).
 struct BMessage::Data {
   std::atomic<int32> holders{1};
-  std::vector<Field> fields;
+  std::vector<Field*> fields;
   // Looked up by a name's text, without making a string of it.
   struct NameHash {
     using is_transparent = void;
@@ -106,31 +142,31 @@ struct BMessage::Data {
 
   Data() = default;
   // A copy has one holder, the message that made it.
-  Data(const Data& other) : fields(other.fields), index(other.index) {}
-  Data& operator=(const Data&) = delete;
-
-  static Data* Share(Data* data) {
-    if (data) data->holders.fetch_add(1, std::memory_order_relaxed);
-    return data;
+  Data(const Data& other) : fields(other.fields), index(other.index) {
+    for (Field* field : fields) Share(field);
   }
-  static void Release(Data* data) {
-    if (data && data->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete data;
+  Data& operator=(const Data&) = delete;
+  ~Data() {
+    for (Field* field : fields) Release(field);
   }
 
   const Field* Find(const char* name) const {
     auto it = index.find(std::string_view(name));
-    return it == index.end() ? nullptr : &fields[it->second];
+    return it == index.end() ? nullptr : fields[it->second];
   }
-  Field& At(const char* name) { return fields[index.find(std::string_view(name))->second]; }
+  size_t PositionOf(const char* name) const { return index.find(std::string_view(name))->second; }
+  // The field at `position`, to change.
+  Field& At(size_t position) { return Own(fields[position]); }
   Field& Add(const char* name, type_code type) {
     index.emplace(name, fields.size());
-    fields.push_back(Field{name, type, PackedValues(FixedSize(type))});
-    return fields.back();
+    fields.push_back(new Field(name, type));
+    return *fields.back();
   }
   void Remove(size_t position) {
-    index.erase(fields[position].name);
+    index.erase(fields[position]->name);
+    Release(fields[position]);
     fields.erase(fields.begin() + position);
-    for (size_t i = position; i < fields.size(); i++) index[fields[i].name] = i;
+    for (size_t i = position; i < fields.size(); i++) index[fields[i]->name] = i;
   }
 
   // Parses the fields of one flattened message from `in`, which must hold
@@ -207,10 +243,7 @@ BMessage::BMessage() = default;
 BMessage::BMessage(uint32 command) : what(command) {}
 
 BMessage::BMessage(const BMessage& other)
-    : what(other.what),
-      fData(Data::Share(other.fData)),
-      fDropped(other.fDropped),
-      fDropPoint(other.fDropPoint) {}
+    : what(other.what), fData(Share(other.fData)), fDropped(other.fDropped), fDropPoint(other.fDropPoint) {}
 
 BMessage& BMessage::operator=(const BMessage& other) {
   if (this != &other) *this = BMessage(other);
@@ -228,24 +261,18 @@ BMessage::BMessage(BMessage&& other) noexcept
 BMessage& BMessage::operator=(BMessage&& other) noexcept {
   if (this == &other) return *this;
   what = std::exchange(other.what, 0);
-  Data::Release(fData);
+  Release(fData);
   fData = std::exchange(other.fData, nullptr);
   fDropped = other.fDropped;
   fDropPoint = other.fDropPoint;
   return *this;
 }
 
-BMessage::~BMessage() { Data::Release(fData); }
+BMessage::~BMessage() { Release(fData); }
 
 BMessage::Data& BMessage::Mutable() {
-  if (!fData) {
-    fData = new Data;
-  } else if (fData->holders.load(std::memory_order_acquire) != 1) {
-    Data* own = new Data(*fData);
-    Data::Release(fData);
-    fData = own;
-  }
-  return *fData;
+  if (!fData) fData = new Data;
+  return Own(fData);
 }
 
 // Field access shared by the typed operations.
@@ -273,9 +300,9 @@ status_t BMessage::AddValue(const char* name, type_code type, const void* data, 
   Data& d = Mutable();
   const Field* existing = d.Find(name);
   if (existing && existing->type != type) return B_BAD_TYPE;
-  Field& field = existing ? d.At(name) : d.Add(name, type);
+  Field& field = existing ? d.At(d.PositionOf(name)) : d.Add(name, type);
   if (!field.values.Append(bytes ? bytes : "", size)) {
-    if (field.values.IsEmpty()) d.Remove(d.index.find(std::string_view(name))->second);
+    if (field.values.IsEmpty()) d.Remove(d.PositionOf(name));
     return B_NO_MEMORY;
   }
   return B_OK;
@@ -296,7 +323,10 @@ status_t BMessage::ReplaceValue(const char* name, type_code type, int32 index, c
   status_t status = ValueAt(name, type, index, &value);
   if (status != B_OK) return status;
   if (!Data::ValidValue(type, static_cast<const char*>(data), size, 0)) return B_BAD_VALUE;
-  return Mutable().At(name).values.Replace(index, static_cast<const char*>(data), size) ? B_OK : B_NO_MEMORY;
+  Data& own = Mutable();
+  return own.At(own.PositionOf(name)).values.Replace(index, static_cast<const char*>(data), size)
+             ? B_OK
+             : B_NO_MEMORY;
 }
 
 // Typed values all go through AddValue/ValueAt/ReplaceValue with their bytes.
@@ -501,8 +531,8 @@ status_t BMessage::RemoveData(const char* name, int32 index) {
   status_t status = ValueAt(name, B_ANY_TYPE, index, &value);
   if (status != B_OK) return status;
   Data& data = Mutable();
-  size_t position = data.index.find(std::string_view(name))->second;
-  PackedValues& values = data.fields[position].values;
+  const size_t position = data.PositionOf(name);
+  PackedValues& values = data.At(position).values;
   values.Remove(index);
   if (values.IsEmpty()) data.Remove(position);
   return B_OK;
@@ -512,11 +542,11 @@ status_t BMessage::RemoveName(const char* name) {
   status_t status;
   if (!FindField(name, B_ANY_TYPE, &status)) return status;
   Data& data = Mutable();
-  data.Remove(data.index.find(std::string_view(name))->second);
+  data.Remove(data.PositionOf(name));
   return B_OK;
 }
 
-void BMessage::MakeEmpty() { Data::Release(std::exchange(fData, nullptr)); }
+void BMessage::MakeEmpty() { Release(std::exchange(fData, nullptr)); }
 
 status_t BMessage::GetInfo(const char* name, type_code* type, int32* count) const {
   status_t status;
@@ -532,13 +562,13 @@ status_t BMessage::GetInfo(type_code type, int32 index, const char** name, type_
   if (index < 0) return B_BAD_INDEX;
   bool typeSeen = false;
   if (fData) {
-    for (const Field& field : fData->fields) {
-      if (type != B_ANY_TYPE && field.type != type) continue;
+    for (const Field* field : fData->fields) {
+      if (type != B_ANY_TYPE && field->type != type) continue;
       typeSeen = true;
       if (index-- > 0) continue;
-      if (name) *name = field.name.c_str();
-      if (typeFound) *typeFound = field.type;
-      if (count) *count = field.values.Count();
+      if (name) *name = field->name.c_str();
+      if (typeFound) *typeFound = field->type;
+      if (count) *count = field->values.Count();
       return B_OK;
     }
   }
@@ -548,8 +578,8 @@ status_t BMessage::GetInfo(type_code type, int32 index, const char** name, type_
 int32 BMessage::CountNames(type_code type) const {
   if (!fData) return 0;
   int32 count = 0;
-  for (const Field& field : fData->fields)
-    if (type == B_ANY_TYPE || field.type == type) count++;
+  for (const Field* field : fData->fields)
+    if (type == B_ANY_TYPE || field->type == type) count++;
   return count;
 }
 
@@ -560,9 +590,9 @@ bool BMessage::IsEmpty() const { return !fData || fData->fields.empty(); }
 ssize_t BMessage::FlattenedSize() const {
   size_t size = kHeaderSize;
   if (fData) {
-    for (const Field& field : fData->fields) {
-      size += kMinFieldSize + field.name.size();
-      size += sizeof(uint32) * size_t(field.values.Count()) + field.values.ValueBytes();
+    for (const Field* field : fData->fields) {
+      size += kMinFieldSize + field->name.size();
+      size += sizeof(uint32) * size_t(field->values.Count()) + field->values.ValueBytes();
     }
   }
   return ssize_t(size);
@@ -576,13 +606,13 @@ std::string BMessage::Flatten() const {
   AppendUint32(out, what);
   AppendUint32(out, uint32(fData ? fData->fields.size() : 0));
   if (fData) {
-    for (const Field& field : fData->fields) {
-      AppendUint32(out, uint32(field.name.size()));
-      out += field.name;
-      AppendUint32(out, field.type);
-      AppendUint32(out, uint32(field.values.Count()));
-      for (int32 i = 0; i < field.values.Count(); i++) {
-        const std::string_view value = field.values.At(i);
+    for (const Field* field : fData->fields) {
+      AppendUint32(out, uint32(field->name.size()));
+      out += field->name;
+      AppendUint32(out, field->type);
+      AppendUint32(out, uint32(field->values.Count()));
+      for (int32 i = 0; i < field->values.Count(); i++) {
+        const std::string_view value = field->values.At(i);
         AppendUint32(out, uint32(value.size()));
         out += value;
       }
@@ -662,17 +692,17 @@ std::string FourCharText(uint32 code) {
 std::string BMessage::ToString() const {
   std::string out = "BMessage(" + std::to_string(what) + " " + FourCharText(what) + ") {\n";
   if (fData) {
-    for (const Field& field : fData->fields) {
-      for (int32 i = 0; i < field.values.Count(); i++) {
-        out += "  " + field.name + "[" + std::to_string(i) + "] " + FourCharText(field.type) + " ";
-        const std::string_view value = field.values.At(i);
-        if (field.type == B_STRING_TYPE) {
+    for (const Field* field : fData->fields) {
+      for (int32 i = 0; i < field->values.Count(); i++) {
+        out += "  " + field->name + "[" + std::to_string(i) + "] " + FourCharText(field->type) + " ";
+        const std::string_view value = field->values.At(i);
+        if (field->type == B_STRING_TYPE) {
           out += "\"";
           out += value;
           out += "\"";
-        } else if (field.type == B_INT32_TYPE) {
-          out += std::to_string(FindInt32(field.name.c_str(), i));
-        } else if (field.type == B_MESSAGE_TYPE) {
+        } else if (field->type == B_INT32_TYPE) {
+          out += std::to_string(FindInt32(field->name.c_str(), i));
+        } else if (field->type == B_MESSAGE_TYPE) {
           BMessage nested;
           nested.Unflatten(value.data(), ssize_t(value.size()));
           out += nested.ToString();

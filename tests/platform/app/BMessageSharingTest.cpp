@@ -38,8 +38,8 @@ TEST(BMessageSharing, CopiesOnOtherThreadsChangeOnlyThemselves) {
       const std::string name = "thread " + std::to_string(t);
       mine.ReplaceString("ServerNick", t, name.c_str());
       mine.RemoveData("ServerPort", kServers - 1);
-      seen[size_t(t)] = std::string(mine.GetString("ServerNick")) + "|" + mine.GetString("ServerNick") +
-                        "|" + std::to_string(mine.FindInt32("ServerPort", t));
+      seen[size_t(t)] = std::string(mine.GetString("ServerNick")) + "|" + mine.GetString("ServerNick") + "|" +
+                        std::to_string(mine.FindInt32("ServerPort", t));
       int32 ports = 0;
       mine.GetInfo("ServerPort", nullptr, &ports);
       EXPECT_EQ(ports, kServers - 1);
@@ -53,6 +53,28 @@ TEST(BMessageSharing, CopiesOnOtherThreadsChangeOnlyThemselves) {
   EXPECT_EQ(original.Flatten(), flattened) << "the original is as it was";
   EXPECT_EQ(seen[0], "thread 0|thread 0|0");
   EXPECT_EQ(seen[1], "Srv 0|Srv 0|1");
+}
+
+// A copy that changes one field (the window's frame, at every move) keeps
+// sharing the others: the bytes of the long lists are the same bytes.
+TEST(BMessageSharing, AChangeToOneFieldLeavesTheOthersShared) {
+  BMessage original = Servers();
+  original.AddRect("WindowFrame", BRect(30, 40, 495, 538));
+  BMessage copy(original);
+  ASSERT_EQ(copy.ReplaceRect("WindowFrame", BRect(1, 2, 3, 4)), B_OK);
+  const char* ours = nullptr;
+  const char* theirs = nullptr;
+  ASSERT_EQ(original.FindString("ServerNick", 777, &ours), B_OK);
+  ASSERT_EQ(copy.FindString("ServerNick", 777, &theirs), B_OK);
+  EXPECT_EQ(ours, theirs) << "the list is shared, not copied";
+  BRect frame;
+  ASSERT_EQ(original.FindRect("WindowFrame", &frame), B_OK);
+  EXPECT_EQ(frame, BRect(30, 40, 495, 538));
+
+  ASSERT_EQ(copy.ReplaceString("ServerNick", 777, "changed"), B_OK);
+  ASSERT_EQ(copy.FindString("ServerNick", 777, &theirs), B_OK);
+  EXPECT_STREQ(theirs, "changed");
+  EXPECT_STREQ(ours, "Srv 777") << "the original's bytes stay where they were";
 }
 
 }  // namespace

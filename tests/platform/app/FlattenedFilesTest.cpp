@@ -14,7 +14,8 @@
 namespace {
 
 std::string FileBytes(const char* name) {
-  std::ifstream file(std::string(VELMO_SOURCE_DIR) + "/tests/platform/app/flattened/" + name, std::ios::binary);
+  std::ifstream file(std::string(VELMO_SOURCE_DIR) + "/tests/platform/app/flattened/" + name,
+                     std::ios::binary);
   std::ostringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();

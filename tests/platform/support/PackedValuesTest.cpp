@@ -28,7 +28,8 @@ struct EditCase {
 
 PackedValues Start(size_t fixedSize) {
   PackedValues packed(fixedSize);
-  const Values start = fixedSize ? Values{"1111", "2222", "3333", "4444"} : Values{"one", "", "three", "four"};
+  const Values start =
+      fixedSize ? Values{"1111", "2222", "3333", "4444"} : Values{"one", "", "three", "four"};
   for (const std::string& value : start) EXPECT_TRUE(packed.Append(value.data(), value.size()));
   return packed;
 }
@@ -36,26 +37,37 @@ PackedValues Start(size_t fixedSize) {
 TEST(PackedValues, EditsKeepEveryOtherValueInPlaceAndOrder) {
   const EditCase cases[] = {
       {"nothing", 0, [](PackedValues&) {}, {"one", "", "three", "four"}},
-      {"a longer first", 0, [](PackedValues& p) { p.Replace(0, "the first", 9); }, {"the first", "", "three", "four"}},
+      {"a longer first",
+       0,
+       [](PackedValues& p) { p.Replace(0, "the first", 9); },
+       {"the first", "", "three", "four"}},
       {"a shorter middle", 0, [](PackedValues& p) { p.Replace(2, "3", 1); }, {"one", "", "3", "four"}},
-      {"an empty one filled", 0, [](PackedValues& p) { p.Replace(1, "two", 3); }, {"one", "two", "three", "four"}},
+      {"an empty one filled",
+       0,
+       [](PackedValues& p) { p.Replace(1, "two", 3); },
+       {"one", "two", "three", "four"}},
       {"the last emptied", 0, [](PackedValues& p) { p.Replace(3, "", 0); }, {"one", "", "three", ""}},
       {"the first removed", 0, [](PackedValues& p) { p.Remove(0); }, {"", "three", "four"}},
       {"an empty one removed", 0, [](PackedValues& p) { p.Remove(1); }, {"one", "three", "four"}},
-      {"the last removed, one added", 0,
+      {"the last removed, one added",
+       0,
        [](PackedValues& p) {
          p.Remove(3);
          p.Append("five", 4);
        },
        {"one", "", "three", "five"}},
-      {"all removed", 0,
+      {"all removed",
+       0,
        [](PackedValues& p) {
          while (!p.IsEmpty()) p.Remove(0);
        },
        {}},
-      {"fixed: a middle one replaced", 4, [](PackedValues& p) { p.Replace(1, "abcd", 4); },
+      {"fixed: a middle one replaced",
+       4,
+       [](PackedValues& p) { p.Replace(1, "abcd", 4); },
        {"1111", "abcd", "3333", "4444"}},
-      {"fixed: the first and the last removed", 4,
+      {"fixed: the first and the last removed",
+       4,
        [](PackedValues& p) {
          p.Remove(0);
          p.Remove(2);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/app/BMessage.h"
 
-#include "platform/support/PackedValues.h"
-
 #include <atomic>
 #include <bit>
 #include <cassert>
@@ -13,6 +11,8 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+
+#include "platform/support/PackedValues.h"
 
 // Values are kept in memory in the flattened byte order, so Flatten and
 // Find copy bytes as they are; the format's order is the host's.
@@ -78,10 +78,6 @@ struct Reader {
 void AppendUint32(std::string& out, uint32 value) {
   out.append(reinterpret_cast<const char*>(&value), sizeof(value));
 }
-
-}  // namespace
-
-namespace {
 
 // A message's fields, and each field, are shared by the copies of the
 // message until one of them changes it. `holders` counts them; it is

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "common/CommandCodes.h"
-#include "common/ServerList.h"
 #include "common/SettingsKeys.h"
 #include "common/SpellingLanguage.h"
 #include "compose/AttachmentList.h"
@@ -17,7 +16,7 @@
 #include "compose/PeopleFolder.h"
 #include "compose/PeopleReader.h"
 #include "compose/RecipientMenu.h"
-#include "compose/ServerItem.h"
+#include "compose/ServerRun.h"
 #include "delivery/DeliveryJob.h"
 #include "delivery/Encodings.h"
 #include "delivery/MessageStamp.h"
@@ -573,17 +572,11 @@ void VelmoView::AddMenu(BMenuField* field) {
   AddAccountItems(&items);
   items.push_back(new BSeparatorItem);
 
-  // A server without all three values (a file written elsewhere) is left
-  // out rather than shown with another's data. The items keep only their
-  // index into the lists, not a message each.
-  const ServerList servers(fConfig);
-  const int32 count = servers.CountServers();
-  for (int32 i = 0; i < count; i++) {
-    BMenuItem* server = new ServerItem(servers.NickAt(i), fConfig, i);
-    server->SetTarget(this);
-    items.push_back(server);
-  }
   menu->AddItems(std::move(items));
+  // A server without all three values (a file written elsewhere) is left
+  // out rather than shown with another's data. The menu keeps their
+  // nicknames; an item is made only when it is picked.
+  menu->AddItems(std::make_unique<ServerRun>(fConfig, this));
 }
 
 // The user's other msmtp accounts, by name: each fills the From field as

@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "platform/app/BMessage.h"
 
+#include <atomic>
 #include <bit>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+
+#include "platform/support/PackedValues.h"
 
 // Values are kept in memory in the flattened byte order, so Flatten and
 // Find copy bytes as they are; the format's order is the host's.
@@ -59,37 +65,104 @@ struct Reader {
     std::memcpy(value, bytes, sizeof(*value));
     return true;
   }
+  // A value: its size, then its bytes.
+  bool ReadValue(std::string_view* value) {
+    uint32 size;
+    const char* bytes;
+    if (!ReadUint32(&size) || !Read(size, &bytes)) return false;
+    *value = std::string_view(bytes, size);
+    return true;
+  }
 };
 
 void AppendUint32(std::string& out, uint32 value) {
   out.append(reinterpret_cast<const char*>(&value), sizeof(value));
 }
 
+// A message's fields, and each field, are shared by the copies of the
+// message until one of them changes it. `holders` counts them; it is
+// atomic, since copies go to other threads (a posted message is a copy).
+// A holder that sees itself the only one (an acquire load, after every
+// other holder's release when it let go) may change the thing in place.
+template <typename Shared>
+Shared* Share(Shared* shared) {
+  if (shared) shared->holders.fetch_add(1, std::memory_order_relaxed);
+  return shared;
+}
+
+template <typename Shared>
+void Release(Shared* shared) {
+  if (shared && shared->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete shared;
+}
+
+// `*shared` alone, copied first when others hold it too.
+template <typename Shared>
+Shared& Own(Shared*& shared) {
+  if (shared->holders.load(std::memory_order_acquire) != 1) {
+    Shared* own = new Shared(*shared);
+    Release(shared);
+    shared = own;
+  }
+  return *shared;
+}
+
 }  // namespace
 
+// The values of a field lie end to end in one buffer (see PackedValues):
+// a settings file's ninety thousand server names take one allocation. A
+// copy of the message that changes another field (the window's frame)
+// leaves this one shared.
 struct BMessage::Field {
+  std::atomic<int32> holders{1};
   std::string name;
   type_code type;
-  std::vector<std::string> values;
+  PackedValues values;
+
+  Field(const char* fieldName, type_code fieldType)
+      : name(fieldName), type(fieldType), values(FixedSize(fieldType)) {}
+  // A copy has one holder, the message data that made it.
+  Field(const Field& other) : name(other.name), type(other.type), values(other.values) {}
+  Field& operator=(const Field&) = delete;
 };
 
+// A copy shares the fields (see Share).
 struct BMessage::Data {
-  std::vector<Field> fields;
-  std::unordered_map<std::string, size_t> index;
+  std::atomic<int32> holders{1};
+  std::vector<Field*> fields;
+  // Looked up by a name's text, without making a string of it.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
+  std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> index;
+
+  Data() = default;
+  // A copy has one holder, the message that made it.
+  Data(const Data& other) : fields(other.fields), index(other.index) {
+    for (Field* field : fields) Share(field);
+  }
+  Data& operator=(const Data&) = delete;
+  ~Data() {
+    for (Field* field : fields) Release(field);
+  }
 
   const Field* Find(const char* name) const {
-    auto it = index.find(name);
-    return it == index.end() ? nullptr : &fields[it->second];
+    auto it = index.find(std::string_view(name));
+    return it == index.end() ? nullptr : fields[it->second];
   }
+  size_t PositionOf(const char* name) const { return index.find(std::string_view(name))->second; }
+  // The field at `position`, to change.
+  Field& At(size_t position) { return Own(fields[position]); }
   Field& Add(const char* name, type_code type) {
     index.emplace(name, fields.size());
-    fields.push_back(Field{name, type, {}});
-    return fields.back();
+    fields.push_back(new Field(name, type));
+    return *fields.back();
   }
   void Remove(size_t position) {
-    index.erase(fields[position].name);
+    index.erase(fields[position]->name);
+    Release(fields[position]);
     fields.erase(fields.begin() + position);
-    for (size_t i = position; i < fields.size(); i++) index[fields[i].name] = i;
+    for (size_t i = position; i < fields.size(); i++) index[fields[i]->name] = i;
   }
 
   // Parses the fields of one flattened message from `in`, which must hold
@@ -97,7 +170,20 @@ struct BMessage::Data {
   // kept as bytes, so validating them must not copy them).
   static status_t Parse(Reader& in, int depth, uint32* what, Data* out);
   static bool ValidValue(type_code type, const char* bytes, size_t size, int depth);
+  // Adds the `count` values that `in` holds, already checked, to `field`.
+  static void Keep(Reader in, uint32 count, size_t bytesInAll, Field* field);
 };
+
+void BMessage::Data::Keep(Reader in, uint32 count, size_t bytesInAll, Field* field) {
+  field->values.Reserve(count, bytesInAll);
+  for (uint32 v = 0; v < count; v++) {
+    std::string_view value;
+    [[maybe_unused]] const bool read = in.ReadValue(&value);
+    // Within the 64 MiB a flattened message may have.
+    [[maybe_unused]] const bool kept = field->values.Append(value.data(), value.size());
+    assert(read && kept);
+  }
+}
 
 bool BMessage::Data::ValidValue(type_code type, const char* bytes, size_t size, int depth) {
   if (size_t fixed = FixedSize(type)) {
@@ -133,14 +219,15 @@ status_t BMessage::Data::Parse(Reader& in, int depth, uint32* what, Data* out) {
     if (nameView.find('\0') != std::string_view::npos || !names.insert(nameView).second || valueCount == 0 ||
         valueCount > in.left / sizeof(uint32))
       return B_BAD_DATA;
-    Field* field = out ? &out->Add(std::string(nameView).c_str(), type) : nullptr;
+    // Checked whole first, then kept in a buffer of its exact size.
+    const Reader values = in;
+    size_t bytesInAll = 0;
     for (uint32 v = 0; v < valueCount; v++) {
-      uint32 size;
-      const char* bytes;
-      if (!in.ReadUint32(&size) || !in.Read(size, &bytes) || !ValidValue(type, bytes, size, depth))
-        return B_BAD_DATA;
-      if (field) field->values.emplace_back(bytes, size);
+      std::string_view value;
+      if (!in.ReadValue(&value) || !ValidValue(type, value.data(), value.size(), depth)) return B_BAD_DATA;
+      bytesInAll += value.size();
     }
+    if (out) Keep(values, valueCount, bytesInAll, &out->Add(std::string(nameView).c_str(), type));
   }
   return in.left == 0 ? B_OK : B_BAD_DATA;
 }
@@ -152,10 +239,7 @@ BMessage::BMessage() = default;
 BMessage::BMessage(uint32 command) : what(command) {}
 
 BMessage::BMessage(const BMessage& other)
-    : what(other.what),
-      fData(other.fData ? std::make_unique<Data>(*other.fData) : nullptr),
-      fDropped(other.fDropped),
-      fDropPoint(other.fDropPoint) {}
+    : what(other.what), fData(Share(other.fData)), fDropped(other.fDropped), fDropPoint(other.fDropPoint) {}
 
 BMessage& BMessage::operator=(const BMessage& other) {
   if (this != &other) *this = BMessage(other);
@@ -164,26 +248,27 @@ BMessage& BMessage::operator=(const BMessage& other) {
 
 BMessage::BMessage(BMessage&& other) noexcept
     : what(other.what),
-      fData(std::move(other.fData)),
+      fData(std::exchange(other.fData, nullptr)),
       fDropped(other.fDropped),
       fDropPoint(other.fDropPoint) {
   other.what = 0;
 }
 
 BMessage& BMessage::operator=(BMessage&& other) noexcept {
-  what = other.what;
-  fData = std::move(other.fData);
+  if (this == &other) return *this;
+  what = std::exchange(other.what, 0);
+  Release(fData);
+  fData = std::exchange(other.fData, nullptr);
   fDropped = other.fDropped;
   fDropPoint = other.fDropPoint;
-  if (this != &other) other.what = 0;
   return *this;
 }
 
-BMessage::~BMessage() = default;
+BMessage::~BMessage() { Release(fData); }
 
 BMessage::Data& BMessage::Mutable() {
-  if (!fData) fData = std::make_unique<Data>();
-  return *fData;
+  if (!fData) fData = new Data;
+  return Own(fData);
 }
 
 // Field access shared by the typed operations.
@@ -211,28 +296,33 @@ status_t BMessage::AddValue(const char* name, type_code type, const void* data, 
   Data& d = Mutable();
   const Field* existing = d.Find(name);
   if (existing && existing->type != type) return B_BAD_TYPE;
-  Field& field = existing ? d.fields[d.index[name]] : d.Add(name, type);
-  field.values.emplace_back(bytes ? bytes : "", size);
+  Field& field = existing ? d.At(d.PositionOf(name)) : d.Add(name, type);
+  if (!field.values.Append(bytes ? bytes : "", size)) {
+    if (field.values.IsEmpty()) d.Remove(d.PositionOf(name));
+    return B_NO_MEMORY;
+  }
   return B_OK;
 }
 
-status_t BMessage::ValueAt(const char* name, type_code type, int32 index, const std::string** value) const {
+status_t BMessage::ValueAt(const char* name, type_code type, int32 index, std::string_view* value) const {
   status_t status;
   const Field* field = FindField(name, type, &status);
   if (!field) return status;
-  if (index < 0 || size_t(index) >= field->values.size()) return B_BAD_INDEX;
-  *value = &field->values[index];
+  if (index < 0 || index >= field->values.Count()) return B_BAD_INDEX;
+  *value = field->values.At(index);
   return B_OK;
 }
 
 status_t BMessage::ReplaceValue(const char* name, type_code type, int32 index, const void* data,
                                 size_t size) {
-  const std::string* value;
+  std::string_view value;
   status_t status = ValueAt(name, type, index, &value);
   if (status != B_OK) return status;
   if (!Data::ValidValue(type, static_cast<const char*>(data), size, 0)) return B_BAD_VALUE;
-  const_cast<std::string*>(value)->assign(static_cast<const char*>(data), size);
-  return B_OK;
+  Data& own = Mutable();
+  return own.At(own.PositionOf(name)).values.Replace(index, static_cast<const char*>(data), size)
+             ? B_OK
+             : B_NO_MEMORY;
 }
 
 // Typed values all go through AddValue/ValueAt/ReplaceValue with their bytes.
@@ -300,9 +390,10 @@ status_t BMessage::AddData(const char* name, type_code type, const void* data, s
 }
 
 status_t BMessage::FindString(const char* name, int32 index, const char** value) const {
-  const std::string* bytes;
+  std::string_view bytes;
   status_t status = ValueAt(name, B_STRING_TYPE, index, &bytes);
-  if (status == B_OK) *value = bytes->c_str();
+  // A text value is followed by its NUL in the field's buffer.
+  if (status == B_OK) *value = bytes.data();
   return status;
 }
 
@@ -361,11 +452,11 @@ status_t BMessage::FindPoint(const char* name, int32 index, BPoint* value) const
 status_t BMessage::FindPoint(const char* name, BPoint* value) const { return FindPoint(name, 0, value); }
 
 status_t BMessage::FindMessage(const char* name, int32 index, BMessage* value) const {
-  const std::string* bytes;
+  std::string_view bytes;
   status_t status = ValueAt(name, B_MESSAGE_TYPE, index, &bytes);
   if (status != B_OK) return status;
   BMessage nested;
-  status = nested.Unflatten(bytes->data(), bytes->size());
+  status = nested.Unflatten(bytes.data(), ssize_t(bytes.size()));
   if (status == B_OK) *value = std::move(nested);
   return status;
 }
@@ -376,11 +467,11 @@ status_t BMessage::FindMessage(const char* name, BMessage* value) const {
 
 status_t BMessage::FindData(const char* name, type_code type, int32 index, const void** data,
                             ssize_t* numBytes) const {
-  const std::string* bytes;
+  std::string_view bytes;
   status_t status = ValueAt(name, type, index, &bytes);
   if (status != B_OK) return status;
-  *data = bytes->data();
-  *numBytes = ssize_t(bytes->size());
+  *data = bytes.data();
+  *numBytes = ssize_t(bytes.size());
   return B_OK;
 }
 
@@ -432,31 +523,33 @@ status_t BMessage::ReplaceMessage(const char* name, const BMessage* value) {
 // Removal and inspection.
 
 status_t BMessage::RemoveData(const char* name, int32 index) {
-  const std::string* value;
+  std::string_view value;
   status_t status = ValueAt(name, B_ANY_TYPE, index, &value);
   if (status != B_OK) return status;
-  size_t position = fData->index[name];
-  std::vector<std::string>& values = fData->fields[position].values;
-  values.erase(values.begin() + index);
-  if (values.empty()) fData->Remove(position);
+  Data& data = Mutable();
+  const size_t position = data.PositionOf(name);
+  PackedValues& values = data.At(position).values;
+  values.Remove(index);
+  if (values.IsEmpty()) data.Remove(position);
   return B_OK;
 }
 
 status_t BMessage::RemoveName(const char* name) {
   status_t status;
   if (!FindField(name, B_ANY_TYPE, &status)) return status;
-  fData->Remove(fData->index[name]);
+  Data& data = Mutable();
+  data.Remove(data.PositionOf(name));
   return B_OK;
 }
 
-void BMessage::MakeEmpty() { fData.reset(); }
+void BMessage::MakeEmpty() { Release(std::exchange(fData, nullptr)); }
 
 status_t BMessage::GetInfo(const char* name, type_code* type, int32* count) const {
   status_t status;
   const Field* field = FindField(name, B_ANY_TYPE, &status);
   if (!field) return status;
   if (type) *type = field->type;
-  if (count) *count = int32(field->values.size());
+  if (count) *count = field->values.Count();
   return B_OK;
 }
 
@@ -465,13 +558,13 @@ status_t BMessage::GetInfo(type_code type, int32 index, const char** name, type_
   if (index < 0) return B_BAD_INDEX;
   bool typeSeen = false;
   if (fData) {
-    for (const Field& field : fData->fields) {
-      if (type != B_ANY_TYPE && field.type != type) continue;
+    for (const Field* field : fData->fields) {
+      if (type != B_ANY_TYPE && field->type != type) continue;
       typeSeen = true;
       if (index-- > 0) continue;
-      if (name) *name = field.name.c_str();
-      if (typeFound) *typeFound = field.type;
-      if (count) *count = int32(field.values.size());
+      if (name) *name = field->name.c_str();
+      if (typeFound) *typeFound = field->type;
+      if (count) *count = field->values.Count();
       return B_OK;
     }
   }
@@ -481,8 +574,8 @@ status_t BMessage::GetInfo(type_code type, int32 index, const char** name, type_
 int32 BMessage::CountNames(type_code type) const {
   if (!fData) return 0;
   int32 count = 0;
-  for (const Field& field : fData->fields)
-    if (type == B_ANY_TYPE || field.type == type) count++;
+  for (const Field* field : fData->fields)
+    if (type == B_ANY_TYPE || field->type == type) count++;
   return count;
 }
 
@@ -493,9 +586,9 @@ bool BMessage::IsEmpty() const { return !fData || fData->fields.empty(); }
 ssize_t BMessage::FlattenedSize() const {
   size_t size = kHeaderSize;
   if (fData) {
-    for (const Field& field : fData->fields) {
-      size += kMinFieldSize + field.name.size();
-      for (const std::string& value : field.values) size += sizeof(uint32) + value.size();
+    for (const Field* field : fData->fields) {
+      size += kMinFieldSize + field->name.size();
+      size += sizeof(uint32) * size_t(field->values.Count()) + field->values.ValueBytes();
     }
   }
   return ssize_t(size);
@@ -509,12 +602,13 @@ std::string BMessage::Flatten() const {
   AppendUint32(out, what);
   AppendUint32(out, uint32(fData ? fData->fields.size() : 0));
   if (fData) {
-    for (const Field& field : fData->fields) {
-      AppendUint32(out, uint32(field.name.size()));
-      out += field.name;
-      AppendUint32(out, field.type);
-      AppendUint32(out, uint32(field.values.size()));
-      for (const std::string& value : field.values) {
+    for (const Field* field : fData->fields) {
+      AppendUint32(out, uint32(field->name.size()));
+      out += field->name;
+      AppendUint32(out, field->type);
+      AppendUint32(out, uint32(field->values.Count()));
+      for (int32 i = 0; i < field->values.Count(); i++) {
+        const std::string_view value = field->values.At(i);
         AppendUint32(out, uint32(value.size()));
         out += value;
       }
@@ -546,7 +640,7 @@ status_t BMessage::Flatten(BDataIO* stream, ssize_t* size) const {
 
 status_t BMessage::Unflatten(const char* buffer, ssize_t size) {
   what = 0;
-  fData.reset();
+  MakeEmpty();
   if (!buffer || size < ssize_t(kHeaderSize) || size_t(size) > kMaxFlattenedSize) return B_BAD_DATA;
   Reader in{buffer, size_t(size)};
   auto data = std::make_unique<Data>();
@@ -554,7 +648,7 @@ status_t BMessage::Unflatten(const char* buffer, ssize_t size) {
   status_t status = Data::Parse(in, 0, &command, data.get());
   if (status != B_OK) return status;
   what = command;
-  fData = std::move(data);
+  fData = data.release();
   return B_OK;
 }
 
@@ -594,15 +688,17 @@ std::string FourCharText(uint32 code) {
 std::string BMessage::ToString() const {
   std::string out = "BMessage(" + std::to_string(what) + " " + FourCharText(what) + ") {\n";
   if (fData) {
-    for (const Field& field : fData->fields) {
-      for (size_t i = 0; i < field.values.size(); i++) {
-        out += "  " + field.name + "[" + std::to_string(i) + "] " + FourCharText(field.type) + " ";
-        const std::string& value = field.values[i];
-        if (field.type == B_STRING_TYPE) {
-          out += "\"" + value + "\"";
-        } else if (field.type == B_INT32_TYPE) {
-          out += std::to_string(FindInt32(field.name.c_str(), int32(i)));
-        } else if (field.type == B_MESSAGE_TYPE) {
+    for (const Field* field : fData->fields) {
+      for (int32 i = 0; i < field->values.Count(); i++) {
+        out += "  " + field->name + "[" + std::to_string(i) + "] " + FourCharText(field->type) + " ";
+        const std::string_view value = field->values.At(i);
+        if (field->type == B_STRING_TYPE) {
+          out += "\"";
+          out += value;
+          out += "\"";
+        } else if (field->type == B_INT32_TYPE) {
+          out += std::to_string(FindInt32(field->name.c_str(), i));
+        } else if (field->type == B_MESSAGE_TYPE) {
           BMessage nested;
           nested.Unflatten(value.data(), ssize_t(value.size()));
           out += nested.ToString();

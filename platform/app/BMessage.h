@@ -2,6 +2,12 @@
 // A keyed message: a 32-bit command code (`what`) and named, typed fields,
 // each holding one or more values of its type, in the order they were
 // added. Messages copy by value and flatten to bytes for files and drags.
+// In memory a field keeps its values end to end in one buffer (no
+// allocation per value), so a field of many short strings, such as a
+// settings file's long server list, takes little more than its bytes;
+// and copies share the values until one of them changes, so a copy costs
+// the same whatever the message holds. Copies may live on other threads;
+// one message is used by one thread at a time.
 //
 // Flattened format (ours, version 1; all integers little-endian):
 //   magic "VMSG" (4 bytes), version (uint32), what (uint32),
@@ -17,8 +23,8 @@
 // NUL inside, a field without values or a name used twice, trailing bytes.
 #pragma once
 
-#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/app/AppDefs.h"
@@ -46,7 +52,8 @@ class BMessage {
 
   // Adding appends a value to the field `name`, creating the field. Adding
   // a value of another type to an existing field fails with B_BAD_TYPE.
-  // Null names or values give B_BAD_VALUE.
+  // Null names or values give B_BAD_VALUE. A field whose values would pass
+  // 4 GiB in all takes no more: B_NO_MEMORY.
   status_t AddString(const char* name, const char* value);
   status_t AddString(const char* name, const BString& value);
   status_t AddInt32(const char* name, int32 value);
@@ -94,7 +101,8 @@ class BMessage {
   int32 FindInt32(const char* name, int32 index = 0) const;
   const char* GetString(const char* name, const char* defaultValue = "") const;
 
-  // Replacing overwrites value `index` of an existing field (errors as Find).
+  // Replacing overwrites value `index` of an existing field (errors as
+  // Find; B_NO_MEMORY as for adding).
   status_t ReplaceString(const char* name, int32 index, const char* value);
   status_t ReplaceString(const char* name, const char* value);
   status_t ReplaceInt32(const char* name, int32 index, int32 value);
@@ -155,12 +163,14 @@ class BMessage {
 
   const Field* FindField(const char* name, type_code type, status_t* status) const;
   status_t AddValue(const char* name, type_code type, const void* data, size_t size);
-  status_t ValueAt(const char* name, type_code type, int32 index, const std::string** value) const;
+  status_t ValueAt(const char* name, type_code type, int32 index, std::string_view* value) const;
   status_t ReplaceValue(const char* name, type_code type, int32 index, const void* data, size_t size);
   Data& Mutable();
 
-  // Null after a move: then the message is empty.
-  std::unique_ptr<Data> fData;
+  // Shared with the message's copies until one of them changes (copy on
+  // write): copying or posting a large message copies no values. Null
+  // when the message is empty, as after a move.
+  Data* fData = nullptr;
   bool fDropped = false;
   BPoint fDropPoint;
 };

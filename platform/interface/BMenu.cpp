@@ -2,11 +2,13 @@
 #include "platform/interface/BMenu.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "platform/interface/BMenuField.h"
 #include "platform/interface/BSeparatorItem.h"
 #include "platform/interface/BWindow.h"
+#include "platform/interface/MenuItemRun.h"
 #include "platform/interface/qt/MenuSnapshot.h"
 
 BMenu::BMenu(const char* name, menu_layout layout)
@@ -14,13 +16,18 @@ BMenu::BMenu(const char* name, menu_layout layout)
 
 BMenu::~BMenu() {
   for (BMenuItem* item : fItems) delete item;
+  DropRun();
 }
+
+int32 BMenu::CountItems() const { return int32(fItems.size()) + RunCount(); }
 
 bool BMenu::AddItem(BMenuItem* item) { return AddItem(item, CountItems()); }
 
 bool BMenu::AddItem(BMenuItem* item, int32 index) {
   if (!item || item->fMenu) return false;
-  fItems.insert(fItems.begin() + std::clamp(index, 0, CountItems()), item);
+  index = std::clamp(index, 0, CountItems());
+  if (index > int32(fItems.size())) MakeRunItems();
+  fItems.insert(fItems.begin() + index, item);
   item->fMenu = this;
   if (BWindow* window = RootWindow()) item->ResolveTarget(window);
   ItemsChanged();
@@ -41,7 +48,26 @@ bool BMenu::AddItems(std::vector<BMenuItem*> items) {
   }
   if (BWindow* window = RootWindow())
     for (BMenuItem* item : items) item->ResolveTarget(window);
+  MakeRunItems();
   fItems.insert(fItems.end(), items.begin(), items.end());
+  ItemsChanged();
+  return true;
+}
+
+bool BMenu::AddItems(std::unique_ptr<MenuItemRun> run) {
+  if (!run) return false;
+  MakeRunItems();
+  const int32 count = run->CountItems();
+  auto labels = std::make_shared<PackedValues>();
+  labels->Reserve(size_t(count), 0);
+  for (int32 i = 0; i < count; i++) {
+    const char* label = run->LabelAt(i);
+    if (!label) label = "";
+    labels->Append(label, std::strlen(label));
+  }
+  fRun = std::move(run);
+  fRunLabels = std::move(labels);
+  fRunToken = BMenuItem::ReserveTokens(count);
   ItemsChanged();
   return true;
 }
@@ -51,8 +77,9 @@ bool BMenu::AddItem(BMenu* submenu) { return AddItem(new BMenuItem(submenu)); }
 bool BMenu::AddSeparatorItem() { return AddItem(new BSeparatorItem); }
 
 BMenuItem* BMenu::RemoveItem(int32 index) {
-  BMenuItem* item = ItemAt(index);
-  if (!item) return nullptr;
+  if (index < 0 || index >= CountItems()) return nullptr;
+  if (index >= int32(fItems.size())) MakeRunItems();
+  BMenuItem* item = fItems[size_t(index)];
   fItems.erase(fItems.begin() + index);
   item->fMenu = nullptr;
   ItemsChanged();
@@ -63,6 +90,16 @@ bool BMenu::RemoveItem(BMenuItem* item) { return RemoveItem(IndexOf(item)) != nu
 
 bool BMenu::RemoveItems(int32 index, int32 count, bool deleteItems) {
   if (index < 0 || count < 0 || count > CountItems() - index) return false;
+  if (fRun && index + count > int32(fItems.size())) {
+    // A delete to the end that takes the whole run needs none of its items.
+    const bool wholeRun = deleteItems && index + count == CountItems() && index <= int32(fItems.size());
+    if (wholeRun) {
+      DropRun();
+      count = int32(fItems.size()) - index;
+    } else {
+      MakeRunItems();
+    }
+  }
   const auto first = fItems.begin() + index;
   for (auto at = first; at != first + count; ++at) {
     (*at)->fMenu = nullptr;
@@ -75,12 +112,16 @@ bool BMenu::RemoveItems(int32 index, int32 count, bool deleteItems) {
 
 BMenuItem* BMenu::ItemAt(int32 index) const {
   if (index < 0 || index >= CountItems()) return nullptr;
+  if (index >= int32(fItems.size())) return RunItem(index - int32(fItems.size()));
   return fItems[size_t(index)];
 }
 
 int32 BMenu::IndexOf(const BMenuItem* item) const {
   auto at = std::find(fItems.begin(), fItems.end(), item);
-  return at == fItems.end() ? -1 : int32(at - fItems.begin());
+  if (at != fItems.end()) return int32(at - fItems.begin());
+  for (const auto& [index, made] : fRunMade)
+    if (made == item) return int32(fItems.size()) + index;
+  return -1;
 }
 
 BMenuItem* BMenu::FindItem(const char* label) const {
@@ -90,6 +131,12 @@ BMenuItem* BMenu::FindItem(const char* label) const {
       if (BMenuItem* found = item->fSubmenu->FindItem(label)) return found;
     }
   }
+  // An item of the run that was made keeps its label unless it was set.
+  for (int32 i = 0; label && i < RunCount(); i++) {
+    const auto made = fRunMade.find(i);
+    const char* shown = made != fRunMade.end() ? made->second->Label() : fRunLabels->At(i).data();
+    if (strcmp(shown, label) == 0) return RunItem(i);
+  }
   return nullptr;
 }
 
@@ -97,6 +144,9 @@ BMenuItem* BMenu::FindMarked() const {
   for (BMenuItem* item : fItems) {
     if (item->IsMarked()) return item;
   }
+  // Only a made item can be marked.
+  for (const auto& [index, item] : fRunMade)
+    if (item->IsMarked()) return item;
   return nullptr;
 }
 
@@ -112,6 +162,11 @@ status_t BMenu::SetTargetForItems(BHandler* target) {
     if (result == B_OK) result = status;
     if (item->fSubmenu) item->fSubmenu->SetTargetForItems(target);
   }
+  for (const auto& [index, item] : fRunMade) {
+    const status_t status = item->SetTarget(target);
+    if (result == B_OK) result = status;
+  }
+  fRunTarget = target;
   return result;
 }
 
@@ -130,7 +185,7 @@ MenuSnapshot BMenu::Snapshot() const {
   menu.label = Name();
   menu.radio = fRadioMode;
   menu.submenu = true;
-  for (const BMenuItem* item : fItems) {
+  const auto add = [&menu](const BMenuItem* item) {
     MenuSnapshot entry = item->fSubmenu ? item->fSubmenu->Snapshot() : MenuSnapshot{};
     entry.label = item->Label();
     entry.token = item->fToken;
@@ -140,12 +195,32 @@ MenuSnapshot BMenu::Snapshot() const {
     entry.shortcut = item->Shortcut(&entry.modifiers);
     entry.quits = item->Message() && item->Message()->what == B_QUIT_REQUESTED;
     menu.items.push_back(std::move(entry));
+  };
+  for (const BMenuItem* item : fItems) add(item);
+  // The run's items not made show as parts of the run, the made ones as
+  // items of their own (they may have changed).
+  int32 next = 0;
+  const auto addPart = [&](int32 end) {
+    if (end <= next) return;
+    MenuSnapshot part;
+    part.run = fRunLabels;
+    part.runFirst = next;
+    part.runCount = end - next;
+    part.token = fRunToken + next;
+    menu.items.push_back(std::move(part));
+  };
+  for (const auto& [index, item] : fRunMade) {
+    addPart(index);
+    add(item);
+    next = index + 1;
   }
+  addPart(RunCount());
   return menu;
 }
 
 void BMenu::ResolveTargets(BWindow* window) {
   for (BMenuItem* item : fItems) item->ResolveTarget(window);
+  for (const auto& [index, item] : fRunMade) item->ResolveTarget(window);
 }
 
 void BMenu::PickItem(int64 token) {
@@ -168,5 +243,40 @@ BMenuItem* BMenu::FindToken(int64 token) const {
       if (BMenuItem* found = item->fSubmenu->FindToken(token)) return found;
     }
   }
+  if (token >= fRunToken && token < fRunToken + RunCount()) return RunItem(int32(token - fRunToken));
   return nullptr;
+}
+
+int32 BMenu::RunCount() const { return fRunLabels ? fRunLabels->Count() : 0; }
+
+BMenuItem* BMenu::RunItem(int32 index) const {
+  BMenuItem*& item = fRunMade[index];
+  if (item) return item;
+  item = fRun->MakeItem(index, fRunLabels->At(index).data());
+  assert(item && !item->fMenu);
+  item->fMenu = const_cast<BMenu*>(this);
+  item->fToken = fRunToken + index;
+  if (BWindow* window = RootWindow()) item->ResolveTarget(window);
+  if (fRunTarget) item->SetTarget(fRunTarget);
+  return item;
+}
+
+void BMenu::MakeRunItems() {
+  if (!fRun) return;
+  for (int32 i = 0; i < RunCount(); i++) fItems.push_back(RunItem(i));
+  fRunMade.clear();
+  fRun.reset();
+  fRunLabels.reset();
+}
+
+void BMenu::DropRun() {
+  for (const auto& [index, item] : fRunMade) delete item;
+  fRunMade.clear();
+  fRun.reset();
+  fRunLabels.reset();
+}
+
+void BMenu::UnmarkItems() {
+  for (BMenuItem* item : fItems) item->fMarked = false;
+  for (const auto& [index, item] : fRunMade) item->fMarked = false;
 }

@@ -30,9 +30,7 @@ void BMenuItem::SetLabel(const char* label) {
 }
 
 void BMenuItem::SetMarked(bool marked) {
-  if (marked && fMenu && fMenu->IsRadioMode()) {
-    for (int32 i = 0; i < fMenu->CountItems(); i++) fMenu->ItemAt(i)->fMarked = false;
-  }
+  if (marked && fMenu && fMenu->IsRadioMode()) fMenu->UnmarkItems();
   fMarked = marked;
   Changed();
 }
@@ -51,6 +49,8 @@ void BMenuItem::ResolveTarget(BWindow* window) {
   SetDefaultTarget(window, window);
   if (fSubmenu) fSubmenu->ResolveTargets(window);
 }
+
+int64 BMenuItem::ReserveTokens(int32 count) { return gNextItemToken.fetch_add(count); }
 
 void BMenuItem::Changed() const {
   if (fMenu) fMenu->ItemsChanged();

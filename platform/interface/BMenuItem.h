@@ -39,6 +39,8 @@ class BMenuItem : public BInvoker {
 
   void ResolveTarget(BWindow* window);
   void Changed() const;
+  // The first of `count` tokens that no item takes (for a run's items).
+  static int64 ReserveTokens(int32 count);
 
   // Largest first, so that the many items of a long menu hold no padding.
   BString fLabel;

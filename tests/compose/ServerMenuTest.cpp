@@ -235,4 +235,48 @@ TEST_F(ServerMenuTest, NewSettingsRebuildTheMenuAtOnceAndLeaveTheFieldsAlone) {
   });
 }
 
+// A long list, as a settings file of many servers holds: the menu opens
+// with every nickname in list order, and a pick anywhere in it, from the
+// display or on the view's side, carries that server's host and port.
+TEST_F(ServerMenuTest, ManyServersOpenInOrderAndEachPickCarriesItsOwn) {
+  constexpr int kServers = 20000;
+  BMessage settings(MSG_SETTINGS);
+  for (int i = 0; i < kServers; i++) {
+    settings.AddString(kServerNickKey.name, ("Srv " + std::to_string(i)).c_str());
+    settings.AddString(kServerHostKey.name, ("mx" + std::to_string(i) + ".example").c_str());
+    settings.AddInt32(kServerPortKey.name, 1000 + i);
+  }
+  RunWith(settings, [&] {
+    const Labels labels = TD::MenuLabels(kServerField, {});
+    ASSERT_EQ(labels.size(), size_t(kServers + 2));
+    EXPECT_EQ(Labels(labels.begin(), labels.begin() + 4), (Labels{"Default", "-", "Srv 0", "Srv 1"}));
+    for (int i = 0; i < kServers; i += 997) EXPECT_EQ(labels[size_t(i + 2)], "Srv " + std::to_string(i));
+    EXPECT_EQ(labels.back(), "Srv 19999");
+    EXPECT_TRUE(Pick("Srv 12345", "mx12345.example", "13345"));
+    EXPECT_TRUE(Pick("Srv 19999", "mx19999.example", "20999"));
+    EXPECT_TRUE(Pick("Srv 0", "mx0.example", "1000"));
+    EXPECT_TRUE(Pick("Default", kSmtpHost, "25"));
+    EXPECT_EQ(TD::Text(kServerField), "Server");
+
+    Locked([&] {
+      BMenu* menu = View()->fServerMenuField->Menu();
+      ASSERT_EQ(menu->CountItems(), kServers + 2);
+      BMenuItem* item = menu->ItemAt(2 + 777);
+      EXPECT_STREQ(item->Label(), "Srv 777");
+      EXPECT_EQ(item->Target(), View());
+      EXPECT_EQ(item->Invoke(), B_OK);
+    });
+    EXPECT_TRUE(WaitForText("T_server", "mx777.example"));
+    EXPECT_EQ(TD::Text("T_port"), "1777");
+
+    // Fewer servers in new settings: the menu shows exactly them.
+    BMessage changed = Settings({{"New", "new.example", 465}});
+    ASSERT_EQ(App()->PostMessage(&changed), B_OK);
+    EXPECT_TRUE(TD::WaitFor([] {
+      return TD::MenuLabels(kServerField, {}) == Labels{"Default", "-", "New"};
+    }));
+    EXPECT_TRUE(Pick("New", "new.example", "465"));
+  });
+}
+
 }  // namespace

@@ -9,6 +9,17 @@
 #include "platform/interface/qt/KeyMapping.h"
 
 namespace {
+// Reports `token` to the window when `action` is triggered.
+void ReportWhenTriggered(QAction* action, const PeerAddress& address, int64 token, bool quits) {
+  QObject::connect(action, &QAction::triggered, [address, token, quits] {
+    BMessage picked(kPeerInvoked);
+    picked.AddInt64(kPeerItem, token);
+    // A Quit must not wait behind a send of the window (see BLooper).
+    if (quits) picked.AddBool(kLeadsToQuitField, true);
+    address.Report(picked);
+  });
+}
+
 // The action for `item`; a submenu is filled now, or when it is first
 // about to show when `lazy`.
 QAction* MakeAction(QWidget* menu, MenuSnapshot&& item, const PeerAddress& address, bool lazy) {
@@ -24,21 +35,32 @@ QAction* MakeAction(QWidget* menu, MenuSnapshot&& item, const PeerAddress& addre
   auto* action = new QAction(FromLabel(item.label), menu);
   action->setSeparator(item.separator);
   action->setShortcuts(KeyMapping::Sequences(uint32(uint8(item.shortcut)), item.modifiers));
-  QObject::connect(action, &QAction::triggered, [address, token = item.token, quits = item.quits] {
-    BMessage picked(kPeerInvoked);
-    picked.AddInt64(kPeerItem, token);
-    // A Quit must not wait behind a send of the window (see BLooper).
-    if (quits) picked.AddBool(kLeadsToQuitField, true);
-    address.Report(picked);
-  });
+  ReportWhenTriggered(action, address, item.token, item.quits);
   return action;
+}
+
+// One plain action for each item of a run's part.
+void AddRunActions(QWidget* menu, const MenuSnapshot& part, const PeerAddress& address,
+                   QList<QAction*>* actions) {
+  for (int32 i = 0; i < part.runCount; i++) {
+    const std::string_view label = part.run->At(part.runFirst + i);
+    auto* action = new QAction(FromLabel(std::string(label)), menu);
+    ReportWhenTriggered(action, address, part.token + i, false);
+    actions->append(action);
+  }
 }
 
 // Adds the actions for `items` to the empty `menu`, in one list.
 void AddActions(QWidget* menu, std::vector<MenuSnapshot>&& items, const PeerAddress& address, bool lazy) {
   QList<QAction*> actions;
-  actions.reserve(qsizetype(items.size()));
+  qsizetype count = 0;
+  for (const MenuSnapshot& item : items) count += item.run ? item.runCount : 1;
+  actions.reserve(count);
   for (MenuSnapshot& item : items) {
+    if (item.run) {
+      AddRunActions(menu, item, address, &actions);
+      continue;
+    }
     const bool enabled = item.enabled, marked = item.marked;
     QAction* action = MakeAction(menu, std::move(item), address, lazy);
     action->setEnabled(enabled);

@@ -7,13 +7,14 @@
 #include "packaging/velmo_version.h"
 #include "platform/launch/CommandLine.h"
 #include "platform/launch/ProgramLoader.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
 const CommandLine::Program kVelmoCommandLine = {
     "velmo", "[--help | --version | mailto:LINK]",
-    "Compose and send a mail over SMTP. A mail link (RFC 6068) fills To, Subject\n"
-    "and the message text; a Velmo that runs already takes the link into its window.\n",
+    N_("Compose and send a mail over SMTP. A mail link (RFC 6068) fills To, Subject\n"
+       "and the message text; a Velmo that runs already takes the link into its window.\n"),
     kVelmoVersion};
 
 }  // namespace
@@ -22,6 +23,7 @@ const CommandLine::Program kVelmoCommandLine = {
 // here only the options are read, the hand-over tried and the display
 // checked, before anything starts.
 int main(int argc, char** argv) {
+  Translation::Start();
   if (const int status = CommandLine::Check(argc, argv, kVelmoCommandLine, ProgramLoader::HandedOver);
       status != CommandLine::kStart)
     return status;

@@ -18,6 +18,7 @@ run_packages=(
   libcurl4-openssl-dev  # HTTPS to an OAuth2 token endpoint (its headers; loaded at first use)
   libdbus-1-dev  # desktop notifications
   libenchant-2-dev  # spell checking (its headers; loaded when a checker is made)
+  gettext  # msgfmt, which builds the catalogues of the translated texts
 )
 # To test, benchmark, fuzz and package it as well.
 test_packages=(
@@ -37,6 +38,7 @@ test_packages=(
   heaptrack  # where the memory of a benchmark goes
   msmtp  # msmtpq, the outbox drain's reference
   qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme  # the desktops' platform themes
+  locales  # the locales that the translated texts are tested in
 )
 
 case "${1:-all}" in
@@ -49,9 +51,25 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+
+# The locales that the translated texts are tested in, made where missing.
+test_locales=(de_DE.UTF-8 fr_FR.UTF-8 es_ES.UTF-8 pl_PL.UTF-8 ja_JP.UTF-8)
+make_locales() {
+  [ "${1:-all}" = all ] || return 0
+  local name
+  for name in "${test_locales[@]}"; do
+    locale -a | grep -qix "${name/UTF-8/utf8}" && continue
+    "${sudo_cmd[@]}" localedef -i "${name%%.*}" -f UTF-8 "$name"
+  done
+}
 
 sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+if [ ${#missing[@]} -eq 0 ]; then
+  make_locales "${1:-all}"
+  exit 0
+fi
+
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null; then
     echo "$(basename "$0"): these packages are missing and there is no sudo to install them:" >&2
@@ -67,3 +85,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update
 "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+make_locales "${1:-all}"

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/launch/DisplayProbe.h"
+#include "platform/support/Translation.h"
 
 int CommandLine::ReadOptions(int argc, const char* const* argv, const Program& program, FILE* out,
                              FILE* err) {
@@ -11,11 +12,11 @@ int CommandLine::ReadOptions(int argc, const char* const* argv, const Program& p
     const char* argument = argv[i];
     if (strcmp(argument, "--help") == 0) {
       fprintf(out,
-              "Usage: %s %s\n%s\n"
-              "  --help     show this help and exit\n"
-              "  --version  show the version and exit\n\n"
-              "See %s(1).\n",
-              program.name, program.usage, program.summary, program.name);
+              T("Usage: %s %s\n%s\n"
+                "  --help     show this help and exit\n"
+                "  --version  show the version and exit\n\n"
+                "See %s(1).\n"),
+              program.name, program.usage, T(program.summary), program.name);
       return 0;
     }
     if (strcmp(argument, "--version") == 0) {
@@ -23,7 +24,7 @@ int CommandLine::ReadOptions(int argc, const char* const* argv, const Program& p
       return 0;
     }
     if (argument[0] == '-') {
-      fprintf(err, "%s: unknown option '%s'\nUsage: %s %s\n", program.name, argument, program.name,
+      fprintf(err, T("%s: unknown option '%s'\nUsage: %s %s\n"), program.name, argument, program.name,
               program.usage);
       return 2;
     }
@@ -33,7 +34,8 @@ int CommandLine::ReadOptions(int argc, const char* const* argv, const Program& p
 
 int CommandLine::CheckDisplay(const Program& program, FILE* err) {
   if (DisplayProbe::Reachable()) return kStart;
-  fprintf(err, "%s: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset or unreachable)\n",
+  fprintf(err,
+          T("%s: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset or unreachable)\n"),
           program.name);
   return 1;
 }

@@ -25,7 +25,8 @@ class CommandLine {
     const char* name;     // "velmo"
     const char* usage;    // what follows "Usage: NAME ", e.g. "[--help | --version]"
     const char* summary;  // what the program does: the lines --help prints
-                          // between the usage line and the options
+                          // between the usage line and the options (in
+                          // English, marked N_(); --help translates it)
     const char* version;  // "0.9.0"
   };
 

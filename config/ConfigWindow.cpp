@@ -85,6 +85,19 @@ BButton* Button(BRect frame, const char* name, const char* label, uint32 command
   return new BButton(frame, name, label, new BMessage(command), kFollowLeftTop, kControlFlags);
 }
 
+// The room a push button draws around its label, in the frames' units.
+constexpr float kButtonMargins = 10;
+
+// Widens `button` (in a window) to the left until its label fits; returns
+// how far its left edge moved. The English labels fit their frames.
+float WidenToLabel(BButton* button) {
+  const float more = button->StringWidth(button->Label()) + kButtonMargins - button->Frame().Width();
+  if (more <= 0) return 0;
+  button->MoveBy(-more, 0);
+  button->ResizeBy(more, 0);
+  return more;
+}
+
 // True when Velmo is the preferred handler of mail links now.
 bool VelmoHandlesMailLinks() {
   char signature[B_MIME_TYPE_LENGTH];
@@ -173,12 +186,20 @@ void ConfigWindow::AddEncodingMenu() {
 }
 
 void ConfigWindow::AddButtonsAndCheckBox() {
-  fMainView->AddChild(Button(BRect(311, 132, 356, 152), "SaveConfig", T("Save"), MSG_SAVE_CONFIG));
-  fMainView->AddChild(Button(BRect(311, 167, 356, 187), "CloseConfig", T("Close"), B_QUIT_REQUESTED));
+  BButton* save = Button(BRect(311, 132, 356, 152), "SaveConfig", T("Save"), MSG_SAVE_CONFIG);
+  fMainView->AddChild(save);
+  BButton* close = Button(BRect(311, 167, 356, 187), "CloseConfig", T("Close"), B_QUIT_REQUESTED);
+  fMainView->AddChild(close);
   fMimeCheckBox = new BCheckBox(BRect(5, 132, 200, 152), "Mimecheckbox", T("Can be used with url links"),
                                 new BMessage(MSG_MIME_TOGGLED), kFollowLeftTop, kControlFlags);
   if (VelmoHandlesMailLinks()) fMimeCheckBox->SetValue(B_CONTROL_ON);
   fMainView->AddChild(fMimeCheckBox);
+  // A translated label longer than its frame widens its button; the
+  // encoding menu beside Save moves aside into the mail-link box's room.
+  const float more = WidenToLabel(save);
+  fEncodingField->MoveBy(-more, 0);
+  fMimeCheckBox->ResizeBy(-more, 0);
+  WidenToLabel(close);
   // Beside Close, below the mail-link box: nothing else stands there.
   fKeepSentCheckBox = new BCheckBox(BRect(5, 167, 200, 187), "KeepSentCheckBox",
                                     T("Keep a copy of sent mail"), nullptr, kFollowLeftTop, kControlFlags);

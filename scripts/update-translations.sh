@@ -39,7 +39,9 @@ msgcat --use-first --sort-output --no-location "$work/code.pot" "$work/desktop.p
 same_template() { diff -q <(grep -v '^"POT-Creation-Date:' "$1") <(grep -v '^"POT-Creation-Date:' "$2") >/dev/null; }
 
 failed=0
+template=po/velmo.pot
 if $check; then
+  template=$work/velmo.pot
   if ! same_template "$work/velmo.pot" po/velmo.pot; then
     echo "po/velmo.pot is not what the sources give: run scripts/update-translations.sh" >&2
     failed=1
@@ -60,7 +62,7 @@ while read -r lang; do
     msginit --no-translator --locale="$lang" -i "$work/velmo.pot" -o "$po" 2>/dev/null
   fi
   merged=$work/$lang.po
-  msgmerge --quiet --no-fuzzy-matching --sort-output --no-location "$po" "$work/velmo.pot" -o "$merged"
+  msgmerge --quiet --no-fuzzy-matching --sort-output --no-location "$po" "$template" -o "$merged"
   $check || cp "$merged" "$po"
   statistics=$(msgfmt --check --statistics -o /dev/null "$merged" 2>&1) || {
     echo "$po: $statistics" >&2
@@ -71,8 +73,8 @@ while read -r lang; do
   case "$statistics" in
     *fuzzy* | *untranslated*) echo "$po: every message must be translated, none fuzzy" >&2; failed=1 ;;
   esac
-  if $check && ! diff -q <(msgattrib --no-obsolete "$po" | grep -v '^#') \
-    <(msgattrib --no-obsolete "$merged" | grep -v '^#') >/dev/null; then
+  if $check && ! diff -q <(msgattrib --no-obsolete "$po" | grep -v '^#\|^"POT-Creation-Date:') \
+    <(msgattrib --no-obsolete "$merged" | grep -v '^#\|^"POT-Creation-Date:') >/dev/null; then
     echo "$po: not merged with po/velmo.pot: run scripts/update-translations.sh" >&2
     failed=1
   fi

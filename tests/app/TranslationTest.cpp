@@ -53,7 +53,8 @@ class Translated : public VelmoFixture {
       seen.push_back(name);
       TD::LabelRoom label;
       ASSERT_TRUE(TD::ReadLabelRoom(name, &label, nth)) << name;
-      EXPECT_LE(label.needed, label.room) << name << " cuts \"" << label.text << "\" " << label.needed << " " << label.room;
+      EXPECT_LE(label.needed, label.room)
+          << name << " cuts \"" << label.text << "\" " << label.needed << " " << label.room;
     }
   }
 };
@@ -66,7 +67,8 @@ TEST_F(Translated, UnderAGermanDesktopTheWindowSpeaksGerman) {
     EXPECT_EQ(TD::TitlesShownInBar("M_velmo"), (Labels{"Datei", "Ansicht", "Einstellungen"}));
     EXPECT_EQ(TD::MenuLabels("M_velmo", {"Datei"}),
               (Labels{"Über Velmo", "Entwürfe", "Später senden", "Postausgang", "Beenden"}));
-    EXPECT_EQ(TD::MenuLabels("M_velmo", {"Einstellungen"}), (Labels{"Konfiguration", "Neuen Kontakt anlegen"}));
+    EXPECT_EQ(TD::MenuLabels("M_velmo", {"Einstellungen"}),
+              (Labels{"Konfiguration", "Neuen Kontakt anlegen"}));
     EXPECT_EQ(TD::Text("B_send"), "S E N D E N");
     EXPECT_EQ(TD::Text("B_send_quit"), "Senden & Beenden");
     TD::LabelRoom subject;
@@ -76,8 +78,9 @@ TEST_F(Translated, UnderAGermanDesktopTheWindowSpeaksGerman) {
     // A send without a recipient stops in words of the desktop's language.
     ASSERT_TRUE(TD::Press("B_send"));
     StatusBarReading bar;
-    EXPECT_TRUE(TD::WaitFor([&] { return TD::ReadStatusBar("SB_status_sent", &bar) && bar.trailingText == "Kein Empfänger"; }))
-        << bar.trailingText;
+    EXPECT_TRUE(TD::WaitFor([&] {
+      return TD::ReadStatusBar("SB_status_sent", &bar) && bar.trailingText == "Kein Empfänger";
+    })) << bar.trailingText;
     EXPECT_EQ(bar.label, "Nachricht wird gesendet");
 
     ASSERT_TRUE(TD::PickMenuItem("M_velmo", {"Datei", "Über Velmo"}));
@@ -112,13 +115,25 @@ TEST_F(Translated, EveryLabelOfTheTranslatedWindowsShowsWhole) {
   } cases[] = {
       // English first: the layout the others are held to.
       {"C.UTF-8", {"Preferences", "Configuration"}, "Velmo Configuration", {"File", "Outbox"}, "Outbox"},
-      {"de_DE.UTF-8", {"Einstellungen", "Konfiguration"}, "Velmo-Einstellungen", {"Datei", "Postausgang"},
+      {"de_DE.UTF-8",
+       {"Einstellungen", "Konfiguration"},
+       "Velmo-Einstellungen",
+       {"Datei", "Postausgang"},
        "Postausgang"},
-      {"fr_FR.UTF-8", {"Préférences", "Configuration"}, "Configuration de Velmo", {"Fichier", "Boîte d'envoi"},
+      {"fr_FR.UTF-8",
+       {"Préférences", "Configuration"},
+       "Configuration de Velmo",
+       {"Fichier", "Boîte d'envoi"},
        "Boîte d'envoi"},
-      {"es_ES.UTF-8", {"Preferencias", "Configuración"}, "Configuración de Velmo", {"Archivo", "Bandeja de salida"},
+      {"es_ES.UTF-8",
+       {"Preferencias", "Configuración"},
+       "Configuración de Velmo",
+       {"Archivo", "Bandeja de salida"},
        "Bandeja de salida"},
-      {"pl_PL.UTF-8", {"Ustawienia", "Konfiguracja"}, "Konfiguracja Velmo", {"Plik", "Skrzynka nadawcza"},
+      {"pl_PL.UTF-8",
+       {"Ustawienia", "Konfiguracja"},
+       "Konfiguracja Velmo",
+       {"Plik", "Skrzynka nadawcza"},
        "Skrzynka nadawcza"},
       {"ja_JP.UTF-8", {"設定", "構成"}, "Velmo の設定", {"ファイル", "送信トレイ"}, "送信トレイ"},
   };

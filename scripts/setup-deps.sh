@@ -19,6 +19,7 @@ run_packages=(
   libdbus-1-dev  # desktop notifications
   libenchant-2-dev  # spell checking (its headers; loaded when a checker is made)
   gettext  # msgfmt, which builds the catalogues of the translated texts
+  qt6-translations-l10n  # Qt's own words (a text's context menu) in the desktop's language
 )
 # To test, benchmark, fuzz and package it as well.
 test_packages=(

@@ -5,6 +5,7 @@
 // English one: the rest of the suite runs there.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -74,6 +75,13 @@ TEST_F(Translated, UnderAGermanDesktopTheWindowSpeaksGerman) {
     TD::LabelRoom subject;
     ASSERT_TRUE(TD::ReadLabelRoom("T_subject", &subject));
     EXPECT_EQ(subject.text, "Betreff :");
+    // Qt's own words too, where the system has Qt's catalogues.
+    ASSERT_TRUE(TD::Type("T_msg", "Hallo"));
+    const Labels menu = TD::TextMenuLabels("T_msg", "Hallo");
+    EXPECT_NE(std::find_if(menu.begin(), menu.end(),
+                           [](const std::string& l) { return l.rfind("Kopieren", 0) == 0; }),
+              menu.end())
+        << ::testing::PrintToString(menu);
 
     // A send without a recipient stops in words of the desktop's language.
     ASSERT_TRUE(TD::Press("B_send"));

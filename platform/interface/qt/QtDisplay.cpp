@@ -7,6 +7,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cassert>
 #include <chrono>
 #include <cstdio>
@@ -78,6 +81,21 @@ void LeaveOutASilentBus() {
 
 }  // namespace
 
+namespace {
+
+// Qt's own words (a text's context menu, its standard dialogs) in the
+// desktop's language, from Qt's catalogues where the system has them;
+// English without them and under the C locale.
+void TranslateQtsOwnWords() {
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+  else delete translator;
+}
+
+}  // namespace
+
 QtDisplay& QtDisplay::Get() {
   static QtDisplay* display = new QtDisplay;
   return *display;
@@ -91,6 +109,7 @@ QtDisplay::QtDisplay() : fGuiThread(std::this_thread::get_id()) {
     BeginReadingFontConfiguration();
     new QApplication(gArgc, gArgv);
     QGuiApplication::setDesktopFileName(DesktopFileName());
+    TranslateQtsOwnWords();
   }
   fIcon = std::make_unique<InstalledIcon>(gProgram.c_str());
   // Windows close when their loopers say so, never because the last one did.

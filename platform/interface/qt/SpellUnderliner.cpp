@@ -8,6 +8,7 @@
 
 #include "platform/spelling/SpellChecker.h"
 #include "platform/spelling/SpellScan.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
@@ -164,12 +165,12 @@ void SpellUnderliner::AddActions(QMenu* menu, int position, const Replace& repla
               [word, replacement, replace] { replace(word, replacement); });
       menu->insertAction(first, action);
     }
-    QAction* add = new QAction(QStringLiteral("Add to dictionary"), menu);
+    QAction* add = new QAction(QString::fromUtf8(T("Add to dictionary")), menu);
     connect(add, &QAction::triggered, this, [this, spelt] {
       fChecker->AddToPersonal(spelt);
       Forget();
     });
-    QAction* ignore = new QAction(QStringLiteral("Ignore"), menu);
+    QAction* ignore = new QAction(QString::fromUtf8(T("Ignore")), menu);
     connect(ignore, &QAction::triggered, this, [this, spelt] {
       fChecker->Ignore(spelt);
       Forget();

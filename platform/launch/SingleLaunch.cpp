@@ -182,7 +182,7 @@ void SingleLaunch::Conclude(Outcome outcome) const {
       fprintf(stderr, "%s: %s\n", program, fProblem.c_str());
       std::exit(1);
     case Outcome::kUnavailable:
-      if (!fProblem.empty()) fprintf(stderr, "%s: warning: %s\n", program, fProblem.c_str());
+      if (!fProblem.empty()) fprintf(stderr, T("%s: warning: %s\n"), program, fProblem.c_str());
       break;
     case Outcome::kFirstInstance:
       break;

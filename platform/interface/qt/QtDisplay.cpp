@@ -21,6 +21,7 @@
 #include "platform/interface/qt/WindowWidget.h"
 #include "platform/launch/SessionBus.h"
 #include "platform/mime/DesktopMapping.h"
+#include "platform/support/Translation.h"
 
 // One Call waiting for the GUI thread. `abandoned` keeps an operation that
 // was given up (the loop ended) from running with a dead caller's frame.
@@ -74,8 +75,8 @@ void LeaveOutASilentBus() {
   if (!SessionBus::Silent(kBusBound)) return;
   SessionBus::Hide();
   fprintf(stderr,
-          "%s: the session bus (DBUS_SESSION_BUS_ADDRESS) does not answer; starting without it, so "
-          "screen readers cannot read this program's windows\n",
+          T("%s: the session bus (DBUS_SESSION_BUS_ADDRESS) does not answer; starting without it, so "
+            "screen readers cannot read this program's windows\n"),
           gProgram.c_str());
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "compose/PasswordWindow.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/interface/BButton.h"
@@ -30,9 +31,10 @@ PasswordWindow::PasswordWindow(const std::string& user, const std::string& host,
   const std::string prompt = Format(T("Password of %s at %s:"), user.c_str(), host.c_str());
   back->AddChild(new BStringView(BRect(10, 10, 349, 28), "T_prompt", prompt.c_str()));
   fField = new BTextControl(BRect(10, 36, 349, 56), "T_password", T("Password"), "", nullptr);
-  fField->SetDivider(70);
   fField->HideTyping(true);
   back->AddChild(fField);
+  // Wider where a translated label needs it.
+  fField->SetDivider(std::max(70.0f, fField->StringWidth(fField->Label()) + 6));
   fRemember = new BCheckBox(BRect(10, 64, 349, 84), "C_remember", T("Remember in the keyring"), nullptr);
   back->AddChild(fRemember);
   back->AddChild(new BButton(BRect(180, 96, 260, 120), "B_cancel", T("Cancel"), new BMessage(kCancel)));

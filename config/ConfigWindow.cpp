@@ -85,19 +85,6 @@ BButton* Button(BRect frame, const char* name, const char* label, uint32 command
   return new BButton(frame, name, label, new BMessage(command), kFollowLeftTop, kControlFlags);
 }
 
-// The room a push button draws around its label, in the frames' units.
-constexpr float kButtonMargins = 10;
-
-// Widens `button` (in a window) to the left until its label fits; returns
-// how far its left edge moved. The English labels fit their frames.
-float WidenToLabel(BButton* button) {
-  const float more = button->StringWidth(button->Label()) + kButtonMargins - button->Frame().Width();
-  if (more <= 0) return 0;
-  button->MoveBy(-more, 0);
-  button->ResizeBy(more, 0);
-  return more;
-}
-
 // True when Velmo is the preferred handler of mail links now.
 bool VelmoHandlesMailLinks() {
   char signature[B_MIME_TYPE_LENGTH];
@@ -196,10 +183,10 @@ void ConfigWindow::AddButtonsAndCheckBox() {
   fMainView->AddChild(fMimeCheckBox);
   // A translated label longer than its frame widens its button; the
   // encoding menu beside Save moves aside into the mail-link box's room.
-  const float more = WidenToLabel(save);
+  const float more = save->WidenToLabel();
   fEncodingField->MoveBy(-more, 0);
   fMimeCheckBox->ResizeBy(-more, 0);
-  WidenToLabel(close);
+  close->WidenToLabel();
   // Beside Close, below the mail-link box: nothing else stands there.
   fKeepSentCheckBox = new BCheckBox(BRect(5, 167, 200, 187), "KeepSentCheckBox",
                                     T("Keep a copy of sent mail"), nullptr, kFollowLeftTop, kControlFlags);

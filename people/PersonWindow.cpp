@@ -78,6 +78,7 @@ PersonWindow::PersonWindow(const char* folder, const char* file)
   BButton* save = new BButton(BRect(280, 96, 350, 124), "B_save", T("Save"), new BMessage(kSavePerson));
   save->MakeDefault();  // Return in a field saves
   view->AddChild(save);
+  save->WidenToLabel();  // into the room the status line leaves
   fName->MakeFocus();
   if (file) Open(file);
 }

@@ -31,7 +31,7 @@ xgettext --from-code=UTF-8 --language=C++ --keyword= --keyword=T --keyword=TN:1,
   --copyright-holder="The Velmo developers" --msgid-bugs-address=https://velmo.example.org/ \
   --files-from="$work/sources" -o "$work/code.pot"
 xgettext --language=Desktop --omit-header --sort-output --no-location -o "$work/desktop.pot" packaging/*.desktop.in
-xgettext --its=/usr/share/gettext/its/metainfo.its --omit-header --sort-output --no-location -o "$work/metainfo.pot" \
+xgettext --omit-header --sort-output --no-location -o "$work/metainfo.pot" \
   packaging/org.velmo.Velmo.metainfo.xml
 msgcat --use-first --sort-output --no-location "$work/code.pot" "$work/desktop.pot" "$work/metainfo.pot" -o "$work/velmo.pot"
 

@@ -2,23 +2,30 @@
 #include "app/DrainNotice.h"
 
 #include "platform/desktop/DesktopNotification.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
 constexpr char kAppName[] = "Velmo";
 
-// "Mail sent" for one mail, "12 mails sent" for more (`what` is "sent" or
-// "not sent").
-std::string Summary(size_t count, const std::string& what) {
-  if (count == 1) return "Mail " + what;
-  return std::to_string(count) + " mails " + what;
+// "Mail sent" for one mail, "12 mails sent" for more.
+std::string SentSummary(unsigned long count) {
+  if (count == 1) return T("Mail sent");
+  return Format(TN("%lu mail sent", "%lu mails sent", count), count);
+}
+
+// "Mail not sent" for one mail, "12 mails not sent" for more.
+std::string RefusedSummary(unsigned long count) {
+  if (count == 1) return T("Mail not sent");
+  return Format(TN("%lu mail not sent", "%lu mails not sent", count), count);
 }
 
 // The lines one under the other, then how many more the count holds.
 std::string Body(const std::vector<std::string>& lines, size_t count) {
   std::string body;
   for (const std::string& line : lines) body += (body.empty() ? "" : "\n") + line;
-  if (count > lines.size()) body += "\nand " + std::to_string(count - lines.size()) + " more";
+  if (const unsigned long more = count - lines.size(); more > 0)
+    body += "\n" + Format(TN("and %lu more", "and %lu more", more), more);
   return body;
 }
 
@@ -37,9 +44,8 @@ void DrainNotice::Refused(const std::string& recipients, const std::string& word
 }
 
 void DrainNotice::Show() {
-  if (fSentCount > 0)
-    DesktopNotification::Show(kAppName, Summary(fSentCount, "sent"), Body(fSent, fSentCount));
+  if (fSentCount > 0) DesktopNotification::Show(kAppName, SentSummary(fSentCount), Body(fSent, fSentCount));
   if (fRefusedCount > 0)
-    DesktopNotification::Show(kAppName, Summary(fRefusedCount, "not sent"), Body(fRefused, fRefusedCount));
+    DesktopNotification::Show(kAppName, RefusedSummary(fRefusedCount), Body(fRefused, fRefusedCount));
   *this = DrainNotice();
 }

@@ -11,15 +11,9 @@
 #include "platform/mail/MsmtpConfig.h"
 #include "platform/mail/MsmtpPassword.h"
 #include "platform/storage/BFile.h"
+#include "platform/support/Translation.h"
 
 namespace {
-
-constexpr char kLeftOver[] = "A mail left from the last session ";
-constexpr char kQueued[] = "A queued mail ";
-constexpr char kWaits[] = "; it waits in the outbox and is tried again";
-constexpr char kSetAsideNote[] = "; it waits for Send now or the next start";
-constexpr char kSetAsideReport[] =
-    "; it waits in the outbox for Send now in the Outbox window or the next start";
 
 // Nobody watches the steps of a send from the outbox; the mail leaves it
 // the moment the server has it, so that a cut during QUIT does not send
@@ -62,8 +56,8 @@ std::string Unready(const MsmtpConfig& accounts, const MsmtpAccount* account, Se
   const status_t found = MsmtpPassword::Find(*account, password, &failure);
   *forUser = found == B_NAME_NOT_FOUND;
   if (*forUser)
-    return "it needs the password of " + account->user + " at " + account->host +
-           ", which only a send from the window can ask for";
+    return Format(T("it needs the password of %s at %s, which only a send from the window can ask for"),
+                  account->user.c_str(), account->host.c_str());
   return found == B_OK ? "" : failure;
 }
 
@@ -165,19 +159,35 @@ bool OutboxSender::SendOne(const std::string& name, Unreachable* unreachable) {
 
 void OutboxSender::SetAside(const std::string& name, const Outbox::Held& held, const std::string& why) {
   fSetAside.insert(name);
-  Outbox().NoteFailure(held, why + kSetAsideNote);
-  Report(Which() + "could not be sent: " + why + kSetAsideReport, true);
+  Outbox().NoteFailure(held, Format(T("%s; it waits for Send now or the next start"), why.c_str()));
+  Report(
+      Format(Which(N_("A mail left from the last session could not be sent: %s; it waits in the outbox for "
+                      "Send now in the Outbox window or the next start"),
+                   N_("A queued mail could not be sent: %s; it waits in the outbox for Send now in the "
+                      "Outbox window or the next start")),
+             why.c_str()),
+      true);
 }
 
 bool OutboxSender::Settle(const OutboxMail& mail, const DeliveryOutcome& outcome) {
   switch (outcome.result) {
     case DeliveryOutcome::kSent:
-      Report(Which() + "has been sent to " + Recipients(mail), false);
+      Report(Format(Which(N_("A mail left from the last session has been sent to %s"),
+                          N_("A queued mail has been sent to %s")),
+                    Recipients(mail).c_str()),
+             false);
       fNotice.Sent(Recipients(mail));
       return true;
     case DeliveryOutcome::kFailedForNow:
       // Said once, at the start; the Outbox window shows each later failure.
-      if (fStartPass) Report(Which() + "could not be sent: " + outcome.InWords() + kWaits, true);
+      if (fStartPass)
+        Report(
+            Format(
+                Which(N_("A mail left from the last session could not be sent: %s; it waits in the outbox "
+                         "and is tried again"),
+                      N_("A queued mail could not be sent: %s; it waits in the outbox and is tried again")),
+                outcome.InWords().c_str()),
+            true);
       return false;
     case DeliveryOutcome::kFailedForGood:
       break;
@@ -185,14 +195,26 @@ bool OutboxSender::Settle(const OutboxMail& mail, const DeliveryOutcome& outcome
   fNotice.Refused(Recipients(mail), outcome.InWords());
   // Written back before it leaves: a crash in between keeps both.
   if (!WriteBackAsDraft(mail)) {
-    Report(Which() + "was refused (" + outcome.InWords() + ") and could not be made a draft" + kWaits, true);
+    Report(
+        Format(
+            Which(N_("A mail left from the last session was refused (%s) and could not be made a draft; it "
+                     "waits in the outbox and is tried again"),
+                  N_("A queued mail was refused (%s) and could not be made a draft; it waits in the outbox "
+                     "and is tried again")),
+            outcome.InWords().c_str()),
+        true);
     return false;
   }
-  Report(Which() + "was refused (" + outcome.InWords() + "); it is back among the drafts", true);
+  Report(Format(Which(N_("A mail left from the last session was refused (%s); it is back among the drafts"),
+                      N_("A queued mail was refused (%s); it is back among the drafts")),
+                outcome.InWords().c_str()),
+         true);
   return true;
 }
 
-std::string OutboxSender::Which() const { return fStartPass ? kLeftOver : kQueued; }
+const char* OutboxSender::Which(const char* leftOver, const char* queued) const {
+  return T(fStartPass ? leftOver : queued);
+}
 
 bool OutboxSender::WriteBackAsDraft(const OutboxMail& mail) {
   Draft draft;

@@ -82,9 +82,10 @@ class OutboxSender : public BLooper {
   bool Settle(const OutboxMail& mail, const DeliveryOutcome& outcome);
   bool WriteBackAsDraft(const OutboxMail& mail);
   void Report(const std::string& text, bool failed);
-  // "A mail left from the last session " at the start's pass, else "A
-  // queued mail ".
-  std::string Which() const;
+  // `leftOver` translated at the start's pass (a sentence about "A mail
+  // left from the last session"), else `queued` ("A queued mail").
+  const char* Which(const char* leftOver, const char* queued) const
+      __attribute__((format_arg(2), format_arg(3)));
 
   BMessenger fWindow;
   const std::chrono::milliseconds fFirstRetry;

@@ -15,6 +15,7 @@
 #include "platform/interface/BStringItem.h"
 #include "platform/interface/BStringView.h"
 #include "platform/support/LocaleFormat.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
@@ -28,11 +29,11 @@ constexpr size_t kSubjectWidth = 26;
 constexpr size_t kQueuedWidth = 19;
 constexpr char kGap[] = "  ";
 
-constexpr char kSendingNow[] = "Trying every mail of the outbox now.";
-constexpr char kSelectFirst[] = "Select the mail to delete first.";
-constexpr char kBusy[] = "This mail is being sent right now and cannot be deleted.";
-constexpr char kGone[] = "This mail has already left the outbox.";
-constexpr char kDeleted[] = "The mail was deleted.";
+constexpr char kSendingNow[] = N_("Trying every mail of the outbox now.");
+constexpr char kSelectFirst[] = N_("Select the mail to delete first.");
+constexpr char kBusy[] = N_("This mail is being sent right now and cannot be deleted.");
+constexpr char kGone[] = N_("This mail has already left the outbox.");
+constexpr char kDeleted[] = N_("The mail was deleted.");
 
 // `text` (UTF-8) cut or padded with blanks to `width` characters.
 std::string Column(const std::string& text, size_t width) {
@@ -58,8 +59,10 @@ std::string RowText(const QueuedMail& mail) {
 }
 
 std::string TitlesText() {
-  return Column("To", kToWidth) + kGap + Column("Subject", kSubjectWidth) + kGap +
-         Column("Queued", kQueuedWidth) + kGap + "Last failure";
+  // TRANSLATORS: the Outbox window's column titles, over columns 26, 26
+  // and 19 characters wide.
+  return Column(T("To"), kToWidth) + kGap + Column(T("Subject"), kSubjectWidth) + kGap +
+         Column(T("Queued"), kQueuedWidth) + kGap + T("Last failure");
 }
 
 // The highest folder missing on the way to `folder` (an absolute path),
@@ -83,7 +86,7 @@ BButton* Button(BRect frame, const char* name, const char* label, uint32 command
 }  // namespace
 
 OutboxWindow::OutboxWindow(BMessenger sender)
-    : BWindow(kWindowFrame, "Outbox", B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0, B_CURRENT_WORKSPACE),
+    : BWindow(kWindowFrame, T("Outbox"), B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0, B_CURRENT_WORKSPACE),
       fSender(sender) {
   SetSizeLimits(300, 4000, 160, 4000);
   fMainView = new BView(Bounds(), "MainOutboxView", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
@@ -114,7 +117,7 @@ void OutboxWindow::AddList() {
       new BListView(BRect(8, 26, bounds.right - 24, bounds.bottom - 66), "OutboxList",
                     B_SINGLE_SELECTION_LIST, B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS);
   fList->SetFont(be_fixed_font, B_FONT_ALL);
-  fList->SetAccessibleName("Queued mails");
+  fList->SetAccessibleName(T("Queued mails"));
   fMainView->AddChild(new BScrollView("SV_OutboxList", fList, B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS, true, true,
                                       B_FANCY_BORDER));
 }
@@ -122,9 +125,9 @@ void OutboxWindow::AddList() {
 void OutboxWindow::AddButtonsAndStatus() {
   const BRect bounds = Bounds();
   fMainView->AddChild(Button(BRect(10, bounds.bottom - 52, 100, bounds.bottom - 30), "OutboxSendNow",
-                             "Send now", MSG_OUTBOX_SEND_NOW));
+                             T("Send now"), MSG_OUTBOX_SEND_NOW));
   fMainView->AddChild(Button(BRect(110, bounds.bottom - 52, 200, bounds.bottom - 30), "OutboxDelete",
-                             "Delete", MSG_OUTBOX_DELETE));
+                             T("Delete"), MSG_OUTBOX_DELETE));
   fStatus = new BStringView(BRect(10, bounds.bottom - 24, bounds.right - 10, bounds.bottom - 6),
                             "OutboxStatus", "", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
   fMainView->AddChild(fStatus);
@@ -174,12 +177,12 @@ void OutboxWindow::Refresh() {
 
 void OutboxWindow::SendNow() {
   fSender.SendMessage(MSG_OUTBOX_SEND_NOW);
-  Say(kSendingNow);
+  Say(T(kSendingNow));
 }
 
 void OutboxWindow::DeleteSelected() {
   const int32 row = fList->CurrentSelection();
-  if (row < 0 || size_t(row) >= fNames.size()) return Say(kSelectFirst);
+  if (row < 0 || size_t(row) >= fNames.size()) return Say(T(kSelectFirst));
   const Outbox outbox;
   Outbox::Held held;
   OutboxMail mail;
@@ -187,16 +190,16 @@ void OutboxWindow::DeleteSelected() {
   if (status == B_OK) status = outbox.Remove(&held);
   switch (status) {
     case B_OK:
-      Say(kDeleted);
+      Say(T(kDeleted));
       break;
     case B_WOULD_BLOCK:
-      Say(kBusy);
+      Say(T(kBusy));
       break;
     case B_ENTRY_NOT_FOUND:
-      Say(kGone);
+      Say(T(kGone));
       break;
     default:
-      Say(std::string("The mail could not be deleted: ") + strerror_status(status) + ".");
+      Say(Format(T("The mail could not be deleted: %s."), strerror_status(status)));
   }
   Refresh();
 }

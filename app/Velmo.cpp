@@ -18,6 +18,7 @@
 #include "platform/storage/AtomicWrite.h"
 #include "platform/storage/BEntry.h"
 #include "platform/storage/BoundedRead.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ BRect Velmo::FormFrame(BRect frame) const {
 
 void Velmo::OpenConfigWindow() {
   if (fConfigOpen) return;
-  fConfigWindow = new ConfigWindow("Velmo Configuration", fConfig);
+  fConfigWindow = new ConfigWindow(T("Velmo Configuration"), fConfig);
   fConfigWindow->Show();
   fConfigOpen = true;
 }

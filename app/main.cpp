@@ -9,19 +9,20 @@
 #include "packaging/velmo_version.h"
 #include "platform/launch/CommandLine.h"
 #include "platform/launch/ProgramLoader.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
 const CommandLine::Program kVelmoCommandLine = {
     "velmo",
     "[--help | --version] [--attach FILE...] [mailto:LINK]",
-    "Compose and send a mail over SMTP. A mail link (RFC 6068) fills To, Subject\n"
-    "and the message text; a Velmo that runs already takes the link into its window.\n",
+    N_("Compose and send a mail over SMTP. A mail link (RFC 6068) fills To, Subject\n"
+       "and the message text; a Velmo that runs already takes the link into its window.\n"),
     kVelmoVersion,
     kAttachOption,
-    "  --attach FILE...\n"
-    "             attach the files to the mail (up to the next option or link);\n"
-    "             when one is missing or unreadable nothing is attached\n",
+    N_("  --attach FILE...\n"
+       "             attach the files to the mail (up to the next option or link);\n"
+       "             when one is missing or unreadable nothing is attached\n"),
     kLinkScheme};
 
 }  // namespace
@@ -30,6 +31,7 @@ const CommandLine::Program kVelmoCommandLine = {
 // here only the options are read, the hand-over tried and the display
 // checked, before anything starts.
 int main(int argc, char** argv) {
+  Translation::Start();
   if (const int status = CommandLine::Check(argc, argv, kVelmoCommandLine, ProgramLoader::HandedOver);
       status != CommandLine::kStart)
     return status;

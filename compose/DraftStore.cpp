@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/storage/PathMapping.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
@@ -139,9 +140,8 @@ status_t DraftStore::Remove(const char* id) const {
 BString DraftStore::OffText() const {
   std::string level;
   if (fFolder.Check(&level) == B_OK) return BString();
-  BString text("Drafts are off: ");
-  text << home_relative(level).c_str() << " is not a folder of your own";
-  return text;
+  return BString(
+      Format(T("Drafts are off: %s is not a folder of your own"), home_relative(level).c_str()).c_str());
 }
 
 std::vector<Draft> DraftStore::Newest(size_t limit) const {

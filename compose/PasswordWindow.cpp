@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "compose/PasswordWindow.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/interface/BButton.h"
@@ -8,6 +9,7 @@
 #include "platform/interface/BStringView.h"
 #include "platform/interface/BTextControl.h"
 #include "platform/interface/BView.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
@@ -20,22 +22,23 @@ const BRect kFrame(200, 200, 559, 329);
 
 PasswordWindow::PasswordWindow(const std::string& user, const std::string& host,
                                std::shared_ptr<Answer> answer)
-    : BWindow(kFrame, "Password", B_TITLED_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
+    : BWindow(kFrame, T("Password"), B_TITLED_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
               B_NOT_RESIZABLE | B_NOT_ZOOMABLE),
       fAnswer(std::move(answer)) {
   BView* back = new BView(Bounds(), "password_back", B_FOLLOW_ALL, B_WILL_DRAW);
   back->SetViewColor(216, 216, 216);
   AddChild(back);
-  const std::string prompt = "Password of " + user + " at " + host + ":";
+  const std::string prompt = Format(T("Password of %s at %s:"), user.c_str(), host.c_str());
   back->AddChild(new BStringView(BRect(10, 10, 349, 28), "T_prompt", prompt.c_str()));
-  fField = new BTextControl(BRect(10, 36, 349, 56), "T_password", "Password", "", nullptr);
-  fField->SetDivider(70);
+  fField = new BTextControl(BRect(10, 36, 349, 56), "T_password", T("Password"), "", nullptr);
   fField->HideTyping(true);
   back->AddChild(fField);
-  fRemember = new BCheckBox(BRect(10, 64, 349, 84), "C_remember", "Remember in the keyring", nullptr);
+  // Wider where a translated label needs it.
+  fField->SetDivider(std::max(70.0f, fField->StringWidth(fField->Label()) + 6));
+  fRemember = new BCheckBox(BRect(10, 64, 349, 84), "C_remember", T("Remember in the keyring"), nullptr);
   back->AddChild(fRemember);
-  back->AddChild(new BButton(BRect(180, 96, 260, 120), "B_cancel", "Cancel", new BMessage(kCancel)));
-  BButton* ok = new BButton(BRect(270, 96, 349, 120), "B_ok", "OK", new BMessage(kOk));
+  back->AddChild(new BButton(BRect(180, 96, 260, 120), "B_cancel", T("Cancel"), new BMessage(kCancel)));
+  BButton* ok = new BButton(BRect(270, 96, 349, 120), "B_ok", T("OK"), new BMessage(kOk));
   ok->MakeDefault();  // Return in the field answers
   back->AddChild(ok);
 }

@@ -13,6 +13,7 @@
 
 #include "compose/PeopleFolder.h"
 #include "compose/RecipientItem.h"
+#include "platform/support/Translation.h"
 
 class BHandler;
 class BMenuItem;
@@ -21,7 +22,7 @@ class RecipientMenu {
  public:
   static constexpr size_t kFlatLimit = 2000;
   // The label of the item the menu shows until the folder has been read.
-  static constexpr char kReadingLabel[] = "Reading contacts\u2026";
+  static constexpr char kReadingLabel[] = N_("Reading contacts\u2026");
 
   // The menu's items for `people`, each targeting `target` and sending the
   // address at its person's index in `addresses`, which holds one address

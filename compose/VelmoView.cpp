@@ -46,6 +46,7 @@
 #include "platform/mail/OAuth2SignIn.h"
 #include "platform/storage/BFile.h"
 #include "platform/support/LocaleFormat.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
@@ -60,11 +61,11 @@ constexpr rgb_color kSuccessColor = {50, 150, 255, 0};
 constexpr rgb_color kFailureColor = {255, 100, 100, 0};
 constexpr float kStep = 12.5;
 
-constexpr char kIdleLabel[] = "Sending indicator";
-constexpr char kQueuedLabel[] = "Queued";
-constexpr char kQueuedToRetryLabel[] = "Queued, will retry";
-constexpr char kMessageTooLong[] = "Too long: the message text holds at most 4 MiB";
-constexpr char kWordTooLong[] = "Not pasted: a word is longer than 1000 characters";
+constexpr char kIdleLabel[] = N_("Sending indicator");
+constexpr char kQueuedLabel[] = N_("Queued");
+constexpr char kQueuedToRetryLabel[] = N_("Queued, will retry");
+constexpr char kMessageTooLong[] = N_("Too long: the message text holds at most 4 MiB");
+constexpr char kWordTooLong[] = N_("Not pasted: a word is longer than 1000 characters");
 static_assert(B_MAX_UNBROKEN_RUN == 1000, "the words above say the bound");
 // How long the form stays unchanged before its draft is written.
 constexpr std::chrono::seconds kDraftQuiet{1};
@@ -81,25 +82,30 @@ BString DefaultPort() {
 BString AboutTitle() { return BString("Velmo V") << kVelmoVersion; }
 
 BString AboutText() {
-  return AboutTitle() << "\nA very simple mail sender.\n\n"
-                      << "Free software: you may copy, change and share it.\n"
-                      << "Made with care by the Velmo developers.";
+  return AboutTitle() << T(
+             "\nA very simple mail sender.\n\n"
+             "Free software: you may copy, change and share it.\n"
+             "Made with care by the Velmo developers.");
 }
 
 // The question asked when the chosen set cannot write the whole mail.
 BString UnconvertibleText(int32 count, int32 encoding) {
-  BString text;
-  text << count << (count == 1 ? " character" : " characters") << " of this mail cannot be written in "
-       << EncodingLabelWithName(encoding) << ".\n\nSend the mail as UTF-8, which can write every character?";
-  return text;
+  return Format(TN("%d character of this mail cannot be written in %s.\n\n"
+                   "Send the mail as UTF-8, which can write every character?",
+                   "%d characters of this mail cannot be written in %s.\n\n"
+                   "Send the mail as UTF-8, which can write every character?",
+                   count),
+                int(count), EncodingLabelWithName(encoding).String())
+      .c_str();
 }
 
 // What the status bar says when the People folder holds more than its
 // bound lets into the menu.
 BString LeftOutText(size_t leftOut) {
-  BString text("The People folder holds too many contacts: ");
-  text << int64(leftOut) << (leftOut == 1 ? " is" : " are") << " left out";
-  return text;
+  return Format(TN("The People folder holds too many contacts: %zu is left out",
+                   "The People folder holds too many contacts: %zu are left out", leftOut),
+                leftOut)
+      .c_str();
 }
 
 // Shows the steps in the status bar; the mail leaves the outbox (`stored`)
@@ -211,7 +217,7 @@ BTextControl* VelmoView::AddField(BRect frame, const char* name, const char* lab
 }
 
 void VelmoView::AttachedToWindow() {
-  SetAccessibleName("Compose form");
+  SetAccessibleName(T("Compose form"));
   const Layout l(Bounds());
   AddTextFields(l);
   AddRecipientMenu(l);
@@ -237,12 +243,12 @@ void VelmoView::SayWhyDraftsAreOff() {
 
 void VelmoView::AddTextFields(const Layout& l) {
   const uint32 stretch = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP;
-  fFromField = AddField(BRect(l.L, l.T, l.R, l.T + 22), "T_from", "From :", 57, stretch);
-  fToField = AddField(BRect(l.L + 57, l.T + 22, l.R, l.T + 44), "T_to", "To :", 0, stretch);
-  fSubjectField = AddField(BRect(l.L, l.T + 44, l.R, l.T + 66), "T_subject", "Subject :", 57, stretch);
+  fFromField = AddField(BRect(l.L, l.T, l.R, l.T + 22), "T_from", T("From :"), 57, stretch);
+  fToField = AddField(BRect(l.L + 57, l.T + 22, l.R, l.T + 44), "T_to", T("To :"), 0, stretch);
+  fSubjectField = AddField(BRect(l.L, l.T + 44, l.R, l.T + 66), "T_subject", T("Subject :"), 57, stretch);
   fServerField = AddField(BRect(l.L + 57, l.T + 66, l.R - 80, l.T + 88), "T_server", "", 0, stretch);
-  fServerField->SetAccessibleName("Server");
-  fPortField = AddField(BRect(l.R - 75, l.T + 66, l.R, l.T + 88), "T_port", "Port :", 37,
+  fServerField->SetAccessibleName(T("Server"));
+  fPortField = AddField(BRect(l.R - 75, l.T + 66, l.R, l.T + 88), "T_port", T("Port :"), 37,
                         B_FOLLOW_RIGHT | B_FOLLOW_TOP);
 }
 
@@ -250,8 +256,8 @@ void VelmoView::AddCopyLines() {
   const Layout l(Bounds());
   const uint32 stretch = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP;
   // Before Subject, so that Tab goes To, Cc, Bcc.
-  fCcField = AddField(BRect(l.L, l.T + 44, l.R, l.T + 66), "T_cc", "Cc :", 57, stretch, fSubjectField);
-  fBccField = AddField(BRect(l.L, l.T + 66, l.R, l.T + 88), "T_bcc", "Bcc :", 57, stretch, fSubjectField);
+  fCcField = AddField(BRect(l.L, l.T + 44, l.R, l.T + 66), "T_cc", T("Cc :"), 57, stretch, fSubjectField);
+  fBccField = AddField(BRect(l.L, l.T + 66, l.R, l.T + 88), "T_bcc", T("Bcc :"), 57, stretch, fSubjectField);
   if (!fAddresses) return;
   fCcField->SetCompletions(fAddresses);
   fBccField->SetCompletions(fAddresses);
@@ -403,8 +409,8 @@ BString VelmoView::CopyText(const BTextControl* field) { return BString(field ? 
 // window shows at once whatever its size; until the read ends the menu
 // holds one disabled item that says so.
 void VelmoView::AddRecipientMenu(const Layout& l) {
-  BMenu* menu = new BMenu("Send To", B_ITEMS_IN_COLUMN);
-  BMenuItem* reading = new BMenuItem(RecipientMenu::kReadingLabel, nullptr, 0, 0);
+  BMenu* menu = new BMenu(T("Send To"), B_ITEMS_IN_COLUMN);
+  BMenuItem* reading = new BMenuItem(T(RecipientMenu::kReadingLabel), nullptr, 0, 0);
   reading->SetEnabled(false);
   menu->AddItem(reading);
   fRecipientField = new BMenuField(BRect(l.L, l.T + 20, l.L + 65, l.T + 39), "M_To", "", menu,
@@ -462,11 +468,11 @@ bool VelmoView::HasChild(const BView* child) const {
 }
 
 void VelmoView::AddServerMenu(const Layout& l) {
-  BMenu* menu = new BMenu("Server", B_ITEMS_IN_COLUMN);
+  BMenu* menu = new BMenu(T("Server"), B_ITEMS_IN_COLUMN);
   fServerMenuField = new BMenuField(BRect(l.L, l.T + 64, l.L + 58, l.T + 83), "M_To", "", menu, true,
                                     B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
   fServerMenuField->SetDivider(0);
-  fServerMenuField->SetAccessibleName("Server menu");
+  fServerMenuField->SetAccessibleName(T("Server menu"));
   AddChild(fServerMenuField);
   AddMenu(fServerMenuField);
 }
@@ -474,7 +480,7 @@ void VelmoView::AddServerMenu(const Layout& l) {
 void VelmoView::AddMessageText(const Layout& l) {
   fMsgView = new BTextView(BRect(l.L, l.T + 90, l.R - 16, l.B - 60), "T_msg",
                            BRect(0, 0, l.W - 16, l.H - 150), B_FOLLOW_ALL_SIDES, kFieldFlags);
-  fMsgView->SetAccessibleName("Message");
+  fMsgView->SetAccessibleName(T("Message"));
   fMsgView->SetMaxBytes(kMaxMessageBytes);
   UpdateSpelling();
   AddChild(new BScrollView("SV_Message", fMsgView, B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS, false, true,
@@ -482,8 +488,8 @@ void VelmoView::AddMessageText(const Layout& l) {
 }
 
 void VelmoView::AddStatusBar(const Layout& l) {
-  fStatusBar = new BStatusBar(BRect(l.L, l.B - 57, l.R, l.B - 26), "SB_status_sent", kIdleLabel, nullptr);
-  fStatusBar->SetAccessibleName("Send progress");
+  fStatusBar = new BStatusBar(BRect(l.L, l.B - 57, l.R, l.B - 26), "SB_status_sent", T(kIdleLabel), nullptr);
+  fStatusBar->SetAccessibleName(T("Send progress"));
   fStatusBar->SetResizingMode(B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
   fStatusBar->SetFlags(fStatusBar->Flags() | B_FULL_UPDATE_ON_RESIZE);
   AddChild(fStatusBar);
@@ -493,17 +499,17 @@ void VelmoView::AddButtons(const Layout& l) {
   BRect sendFrame(l.L, l.B - 23, l.R, l.B);
   if (!fRestored) {
     BButton* sendAndQuit =
-        new BButton(BRect(l.R - 120, l.B - 23, l.R, l.B), "B_send_quit", "S E N D  &  Q U I T",
+        new BButton(BRect(l.R - 120, l.B - 23, l.R, l.B), "B_send_quit", T("S E N D  &  Q U I T"),
                     new BMessage(MSG_SEND_AND_QUIT), B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM, kFieldFlags);
-    sendAndQuit->SetAccessibleName("Send and quit");
+    sendAndQuit->SetAccessibleName(T("Send and quit"));
     sendAndQuit->SetFontSize(kFontSize);
     sendAndQuit->SetTarget(this);
     AddChild(sendAndQuit);
     sendFrame.right = l.R - 125;
   }
-  BButton* send = new BButton(sendFrame, "B_send", "S E N D", new BMessage(MSG_SEND),
+  BButton* send = new BButton(sendFrame, "B_send", T("S E N D"), new BMessage(MSG_SEND),
                               B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM, kFieldFlags);
-  send->SetAccessibleName("Send");
+  send->SetAccessibleName(T("Send"));
   send->SetFontSize(kFontSize);
   send->SetTarget(this);
   AddChild(send);
@@ -566,7 +572,7 @@ void VelmoView::AddMenu(BMenuField* field) {
   // sent to the display at each change, so one add per item would cost
   // time that grows with the square of the number of servers.
   std::vector<BMenuItem*> items;
-  BMenuItem* item = new BMenuItem("Default", new BMessage(choice), 0, 0);
+  BMenuItem* item = new BMenuItem(T("Default"), new BMessage(choice), 0, 0);
   item->SetTarget(this);
   items.push_back(item);
   AddAccountItems(&items);
@@ -625,7 +631,7 @@ void VelmoView::MessageReceived(BMessage* message) {
       fKeeper->TickTaken();
       break;
     case MSG_DRAFT_FAILED:
-      if (!fDraftFailureShown) StatusError("Drafts cannot be saved");
+      if (!fDraftFailureShown) StatusError(T("Drafts cannot be saved"));
       fDraftFailureShown = true;
       break;
     case MSG_SEND_AND_QUIT:
@@ -646,7 +652,7 @@ void VelmoView::MessageReceived(BMessage* message) {
       ReadPeople();
       break;
     case B_TEXT_REFUSED:
-      StatusError(message->HasField("unbroken") ? kWordTooLong : kMessageTooLong);
+      StatusError(T(message->HasField("unbroken") ? kWordTooLong : kMessageTooLong));
       break;
     case B_SIMPLE_DATA:
       TakeDrop(message);
@@ -672,7 +678,7 @@ void VelmoView::SendAndQuit() {
 }
 
 void VelmoView::ShowAbout() {
-  BAlert* about = new BAlert(AboutTitle().String(), AboutText().String(), "OK", nullptr, nullptr,
+  BAlert* about = new BAlert(AboutTitle().String(), AboutText().String(), T("OK"), nullptr, nullptr,
                              B_WIDTH_AS_USUAL, B_INFO_ALERT);
   about->Go();
 }
@@ -719,7 +725,7 @@ bool VelmoView::StoreInOutbox(const OutgoingMail& mail, uint16 port, OutboxMail*
   if (status == B_OK && body) status = outgoing->OpenBody(body);
   if (status != B_OK) {
     outbox.Remove(stored);
-    return SendFailure(std::string("The mail could not be kept in the outbox: ") + strerror_status(status));
+    return SendFailure(Format(T("The mail could not be kept in the outbox: %s"), strerror_status(status)));
   }
   fKeeper->Discard(fDraftId);
   fKeeper->Flush();
@@ -843,7 +849,7 @@ void VelmoView::RestoreNewestDraft() {
   const std::vector<Draft> newest = DraftStore().Newest(1);
   if (newest.empty()) return;
   FillFromDraft(newest.front());
-  fStatusBar->Reset("Draft restored", "");
+  fStatusBar->Reset(T("Draft restored"), "");
   fShowsRestored = true;
 }
 
@@ -872,7 +878,7 @@ bool VelmoView::SendRequested() {
   const MsmtpAccount* account = DeliveryJob::AccountFor(accounts, fServerField->Text(), port);
 
   fStatusBar->SetBarColor(kWorkingColor);
-  fStatusBar->Reset("Sending message", "");
+  fStatusBar->Reset(T("Sending message"), "");
   if (!accounts.Refusal().empty()) return SendFailure(accounts.Refusal());
   SecretText password;
   bool remember = false;
@@ -898,12 +904,12 @@ bool VelmoView::SendRequested() {
 bool VelmoView::ShowOutcome(const DeliveryOutcome& outcome, bool queued) {
   if (outcome.Sent()) {
     fStatusBar->SetBarColor(kSuccessColor);
-    fStatusBar->Update(kStep, "", "Your Email has been sent");
+    fStatusBar->Update(kStep, "", T("Your Email has been sent"));
     return true;
   }
   StatusError(outcome.text.c_str());
   // The failure shows as ever; the label says that the mail waits.
-  if (queued) fStatusBar->SetLabel(kQueuedToRetryLabel);
+  if (queued) fStatusBar->SetLabel(T(kQueuedToRetryLabel));
   if (outcome.alert == DeliveryOutcome::kFailureText) FailureAlert(outcome.text);
   if (outcome.alert == DeliveryOutcome::kFailureAndReply) FailureAlert(outcome.text, outcome.reply);
   if (outcome.alert == DeliveryOutcome::kServerReply) MsgErreur(outcome.reply.c_str());
@@ -943,7 +949,7 @@ void VelmoView::SendLater() {
   stored.LetGo();
   TellOutboxSender();
   fStatusBar->SetBarColor(kSuccessColor);
-  fStatusBar->Reset(kQueuedLabel, "");
+  fStatusBar->Reset(T(kQueuedLabel), "");
   ClearForm();
 }
 
@@ -975,9 +981,10 @@ OutgoingMail VelmoView::FormMail() const {
 void VelmoView::KeepPassword(const MsmtpAccount& account, const SecretText& password) {
   std::string failure;
   if (Keyring::Store(account.host, account.user, password, &failure) == B_OK) return;
-  const std::string text = "The mail was sent, but the password could not be kept in the keyring: " + failure;
-  BAlert* alert = new BAlert("Password not kept", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL,
-                             B_WARNING_ALERT);
+  const std::string text =
+      Format(T("The mail was sent, but the password could not be kept in the keyring: %s"), failure.c_str());
+  BAlert* alert = new BAlert(T("Password not kept"), text.c_str(), T("OK"), nullptr, nullptr,
+                             B_WIDTH_AS_USUAL, B_WARNING_ALERT);
   alert->Go();
 }
 
@@ -991,9 +998,9 @@ void VelmoView::KeepSentCopy(const OutboxMail& mail, BFile* body) {
   const off_t at = body->Seek(off_t(mail.bodyAt), SEEK_SET);
   if (at < 0) why = strerror_status(status_t(at));
   else if (SentFolder().Keep(mail.message, body, mail.sender, mail.recipients, &why) == B_OK) return;
-  const std::string text = "The mail was sent, but no copy of it could be kept: " + why + ".";
-  BAlert* alert =
-      new BAlert("Copy not kept", text.c_str(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+  const std::string text = Format(T("The mail was sent, but no copy of it could be kept: %s."), why.c_str());
+  BAlert* alert = new BAlert(T("Copy not kept"), text.c_str(), T("OK"), nullptr, nullptr, B_WIDTH_AS_USUAL,
+                             B_WARNING_ALERT);
   alert->Go();
 }
 
@@ -1007,21 +1014,23 @@ bool VelmoView::FindPassword(const MsmtpAccount& account, SecretText* password, 
   if (found == B_OK) return true;
   if (found != B_NAME_NOT_FOUND) return SendFailure(failure);
   if (PasswordWindow::Ask(account.user, account.host, password, remember)) return true;
-  StatusError("No password given");
+  StatusError(T("No password given"));
   return false;
 }
 
 bool VelmoView::SignIn(const MsmtpAccount& account, SecretText* token) {
-  fStatusBar->SetText(("Sign in to " + account.host + " in your browser").c_str());
+  fStatusBar->SetText(Format(T("Sign in to %s in your browser"), account.host.c_str()).c_str());
   std::string failure;
   const status_t signedIn = OAuth2SignIn().AccessToken(account.host, account.user, token, &failure);
   if (signedIn == B_OK) return true;
   // Neither a token source nor a sign-in of Velmo's own: both ways out.
   if (signedIn == B_NAME_NOT_FOUND)
-    failure = "Account " + account.name + " logs in with " + account.authMethod +
-              " and has no token: give a token command in passwordeval, or set up Velmo's own sign-in for " +
-              account.host + " in " + OAuth2Provider::FilePath() +
-              " (see \"Providers that want OAuth2\" in Velmo's README)";
+    failure =
+        Format(T("Account %s logs in with %s and has no token: give a token command in passwordeval, or "
+                 "set up Velmo's own sign-in for %s in %s (see \"Providers that want OAuth2\" in Velmo's "
+                 "README)"),
+               account.name.c_str(), account.authMethod.c_str(), account.host.c_str(),
+               OAuth2Provider::FilePath().c_str());
   return SendFailure(failure);
 }
 
@@ -1045,8 +1054,8 @@ void VelmoView::FailureAlert(const std::string& text, const std::string& reply) 
   BString shown(text.c_str());
   if (!reply.empty()) shown << "\n\n" << reply.c_str();
   shown.RemoveAll('\r');
-  BAlert* alert =
-      new BAlert("Sending failed", shown.String(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
+  BAlert* alert = new BAlert(T("Sending failed"), shown.String(), T("OK"), nullptr, nullptr, B_WIDTH_AS_USUAL,
+                             B_STOP_ALERT);
   alert->Go();
 }
 
@@ -1059,9 +1068,9 @@ void VelmoView::FailureAlert(const std::string& text, const std::string& reply) 
 bool VelmoView::ReadyToSend(OutgoingMail& mail) {
   switch (mail.EnvelopeProblem()) {
     case OutgoingMail::kNoRecipient:
-      return StopBeforeSending("No recipient");
+      return StopBeforeSending(T("No recipient"));
     case OutgoingMail::kBadAddress:
-      return StopBeforeSending("Invalid address");
+      return StopBeforeSending(T("Invalid address"));
     case OutgoingMail::kNoProblem:
       break;
   }
@@ -1071,27 +1080,28 @@ bool VelmoView::ReadyToSend(OutgoingMail& mail) {
   // fit on the disk that holds it. The text counts thrice (quoted-printable
   // at worst) and once more in base64 for the draft beside it.
   if (const uint64 free = Outbox().FreeBytes(); mail.AttachedOctets() + mail.Body().size() * 5 > free)
-    return StopBeforeSending(("The attachments are too large to send: the disk of the outbox has " +
-                              LocaleFormat::SizeText(free) + " free")
-                                 .c_str());
-  if (fAttachments && !fAttachments->ConfirmSend()) return StopBeforeSending("Not sent");
+    return StopBeforeSending(
+        Format(T("The attachments are too large to send: the disk of the outbox has %s free"),
+               LocaleFormat::SizeText(free).c_str())
+            .c_str());
+  if (fAttachments && !fAttachments->ConfirmSend()) return StopBeforeSending(T("Not sent"));
   if (mail.Unconvertible() == 0) return true;
   BAlert* alert =
-      new BAlert("Characters missing", UnconvertibleText(mail.Unconvertible(), mail.Encoding()).String(),
-                 "Cancel", "Send as UTF-8", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
-  if (alert->Go() != 1) return StopBeforeSending("Not sent");
+      new BAlert(T("Characters missing"), UnconvertibleText(mail.Unconvertible(), mail.Encoding()).String(),
+                 T("Cancel"), T("Send as UTF-8"), nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+  if (alert->Go() != 1) return StopBeforeSending(T("Not sent"));
   mail.SendAsUtf8();
   return true;
 }
 
 bool VelmoView::StopBeforeSending(const char* text) {
-  fStatusBar->Reset("Sending message", "");
+  fStatusBar->Reset(T("Sending message"), "");
   StatusError(text);
   return false;
 }
 
 void VelmoView::ShowOutboxReport(const char* text, bool failed) {
-  fStatusBar->Reset(kIdleLabel, "");
+  fStatusBar->Reset(T(kIdleLabel), "");
   if (failed) {
     StatusError(text);
     return;
@@ -1101,7 +1111,7 @@ void VelmoView::ShowOutboxReport(const char* text, bool failed) {
 }
 
 void VelmoView::ShowIdleStatus() {
-  fStatusBar->Reset(kIdleLabel, "");
+  fStatusBar->Reset(T(kIdleLabel), "");
   fShowsRestored = false;
 }
 
@@ -1111,10 +1121,9 @@ void VelmoView::StatusError(const char* text) {
 }
 
 void VelmoView::MsgErreur(const char* reply) {
-  BString text("Server error !\n\n");
-  text << reply;
+  BString text(Format(T("Server error !\n\n%s"), reply).c_str());
   text.RemoveAll('\r');
-  BAlert* alert =
-      new BAlert("Server error !", text.String(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
+  BAlert* alert = new BAlert(T("Server error !"), text.String(), T("OK"), nullptr, nullptr, B_WIDTH_AS_USUAL,
+                             B_STOP_ALERT);
   alert->Go();
 }

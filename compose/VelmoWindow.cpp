@@ -18,6 +18,7 @@
 #include "platform/interface/BTextView.h"
 #include "platform/launch/BRoster.h"
 #include "platform/support/LocaleFormat.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ BString DraftTitle(const Draft& draft) {
     }
     start = end + 1;
   }
-  return title.IsEmpty() ? BString("(no subject)") : title;
+  return title.IsEmpty() ? BString(T("(no subject)")) : title;
 }
 
 // "Title  (2026-12-22 09:30)", in local time as the locale writes it.
@@ -62,14 +63,16 @@ BString DraftLabel(const Draft& draft) {
 // Why the People editor did not start, in words; `status` is what the
 // roster's launch returned.
 BString LaunchFailureText(status_t status) {
-  BString text("The People editor could not be started: ");
   switch (status) {
     case B_ENTRY_NOT_FOUND:
-      return text << "no program for editing contacts was found on this computer.";
+      return BString(
+          T("The People editor could not be started: no program for editing contacts was found on "
+            "this computer."));
     case B_PERMISSION_DENIED:
-      return text << "its program may not be run.";
+      return BString(T("The People editor could not be started: its program may not be run."));
     default:
-      return text << strerror_status(status) << ".";
+      return BString(
+          Format(T("The People editor could not be started: %s."), strerror_status(status)).c_str());
   }
 }
 
@@ -91,29 +94,29 @@ void VelmoWindow::AddMenuBar() {
   BRect barFrame = Bounds();
   barFrame.bottom = kMenuBarBottom;
   BMenuBar* bar = new BMenuBar(barFrame, "M_velmo", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, true);
-  bar->SetAccessibleName("Menu");
+  bar->SetAccessibleName(T("Menu"));
 
-  BMenu* file = new BMenu("File", B_ITEMS_IN_COLUMN);
-  file->AddItem(Item("About", B_ABOUT_REQUESTED));
-  fDraftsMenu = new BMenu("Drafts", B_ITEMS_IN_COLUMN);
+  BMenu* file = new BMenu(T("File"), B_ITEMS_IN_COLUMN);
+  file->AddItem(Item(T("About"), B_ABOUT_REQUESTED));
+  fDraftsMenu = new BMenu(T("Drafts"), B_ITEMS_IN_COLUMN);
   file->AddItem(fDraftsMenu);
   file->AddItem(
-      new BMenuItem("Attach file…", new BMessage(MSG_CHOOSE_FILES), 'A', B_COMMAND_KEY | B_SHIFT_KEY));
+      new BMenuItem(T("Attach file…"), new BMessage(MSG_CHOOSE_FILES), 'A', B_COMMAND_KEY | B_SHIFT_KEY));
   file->AddItem(
-      new BMenuItem("Send later", new BMessage(MSG_SEND_LATER), B_RETURN, B_COMMAND_KEY | B_SHIFT_KEY));
-  file->AddItem(Item("Outbox", MSG_OPEN_OUTBOX));
+      new BMenuItem(T("Send later"), new BMessage(MSG_SEND_LATER), B_RETURN, B_COMMAND_KEY | B_SHIFT_KEY));
+  file->AddItem(Item(T("Outbox"), MSG_OPEN_OUTBOX));
   // Ctrl+Q, shown beside the item.
-  file->AddItem(new BMenuItem("Quit", new BMessage(B_QUIT_REQUESTED), 'Q', B_COMMAND_KEY));
+  file->AddItem(new BMenuItem(T("Quit"), new BMessage(B_QUIT_REQUESTED), 'Q', B_COMMAND_KEY));
   bar->AddItem(file);
 
-  BMenu* view = new BMenu("View", B_ITEMS_IN_COLUMN);
+  BMenu* view = new BMenu(T("View"), B_ITEMS_IN_COLUMN);
   view->AddItem(
-      new BMenuItem("Cc and Bcc", new BMessage(MSG_TOGGLE_COPY_LINES), 'C', B_COMMAND_KEY | B_SHIFT_KEY));
+      new BMenuItem(T("Cc and Bcc"), new BMessage(MSG_TOGGLE_COPY_LINES), 'C', B_COMMAND_KEY | B_SHIFT_KEY));
   bar->AddItem(view);
 
-  BMenu* preferences = new BMenu("Preferences", B_ITEMS_IN_COLUMN);
-  preferences->AddItem(Item("Configuration", MSG_OPEN_CONFIG));
-  preferences->AddItem(Item("Add new contact", MSG_ADD_CONTACT));
+  BMenu* preferences = new BMenu(T("Preferences"), B_ITEMS_IN_COLUMN);
+  preferences->AddItem(Item(T("Configuration"), MSG_OPEN_CONFIG));
+  preferences->AddItem(Item(T("Add new contact"), MSG_ADD_CONTACT));
   bar->AddItem(preferences);
 
   AddChild(bar);
@@ -145,7 +148,7 @@ void VelmoWindow::RebuildDraftsMenu() {
     fDraftsMenu->AddItem(item);
   }
   fDraftsMenu->AddSeparatorItem();
-  BMenuItem* remove = Item("Delete draft", MSG_DELETE_DRAFT);
+  BMenuItem* remove = Item(T("Delete draft"), MSG_DELETE_DRAFT);
   remove->SetTarget(this);
   fDraftsMenu->AddItem(remove);
 }
@@ -214,8 +217,8 @@ void VelmoWindow::MessageReceived(BMessage* message) {
 void VelmoWindow::AddContact() {
   const status_t status = be_roster->Launch("application/x-person");
   if (status == B_OK) return;
-  BAlert* alert = new BAlert("Add new contact", LaunchFailureText(status).String(), "OK", nullptr, nullptr,
-                             B_WIDTH_AS_USUAL, B_STOP_ALERT);
+  BAlert* alert = new BAlert(T("Add new contact"), LaunchFailureText(status).String(), T("OK"), nullptr,
+                             nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT);
   alert->Go();
 }
 

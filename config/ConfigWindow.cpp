@@ -29,6 +29,7 @@
 #include "platform/interface/BTextView.h"
 #include "platform/mime/BMimeType.h"
 #include "platform/spelling/SpellChecker.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ bool EntryOf(const BString& nick, const BString& host, const BString& port, Serv
 
 // Shows `text` in a warning alert and waits until it is closed.
 void Warn(const char* title, const BString& text) {
-  (new BAlert(title, text.String(), "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT))->Go();
+  (new BAlert(title, text.String(), T("OK"), nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT))->Go();
 }
 
 BString ServerLine(const ServerEntry& entry) { return MakeListString(&entry.nick, &entry.host, entry.port); }
@@ -89,8 +90,8 @@ BButton* Button(BRect frame, const char* name, const char* label, uint32 command
 // to install one.
 BString DictionaryNote(const std::string& language) {
   return SpellChecker::DictionaryExists(language)
-             ? BString("Dictionary: ") << language.c_str()
-             : BString("Install a dictionary for spell checking, such as hunspell-en-us");
+             ? BString(Format(T("Dictionary: %s"), language.c_str()).c_str())
+             : BString(T("Install a dictionary for spell checking, such as hunspell-en-us"));
 }
 
 // True when Velmo is the preferred handler of mail links now.
@@ -109,7 +110,7 @@ ConfigWindow::ConfigWindow(const char* title, const BMessage* configuration)
   ServerList(fConfig).KeepCompleteServers();
   fMainView = new BView(Bounds(), "MainConfView", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
   fMainView->SetViewColor(220, 220, 220);
-  fMainView->SetAccessibleName("Configuration");
+  fMainView->SetAccessibleName(T("Configuration"));
   AddChild(fMainView);
   AddListBox();
   AddEncodingMenu();
@@ -127,34 +128,34 @@ ConfigWindow::~ConfigWindow() {
 
 void ConfigWindow::AddListBox() {
   fListBox = new BBox(BRect(5, 5, 365, 124), "ListeBox", kFollowLeftTop, B_WILL_DRAW, B_FANCY_BORDER);
-  fListBox->SetLabel("List of servers");
+  fListBox->SetLabel(T("List of servers"));
   fMainView->AddChild(fListBox);
-  fListBox->AddChild(Button(BRect(285, 18, 351, 38), "RemoveServer", "Remove", MSG_REMOVE_SERVER));
-  fListBox->AddChild(Button(BRect(285, 52, 351, 72), "ModServer", "Modify", MSG_MODIFY_SERVER));
-  fListBox->AddChild(Button(BRect(285, 87, 351, 107), "AddServer", "Add", MSG_ADD_SERVER));
+  fListBox->AddChild(Button(BRect(285, 18, 351, 38), "RemoveServer", T("Remove"), MSG_REMOVE_SERVER));
+  fListBox->AddChild(Button(BRect(285, 52, 351, 72), "ModServer", T("Modify"), MSG_MODIFY_SERVER));
+  fListBox->AddChild(Button(BRect(285, 87, 351, 107), "AddServer", T("Add"), MSG_ADD_SERVER));
 
   fServerList = new BListView(BRect(10, 20, 265, 76), "ServerList", B_SINGLE_SELECTION_LIST, kFollowLeftTop,
                               B_WILL_DRAW | B_NAVIGABLE | B_FRAME_EVENTS);
   fServerList->SetInvocationMessage(new BMessage(MSG_SERVER_LIST_INVOKED));
   fServerList->SetFont(be_fixed_font, B_FONT_ALL);
-  fServerList->SetAccessibleName("Servers");
+  fServerList->SetAccessibleName(T("Servers"));
   FillServerList();
   BScrollView* scroller = new BScrollView("SV_ServerList", fServerList, B_FOLLOW_ALL_SIDES, B_FRAME_EVENTS,
                                           false, true, B_FANCY_BORDER);
-  scroller->SetAccessibleName("Server list");
+  scroller->SetAccessibleName(T("Server list"));
   fListBox->AddChild(scroller);
   AddServerFields();
 }
 
 void ConfigWindow::AddServerFields() {
-  fListBox->AddChild(Caption(BRect(7, 79, 115, 92), "TitleNick", "Nickname :"));
-  fNickField = InputField(BRect(6, 92, 115, 107), "SNickName", "Nickname");
+  fListBox->AddChild(Caption(BRect(7, 79, 115, 92), "TitleNick", T("Nickname :")));
+  fNickField = InputField(BRect(6, 92, 115, 107), "SNickName", T("Nickname"));
   fListBox->AddChild(fNickField);
-  fListBox->AddChild(Caption(BRect(119, 79, 235, 92), "TitleHostname", "Hostname :"));
-  fHostField = InputField(BRect(118, 92, 235, 107), "SAddress", "Host name");
+  fListBox->AddChild(Caption(BRect(119, 79, 235, 92), "TitleHostname", T("Hostname :")));
+  fHostField = InputField(BRect(118, 92, 235, 107), "SAddress", T("Host name"));
   fListBox->AddChild(fHostField);
-  fListBox->AddChild(Caption(BRect(239, 79, 280, 92), "TitlePort", "Port :"));
-  fPortField = InputField(BRect(238, 92, 280, 107), "SPort", "Port");
+  fListBox->AddChild(Caption(BRect(239, 79, 280, 92), "TitlePort", T("Port :")));
+  fPortField = InputField(BRect(238, 92, 280, 107), "SPort", T("Port"));
   fListBox->AddChild(fPortField);
 }
 
@@ -166,7 +167,7 @@ void ConfigWindow::FillServerList() {
 }
 
 void ConfigWindow::AddEncodingMenu() {
-  fEncodingMenu = new BMenu("Text encoding", B_ITEMS_IN_COLUMN);
+  fEncodingMenu = new BMenu(T("Text encoding"), B_ITEMS_IN_COLUMN);
   fEncodingField = new BMenuField(BRect(200, 132, 300, 152), "MF_Encoding", "", fEncodingMenu, true,
                                   kFollowLeftTop, kControlFlags);
   fEncodingField->SetDivider(0);
@@ -181,23 +182,31 @@ void ConfigWindow::AddEncodingMenu() {
 }
 
 void ConfigWindow::AddButtonsAndCheckBox() {
-  fMainView->AddChild(Button(BRect(311, 132, 356, 152), "SaveConfig", "Save", MSG_SAVE_CONFIG));
-  fMainView->AddChild(Button(BRect(311, 167, 356, 187), "CloseConfig", "Close", B_QUIT_REQUESTED));
-  fMimeCheckBox = new BCheckBox(BRect(5, 132, 200, 152), "Mimecheckbox", "Can be used with url links",
+  BButton* save = Button(BRect(311, 132, 356, 152), "SaveConfig", T("Save"), MSG_SAVE_CONFIG);
+  fMainView->AddChild(save);
+  BButton* close = Button(BRect(311, 167, 356, 187), "CloseConfig", T("Close"), B_QUIT_REQUESTED);
+  fMainView->AddChild(close);
+  fMimeCheckBox = new BCheckBox(BRect(5, 132, 200, 152), "Mimecheckbox", T("Can be used with url links"),
                                 new BMessage(MSG_MIME_TOGGLED), kFollowLeftTop, kControlFlags);
   if (VelmoHandlesMailLinks()) fMimeCheckBox->SetValue(B_CONTROL_ON);
   fMainView->AddChild(fMimeCheckBox);
+  // A translated label longer than its frame widens its button; the
+  // encoding menu beside Save moves aside into the mail-link box's room.
+  const float more = save->WidenToLabel();
+  fEncodingField->MoveBy(-more, 0);
+  fMimeCheckBox->ResizeBy(-more, 0);
+  close->WidenToLabel();
   // Beside Close, below the mail-link box: nothing else stands there.
-  fKeepSentCheckBox = new BCheckBox(BRect(5, 167, 200, 187), "KeepSentCheckBox", "Keep a copy of sent mail",
-                                    nullptr, kFollowLeftTop, kControlFlags);
+  fKeepSentCheckBox = new BCheckBox(BRect(5, 167, 200, 187), "KeepSentCheckBox",
+                                    T("Keep a copy of sent mail"), nullptr, kFollowLeftTop, kControlFlags);
   bool keep = kDefaultKeepSentCopy;
   fConfig->FindBool(kKeepSentCopyKey.name, &keep);
   fKeepSentCheckBox->SetValue(keep ? B_CONTROL_ON : B_CONTROL_OFF);
   fMainView->AddChild(fKeepSentCheckBox);
   // In the row below, the width of the window: its words are long.
-  fQueueCheckBox =
-      new BCheckBox(BRect(5, 195, 365, 215), "QueueCheckBox", "Queue mail when the server cannot be reached",
-                    nullptr, kFollowLeftTop, kControlFlags);
+  fQueueCheckBox = new BCheckBox(BRect(5, 195, 365, 215), "QueueCheckBox",
+                                 T("Queue mail when the server cannot be reached"), nullptr, kFollowLeftTop,
+                                 kControlFlags);
   bool queue = kDefaultQueueWhenUnreachable;
   fConfig->FindBool(kQueueWhenUnreachableKey.name, &queue);
   fQueueCheckBox->SetValue(queue ? B_CONTROL_ON : B_CONTROL_OFF);
@@ -206,10 +215,10 @@ void ConfigWindow::AddButtonsAndCheckBox() {
 
 // Below the check boxes, the width of the server box.
 void ConfigWindow::AddSignatureBox() {
-  fMainView->AddChild(Caption(BRect(7, 217, 200, 230), "TitleSignature", "Signature :"));
+  fMainView->AddChild(Caption(BRect(7, 217, 200, 230), "TitleSignature", T("Signature :")));
   fSignatureView = new BTextView(BRect(7, 234, 347, 295), "SignatureText", BRect(0, 0, 340, 61),
                                  kFollowLeftTop, kControlFlags);
-  fSignatureView->SetAccessibleName("Signature");
+  fSignatureView->SetAccessibleName(T("Signature"));
   fSignatureView->SetMaxBytes(kMaxSignatureBytes);
   fSignatureView->SetText(fConfig->GetString(kSignatureKey.name, ""));
   fMainView->AddChild(
@@ -222,7 +231,7 @@ void ConfigWindow::AddSignatureBox() {
 // settings turned it on).
 void ConfigWindow::AddSpellingCheckBox() {
   fSpellingCheckBox = new BCheckBox(BRect(5, 303, 255, 323), "SpellingCheckBox",
-                                    "Check spelling while typing", nullptr, kFollowLeftTop, kControlFlags);
+                                    T("Check spelling while typing"), nullptr, kFollowLeftTop, kControlFlags);
   const std::string language = SpellingLanguage(*fConfig);
   bool check = kDefaultCheckSpelling && SpellChecker::DictionaryExists(language);
   fConfig->FindBool(kCheckSpellingKey.name, &check);
@@ -246,7 +255,7 @@ void ConfigWindow::AddLanguageMenu(const std::string& language) {
   auto* field = new BMenuField(BRect(260, 303, 365, 323), "MF_SpellingLanguage", "", fLanguageMenu, true,
                                kFollowLeftTop, kControlFlags);
   field->SetDivider(0);
-  field->SetAccessibleName("Dictionary language");
+  field->SetAccessibleName(T("Dictionary language"));
   fMainView->AddChild(field);
 }
 
@@ -296,9 +305,11 @@ void ConfigWindow::UpdateInputFields(const char* nick, const char* host, const c
 
 bool ConfigWindow::NamesFit(const ServerEntry& entry) {
   if (entry.nick.CountChars() <= kMaxNameChars && entry.host.CountChars() <= kMaxNameChars) return true;
-  BString text;
-  text << "A nickname or host name can have at most " << kMaxNameChars << " characters.";
-  Warn("Name too long", text);
+  const BString text(Format(TN("A nickname or host name can have at most %d character.",
+                               "A nickname or host name can have at most %d characters.", kMaxNameChars),
+                            int(kMaxNameChars))
+                         .c_str());
+  Warn(T("Name too long"), text);
   return false;
 }
 
@@ -307,9 +318,12 @@ void ConfigWindow::AddServer() {
   if (!EntryOf(fNickField->Text(), fHostField->Text(), fPortField->Text(), &entry) || !NamesFit(entry))
     return;
   if (ServerList(fConfig).CountServers() >= kMaxServers) {
-    BString text;
-    text << "Velmo keeps at most " << kMaxServers << " servers. Remove one before you add another.";
-    Warn("Too many servers", text);
+    const BString text(
+        Format(TN("Velmo keeps at most %d server. Remove one before you add another.",
+                  "Velmo keeps at most %d servers. Remove one before you add another.", kMaxServers),
+               int(kMaxServers))
+            .c_str());
+    Warn(T("Too many servers"), text);
     return;
   }
   ServerList(fConfig).AddServer(entry);

@@ -5,7 +5,9 @@
 #include <cassert>
 #include <cstdlib>
 
+#include "delivery/DataStream.h"
 #include "platform/storage/BFile.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
@@ -42,21 +44,22 @@ DeliveryOutcome DeliveryJob::Run(DeliveryListener& listener) {
 
 bool DeliveryJob::Converse() {
   VelmoConnection& connection = *fConnection;
-  Step("Resolving host");
+  Step(T("Resolving host"));
   if (!connection.Exists() || !connection.Worked())
-    return Fail(DeliveryOutcome::kFailedForNow, "Unable to resolve host");
-  if (!connection.Create()) return Fail(DeliveryOutcome::kFailedForNow, "Can't create socket");
-  Step("Connecting host");
+    return Fail(DeliveryOutcome::kFailedForNow, T("Unable to resolve host"));
+  if (!connection.Create()) return Fail(DeliveryOutcome::kFailedForNow, T("Can't create socket"));
+  Step(T("Connecting host"));
   if (fSession) fSession->Prepare();
-  if (!connection.Connect()) return Fail(DeliveryOutcome::kFailedForNow, "Connection to host failed");
+  if (!connection.Connect()) return Fail(DeliveryOutcome::kFailedForNow, T("Connection to host failed"));
   fConnected = true;
   if (fSession && !fSession->SecureFirst()) return SessionFailure();
   // The greeting's code is not judged: a server that refuses says so again
   // to the first command.
   if (const int32 greeting = connection.ReceiveData(); greeting < 0) {
     if (connection.ServerClosed()) return ServerFailure();
-    return Fail(DeliveryOutcome::kFailedForNow,
-                greeting == B_BUFFER_OVERFLOW ? "The server's reply is too long" : "The server is mute");
+    return Fail(DeliveryOutcome::kFailedForNow, greeting == B_BUFFER_OVERFLOW
+                                                    ? T("The server's reply is too long")
+                                                    : T("The server is mute"));
   }
   Step(fSession ? "EHLO" : "HELO");
   return Open() && Transfer();
@@ -197,14 +200,14 @@ bool DeliveryJob::Fail(DeliveryOutcome::Result result, std::string text, Deliver
 bool DeliveryJob::ServerFailure() {
   const VelmoConnection& connection = *fConnection;
   if (connection.ServerClosed())
-    return Fail(DeliveryOutcome::kFailedForNow, "The server closed the connection",
+    return Fail(DeliveryOutcome::kFailedForNow, T("The server closed the connection"),
                 DeliveryOutcome::kFailureText);
   fOutcome.reply = connection.LastReply().String();
   // RFC 5321 4.2.1: 4yz is a transient failure, 5yz a permanent one; any
   // other code where this one was due is no better than a refusal.
   const bool transient = connection.Broken() || fOutcome.reply[0] == '4';
   return Fail(transient ? DeliveryOutcome::kFailedForNow : DeliveryOutcome::kFailedForGood,
-              "Message error from server", DeliveryOutcome::kServerReply);
+              T("Message error from server"), DeliveryOutcome::kServerReply);
 }
 
 // A failure of the secured opening in its own words: the handshake's (the
@@ -226,8 +229,8 @@ bool DeliveryJob::SessionFailure() {
 
 bool DeliveryJob::TooLarge(uint64 octets, uint64 limit) {
   return Fail(DeliveryOutcome::kFailedForGood,
-              "The message is " + std::to_string(octets) + " bytes; the server " + fHost + " takes at most " +
-                  std::to_string(limit),
+              Format(T("The message is %s bytes; the server %s takes at most %s"),
+                     std::to_string(octets).c_str(), fHost.c_str(), std::to_string(limit).c_str()),
               DeliveryOutcome::kFailureText);
 }
 

@@ -6,6 +6,7 @@
 
 #include "delivery/Base64.h"
 #include "delivery/ScramClient.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
@@ -79,16 +80,20 @@ SecureSession::SecureSession(VelmoConnection* connection, const MsmtpAccount& ac
 
 std::string SecureSession::Refusal(const MsmtpAccount& account) {
   if (!account.unsupported.empty())
-    return "Account " + account.name + " uses " + account.unsupported + ", which Velmo does not support";
+    return Format(T("Account %s uses %s, which Velmo does not support"), account.name.c_str(),
+                  account.unsupported.c_str());
   std::string pin;
   if (!account.tlsFingerprint.empty() && !PinBytes(account.tlsFingerprint, &pin))
-    return "The tls_fingerprint of account " + account.name +
-           " is no SHA-256 fingerprint (32 bytes in hex, as 01:23:...:EF)";
+    return Format(T("The tls_fingerprint of account %s is no SHA-256 fingerprint (32 bytes in hex, as "
+                    "01:23:...:EF)"),
+                  account.name.c_str());
   if (account.auth == MsmtpAccount::Auth::kOff) return "";
   if (account.auth == MsmtpAccount::Auth::kOther)
-    return "Velmo cannot log in with " + account.authMethod + " (account " + account.name + ")";
+    return Format(T("Velmo cannot log in with %s (account %s)"), account.authMethod.c_str(),
+                  account.name.c_str());
   if (!account.tls)
-    return "Account " + account.name + " logs in without TLS: Velmo sends a password only over TLS (tls on)";
+    return Format(T("Account %s logs in without TLS: Velmo sends a password only over TLS (tls on)"),
+                  account.name.c_str());
   return "";
 }
 
@@ -107,7 +112,8 @@ bool SecureSession::Open(const Shown& shown, const SecretText& password) {
 }
 
 bool SecureSession::StartTls(const Shown& shown) {
-  if (!Offers("STARTTLS")) return Fail("The server " + fAccount.host + " does not offer STARTTLS");
+  if (!Offers("STARTTLS"))
+    return Fail(Format(T("The server %s does not offer STARTTLS"), fAccount.host.c_str()));
   shown("STARTTLS");
   if (!fConnection->Transaction("STARTTLS") || !fConnection->IsRecvSuccess("220")) return Fail("");
   if (!Secure()) return false;
@@ -139,8 +145,8 @@ bool SecureSession::Login(const SecretText& password) {
   if (name == "LOGIN") return LoginLogin(password);
   if (name.rfind("SCRAM-", 0) == 0) return LoginScram(password);
   if (!name.empty()) return LoginBearer(password);
-  return Fail("The server " + fAccount.host + " offers no login Velmo speaks (it offers: " +
-              (offered.empty() ? std::string("none") : offered) + ")");
+  return Fail(Format(T("The server %s offers no login Velmo speaks (it offers: %s)"), fAccount.host.c_str(),
+                     offered.empty() ? T("none") : offered.c_str()));
 }
 
 bool SecureSession::LoginPlain(const SecretText& password) {
@@ -165,14 +171,15 @@ bool SecureSession::LoginLogin(const SecretText& password) {
 bool SecureSession::LoginScram(const SecretText& password) {
   const bool sha1 = fAccount.auth == MsmtpAccount::Auth::kScramSha1;
   ScramClient scram(sha1 ? Digest::Hash::kSha1 : Digest::Hash::kSha256, fAccount.user, password);
-  if (scram.FirstMessage().empty()) return Fail("Velmo could not make a SCRAM login: no random numbers");
+  if (scram.FirstMessage().empty()) return Fail(T("Velmo could not make a SCRAM login: no random numbers"));
   const std::string command = sha1 ? "AUTH SCRAM-SHA-1 " : "AUTH SCRAM-SHA-256 ";
   if (!Exchange(LoginLine(command.c_str(), scram.FirstMessage()))) return Fail("");
   if (!fConnection->IsRecvSuccess("334")) return Refused();
   std::string challenge;
   SecretText final;
   if (!Challenge(&challenge) || !scram.Answer(challenge, &final))
-    return Cancel("The server " + fAccount.host + " sent a SCRAM challenge that Velmo cannot read");
+    return Cancel(
+        Format(T("The server %s sent a SCRAM challenge that Velmo cannot read"), fAccount.host.c_str()));
   if (!Exchange(LoginLine("", final.Text()))) return Fail("");
   // The signature comes in a second challenge; a success without it
   // proves nothing.
@@ -180,9 +187,9 @@ bool SecureSession::LoginScram(const SecretText& password) {
   if (!challenged && !fConnection->IsRecvSuccess("235")) return Refused();
   std::string signature;
   if (!challenged || !Challenge(&signature) || !scram.Verify(signature)) {
-    const std::string text = "The server " + fAccount.host +
-                             " could not prove that it knows the password of " + fAccount.user +
-                             ": Velmo stopped the login";
+    const std::string text =
+        Format(T("The server %s could not prove that it knows the password of %s: Velmo stopped the login"),
+               fAccount.host.c_str(), fAccount.user.c_str());
     return challenged ? Cancel(text) : Fail(text);
   }
   return (Exchange(SecretText()) || Fail("")) && LoginEnded();
@@ -237,12 +244,13 @@ bool SecureSession::Refused() {
                   [&reply](const char* code) { return reply.find(code) != std::string::npos; });
   fLoginRefused = true;
   fServerWords = fServerWords.empty() ? reply : fServerWords + "\r\n" + reply;
-  const std::string who = "The server refused the login of " + fAccount.user + " on " + fAccount.host + ": ";
   if (noPasswords)
-    return Fail(who +
-                "this provider takes no password and wants OAuth2 (see \"Providers that want OAuth2\" in "
-                "Velmo's README)");
-  return Fail(who + "check the password (or the token command)");
+    return Fail(
+        Format(T("The server refused the login of %s on %s: this provider takes no password and wants "
+                 "OAuth2 (see \"Providers that want OAuth2\" in Velmo's README)"),
+               fAccount.user.c_str(), fAccount.host.c_str()));
+  return Fail(Format(T("The server refused the login of %s on %s: check the password (or the token command)"),
+                     fAccount.user.c_str(), fAccount.host.c_str()));
 }
 
 std::string SecureSession::OfferedMethods() const {

@@ -4,6 +4,7 @@
 #include "platform/storage/BFile.h"
 #include "platform/storage/Maildir.h"
 #include "platform/storage/PathMapping.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ status_t SentFolder::MakeChecked(const StateFolder& folder, std::string* why) {
   const status_t made = folder.Make();
   if (made == B_OK) return B_OK;
   std::string level;
-  if (folder.Check(&level) != B_OK) *why = home_relative(level) + " is not a folder of your own";
+  if (folder.Check(&level) != B_OK)
+    *why = Format(T("%s is not a folder of your own"), home_relative(level).c_str());
   else *why = Failure(folder.Path(), made);
   return made;
 }

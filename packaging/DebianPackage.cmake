@@ -24,9 +24,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${VELMO_LIBRARY_DIR})
 # nor libcurl, loaded only for an OAuth2 sign-in of Velmo's own
 # (platform/net/HttpsForm.cpp), which without it fails in words, nor
 # Enchant, loaded for spell checking (platform/spelling), which without it
-# underlines nothing.
+# underlines nothing; Qt's catalogues give Qt's own words (a text's
+# context menu) in the desktop's language, English without them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "attr, libsecret-1-0, libssl3, libdbus-1-3")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcurl4, libenchant-2-2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcurl4, libenchant-2-2, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Installing with DESTDIR keeps the install-time prefix /usr, which the

@@ -6,6 +6,7 @@
 #include "platform/storage/BFile.h"
 #include "platform/storage/BNodeInfo.h"
 #include "platform/storage/NewFile.h"
+#include "platform/support/Translation.h"
 #include "platform/support/TypeCodes.h"
 
 namespace {
@@ -20,15 +21,13 @@ bool HasControlCharacter(const BString& text) {
   return false;
 }
 
-// What is wrong with one value, named `what` in the sentence, or "".
-BString ValueProblem(const char* what, const BString& value) {
-  BString problem;
-  if (value.Length() > PersonFile::kMaxValueBytes) {
-    problem << "The " << what << " is longer than " << PersonFile::kMaxValueBytes << " bytes.";
-  } else if (HasControlCharacter(value)) {
-    problem << "The " << what << " holds a line break or another control character.";
-  }
-  return problem;
+// What is wrong with one value, or "": `tooLong` (a sentence that takes
+// the bound in bytes) or `control`, each naming the value.
+BString ValueProblem(const char* tooLong, const char* control, const BString& value) {
+  if (value.Length() > PersonFile::kMaxValueBytes)
+    return BString(Format(tooLong, int(PersonFile::kMaxValueBytes)).c_str());
+  if (HasControlCharacter(value)) return BString(control);
+  return BString();
 }
 
 // The attribute as text, at most kMaxValueBytes; empty when it is missing.
@@ -57,11 +56,16 @@ BString PersonFile::FileName() const {
 }
 
 BString PersonFile::Problem() const {
-  if (fName.Length() == 0) return "Give the person a name.";
-  if (fEmail.Length() == 0) return "Give the person an e-mail address.";
-  if (FileName() == "." || FileName() == "..") return "That name cannot be a file name.";
-  for (BString problem : {ValueProblem("name", fName), ValueProblem("nickname", fNickname),
-                          ValueProblem("e-mail address", fEmail)}) {
+  if (fName.Length() == 0) return T("Give the person a name.");
+  if (fEmail.Length() == 0) return T("Give the person an e-mail address.");
+  if (FileName() == "." || FileName() == "..") return T("That name cannot be a file name.");
+  for (BString problem :
+       {ValueProblem(T("The name is longer than %d bytes."),
+                     T("The name holds a line break or another control character."), fName),
+        ValueProblem(T("The nickname is longer than %d bytes."),
+                     T("The nickname holds a line break or another control character."), fNickname),
+        ValueProblem(T("The e-mail address is longer than %d bytes."),
+                     T("The e-mail address holds a line break or another control character."), fEmail)}) {
     if (problem.Length() > 0) return problem;
   }
   return "";

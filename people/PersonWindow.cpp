@@ -8,6 +8,7 @@
 #include "platform/interface/BButton.h"
 #include "platform/interface/BStringView.h"
 #include "platform/interface/BTextControl.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
@@ -16,66 +17,68 @@ constexpr float kDivider = 80;
 
 // The line that says what a Save did.
 BString Outcome(status_t status, const PersonFile& person) {
-  BString text;
+  std::string text;
   switch (status) {
     case B_OK:
-      text << "Saved \"" << person.FileName() << "\" in the People folder.";
+      text = Format(T("Saved \"%s\" in the People folder."), person.FileName().String());
       break;
     case B_FILE_EXISTS:
-      text << "The People folder already holds \"" << person.FileName() << "\"; choose another name.";
+      text = Format(T("The People folder already holds \"%s\"; choose another name."),
+                    person.FileName().String());
       break;
     case B_UNSUPPORTED:
-      text << "The People folder's file system cannot keep person files.";
+      text = T("The People folder's file system cannot keep person files.");
       break;
     default:
-      text << "Could not save: " << strerror_status(status) << ".";
+      text = Format(T("Could not save: %s."), strerror_status(status));
   }
-  return text;
+  return BString(text.c_str());
 }
 
 // The line that says what a Save into an opened file did.
 BString UpdateOutcome(status_t status, const PersonFile& person) {
-  BString text;
   switch (status) {
     case B_OK:
-      return text << "Saved \"" << person.FileName() << "\".";
+      return BString(Format(T("Saved \"%s\"."), person.FileName().String()).c_str());
     case B_FILE_EXISTS:
-      return text << "Another file is named \"" << person.FileName() << "\"; choose another name.";
+      return BString(
+          Format(T("Another file is named \"%s\"; choose another name."), person.FileName().String())
+              .c_str());
     default:
-      return text << "Could not save: " << strerror_status(status) << ".";
+      return BString(Format(T("Could not save: %s."), strerror_status(status)).c_str());
   }
 }
 
 // Why `file` cannot be shown, for the line below the fields.
 BString OpenFailure(status_t status, const char* file) {
-  BString text;
-  text << "Cannot open \"" << file << "\": ";
   switch (status) {
     case B_BAD_TYPE:
-      return text << "it is not a person file.";
+      return BString(Format(T("Cannot open \"%s\": it is not a person file."), file).c_str());
     case B_ENTRY_NOT_FOUND:
-      return text << "there is no such file.";
+      return BString(Format(T("Cannot open \"%s\": there is no such file."), file).c_str());
     default:
-      return text << strerror_status(status) << ".";
+      return BString(Format(T("Cannot open \"%s\": %s."), file, strerror_status(status)).c_str());
   }
 }
 
 }  // namespace
 
 PersonWindow::PersonWindow(const char* folder, const char* file)
-    : BWindow(kFrame, kTitle, B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, B_NOT_RESIZABLE | B_NOT_ZOOMABLE),
+    : BWindow(kFrame, T(kTitle), B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL,
+              B_NOT_RESIZABLE | B_NOT_ZOOMABLE),
       fFolder(folder) {
   BView* view = new BView(Bounds(), "PersonView", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
   view->SetViewColor(220, 220, 220);
   AddChild(view);
-  fName = AddField(view, 10, "T_name", "Name :");
-  fNickname = AddField(view, 36, "T_nickname", "Nickname :");
-  fEmail = AddField(view, 62, "T_email", "E-mail :");
+  fName = AddField(view, 10, "T_name", T("Name :"));
+  fNickname = AddField(view, 36, "T_nickname", T("Nickname :"));
+  fEmail = AddField(view, 62, "T_email", T("E-mail :"));
   fStatus = new BStringView(BRect(10, 92, 270, 130), "S_status", "");
   view->AddChild(fStatus);
-  BButton* save = new BButton(BRect(280, 96, 350, 124), "B_save", "Save", new BMessage(kSavePerson));
+  BButton* save = new BButton(BRect(280, 96, 350, 124), "B_save", T("Save"), new BMessage(kSavePerson));
   save->MakeDefault();  // Return in a field saves
   view->AddChild(save);
+  save->WidenToLabel();  // into the room the status line leaves
   fName->MakeFocus();
   if (file) Open(file);
 }

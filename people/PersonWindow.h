@@ -7,13 +7,14 @@
 
 #include "platform/interface/BWindow.h"
 #include "platform/support/BString.h"
+#include "platform/support/Translation.h"
 
 class BStringView;
 class BTextControl;
 
 class PersonWindow : public BWindow {
  public:
-  static constexpr char kTitle[] = "New Person";
+  static constexpr char kTitle[] = N_("New Person");
   // The title of a window opened on a person file.
   static constexpr char kOpenedTitle[] = "Person";
   // The Save button's command.

@@ -18,6 +18,8 @@ run_packages=(
   libcurl4-openssl-dev  # HTTPS to an OAuth2 token endpoint (its headers; loaded at first use)
   libdbus-1-dev  # desktop notifications (its headers; loaded at the first one)
   libenchant-2-dev  # spell checking (its headers; loaded when a checker is made)
+  gettext  # msgfmt, which builds the catalogues of the translated texts
+  qt6-translations-l10n  # Qt's own words (a text's context menu) in the desktop's language
 )
 # To test, benchmark, fuzz and package it as well.
 test_packages=(
@@ -32,13 +34,14 @@ test_packages=(
   fonts-noto-core fonts-noto-mono  # a desktop's fonts, taller than the fallback
   libssl-dev openssl libsecret-1-dev gnome-keyring libsecret-tools
   hunspell-en-us  # a dictionary for the spell checking tests
-  hunspell-de-de locales  # a second dictionary; the locales that dates are tested in
+  hunspell-de-de  # a second dictionary
   shellcheck clang-format git
   dpkg-dev lintian
   heaptrack  # where the memory of a benchmark goes
   msmtp  # msmtpq, the outbox drain's reference
   stress-ng  # every processor busy, for the start-up benchmark under load
   qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme  # the desktops' platform themes
+  locales  # the locales that dates and translated texts are tested in
 )
 
 case "${1:-all}" in
@@ -47,24 +50,30 @@ case "${1:-all}" in
   *) echo "usage: $(basename "$0") [run]" >&2; exit 2 ;;
 esac
 
-# The locales that the tests of dates and translated texts run in, made
-# where missing (after `locales` is installed); never for a run-only setup.
-make_test_locales() {
-  [ "$1" = all ] || return 0
-  local name root=()
-  [ "$(id -u)" -ne 0 ] && root=(sudo)
-  for name in de_DE.UTF-8 fr_FR.UTF-8; do
-    locale -a | grep -qix "${name/UTF-8/utf8}" || "${root[@]}" localedef -i "${name%%.*}" -f UTF-8 "$name"
-  done
-}
-
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && { make_test_locales "${1:-all}"; exit 0; }
+
+# The locales that dates and translated texts are tested in, made where
+# missing (after `locales` is installed); never for a run-only setup.
+test_locales=(de_DE.UTF-8 fr_FR.UTF-8 es_ES.UTF-8 pl_PL.UTF-8 ja_JP.UTF-8)
+make_locales() {
+  [ "${1:-all}" = all ] || return 0
+  local name
+  for name in "${test_locales[@]}"; do
+    locale -a | grep -qix "${name/UTF-8/utf8}" && continue
+    "${sudo_cmd[@]}" localedef -i "${name%%.*}" -f UTF-8 "$name"
+  done
+}
 
 sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+if [ ${#missing[@]} -eq 0 ]; then
+  make_locales "${1:-all}"
+  exit 0
+fi
+
 if [ "$(id -u)" -ne 0 ]; then
   if ! command -v sudo >/dev/null; then
     echo "$(basename "$0"): these packages are missing and there is no sudo to install them:" >&2
@@ -80,4 +89,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update
 "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-make_test_locales "${1:-all}"
+make_locales "${1:-all}"

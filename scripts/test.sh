@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Sets up what is missing and runs every check and test: shellcheck over
 # the scripts; the order of the platform's families and of the programs'
-# folders (scripts/check-layers.sh); the formatting of the C++ sources,
+# folders (scripts/check-layers.sh); the translations' template and
+# catalogues (scripts/update-translations.sh --check); the formatting of the C++ sources,
 # once the tree has been formatted (a file .format-checked at the top says
 # so); the fuzz targets for a bounded time; the whole suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the looper tests under ThreadSanitizer, the
@@ -23,6 +24,8 @@ step() { printf '\n=== %s\n' "$*"; }
 step "shell scripts, and the order of the layers"
 shellcheck scripts/*.sh .ci/run
 scripts/check-layers.sh
+step "translations: the template is the sources', every catalogue complete"
+scripts/update-translations.sh --check
 if [ -e .format-checked ]; then
   step "formatting"
   scripts/format.sh --check

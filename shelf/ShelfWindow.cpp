@@ -3,9 +3,10 @@
 
 #include "platform/app/BApplication.h"
 #include "platform/interface/BShelf.h"
+#include "platform/support/Translation.h"
 
 ShelfWindow::ShelfWindow(BRect frame)
-    : BWindow(frame, kShelfTitle, B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0) {
+    : BWindow(frame, T(kShelfTitle), B_TITLED_WINDOW_LOOK, B_NORMAL_WINDOW_FEEL, 0) {
   BView* shelfView = new BView(Bounds(), "V_shelf", B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
   shelfView->SetViewColor(200, 205, 215);
   AddChild(shelfView);

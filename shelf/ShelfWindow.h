@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/interface/BWindow.h"
+#include "platform/support/Translation.h"
 
 class BShelf;
 
@@ -19,7 +20,7 @@ class ShelfWindow : public BWindow {
 
   BShelf* Shelf() const { return fShelf; }
 
-  static constexpr char kShelfTitle[] = "Velmo Shelf";
+  static constexpr char kShelfTitle[] = N_("Velmo Shelf");
   // Where the shelf keeps its replicants.
   static constexpr char kStorePath[] = "/boot/home/config/settings/VelmoShelf";
 

@@ -17,6 +17,17 @@ void BButton::MakeDefault(bool flag) {
   if (Peer()) Peer()->MakeDefault(flag);
 }
 
+float BButton::WidenToLabel() {
+  // What a push button draws on each side of its label, together.
+  constexpr float kMargins = 10;
+  if (!Peer()) return 0;
+  const float more = StringWidth(Label()) + kMargins - Frame().Width();
+  if (more <= 0) return 0;
+  MoveBy(-more, 0);
+  ResizeBy(more, 0);
+  return more;
+}
+
 std::unique_ptr<ViewPeer> BButton::MakePeer(ViewPeer* parent) {
   auto peer = std::make_unique<ButtonPeer>(parent, Identity(), Label());
   if (fDefault) peer->MakeDefault(true);

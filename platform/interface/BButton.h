@@ -19,6 +19,12 @@ class BButton : public BControl {
   // One default per window is meant; of several, the first added wins.
   void MakeDefault(bool flag = true);
   bool IsDefault() const { return fDefault; }
+  // Widens a button in a window to the left until its label shows whole
+  // with the room a button draws around it (a translated label may be
+  // longer than the frame laid out for the English one). Returns how far
+  // the left edge moved: 0 when the label fits, or the button is in no
+  // window. Waits for the display.
+  float WidenToLabel();
 
  protected:
   std::unique_ptr<ViewPeer> MakePeer(ViewPeer* parent) override;

@@ -10,6 +10,7 @@
 
 #include "platform/app/BMessenger.h"
 #include "platform/interface/BView.h"
+#include "platform/support/Translation.h"
 
 class BDragger : public BView {
  public:
@@ -32,7 +33,7 @@ class BDragger : public BView {
 
  protected:
   std::unique_ptr<ViewPeer> MakePeer(ViewPeer* parent) override;
-  std::string AccessibleName() const override { return "Drag to a shelf"; }
+  std::string AccessibleName() const override { return T("Drag to a shelf"); }
   void JoinedWindow() override;
   void PeerInvoked(BMessage* report) override;
 

@@ -157,6 +157,8 @@ void BView::SetFontSize(float size) {
   if (fPeer) fPeer->SetFontSize(size);
 }
 
+float BView::StringWidth(const char* text) const { return fPeer ? fPeer->StringWidth(text) : 0; }
+
 void BView::MakeFocus(bool focus) {
   if (fPeer) fPeer->MakeFocus(focus);
 }

@@ -89,6 +89,9 @@ class BView : public BHandler {
     SetViewColor(make_color(red, green, blue, alpha));
   }
   rgb_color ViewColor() const { return fViewColor; }
+  // How wide `text` is drawn in the view's font, in the frame's units; 0
+  // while the view is in no window. Waits for the display.
+  float StringWidth(const char* text) const;
   // Font size in pixels; until set, the platform's default font (size 12).
   void SetFontSize(float size);
   float FontSize() const { return fFontSize > 0 ? fFontSize : 12.0f; }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/launch/DisplayProbe.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ bool EndsFiles(const char* argument, const char* linkScheme) {
 std::string Unreadable(const char* name) {
   struct stat status;
   if (stat(name, &status) != 0) return strerror(errno);
-  if (S_ISDIR(status.st_mode)) return "it is a folder, not a file";
-  if (!S_ISREG(status.st_mode)) return "it is not a plain file";
+  if (S_ISDIR(status.st_mode)) return T("it is a folder, not a file");
+  if (!S_ISREG(status.st_mode)) return T("it is not a plain file");
   if (access(name, R_OK) != 0) return strerror(errno);
   return "";
 }
@@ -55,13 +56,13 @@ int CommandLine::ReadOptions(int argc, const char* const* argv, const Program& p
     const char* argument = argv[i];
     if (strcmp(argument, "--help") == 0) {
       fprintf(out,
-              "Usage: %s %s\n%s\n"
-              "  --help     show this help and exit\n"
-              "  --version  show the version and exit\n"
-              "%s\n"
-              "See %s(1).\n",
-              program.name, program.usage, program.summary,
-              program.fileOptionHelp ? program.fileOptionHelp : "", program.name);
+              T("Usage: %s %s\n%s\n"
+                "  --help     show this help and exit\n"
+                "  --version  show the version and exit\n"
+                "%s\n"
+                "See %s(1).\n"),
+              program.name, program.usage, T(program.summary),
+              program.fileOptionHelp ? T(program.fileOptionHelp) : "", program.name);
       return 0;
     }
     if (strcmp(argument, "--version") == 0) {
@@ -69,7 +70,7 @@ int CommandLine::ReadOptions(int argc, const char* const* argv, const Program& p
       return 0;
     }
     if (argument[0] == '-' && !IsFileOption(argument, program)) {
-      fprintf(err, "%s: unknown option '%s'\nUsage: %s %s\n", program.name, argument, program.name,
+      fprintf(err, T("%s: unknown option '%s'\nUsage: %s %s\n"), program.name, argument, program.name,
               program.usage);
       return 2;
     }
@@ -97,7 +98,7 @@ int CommandLine::ReadFiles(int argc, char** argv, const Program& program, FILE* 
   if (program.fileOption == nullptr) return kStart;
   for (int i = 1; i < argc; i++) {
     if (IsFileOption(argv[i], program) && (i + 1 == argc || EndsFiles(argv[i + 1], program.linkScheme))) {
-      fprintf(err, "%s: %s needs the name of a file after it\nUsage: %s %s\n", program.name,
+      fprintf(err, T("%s: %s needs the name of a file after it\nUsage: %s %s\n"), program.name,
               program.fileOption, program.name, program.usage);
       return 2;
     }
@@ -108,13 +109,13 @@ int CommandLine::ReadFiles(int argc, char** argv, const Program& program, FILE* 
   for (const int i : files) {
     std::string why = Unreadable(argv[i]);
     absolute.push_back(why.empty() ? Absolute(argv[i]) : "");
-    if (why.empty() && absolute.back().empty()) why = "the folder it was named from is gone";
+    if (why.empty() && absolute.back().empty()) why = T("the folder it was named from is gone");
     if (why.empty()) continue;
-    fprintf(err, "%s: cannot attach '%s': %s\n", program.name, argv[i], why.c_str());
+    fprintf(err, T("%s: cannot attach '%s': %s\n"), program.name, argv[i], why.c_str());
     refused = true;
   }
   if (refused) {
-    fprintf(err, "%s: nothing was attached\n", program.name);
+    fprintf(err, T("%s: nothing was attached\n"), program.name);
     return 1;
   }
   // Kept for the rest of the process: argv points into them. A deque
@@ -126,7 +127,8 @@ int CommandLine::ReadFiles(int argc, char** argv, const Program& program, FILE* 
 
 int CommandLine::CheckDisplay(const Program& program, FILE* err) {
   if (DisplayProbe::Reachable()) return kStart;
-  fprintf(err, "%s: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset or unreachable)\n",
+  fprintf(err,
+          T("%s: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset or unreachable)\n"),
           program.name);
   return 1;
 }

@@ -33,14 +33,16 @@ class CommandLine {
     const char* name;     // "velmo"
     const char* usage;    // what follows "Usage: NAME ", e.g. "[--help | --version]"
     const char* summary;  // what the program does: the lines --help prints
-                          // between the usage line and the options
+                          // between the usage line and the options (in
+                          // English, marked N_(); --help translates it)
     const char* version;  // "0.9.0"
     // The program's option that names files ("--attach"), or null for
     // none: the arguments after it, up to the next one that begins with
     // "-" or with `linkScheme` (in any letter case), are file names. It
     // may be given more than once, and needs at least one file.
     const char* fileOption = nullptr;
-    // Its lines in --help, each beginning "  " and ending in a line feed.
+    // Its lines in --help, each beginning "  " and ending in a line feed
+    // (in English, marked N_(); --help translates them).
     const char* fileOptionHelp = nullptr;
     // The launch argument the program takes besides files ("mailto:"), or
     // null; it ends a list of files.

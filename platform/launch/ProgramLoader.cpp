@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/launch/ProgramLoader.h"
+#include "platform/support/Translation.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -51,8 +52,8 @@ int ProgramLoader::Load(int argc, char** argv, const char* library, const char* 
   void* image = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_LAZY | RTLD_GLOBAL);
   Entry start = image ? reinterpret_cast<Entry>(dlsym(image, entry)) : nullptr;
   if (!start) {
-    std::fprintf(stderr, "%s: cannot load the program: %s\n", argc > 0 ? argv[0] : "launcher",
-                 path.empty() ? "the executable's path is unknown" : dlerror());
+    std::fprintf(stderr, T("%s: cannot load the program: %s\n"), argc > 0 ? argv[0] : "launcher",
+                 path.empty() ? T("the executable's path is unknown") : dlerror());
     return 1;
   }
   return start(argc, argv, &handed);

@@ -20,6 +20,7 @@
 #include "platform/launch/ArgvHandOver.h"
 #include "platform/launch/HandOverListener.h"
 #include "platform/launch/LocalSocket.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ SingleLaunch::SingleLaunch(const char* signature) : fSignature(signature ? signa
   std::string folder = RuntimeFolder(fSignature);
   if (folder.empty()) {
     fProblem =
-        "no private folder can hold the single-launch socket (too long a path, or not private); running "
-        "alone";
+        T("no private folder can hold the single-launch socket (too long a path, or not private); running "
+          "alone");
     return;
   }
   fSocketPath = folder + "/" + name + ".socket";
@@ -130,18 +131,18 @@ SingleLaunch::Outcome SingleLaunch::Start(const std::vector<std::string>& argume
     if (fLockFd < 0)
       fLockFd = open(fLockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
     if (fLockFd < 0) {
-      fProblem = "the single-launch lock file cannot be opened; running alone";
+      fProblem = T("the single-launch lock file cannot be opened; running alone");
       return Outcome::kUnavailable;
     }
     // Nobody took them: no instance runs, or it is starting, or quitting.
     // The lock tells which; while another holds it, try again.
     if (flock(fLockFd, LOCK_EX | LOCK_NB) == 0) return BecomeOwner(std::move(receiver));
     if (!fits) {
-      fProblem = "not started: the arguments are too large to hand to the instance that runs";
+      fProblem = T("not started: the arguments are too large to hand to the instance that runs");
       return Outcome::kRefused;
     }
     if (LocalSocket::Clock::now() >= deadline) {
-      fProblem = "not started: the instance that runs did not take the arguments in time";
+      fProblem = T("not started: the instance that runs did not take the arguments in time");
       return Outcome::kRefused;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -157,7 +158,7 @@ SingleLaunch::Outcome SingleLaunch::BecomeOwner(Receiver receiver) {
   if (!fListening.IsValid()) {
     close(fLockFd);
     fLockFd = -1;
-    fProblem = "the single-launch socket cannot be made; running alone";
+    fProblem = T("the single-launch socket cannot be made; running alone");
     return Outcome::kUnavailable;
   }
   if (receiver) SetReceiver(std::move(receiver));
@@ -181,7 +182,7 @@ void SingleLaunch::Conclude(Outcome outcome) const {
       fprintf(stderr, "%s: %s\n", program, fProblem.c_str());
       std::exit(1);
     case Outcome::kUnavailable:
-      if (!fProblem.empty()) fprintf(stderr, "%s: warning: %s\n", program, fProblem.c_str());
+      if (!fProblem.empty()) fprintf(stderr, T("%s: warning: %s\n"), program, fProblem.c_str());
       break;
     case Outcome::kFirstInstance:
       break;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/support/BindFunction.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ status_t Store(const std::string& host, const std::string& user, const SecretTex
   failure->clear();
   const SecretLibrary* secret = Secret();
   if (secret == nullptr) {
-    *failure = "the Secret Service library (libsecret) cannot be loaded";
+    *failure = T("the Secret Service library (libsecret) cannot be loaded");
     return B_ERROR;
   }
   GError* error = nullptr;
@@ -98,7 +99,7 @@ status_t Store(const std::string& host, const std::string& user, const SecretTex
     secret->releaseError(error);
   }
   if (stored) return B_OK;
-  if (failure->empty()) *failure = "the keyring did not keep it";
+  if (failure->empty()) *failure = T("the keyring did not keep it");
   return B_ERROR;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/mail/Keyring.h"
 #include "platform/mail/NetrcFile.h"
 #include "platform/mail/PasswordCommand.h"
+#include "platform/support/Translation.h"
 
 namespace MsmtpPassword {
 
@@ -15,8 +16,9 @@ status_t RunCommand(const MsmtpAccount& account, SecretText* password, std::stri
   if (account.passwordEval.empty()) return B_OK;
   const status_t ran = PasswordCommand::Run(account.passwordEval, password);
   if (ran == B_TIMED_OUT)
-    *failure = "The password command of account " + account.name + " did not finish in time";
-  else if (ran != B_OK) *failure = "The password command of account " + account.name + " failed";
+    *failure = Format(T("The password command of account %s did not finish in time"), account.name.c_str());
+  else if (ran != B_OK)
+    *failure = Format(T("The password command of account %s failed"), account.name.c_str());
   return ran;
 }
 

@@ -22,6 +22,7 @@
 #include "platform/net/LoopbackRedirect.h"
 #include "platform/net/PkceCode.h"
 #include "platform/support/CleanSpawn.h"
+#include "platform/support/Translation.h"
 
 extern char** environ;
 
@@ -66,7 +67,7 @@ FormEncoding::Fields::value_type Field(const char* name, const std::string& valu
 std::string ProviderWords(const JsonFields& reply, long status) {
   std::string words = reply.Text("error");
   const std::string description = reply.Text("error_description");
-  if (words.empty()) words = "HTTP status " + std::to_string(status);
+  if (words.empty()) words = Format(T("HTTP status %ld"), status);
   if (!description.empty()) words += " (" + description + ")";
   return words;
 }
@@ -98,8 +99,10 @@ std::chrono::seconds ExpiresIn(const std::string& text) {
 std::string Seconds(OAuth2SignIn::Milliseconds wait) {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait).count();
   if (seconds % 60 == 0 && seconds >= 60)
-    return std::to_string(seconds / 60) + (seconds == 60 ? " minute" : " minutes");
-  return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+    return Format(TN("%lld minute", "%lld minutes", static_cast<unsigned long>(seconds / 60)),
+                  static_cast<long long>(seconds / 60));
+  return Format(TN("%lld second", "%lld seconds", static_cast<unsigned long>(seconds)),
+                static_cast<long long>(seconds));
 }
 
 // The program that opens the sign-in page: xdg-open, which may return at
@@ -211,7 +214,7 @@ status_t OAuth2SignIn::SignIn(const OAuth2Provider& provider, const std::string&
   PkceCode pkce;
   const std::string state = PkceCode::RandomText(16);
   if (redirect.InitCheck() != B_OK) {
-    *failure = "The sign-in to " + host + " cannot listen for the browser on 127.0.0.1";
+    *failure = Format(T("The sign-in to %s cannot listen for the browser on 127.0.0.1"), host.c_str());
     return B_ERROR;
   }
   if (PkceCode::Make(&pkce, failure) != B_OK || state.empty()) return B_ERROR;
@@ -223,28 +226,32 @@ status_t OAuth2SignIn::SignIn(const OAuth2Provider& provider, const std::string&
   while (came == B_CONNECTION_CLOSED && (notOpened = opener.Failure()).empty())
     came = redirect.Wait(state, deadline, &answer, opener.Ended());
   if (!notOpened.empty()) {
-    *failure = "The browser could not be opened for the sign-in to " + host + " (" + notOpened + ")";
+    *failure = Format(T("The browser could not be opened for the sign-in to %s (%s)"), host.c_str(),
+                      notOpened.c_str());
     return B_ERROR;
   }
   if (came == B_TIMED_OUT) {
-    *failure = "The sign-in to " + host + " did not come back from the browser within " +
-               Seconds(fOptions.browserWait) + ". The mail was not sent.";
+    *failure =
+        Format(T("The sign-in to %s did not come back from the browser within %s. The mail was not sent."),
+               host.c_str(), Seconds(fOptions.browserWait).c_str());
     return B_TIMED_OUT;
   }
   if (came == B_INTERRUPTED) {
-    *failure = "The sign-in to " + host + " was stopped";
+    *failure = Format(T("The sign-in to %s was stopped"), host.c_str());
     return B_INTERRUPTED;
   }
   if (came != B_OK) {
-    *failure = "The sign-in to " + host + " lost its listener for the browser";
+    *failure = Format(T("The sign-in to %s lost its listener for the browser"), host.c_str());
     return B_ERROR;
   }
   const SecretText* code = FormEncoding::Find(answer, "code");
   if (const SecretText* error = FormEncoding::Find(answer, "error"); error != nullptr || code == nullptr) {
     const SecretText* description = FormEncoding::Find(answer, "error_description");
-    *failure = "The sign-in to " + host + " was refused in the browser" +
-               (error ? ": " + error->Text() : std::string()) +
-               (description ? " (" + description->Text() + ")" : std::string()) + ". The mail was not sent.";
+    // TRANSLATORS: the second value is ": " and the provider's error, or
+    // nothing; the third " (" its description ")", or nothing.
+    *failure = Format(T("The sign-in to %s was refused in the browser%s%s. The mail was not sent."),
+                      host.c_str(), (error ? ": " + error->Text() : std::string()).c_str(),
+                      (description ? " (" + description->Text() + ")" : std::string()).c_str());
     return B_NOT_ALLOWED;
   }
   FormEncoding::Fields fields = {Field("grant_type", "authorization_code"),
@@ -265,7 +272,8 @@ status_t OAuth2SignIn::Exchange(const OAuth2Provider& provider, const std::strin
   const status_t posted =
       HttpsForm::Post(provider.tokenUrl, fields, provider.trustFile, fOptions.tokenWait, &reply, &why);
   if (posted != B_OK) {
-    *failure = "The token endpoint of " + host + " (" + provider.tokenUrl + ") could not be reached: " + why;
+    *failure = Format(T("The token endpoint of %s (%s) could not be reached: %s"), host.c_str(),
+                      provider.tokenUrl.c_str(), why.c_str());
     return posted;
   }
   const JsonFields answer(reply.body.Text());
@@ -276,6 +284,7 @@ status_t OAuth2SignIn::Exchange(const OAuth2Provider& provider, const std::strin
     grant->expires = Clock::now() + ExpiresIn(answer.Text("expires_in"));
     return B_OK;
   }
-  *failure = "The token endpoint of " + host + " refused the sign-in: " + ProviderWords(answer, reply.status);
+  *failure = Format(T("The token endpoint of %s refused the sign-in: %s"), host.c_str(),
+                    ProviderWords(answer, reply.status).c_str());
   return answer.Text("error") == "invalid_grant" ? B_NOT_ALLOWED : B_ERROR;
 }

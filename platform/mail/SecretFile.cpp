@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/storage/ErrnoStatus.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ status_t SecretFile::Read(int fd, size_t maxBytes) {
 bool SecretFile::OpenToOthers() const { return fStatus == B_OK && (fMode & (S_IRWXG | S_IRWXO)) != 0; }
 
 std::string SecretFile::Refusal() const {
-  return fPath + ": contains secrets and therefore must have no more than user read/write permissions";
+  return Format(T("%s: contains secrets and therefore must have no more than user read/write permissions"),
+                fPath.c_str());
 }
 
 void SecretFile::Wipe() {

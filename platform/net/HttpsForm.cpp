@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 
 #include "platform/support/BindFunction.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
@@ -91,12 +92,12 @@ status_t HttpsForm::Post(const std::string& url, const FormEncoding::Fields& fie
   reply->body.Clear();
   const Curl* curl = LoadCurl();
   if (curl == nullptr) {
-    *failure = "the HTTPS library libcurl (libcurl.so.4) cannot be loaded";
+    *failure = T("the HTTPS library libcurl (libcurl.so.4) cannot be loaded");
     return B_ERROR;
   }
   Transfer transfer(curl);
   if (transfer.Handle() == nullptr) {
-    *failure = "libcurl could not start a transfer";
+    *failure = T("libcurl could not start a transfer");
     return B_ERROR;
   }
   const SecretText body = FormEncoding::Encode(fields);
@@ -124,7 +125,8 @@ status_t HttpsForm::Post(const std::string& url, const FormEncoding::Fields& fie
   wipe_text(&received.body);
   if (result == CURLE_OK) return B_OK;
   reply->body.Clear();
-  if (received.tooLong) *failure = "the reply was longer than " + std::to_string(kMaxReply / 1024) + " KiB";
+  if (received.tooLong)
+    *failure = Format(T("the reply was longer than %s KiB"), std::to_string(kMaxReply / 1024).c_str());
   else *failure = error[0] != '\0' ? error : curl->curl_easy_strerror(result);
   return result == CURLE_OPERATION_TIMEDOUT ? B_TIMED_OUT : B_ERROR;
 }

@@ -6,6 +6,7 @@
 #include <sys/random.h>
 
 #include "platform/support/BindFunction.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
@@ -83,6 +84,6 @@ status_t PkceCode::Make(PkceCode* code, std::string* failure) {
   code->fVerifier.SetTo(verifier.data(), verifier.size());
   wipe_text(&verifier);
   if (!code->fChallenge.empty()) return B_OK;
-  *failure = "The sign-in needs OpenSSL 3 (libcrypto.so.3) and the system's random numbers";
+  *failure = T("The sign-in needs OpenSSL 3 (libcrypto.so.3) and the system's random numbers");
   return B_ERROR;
 }

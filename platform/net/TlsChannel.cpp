@@ -26,6 +26,7 @@
 
 #include "platform/net/SocketWait.h"
 #include "platform/support/BindFunction.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
@@ -60,15 +61,15 @@ const OpenSsl* LoadOpenSsl(std::string* failure) {
     void* image = dlopen("libssl.so.3", RTLD_LAZY | RTLD_LOCAL);
     if (image == nullptr) {
       const char* error = dlerror();
-      why = "Secure connections need OpenSSL 3 (libssl.so.3), which cannot be loaded: " +
-            std::string(error ? error : "not found");
+      why = Format(T("Secure connections need OpenSSL 3 (libssl.so.3), which cannot be loaded: %s"),
+                   error ? error : T("not found"));
       return nullptr;
     }
     bool bound = true;
 #define VELMO_OPENSSL_BIND(name) bound = bound && bind_function(image, #name, &functions.name);
     VELMO_OPENSSL_FUNCTIONS(VELMO_OPENSSL_BIND)
 #undef VELMO_OPENSSL_BIND
-    if (!bound) why = "The OpenSSL library libssl.so.3 lacks a function that secure connections need";
+    if (!bound) why = T("The OpenSSL library libssl.so.3 lacks a function that secure connections need");
     return bound ? &functions : nullptr;
   }();
   if (api == nullptr) *failure = why;
@@ -233,7 +234,7 @@ ContextStore::Made ContextStore::Make(const TlsChannel::Options& options) {
   if (api == nullptr) return made;
   SSL_CTX* context = api->SSL_CTX_new(api->TLS_client_method());
   if (context == nullptr) {
-    made.failure = "The secure connection to " + options.host + " failed";
+    made.failure = Format(T("The secure connection to %s failed"), options.host.c_str());
     return made;
   }
   Context kept(context, api->SSL_CTX_free);
@@ -254,7 +255,7 @@ ContextStore::Made ContextStore::Make(const TlsChannel::Options& options) {
                            ? api->SSL_CTX_set_default_verify_paths(context)
                            : api->SSL_CTX_load_verify_locations(context, options.trustFile.c_str(), nullptr);
     if (loaded != 1) {
-      made.failure = "The trust file " + options.trustFile + " cannot be read";
+      made.failure = Format(T("The trust file %s cannot be read"), options.trustFile.c_str());
       return made;
     }
     api->SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
@@ -365,7 +366,8 @@ status_t TlsChannel::CheckPin(const Options& options) {
       certificate != nullptr && api->X509_digest(certificate, api->EVP_sha256(), digest, &length) == 1;
   api->X509_free(certificate);
   if (digested && options.pin == std::string(reinterpret_cast<const char*>(digest), length)) return B_OK;
-  fFailure = "The certificate of " + options.host + " does not have the fingerprint that the account pins";
+  fFailure = Format(T("The certificate of %s does not have the fingerprint that the account pins"),
+                    options.host.c_str());
   return B_NOT_ALLOWED;
 }
 
@@ -374,12 +376,14 @@ status_t TlsChannel::HandshakeFailure(status_t result, const Options& options) {
   if (options.verify && options.pin.empty() && verified != X509_V_OK) {
     const bool otherHost =
         verified == X509_V_ERR_HOSTNAME_MISMATCH || verified == X509_V_ERR_IP_ADDRESS_MISMATCH;
-    fFailure =
-        "The certificate of " + options.host + (otherHost ? " is for another host" : " is not trusted");
+    fFailure = Format(otherHost ? T("The certificate of %s is for another host")
+                                : T("The certificate of %s is not trusted"),
+                      options.host.c_str());
     return B_NOT_ALLOWED;
   }
-  if (result == B_TIMED_OUT) fFailure = options.host + " did not complete the secure connection in time";
-  else fFailure = "The secure connection to " + options.host + " failed";
+  if (result == B_TIMED_OUT)
+    fFailure = Format(T("%s did not complete the secure connection in time"), options.host.c_str());
+  else fFailure = Format(T("The secure connection to %s failed"), options.host.c_str());
   return result == B_OK ? B_ERROR : result;
 }
 

@@ -1,65 +1,66 @@
 // SPDX-License-Identifier: MIT
 #include "platform/support/SupportDefs.h"
+#include "platform/support/Translation.h"
 
 const char* strerror_status(status_t status) {
   switch (status) {
     case B_OK:
-      return "no error";
+      return T("no error");
     case B_ERROR:
-      return "general error";
+      return T("general error");
     case B_NO_MEMORY:
-      return "out of memory";
+      return T("out of memory");
     case B_BAD_VALUE:
-      return "bad value";
+      return T("bad value");
     case B_BAD_TYPE:
-      return "bad type";
+      return T("bad type");
     case B_BAD_INDEX:
-      return "index out of range";
+      return T("index out of range");
     case B_NAME_NOT_FOUND:
-      return "name not found";
+      return T("name not found");
     case B_NAME_IN_USE:
-      return "name in use";
+      return T("name in use");
     case B_NO_INIT:
-      return "not initialised";
+      return T("not initialised");
     case B_TIMED_OUT:
-      return "timed out";
+      return T("timed out");
     case B_INTERRUPTED:
-      return "interrupted";
+      return T("interrupted");
     case B_WOULD_BLOCK:
-      return "would block";
+      return T("would block");
     case B_BAD_DATA:
-      return "bad data";
+      return T("bad data");
     case B_MISMATCHED_VALUES:
-      return "mismatched values";
+      return T("mismatched values");
     case B_NOT_ALLOWED:
-      return "operation not allowed";
+      return T("operation not allowed");
     case B_BAD_PORT_ID:
-      return "bad port";
+      return T("bad port");
     case B_ENTRY_NOT_FOUND:
-      return "entry not found";
+      return T("entry not found");
     case B_FILE_ERROR:
-      return "file error";
+      return T("file error");
     case B_FILE_EXISTS:
-      return "file exists";
+      return T("file exists");
     case B_PERMISSION_DENIED:
-      return "permission denied";
+      return T("permission denied");
     case B_IO_ERROR:
-      return "input/output error";
+      return T("input/output error");
     case B_DEVICE_FULL:
-      return "device full";
+      return T("device full");
     case B_NOT_A_DIRECTORY:
-      return "not a directory";
+      return T("not a directory");
     case B_IS_A_DIRECTORY:
-      return "is a directory";
+      return T("is a directory");
     case B_LINK_LIMIT:
-      return "too many links";
+      return T("too many links");
     case B_BUFFER_OVERFLOW:
-      return "buffer overflow";
+      return T("buffer overflow");
     case B_UNSUPPORTED:
-      return "unsupported";
+      return T("unsupported");
     case B_CONNECTION_CLOSED:
-      return "connection closed";
+      return T("connection closed");
     default:
-      return "unknown error";
+      return T("unknown error");
   }
 }

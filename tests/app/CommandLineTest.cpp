@@ -197,6 +197,35 @@ TEST(CommandLine, AFileThatCannotBeAttachedStopsTheLaunchBeforeAnythingStarts) {
   EXPECT_FALSE(velmo.WasContacted()) << "a launch with a bad file reached the running instance";
 }
 
+// --help in the desktop's language, chosen as gettext chooses: LANGUAGE
+// first, then LC_ALL, LC_MESSAGES and LANG; the C locale speaks English.
+TEST(CommandLine, HelpSpeaksTheDesktopsLanguage) {
+  TempHome home;
+  const struct {
+    std::vector<std::string> environment;
+    const char* outStart;
+  } cases[] = {
+      {{"LANG=de_DE.UTF-8"},
+       "Aufruf: velmo [--help | --version] [--attach FILE...] [mailto:LINK]\nEine Mail verfassen"},
+      {{"LANG=de_DE.UTF-8", "LANGUAGE=fr"},
+       "Utilisation : velmo [--help | --version] [--attach FILE...] [mailto:LINK]\nRédiger"},
+      {{"LANG=C.UTF-8", "LC_MESSAGES=pl_PL.UTF-8"}, "Użycie: velmo"},
+      {{"LANG=ja_JP.UTF-8", "LC_ALL=es_ES.UTF-8"}, "Uso: velmo"},
+      {{"LANG=ja_JP.UTF-8"}, "使い方: velmo"},
+      {{"LANG=de_DE.UTF-8", "LC_ALL=C"},
+       "Usage: velmo [--help | --version] [--attach FILE...] [mailto:LINK]\nCompose and send"},
+      {{"LANG=C", "LANGUAGE=de"},
+       "Usage: velmo [--help | --version] [--attach FILE...] [mailto:LINK]\nCompose and send"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.environment.back());
+    const Outcome outcome = RunProgram(home, kVelmo, {"--help"}, c.environment);
+    EXPECT_EQ(ExitCode(outcome.status), 0);
+    EXPECT_EQ(outcome.out.substr(0, strlen(c.outStart)), c.outStart) << outcome.out;
+    EXPECT_EQ(outcome.err, "");
+  }
+}
+
 TEST(CommandLine, WithoutADisplayOneLineAndStatusOne) {
   TempHome home;
   // Nothing listens on this display number: set but unreachable.

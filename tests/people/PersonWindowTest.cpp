@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "people/VelmoPeople.h"
+#include "platform/support/Translation.h"
 #include "tests/support/PersonFiles.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TestDriver.h"
@@ -143,3 +144,31 @@ TEST_F(PersonWindowTest, ClosingTheWindowEndsTheProgram) {
 }
 
 }  // namespace
+
+// Each language's labels show whole in the editor's frames; Save widens to
+// a longer word.
+TEST_F(PersonWindowTest, EveryLanguagesLabelsShowWhole) {
+  const struct {
+    const char* locale;
+    const char* save;
+  } cases[] = {{"C.UTF-8", "Save"},        {"de_DE.UTF-8", "Speichern"}, {"fr_FR.UTF-8", "Enregistrer"},
+               {"es_ES.UTF-8", "Guardar"}, {"pl_PL.UTF-8", "Zapisz"},    {"ja_JP.UTF-8", "保存"}};
+  unsetenv("LANGUAGE");
+  unsetenv("LC_ALL");
+  unsetenv("LC_MESSAGES");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    setenv("LANG", c.locale, 1);
+    Translation::Start();
+    Run([&] {
+      EXPECT_EQ(TD::Text("B_save"), c.save);
+      for (const char* name : {"T_name", "T_nickname", "T_email", "B_save"}) {
+        TD::LabelRoom label;
+        ASSERT_TRUE(TD::ReadLabelRoom(name, &label)) << name;
+        EXPECT_LE(label.needed, label.room) << name << " cuts \"" << label.text << "\"";
+      }
+    });
+  }
+  setenv("LANG", "C.UTF-8", 1);
+  Translation::Start();
+}

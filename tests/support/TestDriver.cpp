@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTest>
 #include <QTextEdit>
@@ -732,6 +733,41 @@ std::string TestDriver::MarkedItem(const char* name) {
     if (action->isChecked()) return Plain(action->text());
   }
   return {};
+}
+
+bool TestDriver::ReadLabelRoom(const char* name, LabelRoom* read, int nth) {
+  const std::vector<QWidget*> views = FindWidgets(name);
+  if (nth < 0 || size_t(nth) >= views.size()) return false;
+  QWidget* view = views[size_t(nth)];
+  auto* label = view->findChild<QLabel*>(QStringLiteral("label"), Qt::FindDirectChildrenOnly);
+  if (label && label->text().isEmpty()) label = nullptr;  // a menu field without a label
+  auto* button = qobject_cast<QPushButton*>(view);
+  if (!button) button = view->findChild<QPushButton*>(QStringLiteral("button"), Qt::FindDirectChildrenOnly);
+  const auto right = [view](const QWidget* part) {
+    return part->mapTo(view->parentWidget(), QPoint(part->width() - 1, 0)).x();
+  };
+  if (auto* box = qobject_cast<QCheckBox*>(view)) {
+    *read = {Plain(box->text()), box->sizeHint().width(), box->width(), right(box)};
+  } else if (label) {
+    *read = {label->text().toStdString(), label->sizeHint().width(), label->width(), right(label)};
+  } else if (button) {
+    // The text with the margins and frame a push button draws around it
+    // (the style's least width for a button left out), and the arrow of
+    // a button that opens a menu.
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QStyle* style = button->style();
+    const std::string text = Plain(button->text());
+    const int needed =
+        button->fontMetrics().horizontalAdvance(QString::fromStdString(text)) +
+        style->pixelMetric(QStyle::PM_ButtonMargin, &option, button) +
+        2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button) +
+        (button->menu() ? style->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, button) : 0);
+    *read = {text, needed, button->width(), right(button)};
+  } else {
+    return false;
+  }
+  return true;
 }
 
 std::vector<std::string> TestDriver::MenuLabelsOfNth(const char* name, int index) {

@@ -216,6 +216,21 @@ class TestDriver {
   // text lines up. False when there is no such view.
   static bool DrawsEqualAdvances(const char* name, const std::string& narrow, const std::string& wide);
 
+  // The label of the `nth` view named `name` (from 0, in window and tree
+  // order) as the user reads it, how wide it needs to be to show whole in
+  // its font with the style's margins, and how wide its widget is, in
+  // pixels: a button's or a menu field's button, a check box, a labelled
+  // field's or a string view's caption, and where the widget's right edge
+  // is in the coordinates of the view's parent. False when there is no
+  // such view or label.
+  struct LabelRoom {
+    std::string text;
+    int needed = 0;
+    int room = 0;
+    int right = 0;
+  };
+  static bool ReadLabelRoom(const char* name, LabelRoom* label, int nth = 0);
+
   // The rows of a list view as shown.
   static std::vector<std::string> ListRows(const char* name);
   // Clicks, or double-clicks, row `row` of a list view.

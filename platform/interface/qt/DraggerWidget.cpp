@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include "platform/interface/qt/PeerMessages.h"
+#include "platform/support/Translation.h"
 
 DraggerWidget::DraggerWidget(QWidget* parent, PeerAddress address)
     : QWidget(parent), fAddress(std::move(address)) {
@@ -54,7 +55,7 @@ void DraggerWidget::contextMenuEvent(QContextMenuEvent* event) {
   // handle's window (a shelf closing meanwhile) under a menu held here.
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  QAction* remove = menu->addAction(QStringLiteral("Remove replicant"));
+  QAction* remove = menu->addAction(QString::fromUtf8(T("Remove replicant")));
   connect(remove, &QAction::triggered, this, [this] { Report(kPeerActionRemove); });
   menu->popup(event->globalPos());
 }

@@ -7,6 +7,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cassert>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +21,7 @@
 #include "platform/interface/qt/WindowWidget.h"
 #include "platform/launch/SessionBus.h"
 #include "platform/mime/DesktopMapping.h"
+#include "platform/support/Translation.h"
 
 // One Call waiting for the GUI thread. `abandoned` keeps an operation that
 // was given up (the loop ended) from running with a dead caller's frame.
@@ -71,9 +75,24 @@ void LeaveOutASilentBus() {
   if (!SessionBus::Silent(kBusBound)) return;
   SessionBus::Hide();
   fprintf(stderr,
-          "%s: the session bus (DBUS_SESSION_BUS_ADDRESS) does not answer; starting without it, so "
-          "screen readers cannot read this program's windows\n",
+          T("%s: the session bus (DBUS_SESSION_BUS_ADDRESS) does not answer; starting without it, so "
+            "screen readers cannot read this program's windows\n"),
           gProgram.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Qt's own words (a text's context menu, its standard dialogs) in the
+// desktop's language, from Qt's catalogues where the system has them;
+// English without them and under the C locale.
+void TranslateQtsOwnWords() {
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+  else delete translator;
 }
 
 }  // namespace
@@ -91,6 +110,7 @@ QtDisplay::QtDisplay() : fGuiThread(std::this_thread::get_id()) {
     BeginReadingFontConfiguration();
     new QApplication(gArgc, gArgv);
     QGuiApplication::setDesktopFileName(DesktopFileName());
+    TranslateQtsOwnWords();
   }
   fIcon = std::make_unique<InstalledIcon>(gProgram.c_str());
   // Windows close when their loopers say so, never because the last one did.

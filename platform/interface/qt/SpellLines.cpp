@@ -5,6 +5,7 @@
 
 #include "platform/spelling/SpellChecker.h"
 #include "platform/spelling/SpellScan.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
@@ -118,12 +119,12 @@ void SpellLines::AddActions(QMenu* menu, const QString& line, int at, const Repl
               [span, replacement, replace] { replace(span.first, span.second, replacement); });
       menu->insertAction(first, action);
     }
-    QAction* add = new QAction(QStringLiteral("Add to dictionary"), menu);
+    QAction* add = new QAction(QString::fromUtf8(T("Add to dictionary")), menu);
     connect(add, &QAction::triggered, this, [this, spelt] {
       fChecker->AddToPersonal(spelt);
       Forget();
     });
-    QAction* ignore = new QAction(QStringLiteral("Ignore"), menu);
+    QAction* ignore = new QAction(QString::fromUtf8(T("Ignore")), menu);
     connect(ignore, &QAction::triggered, this, [this, spelt] {
       fChecker->Ignore(spelt);
       Forget();

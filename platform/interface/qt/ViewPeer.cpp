@@ -71,6 +71,15 @@ bool ViewPeer::Call(const std::function<void(PeerSlot&)>& op) const {
   return ran;
 }
 
+float ViewPeer::StringWidth(const std::string& text) const {
+  float width = 0;
+  Call([&](PeerSlot& slot) {
+    const QWidget* widget = slot.widget;
+    width = float(widget->fontMetrics().horizontalAdvance(FromUtf8(text)) / FrameScale::Of(widget));
+  });
+  return width;
+}
+
 void ViewPeer::SetFrame(BRect frame) {
   Post([frame](PeerSlot& slot) {
     QWidget* widget = slot.widget;

@@ -58,6 +58,10 @@ class ViewPeer {
   // A plain view's widget takes dropped replicants from now on and posts
   // them to `shelf` (see ViewWidget); other widgets ignore it.
   void AcceptReplicants(BMessenger shelf);
+  // How wide `text` (UTF-8) is drawn in the widget's font, in the frames'
+  // units (the window's scale factor taken out); 0 when the widgets are
+  // gone. Waits for the display.
+  float StringWidth(const std::string& text) const;
   // Leaves the widgets to be destroyed with the parent's.
   void Orphan() { fOwnsWidgets = false; }
 

@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "common/CommandCodes.h"
-#include "common/SizeText.h"
 #include "platform/interface/BAlert.h"
 #include "platform/interface/BListView.h"
 #include "platform/interface/BStringItem.h"
 #include "platform/interface/BStringView.h"
 #include "platform/interface/FileType.h"
 #include "platform/storage/FileUri.h"
+#include "platform/support/LocaleFormat.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ int64 ChangeTime(const struct stat& info) {
 
 BString RowText(const DraftAttachment& file) {
   return BString(Attachment(file.path.Std(), "").Name().c_str())
-         << "  (" << SizeText(uint64(file.size)) << ")";
+         << "  (" << LocaleFormat::SizeText(uint64(file.size)).c_str() << ")";
 }
 
 // "a.txt, b.pdf" from the names.
@@ -161,14 +161,16 @@ bool AttachmentList::ConfirmSend() const {
     if (!Asked("Attachment changed", text)) return false;
   }
   if (TotalBytes() <= kLargeBytes) return true;
-  const std::string text = "The attachments take " + SizeText(TotalBytes()).Std() +
-                           ". Many mail servers refuse mails past " + SizeText(kLargeBytes).Std() + ".";
+  const std::string text = "The attachments take " + LocaleFormat::SizeText(TotalBytes()) +
+                           ". Many mail servers refuse mails past " + LocaleFormat::SizeText(kLargeBytes) +
+                           ".";
   return Asked("Large attachments", text);
 }
 
 void AttachmentList::ShowTotal() {
   if (!fTotal) return;
   BString text;
-  text << int32(fFiles.size()) << (fFiles.size() == 1 ? " file, " : " files, ") << SizeText(TotalBytes());
+  text << int32(fFiles.size()) << (fFiles.size() == 1 ? " file, " : " files, ")
+       << LocaleFormat::SizeText(TotalBytes()).c_str();
   fTotal->SetText(text.String());
 }

@@ -68,7 +68,8 @@ std::string SizeText(uint64 bytes) {
   static constexpr const char* kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
   double value = double(bytes) / 1024;
   size_t unit = 0;
-  while (value >= 1023.95 && unit + 1 < std::size(kUnits)) {
+  // A value that would show as "1024" goes up a unit.
+  while (value >= 1023.5 && unit + 1 < std::size(kUnits)) {
     value /= 1024;
     unit++;
   }

@@ -98,6 +98,8 @@ TEST_F(LocaleFormatTest, SizesInBinaryUnits) {
       {10188, "9.9 KiB"},
       {10189, "10 KiB"},
       {340 * 1024, "340 KiB"},
+      {1048063, "1023 KiB"},
+      {1048064, "1.0 MiB"},
       {1048575, "1.0 MiB"},
       {4u << 20, "4.0 MiB"},
       {32u << 20, "32 MiB"},

@@ -47,6 +47,9 @@ bool IsThisHost(std::string_view host) {
 
 // The path of one URI, or nothing when it names no local file.
 std::optional<std::string> LocalPath(std::string_view uri) {
+  // A raw NUL is in no URI; the system would end the path (or the host)
+  // there and name another file than the one dropped.
+  if (uri.find('\0') != std::string_view::npos) return std::nullopt;
   if (uri.size() < kScheme.size() || strncasecmp(uri.data(), kScheme.data(), kScheme.size()) != 0)
     return std::nullopt;
   std::string_view rest = uri.substr(kScheme.size());

@@ -34,6 +34,9 @@ TEST(FileUri, GivesTheLocalFilesOfAListAndLeavesTheRestOut) {
       {"file:relative/path\r\nfile://\r\nfile:\r\n", {}},
       {"file:///tmp/nul%00byte\r\nfile:///tmp/bad%zzescape\r\nfile:///tmp/cut%2\r\n", {}},
       {"https://example.org/file:///x\r\nmailto:a@b\r\n", {}},
+      // A raw NUL is no URI's: the path (or host) would end there for the
+      // system, naming another file than the one dropped.
+      {std::string("file:///tmp/shown\0/etc/passwd\r\nfile://localhost\0.evil/x\r\n", 57), {}},
       {"", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(local_file_paths(c.list), c.paths) << c.list;

@@ -2,6 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Configures and builds one tree of Velmo.
 #   scripts/build.sh DIR [cmake options...]
+#   (BUILD_TARGETS, a list of targets, builds only those; default all)
 # DIR is made relative to the checkout unless absolute. Warnings stay
 # warnings unless the options say -DVELMO_WERROR=ON, as scripts/test.sh
 # (and so CI) does. It says on standard error what it is doing, with the
@@ -40,4 +41,5 @@ progress() {
   if [ -n "$shown" ]; then echo "Built: step $shown" >&2; else echo "Built already" >&2; fi
 }
 
-NINJA_STATUS="[%f/%t] " ninja -C "$dir" 2>&1 | progress
+# shellcheck disable=SC2086  # the targets are words
+NINJA_STATUS="[%f/%t] " ninja -C "$dir" ${BUILD_TARGETS:-} 2>&1 | progress

@@ -11,7 +11,8 @@
 # throw-away root, and last the whole suite in the ordinary build, so that
 # the final line is CTest's summary of it. Every tree is built with
 # warnings as errors.
-#   FUZZ_SECONDS=N  seconds for each fuzz target (default 60)
+#   FUZZ_SECONDS=N  seconds for each fuzz target (default 60 where each has
+#                   a processor of its own, less on fewer, at least 20)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -31,15 +32,20 @@ if [ -e .format-checked ]; then
   scripts/format.sh --check
 fi
 
-step "fuzz targets, ${FUZZ_SECONDS:-60} s each, $jobs at once"
-scripts/fuzz.sh "${FUZZ_SECONDS:-60}" --jobs "$jobs"
+# A minute each where every target has a processor of its own; on fewer
+# processors the step keeps to about as long (at least 20 s each).
+targets=$(grep -c '^velmo_fuzz_target(' tests/fuzz/CMakeLists.txt)
+fuzz_seconds=$((jobs >= targets ? 60 : 60 * jobs / targets))
+fuzz_seconds=${FUZZ_SECONDS:-$((fuzz_seconds < 20 ? 20 : fuzz_seconds))}
+step "fuzz targets, $fuzz_seconds s each, $jobs at once"
+scripts/fuzz.sh "$fuzz_seconds" --jobs "$jobs"
 
 step "address and undefined-behaviour sanitizers"
 scripts/build.sh build-asan -DVELMO_WERROR=ON -DVELMO_SANITIZE=address,undefined -DVELMO_BENCH=OFF
 (source scripts/sanitizer-env.sh && cd build-asan && ctest --output-on-failure -j "$jobs")
 
-step "thread sanitizer, looper tests"
-scripts/build.sh build-tsan -DVELMO_WERROR=ON -DVELMO_SANITIZE=thread -DVELMO_BENCH=OFF
+step "thread sanitizer, looper tests (all in app_looper_tests)"
+BUILD_TARGETS=app_looper_tests scripts/build.sh build-tsan -DVELMO_WERROR=ON -DVELMO_SANITIZE=thread -DVELMO_BENCH=OFF
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
    ctest --output-on-failure -j "$jobs" -L looper)
 

@@ -4,8 +4,12 @@
 #include <cstdio>
 #include <iterator>
 
+#include "platform/support/Translation.h"
+
 BString SizeText(uint64 bytes) {
-  if (bytes < 1024) return BString() << int64(bytes) << (bytes == 1 ? " byte" : " bytes");
+  if (bytes < 1024)
+    return BString(
+        Format(TN("%llu byte", "%llu bytes", bytes), static_cast<unsigned long long>(bytes)).c_str());
   static constexpr const char* kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
   double value = double(bytes) / 1024;
   size_t unit = 0;

@@ -14,6 +14,7 @@
 #include "platform/interface/FileType.h"
 #include "platform/storage/FileUri.h"
 #include "platform/support/LocaleFormat.h"
+#include "platform/support/Translation.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ std::string Listed(const std::vector<std::string>& names) {
 }
 
 bool Asked(const char* title, const std::string& text) {
-  BAlert* alert =
-      new BAlert(title, text.c_str(), "Cancel", "Send anyway", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+  BAlert* alert = new BAlert(title, text.c_str(), T("Cancel"), T("Send anyway"), nullptr, B_WIDTH_AS_USUAL,
+                             B_WARNING_ALERT);
   return alert->Go() == 1;
 }
 
@@ -47,7 +48,7 @@ AttachmentList::AttachmentList(BRect frame, BHandler* target)
     : BView(frame, "V_attachments", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM, B_WILL_DRAW), fTarget(target) {}
 
 std::string AttachmentList::Look(const std::string& path, DraftAttachment* file) {
-  if (path.empty() || path.front() != '/') return path + ": Not an absolute path";
+  if (path.empty() || path.front() != '/') return Format(T("%s: Not an absolute path"), path.c_str());
   const Attachment attachment(path, "");
   if (std::string problem = attachment.Problem(); !problem.empty()) return problem;
   struct stat info;
@@ -89,15 +90,15 @@ void AttachmentList::AttachedToWindow() {
   const BRect b = Bounds();
   fList = new BListView(BRect(b.left, b.top + 3, b.right, b.bottom - kTotalHeight), "L_attachments",
                         B_SINGLE_SELECTION_LIST, B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP);
-  fList->SetAccessibleName("Attachments");
+  fList->SetAccessibleName(T("Attachments"));
   fList->SetDeletionMessage(new BMessage(MSG_REMOVE_ATTACHMENT));
-  fList->SetRowButton("Remove");
+  fList->SetRowButton(T("Remove"));
   fList->SetTarget(fTarget);
   for (const DraftAttachment& file : fFiles) fList->AddItem(new BStringItem(RowText(file).String()));
   AddChild(fList);
   fTotal = new BStringView(BRect(b.left, b.bottom - kTotalHeight + 1, b.right, b.bottom),
                            "S_attachments_total", "", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP);
-  fTotal->SetAccessibleName("Attachments in all");
+  fTotal->SetAccessibleName(T("Attachments in all"));
   AddChild(fTotal);
   ShowTotal();
 }
@@ -153,24 +154,25 @@ std::vector<std::string> AttachmentList::ChangedFiles() const {
 
 bool AttachmentList::ConfirmSend() const {
   if (const std::vector<std::string> changed = ChangedFiles(); !changed.empty()) {
-    const bool one = changed.size() == 1;
-    const std::string text = std::string(one ? "This file changed since it was attached: "
-                                             : "These files changed since they were attached: ") +
-                             Listed(changed) + ".\n\nThe mail takes " + (one ? "it" : "them") + " as " +
-                             (one ? "it is" : "they are") + " now.";
-    if (!Asked("Attachment changed", text)) return false;
+    const std::string text =
+        Format(TN("This file changed since it was attached: %s.\n\nThe mail takes it as it is now.",
+                  "These files changed since they were attached: %s.\n\nThe mail takes them as they are now.",
+                  changed.size()),
+               Listed(changed).c_str());
+    if (!Asked(T("Attachment changed"), text)) return false;
   }
   if (TotalBytes() <= kLargeBytes) return true;
-  const std::string text = "The attachments take " + LocaleFormat::SizeText(TotalBytes()) +
-                           ". Many mail servers refuse mails past " + LocaleFormat::SizeText(kLargeBytes) +
-                           ".";
-  return Asked("Large attachments", text);
+  const std::string text =
+      Format(T("The attachments take %s. Many mail servers refuse mails past %s."),
+             LocaleFormat::SizeText(TotalBytes()).c_str(), LocaleFormat::SizeText(kLargeBytes).c_str());
+  return Asked(T("Large attachments"), text);
 }
 
 void AttachmentList::ShowTotal() {
   if (!fTotal) return;
-  BString text;
-  text << int32(fFiles.size()) << (fFiles.size() == 1 ? " file, " : " files, ")
-       << LocaleFormat::SizeText(TotalBytes()).c_str();
-  fTotal->SetText(text.String());
+  // TRANSLATORS: below the attached files: how many, and their size
+  // together ("3 files, 1.2 MiB").
+  fTotal->SetText(Format(TN("%zu file, %s", "%zu files, %s", fFiles.size()), fFiles.size(),
+                         LocaleFormat::SizeText(TotalBytes()).c_str())
+                      .c_str());
 }

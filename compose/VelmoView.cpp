@@ -340,7 +340,7 @@ void VelmoView::Attach(const std::vector<std::string>& paths) {
     for (const DraftAttachment& file : files) fAttachments->Add(file);
     NoteChange();
   }
-  if (!problems.empty()) StatusError(("Not attached: " + problems).c_str());
+  if (!problems.empty()) StatusError(Format(T("Not attached: %s"), problems.c_str()).c_str());
 }
 
 std::vector<DraftAttachment> VelmoView::Attachments() const {

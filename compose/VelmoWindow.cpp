@@ -202,7 +202,7 @@ void VelmoWindow::MessageReceived(BMessage* message) {
     case MSG_CHOOSE_FILES:
       if (!fFilePanel)
         fFilePanel = std::make_unique<BFilePanel>(BMessenger(fComposeView), BMessage(MSG_ATTACH_FILES));
-      fFilePanel->Show("Attach files");
+      fFilePanel->Show(T("Attach files"));
       break;
     case MSG_TOGGLE_COPY_LINES:
       fComposeView->ToggleCopyLines();

@@ -243,7 +243,7 @@ void ConfigWindow::AddSpellingCheckBox() {
 }
 
 void ConfigWindow::AddLanguageMenu(const std::string& language) {
-  fLanguageMenu = new BMenu("Language", B_ITEMS_IN_COLUMN);
+  fLanguageMenu = new BMenu(T("Language"), B_ITEMS_IN_COLUMN);
   fLanguageMenu->SetRadioMode(true);
   for (const std::string& tag : SpellChecker::Dictionaries()) {
     auto* picked = new BMessage(MSG_LANGUAGE_SELECTED);

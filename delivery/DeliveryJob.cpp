@@ -106,7 +106,7 @@ DataStream DeliveryJob::Stream() const {
 bool DeliveryJob::MessageFailure(const DataStream& stream) {
   if (stream.Failure() == B_OK) return ServerFailure();
   return Fail(DeliveryOutcome::kFailedForNow,
-              std::string("The mail could not be read from the outbox: ") + strerror_status(stream.Failure()),
+              Format(T("The mail could not be read from the outbox: %s"), strerror_status(stream.Failure())),
               DeliveryOutcome::kFailureText);
 }
 
@@ -229,7 +229,8 @@ bool DeliveryJob::SessionFailure() {
 
 bool DeliveryJob::TooLarge(uint64 octets, uint64 limit) {
   return Fail(DeliveryOutcome::kFailedForGood,
-              Format(T("The message is %s bytes; the server %s takes at most %s"),
+              Format(TN("The message is %s byte; the server %s takes at most %s",
+                        "The message is %s bytes; the server %s takes at most %s", octets),
                      std::to_string(octets).c_str(), fHost.c_str(), std::to_string(limit).c_str()),
               DeliveryOutcome::kFailureText);
 }

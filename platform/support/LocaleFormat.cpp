@@ -9,6 +9,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "platform/support/Translation.h"
+
 namespace LocaleFormat {
 
 namespace {
@@ -64,7 +66,8 @@ std::string DateTime(time_t when, DateStyle style) {
 }
 
 std::string SizeText(uint64 bytes) {
-  if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  if (bytes < 1024)
+    return Format(TN("%llu byte", "%llu bytes", bytes), static_cast<unsigned long long>(bytes));
   static constexpr const char* kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
   double value = double(bytes) / 1024;
   size_t unit = 0;

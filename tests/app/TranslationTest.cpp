@@ -7,9 +7,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "common/CommandCodes.h"
+#include "compose/VelmoView.h"
+#include "compose/VelmoWindow.h"
 #include "platform/support/Translation.h"
 #include "tests/support/TestDriver.h"
 #include "tests/support/VelmoFixture.h"
@@ -30,6 +34,18 @@ class Translated : public VelmoFixture {
     Translation::Start();
   }
   ~Translated() override { Speak("C.UTF-8"); }
+
+  // Starts Velmo under `locale`, runs `steps` once the form shows and ends it.
+  void RunIn(const char* locale, const std::function<void()>& steps) {
+    SCOPED_TRACE(locale);
+    Speak(locale);
+    Start();
+    Run([&] {
+      ASSERT_TRUE(WaitForText("T_from", kSender));
+      steps();
+    });
+    End();
+  }
 
   // Where the buttons of the recipient and server menus end: each is as
   // wide as its label and must not cover more of the field beside it than
@@ -66,8 +82,8 @@ TEST_F(Translated, UnderAGermanDesktopTheWindowSpeaksGerman) {
   Run([&] {
     ASSERT_TRUE(WaitForText("T_from", kSender));
     EXPECT_EQ(TD::TitlesShownInBar("M_velmo"), (Labels{"Datei", "Ansicht", "Einstellungen"}));
-    EXPECT_EQ(TD::MenuLabels("M_velmo", {"Datei"}),
-              (Labels{"Über Velmo", "Entwürfe", "Später senden", "Postausgang", "Beenden"}));
+    EXPECT_EQ(TD::MenuLabels("M_velmo", {"Datei"}), (Labels{"Über Velmo", "Entwürfe", "Datei anhängen…",
+                                                            "Später senden", "Postausgang", "Beenden"}));
     EXPECT_EQ(TD::MenuLabels("M_velmo", {"Einstellungen"}),
               (Labels{"Konfiguration", "Neuen Kontakt anlegen"}));
     EXPECT_EQ(TD::Text("B_send"), "S E N D E N");
@@ -111,6 +127,54 @@ TEST_F(Translated, LanguageChoosesOverTheLocale) {
   });
 }
 
+// The attached files' list, its total and the form's word on a file it
+// cannot attach, in the desktop's language and its plural.
+TEST_F(Translated, TheAttachedFilesSpeakTheDesktopsLanguage) {
+  const struct {
+    const char* locale;
+    Labels rows;
+    const char* total;
+    const char* notAttached;
+    const char* spokenRemove;
+  } cases[] = {
+      {"de_DE.UTF-8",
+       {"notes.txt  (12 Byte)", "photo.jpg  (340 KiB)"},
+       "2 Dateien, 340 KiB",
+       "Nicht angehängt: relative.txt: kein absoluter Pfad",
+       "Entfernen notes.txt  (12 Byte)"},
+      {"pl_PL.UTF-8",
+       {"notes.txt  (12 bajtów)", "photo.jpg  (340 KiB)"},
+       "2 pliki, 340 KiB",
+       "Nie załączono: relative.txt: to nie jest ścieżka bezwzględna",
+       "Usuń notes.txt  (12 bajtów)"},
+  };
+  fHome.WriteFile("files/notes.txt", "twelve bytes");
+  fHome.WriteFile("files/photo.jpg", std::string(340 * 1024, 'x'));
+  for (const auto& c : cases) {
+    RunIn(c.locale, [&] {
+      BMessage attach(MSG_ATTACH_FILES);
+      for (const char* name : {"notes.txt", "photo.jpg"})
+        attach.AddString("path", (fHome.Home() + "/files/" + name).c_str());
+      attach.AddString("path", "relative.txt");
+      Window()->PostMessage(&attach, View());
+      EXPECT_TRUE(TD::WaitFor([&] { return TD::ListRows("L_attachments") == c.rows; }))
+          << ::testing::PrintToString(TD::ListRows("L_attachments"));
+      EXPECT_TRUE(WaitForText("S_attachments_total", c.total));
+      StatusBarReading bar;
+      EXPECT_TRUE(TD::WaitFor([&] {
+        return TD::ReadStatusBar("SB_status_sent", &bar) && bar.trailingText == c.notAttached;
+      })) << bar.trailingText;
+      std::string spoken;
+      ASSERT_TRUE(TD::PressRowButton("L_attachments", 0, &spoken));
+      EXPECT_EQ(spoken, c.spokenRemove);
+      // The form left empty, so that the next start restores no draft.
+      ASSERT_TRUE(TD::WaitFor([&] { return TD::ListRows("L_attachments").size() == 1; }));
+      ASSERT_TRUE(TD::PressRowButton("L_attachments", 0, &spoken));
+      ASSERT_TRUE(TD::WaitFor([&] { return TD::ListRows("L_attachments").empty(); }));
+    });
+  }
+}
+
 // The frames are the English layout's, scaled by the desktop's font: each
 // language's words must fit them.
 TEST_F(Translated, EveryLabelOfTheTranslatedWindowsShowsWhole) {
@@ -147,11 +211,7 @@ TEST_F(Translated, EveryLabelOfTheTranslatedWindowsShowsWhole) {
   };
   std::vector<int> englishEdges;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.locale);
-    Speak(c.locale);
-    Start();
-    Run([&] {
-      ASSERT_TRUE(WaitForText("T_from", kSender));
+    RunIn(c.locale, [&] {
       ExpectWhole({"T_from", "T_subject", "T_port", "SB_status_sent", "B_send", "B_send_quit"});
       const std::vector<int> edges = MenuFieldEdges();
       if (englishEdges.empty()) englishEdges = edges;
@@ -161,13 +221,13 @@ TEST_F(Translated, EveryLabelOfTheTranslatedWindowsShowsWhole) {
       ASSERT_TRUE(TD::WaitFor([&] { return TD::IsShown(c.configTitle); }));
       ExpectWhole({"RemoveServer", "ModServer", "AddServer", "TitleNick", "TitleHostname", "TitlePort",
                    "MF_Encoding", "SaveConfig", "CloseConfig", "Mimecheckbox", "KeepSentCheckBox",
-                   "QueueCheckBox", "TitleSignature", "SpellingCheckBox", "SpellingNote"});
+                   "QueueCheckBox", "TitleSignature", "SpellingCheckBox", "SpellingNote",
+                   "MF_SpellingLanguage"});
       ASSERT_TRUE(TD::CloseWindow(c.configTitle));
       ASSERT_TRUE(TD::PickMenuItem("M_velmo", c.outbox));
       ASSERT_TRUE(TD::WaitFor([&] { return TD::IsShown(c.outboxTitle); }));
       ExpectWhole({"OutboxSendNow", "OutboxDelete"});
     });
-    End();
   }
 }
 

@@ -3,7 +3,7 @@
 
 #include "common/CommandCodes.h"
 
-DraftKeeper::DraftKeeper(BMessenger form) : fForm(form), fThread([this] { Run(); }) {}
+DraftKeeper::DraftKeeper(BMessenger form) : fForm(form) {}
 
 DraftKeeper::~DraftKeeper() {
   {
@@ -11,7 +11,11 @@ DraftKeeper::~DraftKeeper() {
     fStop = true;
   }
   fWake.notify_all();
-  fThread.join();
+  if (fThread.joinable()) fThread.join();
+}
+
+void DraftKeeper::Start() {
+  if (!fThread.joinable()) fThread = std::thread([this] { Run(); });
 }
 
 void DraftKeeper::Keep(const Draft& draft) {
@@ -19,6 +23,7 @@ void DraftKeeper::Keep(const Draft& draft) {
     std::lock_guard<std::mutex> lock(fMutex);
     fPending = Job{draft, draft.IsEmpty()};
   }
+  Start();
   fWake.notify_all();
 }
 

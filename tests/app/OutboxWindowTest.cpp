@@ -179,7 +179,15 @@ TEST_F(OutboxWindowTest, FollowsAnotherProcessFromAnOutboxNotYetMade) {
          "put", folder, written, name},
         kEventuallyBound);
     ASSERT_TRUE(put.Succeeded()) << put.output;
-    EXPECT_TRUE(Shows({Row({"other@example.net", "From elsewhere", 1797925364, ""})}));
+    // The running sender may have tried it meanwhile (the port refuses):
+    // its failure then ends the row.
+    const std::string row = Row({"other@example.net", "From elsewhere", 1797925364, ""});
+    EXPECT_TRUE(TD::WaitFor(
+        [&] {
+          const std::vector<std::string> rows = TD::ListRows(kList);
+          return rows.size() == 1 && rows[0].compare(0, row.size(), row) == 0;
+        },
+        10000));
     ASSERT_TRUE(ChildProcess::Run({"rm", folder + "/new/" + name}, kEventuallyBound).Succeeded());
     EXPECT_TRUE(Shows({}));
   });

@@ -55,7 +55,6 @@ Velmo::Velmo() : BApplication(kVelmoSignature), fConfig(new BMessage(MSG_SETTING
   fComposeMessenger = BMessenger(fMainWindow->fComposeView, fMainWindow);
   fMainWindowFrame = fMainWindow->DisplayFrame();
   fAddedHeight = fMainWindow->fComposeView->AddedHeight();
-  fMainWindow->PostWhenShown(BMessage(MSG_WINDOW_SHOWN), be_app_messenger);
   fMainWindow->Show();
   fConfigOpen = false;
 }
@@ -126,9 +125,6 @@ void Velmo::MessageReceived(BMessage* message) {
     case MSG_OUTBOX_QUEUED:
       fOutboxSender.SendMessage(message);
       break;
-    case MSG_WINDOW_SHOWN:
-      StartOutboxSender();
-      break;
     case B_SIMPLE_DATA:
       break;
     default:
@@ -166,9 +162,6 @@ void Velmo::PostFiles(int32 argc, char** argv) {
 
 void Velmo::ReadyToRun() {
   if (!fFormFromLaunch) fMainWindowMessenger.SendMessage(MSG_RESTORE_DRAFT);
-}
-
-void Velmo::StartOutboxSender() {
   // Quit with the other loopers when the application ends.
   OutboxSender* sender = new OutboxSender(fMainWindowMessenger);
   fOutboxSenderId = sender->Id();

@@ -50,8 +50,8 @@ class Velmo : public BApplication {
   // OutboxSender as MSG_OUTBOX_QUEUED.
   void ArgvReceived(int32 argc, char** argv) override;
   // Without a mail link or files at the start, the main window restores
-  // the newest draft. Once the main window has been drawn an OutboxSender
-  // starts to send what the outbox holds (MSG_WINDOW_SHOWN).
+  // the newest draft; then an OutboxSender starts to send what the outbox
+  // holds.
   void ReadyToRun() override;
 
   // Fills the configuration message from the settings file, or with the
@@ -85,7 +85,6 @@ class Velmo : public BApplication {
   BRect FormFrame(BRect frame) const;
   void OpenConfigWindow();
   void OpenOutboxWindow();
-  void StartOutboxSender();
   void ApplySettings(const BMessage* settings);
 
   BMessage* fConfig;         // owned
@@ -100,7 +99,7 @@ class Velmo : public BApplication {
   ConfigWindow* fConfigWindow = nullptr;  // not owned; never used after it closed
   bool fConfigOpen = false;
   bool fFormFromLaunch = false;  // a link or files at the start
-  int64 fOutboxSenderId = -1;    // the OutboxSender's looper, once StartOutboxSender made it
+  int64 fOutboxSenderId = -1;    // the OutboxSender's looper, once ReadyToRun made it
   BMessenger fOutboxSender;      // the same; posts to it are dropped before and after
   BMessenger fOutboxWindow;      // while fOutboxOpen
   bool fOutboxOpen = false;

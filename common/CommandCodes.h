@@ -49,7 +49,6 @@ enum : uint32 {
   MSG_ATTACH_FILES = four_char_code("AtFl"),  // -> VelmoView; "path" (strings, absolute): attach each file
   MSG_CHOOSE_FILES = four_char_code("AtCh"),  // File > Attach file... -> VelmoWindow: the file chooser
   MSG_REMOVE_ATTACHMENT = four_char_code("AtRm"),  // a row's Remove or Delete -> VelmoView; "index" (int32)
-  MSG_WINDOW_SHOWN = four_char_code("WShn"),  // BWindow::PostWhenShown -> VelmoView, Velmo: start the rest
 };
 
 // The application's signature, also its replicants' "add_on".

@@ -3,7 +3,7 @@
 
 #include "common/CommandCodes.h"
 
-DraftKeeper::DraftKeeper(BMessenger form) : fForm(form) {}
+DraftKeeper::DraftKeeper(BMessenger form) : fForm(form), fThread([this] { Run(); }) {}
 
 DraftKeeper::~DraftKeeper() {
   {
@@ -11,11 +11,7 @@ DraftKeeper::~DraftKeeper() {
     fStop = true;
   }
   fWake.notify_all();
-  if (fThread.joinable()) fThread.join();
-}
-
-void DraftKeeper::Start() {
-  if (!fThread.joinable()) fThread = std::thread([this] { Run(); });
+  fThread.join();
 }
 
 void DraftKeeper::Keep(const Draft& draft) {
@@ -23,7 +19,6 @@ void DraftKeeper::Keep(const Draft& draft) {
     std::lock_guard<std::mutex> lock(fMutex);
     fPending = Job{draft, draft.IsEmpty()};
   }
-  Start();
   fWake.notify_all();
 }
 

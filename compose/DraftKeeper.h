@@ -3,9 +3,7 @@
 // window's thread never waits for the disk while the user types or a send
 // runs. It also wakes the form every kTick (MSG_DRAFT_TICK), one wake at a
 // time, so the form can notice changes and hand a draft over once the
-// text has been still for about a second. The thread starts with Start,
-// or with the first draft queued, so that a form can be made and shown
-// before it; every call comes from the form's thread.
+// text has been still for about a second.
 #pragma once
 
 #include <chrono>
@@ -25,14 +23,12 @@ class DraftKeeper {
   // written or removed, and MSG_DRAFT_FAILED once, at the first draft that
   // could not be written.
   explicit DraftKeeper(BMessenger form);
-  // Writes what is still pending, then stops the thread, if it started.
+  // Writes what is still pending, then stops the thread.
   ~DraftKeeper();
   DraftKeeper(const DraftKeeper&) = delete;
   DraftKeeper& operator=(const DraftKeeper&) = delete;
 
-  // Starts the thread and with it the ticks; again, it does nothing.
-  void Start();
-  // Queues `draft` for writing (starting the thread); a newer one replaces what waits. An empty
+  // Queues `draft` for writing; a newer one replaces what waits. An empty
   // draft removes the file instead. Never blocks on the disk.
   void Keep(const Draft& draft);
   // Queues the removal of the draft `id`; a draft of it still waiting is

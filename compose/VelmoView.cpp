@@ -417,17 +417,10 @@ void VelmoView::AddRecipientMenu(const Layout& l) {
                                    B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
   fRecipientField->SetDivider(0);
   AddChild(fRecipientField);
-  // Read once the window has been drawn, so that the window comes first.
-  Window()->PostWhenShown(BMessage(MSG_WINDOW_SHOWN), BMessenger(this));
-}
-
-// The drafts' ticks begin too: nobody types into a form not yet drawn.
-void VelmoView::WindowShown() {
   // Watched before the first read, so that no change falls between them.
   fPeopleMonitor =
       std::make_unique<NodeMonitor>(PeopleFolder::kDefaultPath, BMessenger(this), MSG_PEOPLE_CHANGED);
   ReadPeople();
-  fKeeper->Start();
 }
 
 void VelmoView::ReadPeople() {
@@ -657,9 +650,6 @@ void VelmoView::MessageReceived(BMessage* message) {
       break;
     case MSG_PEOPLE_CHANGED:
       ReadPeople();
-      break;
-    case MSG_WINDOW_SHOWN:
-      WindowShown();
       break;
     case B_TEXT_REFUSED:
       StatusError(T(message->HasField("unbroken") ? kWordTooLong : kMessageTooLong));

@@ -281,9 +281,6 @@ class VelmoView : public BView {
   // Starts reading the People folder, or, while a read runs, has it read
   // once more after that one.
   void ReadPeople();
-  // Once the window has been drawn: watches and reads the People folder
-  // and starts the drafts' keeper.
-  void WindowShown();
   bool HasChild(const BView* child) const;
   void AddServerMenu(const Layout& l);
   void AddMessageText(const Layout& l);

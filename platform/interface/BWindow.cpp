@@ -48,9 +48,6 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
     case kPeerShortcut:
       ShortcutPressed(message);
       return;
-    case kPeerShown:
-      FirstShown();
-      return;
     case B_SIMPLE_DATA:
       if (message->HasField(kPeerToken)) {
         // A drop onto a view's widget: the view gets it as it was dropped.
@@ -73,16 +70,6 @@ void BWindow::Show() {
     fPeer->SetShown(true);
   }
   if (!IsRunning()) Run();
-}
-
-void BWindow::PostWhenShown(const BMessage& message, BMessenger target) {
-  if (fDrawn) target.SendMessage(&message);
-  else fWhenShown.emplace_back(message, target);
-}
-
-void BWindow::FirstShown() {
-  fDrawn = true;
-  for (const auto& [message, target] : std::exchange(fWhenShown, {})) target.SendMessage(&message);
 }
 
 void BWindow::Activate(bool active) {

@@ -19,12 +19,9 @@
 #pragma once
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "platform/app/BLooper.h"
-#include "platform/app/BMessage.h"
-#include "platform/app/BMessenger.h"
 #include "platform/interface/BView.h"
 #include "platform/interface/DisplayedFrame.h"
 #include "platform/interface/InterfaceDefs.h"
@@ -49,15 +46,6 @@ class BWindow : public BLooper {
   void Show();
   void Hide();
   bool IsHidden() const { return fHidden; }
-  // Posts a copy of `message` to `target` once the window has first been
-  // shown and its first frame drawn on the screen, or at once when that
-  // has happened already. When the display does not draw the window within
-  // two seconds of its first Show (it started minimised), it counts as
-  // drawn then. Work that the first sight of the window does not need can
-  // wait for it, so that it does not slow the window's coming. Call it with
-  // the window locked (or before it runs); a window deleted before it was
-  // drawn posts nothing, and a target gone by then drops the message.
-  void PostWhenShown(const BMessage& message, BMessenger target);
   // Brings a shown window forward for the user: out of its minimised
   // state, raised and made the active window. The window manager decides
   // in the end; the activation token of the launch that asked for it, if
@@ -115,7 +103,6 @@ class BWindow : public BLooper {
   void WindowResized(const BMessage* message);
   BView* ReportingView(const BMessage* message);
   void ShortcutPressed(const BMessage* message);
-  void FirstShown();
 
   struct Shortcut {
     std::unique_ptr<BMessage> message;
@@ -136,6 +123,4 @@ class BWindow : public BLooper {
   std::unique_ptr<WindowPeer> fPeer;
   BView* fTopView;
   std::vector<Shortcut> fShortcuts;
-  bool fDrawn = false;                                      // its first frame has been drawn
-  std::vector<std::pair<BMessage, BMessenger>> fWhenShown;  // until fDrawn
 };

@@ -301,8 +301,7 @@ TEST_F(OutboxSend, AQuitCutsASendOfTheOutboxShort) {
   Start();
   const auto begun = std::chrono::steady_clock::now();
   Run([&] {
-    // Waiting with the events served: the send begins once the window is drawn.
-    ASSERT_TRUE(TD::WaitFor([&] { return server.ReceivedSoFar().find("HELO") != std::string::npos; }, 60000));
+    ASSERT_TRUE(Eventually([&] { return server.ReceivedSoFar().find("HELO") != std::string::npos; }));
   });
   End();
   EXPECT_LT(std::chrono::steady_clock::now() - begun, 30s) << "the quit waited for the send";
@@ -534,8 +533,6 @@ TEST_F(OutboxQueue, AMailPutOffByItsServerKeepsTheLaterOnesBehindIt) {
     LeaveOver(server.Port(), "", to);
   Start();
   Run([&] {
-    // With the events served: the passes begin once the window is drawn.
-    ASSERT_TRUE(TD::WaitFor([&] { return server.WaitForMessage(0, 0s).found; }, 30000)) << "mail 0";
     std::vector<std::string> order;
     for (int i = 0; i < 3; i++) {
       const RealSmtpServer::Message message = server.WaitForMessage(i, 30s);

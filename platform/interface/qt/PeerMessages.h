@@ -11,8 +11,6 @@ constexpr uint32 kPeerInvoked = four_char_code("_PIV");
 // shortcut's place in the order the window added them.
 constexpr uint32 kPeerShortcut = four_char_code("_PSC");
 constexpr const char* kPeerShortcutIndex = "_peer_shortcut";
-// The window has been shown and its first frame drawn (WindowWidget).
-constexpr uint32 kPeerShown = four_char_code("_PSH");
 // int64: the token of the view whose peer reports.
 constexpr const char* kPeerToken = "_peer_token";
 // int64: the token of the menu item picked.

@@ -5,11 +5,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTimer>
-#include <QWindow>
 
 #include "platform/interface/qt/FrameScale.h"
-#include "platform/interface/qt/PeerMessages.h"
 
 WindowWidget::WindowWidget(BMessenger window, DisplayedFrame displayed, Qt::WindowFlags flags)
     : QWidget(nullptr, flags), fWindow(window), fDisplayed(std::move(displayed)) {
@@ -52,30 +49,6 @@ void WindowWidget::resizeEvent(QResizeEvent*) {
   resized.AddFloat("width", frame.Width());
   resized.AddFloat("height", frame.Height());
   fWindow.SendMessage(&resized);
-}
-
-void WindowWidget::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (fWatchingShow || !windowHandle()) return;
-  fWatchingShow = true;
-  windowHandle()->installEventFilter(this);
-  QTimer::singleShot(kShownBound, this, &WindowWidget::PostShown);
-}
-
-// The expose is painted when the native window handles it, after this
-// filter: the notice is queued behind it.
-bool WindowWidget::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
-    watched->removeEventFilter(this);
-    QTimer::singleShot(0, this, &WindowWidget::PostShown);
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-void WindowWidget::PostShown() {
-  if (fShownPosted) return;
-  fShownPosted = true;
-  fWindow.SendMessage(kPeerShown);
 }
 
 void WindowWidget::keyPressEvent(QKeyEvent* event) {

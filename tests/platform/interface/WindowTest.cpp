@@ -184,37 +184,6 @@ class Farewell : public BWindow {
   BLooper* fListener;
 };
 
-// What waits for the first frame comes once the window is drawn, and at
-// once for a window drawn already; a window never shown posts nothing.
-TEST(Window, WorkPutOffUntilTheFirstFrameComesOnceTheWindowIsDrawn) {
-  constexpr uint32 kFirst = four_char_code("1st!"), kLater = four_char_code("2nd!"),
-                   kHidden = four_char_code("hid!");
-  Inbox inbox;
-  auto* window = new RecordingWindow(BRect(20, 20, 220, 120), "Drawn", &inbox);
-  auto* hidden = new RecordingWindow(BRect(20, 20, 220, 120), "Never shown", &inbox);
-  window->PostWhenShown(BMessage(kFirst), BMessenger(window));
-  hidden->PostWhenShown(BMessage(kHidden), BMessenger(window));
-  window->Run();  // running, but not yet shown: nothing is drawn
-  TD::ProcessEvents();
-  EXPECT_FALSE(TD::WaitFor([&] { return inbox.Has(kFirst); }, 300)) << "posted before the window was shown";
-
-  window->Lock();
-  window->Show();
-  window->Unlock();
-  ASSERT_TRUE(TD::WaitFor([&] { return inbox.Has(kFirst); }));
-  bool onLoopThread = false;
-  inbox.Last(kFirst, nullptr, &onLoopThread);
-  EXPECT_TRUE(onLoopThread);
-  window->Lock();
-  window->PostWhenShown(BMessage(kLater), BMessenger(window));
-  window->Unlock();
-  EXPECT_TRUE(TD::WaitFor([&] { return inbox.Has(kLater); }));
-  EXPECT_FALSE(inbox.Has(kHidden));
-  ASSERT_TRUE(TD::QuitWindow(window));
-  hidden->Lock();
-  hidden->Quit();
-}
-
 class Listener : public BLooper {
  public:
   void MessageReceived(BMessage* message) override { inbox.Add(*message, IsLoopThread()); }

@@ -114,13 +114,17 @@ TEST_F(DeliveryJobTest, EveryFailureLandsInItsClassWithTheServersWords) {
     size_t steps;         // events before the failure
     bool quits = false;   // the job says QUIT after the failure
     bool silent = false;  // the server falls silent: the reply's wait runs out
+    // Words the outcome may carry instead of `text`: a reset at once may
+    // reach the client before its connect is seen to complete.
+    const char* orText = nullptr;
   };
   const Case cases[] = {
       {"unresolvable host", {}, "nohost.invalid", false, now, "Unable to resolve host", A::kNoAlert, "", 1},
       {"connection refused", {}, "", true, now, "Connection to host failed", A::kNoAlert, "", 2},
       {"mute server", {}, "", false, now, "The server is mute", A::kNoAlert, "", 2, false, true},
       {"closed at once", SmtpScript().Close(), "", false, now, closed, A::kFailureText, "", 2},
-      {"reset at once", SmtpScript().Reset(), "", false, now, "The server is mute", A::kNoAlert, "", 2},
+      {"reset at once", SmtpScript().Reset(), "", false, now, "The server is mute", A::kNoAlert, "", 2, false,
+       false, "Connection to host failed"},
       {"HELO refused for good", refusing(SmtpScript::kHelo, "501 5.5.4 bad\r\n"), "", false, good, error,
        A::kServerReply, "501 5.5.4 bad\r\n", 3, true},
       {"HELO refused for now", refusing(SmtpScript::kHelo, "421 4.3.2 busy\r\n"), "", false, now, error,
@@ -161,7 +165,9 @@ TEST_F(DeliveryJobTest, EveryFailureLandsInItsClassWithTheServersWords) {
                     mail.message)
             .Run(listener);
     EXPECT_EQ(outcome.result, c.result);
-    EXPECT_EQ(outcome.text, c.text);
+    if (c.orText == nullptr || outcome.text != c.orText) {
+      EXPECT_EQ(outcome.text, c.text);
+    }
     EXPECT_EQ(outcome.alert, c.alert);
     EXPECT_EQ(outcome.reply, c.reply);
     EXPECT_EQ(listener.events,

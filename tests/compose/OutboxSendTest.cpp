@@ -400,9 +400,10 @@ TEST_F(OutboxQueue, TheQueueBoxKeepsAMailTheServerCannotTakeNow) {
   Start();
   Run([&] {
     Fill("127.0.0.1", std::to_string(port));
-    const std::vector<StatusBarReading> states = SendUntil("B_send", "Connection to host failed", kFailure);
-    EXPECT_EQ(states.back().label, "Queued, will retry");
-    EXPECT_FLOAT_EQ(states.back().value, 25) << "the bar stays where the send brought it";
+    SendUntil("B_send", "Connection to host failed", kFailure);
+    // The label comes after the failure's words and colour.
+    EXPECT_TRUE(TD::WaitFor([] { return Bar().label == "Queued, will retry"; })) << Bar().label;
+    EXPECT_FLOAT_EQ(Bar().value, 25) << "the bar stays where the send brought it";
     AlertReading alert;
     EXPECT_FALSE(TD::FindAlert(&alert)) << "no alert, as today: " << alert.text;
     const std::vector<std::string> waiting = OutboxFiles("new");

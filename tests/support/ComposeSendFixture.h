@@ -80,17 +80,22 @@ class ComposeSend : public VelmoFixture {
   }
 
   // Presses `button` and waits until the send has ended in `trailing`
-  // with the bar in `color`; returns what the bar went through.
+  // with the bar in `color` (as long as a loaded machine may take);
+  // returns what the bar went through. The display shows one state of
+  // the bar a pass, so what the view sets after the outcome (a label) may
+  // still come.
   std::vector<StatusBarReading> SendUntil(const char* button, const char* trailing, rgb_color color) {
     StatusBarHistory history(kBar);
     EXPECT_TRUE(TestDriver::Press(button));
-    EXPECT_TRUE(TestDriver::WaitFor([&] {
-      const std::vector<StatusBarReading> states = history.States();
-      bool started = false;
-      for (const StatusBarReading& state : states) started |= state.color == Opaque(kWorking);
-      return started && states.back().trailingText == trailing && states.back().color == Opaque(color);
-    })) << "the bar shows "
-        << history.States().back().trailingText;
+    EXPECT_TRUE(TestDriver::WaitFor(
+        [&] {
+          const std::vector<StatusBarReading> states = history.States();
+          bool started = false;
+          for (const StatusBarReading& state : states) started |= state.color == Opaque(kWorking);
+          return started && states.back().trailingText == trailing && states.back().color == Opaque(color);
+        },
+        60000))
+        << "the bar shows " << history.States().back().trailingText;
     return history.States();
   }
 
